@@ -1,0 +1,45 @@
+#include "app/bootstrap.h"
+
+#include "core/config/env_file.h"
+#include "core/config/region.h"
+#include "core/logging/app_logger.h"
+#include "core/prefs/preferences_store.h"
+#include "core/secure/secure_local_storage.h"
+#include "platform/secure_storage/keychain_secure_storage.h"
+
+namespace orvik {
+
+namespace {
+const QString kInit = QStringLiteral("Init");
+}
+
+QCoro::Task<> bootstrapApp(BootstrapOptions options)
+{
+    const QString envPath = options.envFilePath.isEmpty() ? EnvFile::defaultPath() : options.envFilePath;
+    const auto env = EnvFile::load(envPath);
+    AppLogger::info(kInit, QStringLiteral("Environment loaded"));
+    AppLogger::info(kInit, QStringLiteral("Region: ") + RegionConfig::current().name);
+
+    const QString url = env.value(QStringLiteral("SUPABASE_URL_IR"));
+    const QString anonKey = env.value(QStringLiteral("SUPABASE_ANON_KEY_IR"));
+    if (url.isEmpty() || anonKey.isEmpty()) {
+        AppLogger::error(kInit, QStringLiteral("SUPABASE_URL_IR or SUPABASE_ANON_KEY_IR is missing from .env!"));
+        throw StateError(QStringLiteral("Missing Supabase credentials in .env (SUPABASE_URL_IR / SUPABASE_ANON_KEY_IR)."));
+    }
+    AppLogger::info(kInit, QStringLiteral("Supabase URL: ") + url);
+
+    auto secure = options.secureStorage ? options.secureStorage : std::make_shared<KeychainSecureStorage>();
+    auto sessionStorage = std::make_shared<SecureLocalStorage>(secure);
+
+    auto prefs = co_await PreferencesStore::open();
+    auto &registry = sl();
+    registry.registerSingleton<PreferencesStore>(prefs);
+    registry.registerSingleton<SecureStorage>(secure);
+    registry.registerSingleton<SecureLocalStorage>(sessionStorage);
+
+    AppLogger::info(kInit, QStringLiteral("AvalAI via server-side proxy (no on-device key)"));
+    co_await setupInjection(options.overrides);
+    AppLogger::info(kInit, QStringLiteral("Dependency injection ready"));
+}
+
+} // namespace orvik

@@ -1,0 +1,60 @@
+#include "core/async/clock.h"
+
+#include <qcorotimer.h>
+
+namespace orvik {
+
+Clock &Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
+{
+    co_await QCoro::sleepFor(duration);
+}
+
+FakeClock::FakeClock(QDateTime start) : now_(start.toUTC()) {}
+
+QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
+{
+    struct Awaiter {
+        FakeClock *clock;
+        qint64 deadline;
+        bool await_ready() const noexcept { return deadline <= clock->now_.toMSecsSinceEpoch(); }
+        void await_suspend(std::coroutine_handle<> h) { clock->waiters_.emplace(deadline, h); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter awaiter{this, now_.toMSecsSinceEpoch() + duration.count()};
+    co_await awaiter;
+}
+
+void FakeClock::setNow(const QDateTime &now)
+{
+    now_ = now.toUTC();
+    resumeDue();
+}
+
+void FakeClock::advance(std::chrono::milliseconds by)
+{
+    now_ = now_.addMSecs(by.count());
+    resumeDue();
+}
+
+void FakeClock::resumeDue()
+{
+    const qint64 t = now_.toMSecsSinceEpoch();
+    while (!waiters_.empty() && waiters_.begin()->first <= t) {
+        auto h = waiters_.begin()->second;
+        waiters_.erase(waiters_.begin());
+        h.resume();
+    }
+}
+
+} // namespace orvik

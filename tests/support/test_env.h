@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QEventLoop>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <qcorotask.h>
+
+class QWidget;
+
+namespace orvik::test {
+
+// Points HOME and the XDG folders at a temporary root before the QApplication exists.
+void prepareProcessEnvironment();
+
+// Gives each test its own empty HOME, application-support, config and cache folders, and resets
+// the process-wide logger and registry between tests.
+class FreshFoldersListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo &) override;
+    void OnTestEnd(const ::testing::TestInfo &) override;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// The current test's home folder and application-support folder.
+QString testHome();
+QString testAppSupportDir();
+
+// Runs a task to completion on a nested event loop and returns its value (rethrows its failure).
+// (QCoro::waitFor never returns for a task that finished before its loop started.)
+template <class T>
+T run(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto driver = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+inline void run(QCoro::Task<> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto driver = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Processes events until the condition holds or the time runs out; returns whether it held.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Renders a widget offscreen at the given size and saves it as PNG under the build's
+// test-output folder; returns the file path (empty when it could not be written).
+QString renderToPng(QWidget *widget, const QString &name, QSize size = QSize(1024, 700));
+
+// A file under tests/ (fixtures next to the tests that use them).
+QString sourcePath(const QString &relative);
+
+} // namespace orvik::test
