@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/logging/app_support_dir.h"
+#include "core/logging/email_pattern.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,9 +39,7 @@ LoggerState &state()
 
 const QRegularExpression &emailRe()
 {
-    static const QRegularExpression re(
-        QStringLiteral("([A-Za-z0-9._%+\\-]{1,2})[A-Za-z0-9._%+\\-]*(@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,})"));
-    return re;
+    return emailPattern();
 }
 
 // Secrets never reach the ring or the file: bearer tokens, JWT-like strings, and key material

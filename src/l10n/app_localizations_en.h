@@ -1,0 +1,21 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+namespace orvik {
+
+class AppLocalizationsEn final : public AppLocalizations,
+                                 public SharedMessagesEn,
+                                 public AlertMessagesEn,
+                                 public SyncMessagesEn,
+                                 public ScheduleMessagesEn,
+                                 public ClinicalMessagesEn,
+                                 public ImagingMessagesEn,
+                                 public AiConsultMessagesEn,
+                                 public BillingMessagesEn,
+                                 public HomeMessagesEn {
+public:
+    AppLocalizationsEn() : AppLocalizations(QStringLiteral("en")) {}
+};
+
+} // namespace orvik

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+namespace orvik {
+
+class AppLocalizationsFa final : public AppLocalizations,
+                                 public SharedMessagesFa,
+                                 public AlertMessagesFa,
+                                 public SyncMessagesFa,
+                                 public ScheduleMessagesFa,
+                                 public ClinicalMessagesFa,
+                                 public ImagingMessagesFa,
+                                 public AiConsultMessagesFa,
+                                 public BillingMessagesFa,
+                                 public HomeMessagesFa {
+public:
+    AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
+};
+
+} // namespace orvik
