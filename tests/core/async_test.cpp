@@ -92,10 +92,11 @@ TEST(FakeClock, SleepsEndWhenTimeIsAdvancedPastThem)
 TEST(FireAndForget, RunsTheTaskAndLogsItsFailure)
 {
     bool ran = false;
-    fireAndForget([&]() -> QCoro::Task<> {
+    auto quietJob = [&]() -> QCoro::Task<> {
         co_await QCoro::sleepFor(5ms);
         ran = true;
-    }(), QStringLiteral("Test"), QStringLiteral("quiet job"));
+    };
+    fireAndForget(quietJob(), QStringLiteral("Test"), QStringLiteral("quiet job"));
     fireAndForget([]() -> QCoro::Task<> {
         co_await QCoro::sleepFor(5ms);
         throw std::runtime_error("disk full");

@@ -46,7 +46,8 @@ T run(QCoro::Task<T> task)
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
     std::exception_ptr error;
     bool done = false;
-    auto driver = [&]() -> QCoro::Task<> {
+    // named: a coroutine lambda reaches its captures through the closure, which must outlive the wait
+    auto body = [&]() -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>)
                 co_await std::move(task);
@@ -57,7 +58,8 @@ T run(QCoro::Task<T> task)
         }
         done = true;
         loop.quit();
-    }();
+    };
+    auto driver = body();
     if (!done)
         loop.exec();
     if (error)

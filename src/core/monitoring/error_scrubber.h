@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace orvik {
+
+// Removes what must not leave the device from crash reports: secret query parameters, bearer and JSON web
+// tokens, e-mail local parts, user names in home-folder paths and phone numbers; routes also lose record ids.
+class ErrorScrubber {
+public:
+    static QString scrub(const std::optional<QString> &text);
+    static QString scrubRoute(const std::optional<QString> &text);
+    // Same keys, every text value scrubbed; nested maps and lists are left as they are.
+    static QVariantMap scrubMap(const std::optional<QVariantMap> &map);
+    // Persian and Arabic-Indic digits become Latin digits.
+    static QString normalizeDigits(const QString &text);
+};
+
+} // namespace orvik
