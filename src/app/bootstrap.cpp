@@ -5,6 +5,8 @@
 #include "core/logging/app_logger.h"
 #include "core/prefs/preferences_store.h"
 #include "core/secure/secure_local_storage.h"
+#include "data/local/database/app_database.h"
+#include "data/local/database/encrypted_database.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 
 namespace orvik {
@@ -40,6 +42,11 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     AppLogger::info(kInit, QStringLiteral("AvalAI via server-side proxy (no on-device key)"));
     co_await setupInjection(options.overrides);
     AppLogger::info(kInit, QStringLiteral("Dependency injection ready"));
+
+    // a database that cannot open ends start-up on the start-up error screen
+    const auto database = sl().get<db::AppDatabase>(); // named: see the g++ 12 co_await trap
+    co_await db::verifyDatabaseOpens(*database);
+    AppLogger::info(kInit, QStringLiteral("Local database ready"));
 }
 
 } // namespace orvik

@@ -71,4 +71,14 @@ QStringList TableDef::columnNames() const
     return out;
 }
 
+QString TableDef::rowTypeName() const
+{
+    if (!rowName.isEmpty())
+        return rowName;
+    QString camel = camelFromSnake(sqlName);
+    if (!camel.isEmpty())
+        camel[0] = camel[0].toUpper();
+    return camel + QStringLiteral("Row");
+}
+
 } // namespace orvik::db

@@ -79,10 +79,13 @@ struct TableDef {
     std::vector<ColumnDef> columns;  // in their fixed order
     QStringList primaryKey{QStringLiteral("id")};
     std::vector<QStringList> uniqueKeys;
+    QString rowName;                 // the row value's printed name ("OutboxEntry"); empty: derived
 
     const ColumnDef *column(const QString &sqlName) const;
     int indexOf(const QString &sqlName) const; // -1 when absent
     QStringList columnNames() const;
+    // "PatientsRow" from "patients" unless rowName says otherwise.
+    QString rowTypeName() const;
 };
 
 } // namespace orvik::db

@@ -1,0 +1,153 @@
+#include "data/local/database/app_database.h"
+
+#include "core/logging/app_logger.h"
+#include "data/local/schema/migrations.h"
+
+namespace orvik::db {
+
+// Statements of a running transaction: straight to the executor (the database's lock is held by
+// the transaction), collecting the tables they changed.
+class AppDatabase::Transaction final : public SqlExecutor {
+public:
+    explicit Transaction(DatabaseExecutor &executor) : executor_(executor) {}
+    QCoro::Task<ExecResult> run(Statement statement) override
+    {
+        auto result = co_await executor_.run(statement);
+        if (result.changes > 0)
+            for (const auto &t : statement.writes)
+                if (!touched.contains(t))
+                    touched << t;
+        co_return result;
+    }
+    QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) override
+    {
+        co_await body(*this);
+    }
+    QStringList touched;
+
+private:
+    DatabaseExecutor &executor_;
+};
+
+AppDatabase::AppDatabase(std::shared_ptr<DatabaseExecutor> executor) : AppDatabase(std::move(executor), true) {}
+
+AppDatabase::AppDatabase(std::shared_ptr<DatabaseExecutor> executor, bool installSchema)
+    : executor_(std::move(executor))
+{
+    if (installSchema)
+        executor_->setOpenHook([](SqliteConnection &connection) { migrateSchema(connection); });
+}
+
+AppDatabase::~AppDatabase() = default;
+
+QCoro::Task<ExecResult> AppDatabase::run(Statement statement)
+{
+    auto locking = mutex_.lock();
+    auto guard = co_await locking;
+    auto result = co_await executor_->run(statement);
+    guard.release();
+    if (result.changes > 0 && !statement.writes.isEmpty())
+        notify(statement.writes);
+    co_return result;
+}
+
+QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &)> body)
+{
+    auto locking = mutex_.lock();
+    auto guard = co_await locking;
+    Transaction tx(*executor_);
+    Statement begin{QStringLiteral("BEGIN"), {}, {}};
+    co_await executor_->run(begin);
+    std::exception_ptr error;
+    try {
+        co_await body(tx);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        try {
+            Statement commit{QStringLiteral("COMMIT"), {}, {}};
+            co_await executor_->run(commit);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    if (error) {
+        try {
+            Statement rollback{QStringLiteral("ROLLBACK"), {}, {}};
+            co_await executor_->run(rollback);
+        } catch (...) {
+            // a failed COMMIT may already have rolled back; the body's error is what counts
+        }
+        std::rethrow_exception(error);
+    }
+    guard.release();
+    if (!tx.touched.isEmpty())
+        notify(tx.touched);
+}
+
+void AppDatabase::notify(const QStringList &tables)
+{
+    changes_.add(tables);
+}
+
+Stream<QString> AppDatabase::tableChanges(const QString &table) const
+{
+    auto updates = tableUpdates();
+    return Stream<QString>([updates, table](Stream<QString>::OnData onData, Stream<QString>::OnError onError) {
+        return updates.listen(
+            [onData, table](const QStringList &tables) {
+                if (tables.contains(table))
+                    onData(table);
+            },
+            onError);
+    });
+}
+
+void AppDatabase::rerun(std::shared_ptr<WatchState> state)
+{
+    if (state->running) {
+        // one more run after the current one; changes during it collapse into that one
+        state->dirty = true;
+        return;
+    }
+    state->running = true;
+    auto loop = [](std::shared_ptr<WatchState> s) -> QCoro::Task<> {
+        do {
+            s->dirty = false;
+            try {
+                Statement select = s->select;
+                auto result = co_await s->db->run(std::move(select));
+                if (!s->cancelled)
+                    s->deliver(result.rows);
+            } catch (...) {
+                if (!s->cancelled && s->fail)
+                    s->fail(std::current_exception());
+            }
+        } while (s->dirty && !s->cancelled);
+        s->running = false;
+    };
+    auto task = loop(state);
+    Q_UNUSED(task);
+}
+
+Stream<std::vector<TableRow>> AppDatabase::watchRows(const TableDef &table, QString where, QVariantList args,
+                                                     QString orderBy)
+{
+    const TableDef *t = &table;
+    return watch<std::vector<TableRow>>(selectStatement(table, where, args, orderBy), {table.sqlName},
+                                        [t](const ResultSet &rs) { return TableRow::allFromResult(*t, rs); });
+}
+
+Stream<std::optional<TableRow>> AppDatabase::watchRow(const TableDef &table, QString where, QVariantList args)
+{
+    const TableDef *t = &table;
+    return watch<std::optional<TableRow>>(selectStatement(table, where, args, {}, 1), {table.sqlName},
+                                          [t](const ResultSet &rs) -> std::optional<TableRow> {
+                                              if (rs.isEmpty())
+                                                  return std::nullopt;
+                                              return TableRow::fromResult(*t, rs, 0);
+                                          });
+}
+
+} // namespace orvik::db

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/local/table/table_def.h"
+
+namespace orvik::db {
+
+const TableDef &clinicalRecordsTable();
+
+} // namespace orvik::db
