@@ -1,0 +1,260 @@
+#include "standin_rest.h"
+
+#include "standin_filter.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace standin {
+
+namespace {
+
+const QSet<QString> kReserved{QStringLiteral("select"), QStringLiteral("order"), QStringLiteral("limit"),
+                              QStringLiteral("offset"), QStringLiteral("on_conflict"), QStringLiteral("columns")};
+
+Response rlsRefusal(const QString &table)
+{
+    return restError(403, QStringLiteral("42501"),
+                     QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table));
+}
+
+QJsonObject project(const QJsonObject &row, const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return row;
+    QJsonObject out;
+    for (const QString &c : columns)
+        out.insert(c, row.value(c));
+    return out;
+}
+
+bool wantsRepresentation(const Request &r)
+{
+    return r.header("prefer").contains("return=representation");
+}
+
+QString idText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toInteger());
+    return {};
+}
+
+} // namespace
+
+bool RestApi::clientReadOnly(const QString &table)
+{
+    static const QSet<QString> tables{QStringLiteral("client_config"), QStringLiteral("clinics"),
+                                      QStringLiteral("clinic_members"), QStringLiteral("member_doctor_links"),
+                                      QStringLiteral("clinic_roles"), QStringLiteral("devices")};
+    return tables.contains(table);
+}
+
+RestApi::Scope RestApi::scopeFor(const Caller &caller, const QString &table)
+{
+    if (table == QStringLiteral("client_config"))
+        return {QStringLiteral("1"), {}};
+    if (caller.anon)
+        return {QStringLiteral("0"), {}};
+    if (table == QStringLiteral("profiles"))
+        return {QStringLiteral("id = ?"), {caller.userId}};
+    const QStringList clinics = rows_.activeClinics(caller.userId);
+    if (clinics.isEmpty())
+        return {QStringLiteral("0"), {}};
+    QStringList marks;
+    QVariantList binds;
+    for (const QString &c : clinics) {
+        marks << QStringLiteral("?");
+        binds << c;
+    }
+    return {QStringLiteral("clinic IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), binds};
+}
+
+bool RestApi::mayWriteClinic(const Caller &caller, const QString &table, const QJsonObject &row)
+{
+    if (caller.anon)
+        return false;
+    if (table == QStringLiteral("profiles"))
+        return idText(row.value(QStringLiteral("id"))) == caller.userId;
+    const QJsonValue clinic = row.value(RowStore::clinicKeyOf(table));
+    return clinic.isString() && rows_.activeClinics(caller.userId).contains(clinic.toString());
+}
+
+RestApi::Scope RestApi::filtered(const Request &request, const Caller &caller, const QString &table)
+{
+    Scope s = scopeFor(caller, table);
+    QStringList parts{QLatin1Char('(') + s.where + QLatin1Char(')')};
+    for (const auto &[key, value] : request.query) {
+        if (kReserved.contains(key))
+            continue;
+        SqlFilter f;
+        if (key == QStringLiteral("or") || key == QStringLiteral("and"))
+            f = logicalFilter(value, key == QStringLiteral("or"));
+        else
+            f = columnFilter(key, value);
+        parts << QLatin1Char('(') + f.where + QLatin1Char(')');
+        s.binds += f.binds;
+    }
+    s.where = parts.join(QStringLiteral(" AND "));
+    return s;
+}
+
+Response RestApi::handle(const Request &request, const Caller &caller, const QString &table)
+{
+    static const QRegularExpression name(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (!name.match(table).hasMatch())
+        return restError(404, QStringLiteral("PGRST205"), QStringLiteral("Could not find the table '%1'").arg(table));
+    try {
+        if (request.method == "GET" || request.method == "HEAD")
+            return select(request, caller, table);
+        if (clientReadOnly(table) || (table == QStringLiteral("profiles") && request.method != "PATCH"))
+            return restError(403, QStringLiteral("42501"), QStringLiteral("permission denied for table %1").arg(table));
+        if (request.method == "POST")
+            return insert(request, caller, table);
+        if (request.method == "PATCH")
+            return update(request, caller, table);
+        if (request.method == "DELETE")
+            return remove(request, caller, table);
+        return restError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method"));
+    } catch (const FilterError &e) {
+        return restError(400, QStringLiteral("PGRST100"), QStringLiteral("failed to parse filter"),
+                         QString::fromStdString(e.what()));
+    }
+}
+
+Response RestApi::select(const Request &request, const Caller &caller, const QString &table)
+{
+    const Scope s = filtered(request, caller, table);
+    const QString order = orderClause(request.param(QStringLiteral("order")).value_or(QString()));
+    bool ok = false;
+    const int limit = request.param(QStringLiteral("limit")).value_or(QString()).toInt(&ok);
+    const int offset = request.param(QStringLiteral("offset")).value_or(QString()).toInt();
+    const QStringList columns = selectColumns(request.param(QStringLiteral("select")).value_or(QStringLiteral("*")));
+    QJsonArray out;
+    for (const QJsonObject &row : rows_.select(table, s.where, s.binds, order, ok ? limit : -1, offset))
+        out.append(project(row, columns));
+    if (request.header("accept").contains("application/vnd.pgrst.object+json")) {
+        if (out.size() != 1)
+            return restError(406, QStringLiteral("PGRST116"),
+                             QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                             QStringLiteral("The result contains %1 rows").arg(out.size()));
+        return jsonResponse(200, out.first());
+    }
+    return jsonResponse(200, out);
+}
+
+Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+    QJsonArray input;
+    if (doc.isObject())
+        input.append(doc.object());
+    else if (doc.isArray())
+        input = doc.array();
+    else
+        return restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    const QByteArray prefer = request.header("prefer");
+    const bool merge = prefer.contains("resolution=merge-duplicates");
+    const bool ignore = prefer.contains("resolution=ignore-duplicates");
+
+    QJsonArray stored;
+    db_.begin();
+    try {
+        for (const QJsonValue &v : input) {
+            if (!v.isObject()) {
+                db_.rollback();
+                return restError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
+            }
+            QJsonObject row = v.toObject();
+            const QString id = idText(row.value(QStringLiteral("id")));
+            if (id.isEmpty()) {
+                db_.rollback();
+                return restError(400, QStringLiteral("23502"),
+                                 QStringLiteral("null value in column \"id\" of relation \"%1\" violates not-null constraint")
+                                     .arg(table));
+            }
+            if (table == QStringLiteral("audit_log")) // the server, not the device, says who did it
+                row.insert(QStringLiteral("user_id"), caller.userId);
+            if (!mayWriteClinic(caller, table, row)) {
+                db_.rollback();
+                return rlsRefusal(table);
+            }
+            const auto existing = rows_.get(table, id);
+            if (existing) {
+                const QString key = RowStore::clinicKeyOf(table);
+                if (!rows_.activeClinics(caller.userId).contains(existing->value(key).toString())) {
+                    db_.rollback();
+                    return rlsRefusal(table);
+                }
+                if (ignore)
+                    continue;
+                if (!merge) {
+                    db_.rollback();
+                    return restError(409, QStringLiteral("23505"),
+                                     QStringLiteral("duplicate key value violates unique constraint \"%1_pkey\"").arg(table),
+                                     QStringLiteral("Key (id)=(%1) already exists.").arg(id));
+                }
+                QJsonObject merged = *existing;
+                for (auto it = row.begin(); it != row.end(); ++it)
+                    merged.insert(it.key(), it.value());
+                row = merged;
+            }
+            row.insert(QStringLiteral("id"), id);
+            stored.append(rows_.put(table, row));
+        }
+        db_.commit();
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+    if (wantsRepresentation(request))
+        return jsonResponse(201, stored);
+    return Response{201, {}, {}};
+}
+
+Response RestApi::update(const Request &request, const Caller &caller, const QString &table)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+    if (!doc.isObject())
+        return restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    QJsonObject patch = doc.object();
+    patch.remove(QStringLiteral("id"));
+    const Scope s = filtered(request, caller, table);
+    QJsonArray stored;
+    db_.begin();
+    try {
+        for (QJsonObject row : rows_.select(table, s.where, s.binds)) {
+            for (auto it = patch.begin(); it != patch.end(); ++it)
+                row.insert(it.key(), it.value());
+            if (!mayWriteClinic(caller, table, row)) {
+                db_.rollback();
+                return rlsRefusal(table);
+            }
+            stored.append(rows_.put(table, row));
+        }
+        db_.commit();
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+    if (wantsRepresentation(request))
+        return jsonResponse(200, stored);
+    return Response{204, {}, {}};
+}
+
+Response RestApi::remove(const Request &request, const Caller &caller, const QString &table)
+{
+    const Scope s = filtered(request, caller, table);
+    QJsonArray removed;
+    for (const QJsonObject &row : rows_.select(table, s.where, s.binds)) {
+        rows_.remove(table, idText(row.value(QStringLiteral("id"))));
+        removed.append(row);
+    }
+    if (wantsRepresentation(request))
+        return jsonResponse(200, removed);
+    return Response{204, {}, {}};
+}
+
+} // namespace standin
