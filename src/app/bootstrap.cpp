@@ -1,10 +1,16 @@
 #include "app/bootstrap.h"
 
+#include "core/async/fire_and_forget.h"
 #include "core/config/env_file.h"
 #include "core/config/region.h"
 #include "core/logging/app_logger.h"
+#include "core/monitoring/crash_reporter.h"
+#include "core/network/backup_tls_route.h"
+#include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "core/secure/secure_local_storage.h"
+#include "data/datasources/remote/client_config_datasource.h"
+#include "data/datasources/remote/supabase_client.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
@@ -12,8 +18,33 @@
 namespace orvik {
 
 namespace {
+
 const QString kInit = QStringLiteral("Init");
+
+QCoro::Task<> applyRemoteClientConfig()
+{
+    ClientConfigDatasource source;
+    auto fetching = source.fetch();
+    const auto config = co_await std::move(fetching);
+    auto applying = CrashReporter::applyRemoteConfig(config);
+    co_await std::move(applying);
 }
+
+QCoro::Task<> initNotifications()
+{
+    try {
+        const auto notifications = sl().get<NotificationService>();
+        auto initialising = notifications->init();
+        co_await std::move(initialising);
+        AppLogger::info(kInit, QStringLiteral("Notifications initialized"));
+    } catch (...) {
+        const auto error = std::current_exception();
+        AppLogger::error(kInit, QStringLiteral("Notification init failed (continuing)"), LoggedError::from(error),
+                         errorStackTrace(error));
+    }
+}
+
+} // namespace
 
 QCoro::Task<> bootstrapApp(BootstrapOptions options)
 {
@@ -30,23 +61,40 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     }
     AppLogger::info(kInit, QStringLiteral("Supabase URL: ") + url);
 
+    installBackupTls(url, BackupTlsSettings::fromEnvironment(env));
+
     auto secure = options.secureStorage ? options.secureStorage : std::make_shared<KeychainSecureStorage>();
     auto sessionStorage = std::make_shared<SecureLocalStorage>(secure);
+    auto initialising = SupabaseClient::initialize(SupabaseConfig{url, anonKey, sessionStorage});
+    co_await std::move(initialising);
+    AppLogger::info(kInit, QStringLiteral("Supabase initialized"));
 
-    auto prefs = co_await PreferencesStore::open();
+    // may switch crash reporting when it arrives; never fails
+    fireAndForget(applyRemoteClientConfig(), QStringLiteral("ClientConfig"), QStringLiteral("remote client configuration"));
+
+    auto prefs = options.preferences;
+    if (!prefs) {
+        auto opening = PreferencesStore::open();
+        prefs = co_await std::move(opening);
+    }
     auto &registry = sl();
     registry.registerSingleton<PreferencesStore>(prefs);
     registry.registerSingleton<SecureStorage>(secure);
     registry.registerSingleton<SecureLocalStorage>(sessionStorage);
 
     AppLogger::info(kInit, QStringLiteral("AvalAI via server-side proxy (no on-device key)"));
-    co_await setupInjection(options.overrides);
+    auto injecting = setupInjection(options.overrides);
+    co_await std::move(injecting);
     AppLogger::info(kInit, QStringLiteral("Dependency injection ready"));
 
     // a database that cannot open ends start-up on the start-up error screen
-    const auto database = sl().get<db::AppDatabase>(); // named: see the g++ 12 co_await trap
-    co_await db::verifyDatabaseOpens(*database);
+    const auto database = sl().get<db::AppDatabase>();
+    auto verifying = db::verifyDatabaseOpens(*database);
+    co_await std::move(verifying);
     AppLogger::info(kInit, QStringLiteral("Local database ready"));
+
+    auto notifying = initNotifications();
+    co_await std::move(notifying);
 }
 
 } // namespace orvik

@@ -12,6 +12,10 @@
 class QNetworkAccessManager;
 
 namespace orvik {
+class PreferencesStore;
+}
+
+namespace orvik {
 
 struct BootstrapOptions {
     // The environment file; empty means ".env" beside the executable.
@@ -22,6 +26,8 @@ struct BootstrapOptions {
     RegistryOverrides overrides;
     // The operating system's secure storage; absent means the platform's own.
     std::shared_ptr<SecureStorage> secureStorage;
+    // The preferences store opened by the process entry; absent means open it here.
+    std::shared_ptr<PreferencesStore> preferences;
 };
 
 // The application's start-up after the first frame. Throws on a missing environment value or on

@@ -3,8 +3,19 @@
 #include "app/bootstrap.h"
 #include "app/bootstrap_gate.h"
 #include "app/root_view.h"
+#include "core/async/fire_and_forget.h"
+#include "core/config/region.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/app_support_dir.h"
+#include "core/monitoring/crash_report_prefs.h"
+#include "core/monitoring/crash_reporter.h"
+#include "core/prefs/preferences_store.h"
+#include "platform/crash/offline_crash_client.h"
+
+#include <QTimer>
+
+#include <memory>
 
 namespace orvik {
 
@@ -49,23 +60,78 @@ void installFrameworkErrorHooks()
     previousHandler = qInstallMessageHandler(frameworkMessage);
 }
 
+QCoro::Task<> startCrashReporting(std::shared_ptr<PreferencesStore> prefs)
+{
+    try {
+        auto crashPrefs = std::make_shared<CrashReportPrefs>(prefs);
+        const QString version = QCoreApplication::applicationVersion();
+        const QString build = QStringLiteral(ORVIK_BUILD_NUMBER);
+        const QString release =
+            version.isEmpty() ? QStringLiteral("orvik") : QStringLiteral("orvik@") + version + QLatin1Char('+') + build;
+        const QString dist = version.isEmpty() ? QString() : build;
+        const QMap<QString, QString> tags{{QStringLiteral("platform"), platformName()},
+                                          {QStringLiteral("region"), RegionConfig::current().name},
+                                          {QStringLiteral("ai_proxy"), QStringLiteral("true")}};
+        // the hosted service is not reachable from this build's machine: the offline client drops events
+        CrashReporter::setClient(std::make_shared<OfflineCrashClient>());
+        auto starting = CrashReporter::startFromCache(crashPrefs, dist, release, tags);
+        co_await std::move(starting);
+        CrashReporter::attachToLogger();
+        AppLogger::info(QStringLiteral("Init"), QStringLiteral("Crash reporting: ") +
+                                                    (CrashReporter::isRunning() ? QStringLiteral("on")
+                                                                                : QStringLiteral("off (no DSN or disabled)")));
+    } catch (const std::exception &e) {
+        AppLogger::warning(QStringLiteral("Init"), QStringLiteral("crash reporting not started: ") + errorText(e));
+    }
+}
+
+namespace {
+
+QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> holder)
+{
+    std::shared_ptr<PreferencesStore> prefs;
+    try {
+        auto opening = PreferencesStore::open();
+        prefs = co_await std::move(opening);
+    } catch (const std::exception &e) {
+        // the bootstrap tries again and fails visibly on the start-up screen
+        AppLogger::warning(QStringLiteral("Init"), QStringLiteral("preferences not opened: ") + errorText(e));
+    }
+    if (prefs) {
+        auto starting = startCrashReporting(prefs);
+        co_await std::move(starting);
+    }
+    installFrameworkErrorHooks();
+    AppLogger::lifecycle(QStringLiteral("App starting..."));
+
+    BootstrapOptions options;
+    options.preferences = prefs;
+    *holder = std::make_unique<BootstrapGate>([options] { return bootstrapApp(options); },
+                                              [] {
+                                                  AppLogger::lifecycle(QStringLiteral(
+                                                      "Dependency injection complete — launching app"));
+                                                  return new RootView();
+                                              });
+    auto &gate = **holder;
+    gate.setWindowTitle(QStringLiteral("Orvik"));
+    gate.resize(1280, 800);
+    gate.show();
+}
+
+} // namespace
+
 int initApp(int argc, char **argv)
 {
     setApplicationIdentity();
     OrvikApplication app(argc, argv);
     AppLogger::init();
-    installFrameworkErrorHooks();
-    AppLogger::lifecycle(QStringLiteral("App starting..."));
-
-    BootstrapGate gate([] { return bootstrapApp(); },
-                       [] {
-                           AppLogger::lifecycle(QStringLiteral("Dependency injection complete — launching app"));
-                           return new RootView();
-                       });
-    gate.setWindowTitle(QStringLiteral("Orvik"));
-    gate.resize(1280, 800);
-    gate.show();
-    return app.exec();
+    auto gate = std::make_shared<std::unique_ptr<BootstrapGate>>();
+    QTimer::singleShot(0, &app, [gate] {
+        fireAndForget(startApplication(gate), QStringLiteral("Zone"), QStringLiteral("start-up"));
+    });
+    const int code = app.exec();
+    gate->reset();
+    return code;
 }
 
 } // namespace orvik

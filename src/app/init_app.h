@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include <memory>
+
+#include <qcorotask.h>
+
 namespace orvik {
 
 // The application object: an exception that escapes an event handler is logged and the
@@ -17,6 +21,10 @@ public:
 void setApplicationIdentity();
 // Logs Qt's own warnings and critical messages through the logger.
 void installFrameworkErrorHooks();
+class PreferencesStore;
+
+// Starts crash reporting from what the previous run cached; never fails (a failure is a warning).
+QCoro::Task<> startCrashReporting(std::shared_ptr<PreferencesStore> prefs);
 // The process entry: logger, error hooks, then the bootstrap gate in the main window.
 int initApp(int argc, char **argv);
 

@@ -1,6 +1,13 @@
 #include "app/injection.h"
 
+#include "core/notifications/notification_service.h"
+#include "core/prefs/preferences_store.h"
 #include "core/secure/secure_storage.h"
+#include "data/auth/daro_identity_strategy.h"
+#include "data/auth/supabase_auth_repository_impl.h"
+#include "data/datasources/remote/create_clinic_datasource.h"
+#include "data/datasources/remote/device_admin_datasource.h"
+#include "platform/notifications/unavailable_toast_facility.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
 
@@ -16,10 +23,27 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
 {
     auto &registry = sl();
     registerRegionSeams(registry);
+    registry.registerLazySingleton<CreateClinicDatasource>([] { return std::make_shared<CreateClinicDatasource>(); });
+    registry.registerLazySingleton<DeviceAdminDatasource>([] {
+        // the sync after a device write and the session's clinic arrive with the sync start
+        return std::make_shared<DeviceAdminDatasource>([] {}, []() -> std::optional<QString> { return std::nullopt; });
+    });
+    registry.registerLazySingleton<NotificationService>([] {
+        // Windows toasts are a platform layer; the reminder texts fall back to the stored title and note
+        return std::make_shared<NotificationService>(
+            std::make_shared<UnavailableToastFacility>(),
+            [](NotificationReminder reminder) -> QCoro::Task<ReminderNotificationText> {
+                co_return ReminderNotificationText::stored(reminder);
+            });
+    });
     // the one local database; it opens (key, file, schema) at its first statement
     registry.registerLazySingleton<db::AppDatabase>([] {
         return std::make_shared<db::AppDatabase>(db::openEncryptedDatabase({sl().get<SecureStorage>(), {}}));
     });
+    registry.registerLazySingleton<AuthIdentityStrategy>(
+        [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
+    registry.registerLazySingleton<AuthRepository>(
+        [] { return std::make_shared<SupabaseAuthRepositoryImpl>(sl().get<AuthIdentityStrategy>()); });
     if (overrides) {
         registry.setAllowReassignment(true);
         overrides(registry);
