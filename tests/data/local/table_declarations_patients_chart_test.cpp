@@ -18,6 +18,7 @@
 #include "data/local/tables/radiograph_mounts_table.h"
 #include "data/local/tables/radiographs_table.h"
 #include "data/local/tables/reminders_table.h"
+#include "declaration_fixture.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -42,43 +43,6 @@ void PrintTo(const TableCase &c, std::ostream *os)
     *os << c.name;
 }
 
-// The fixture's lines after the header, each split at tabs (empty fields kept).
-std::vector<QStringList> readFixture(const QString &file, const QString &expectedHeader)
-{
-    QFile f(orvik::test::sourcePath(QStringLiteral("data/local/fixtures/schema/") + file));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ADD_FAILURE() << "cannot read fixture " << file.toStdString();
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || lines.first() != expectedHeader) {
-        ADD_FAILURE() << file.toStdString() << ": header is not " << expectedHeader.toStdString();
-        return {};
-    }
-    std::vector<QStringList> rows;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        rows.push_back(lines[i].split(QLatin1Char('\t')));
-    return rows;
-}
-
-// The SQL type SQLite stores for a declared column: booleans and date-times are INTEGER.
-QString sqliteType(SqlType t)
-{
-    switch (t) {
-    case SqlType::Text:
-        return QStringLiteral("TEXT");
-    case SqlType::Real:
-        return QStringLiteral("REAL");
-    case SqlType::Integer:
-    case SqlType::Boolean:
-    case SqlType::DateTime:
-        return QStringLiteral("INTEGER");
-    }
-    return QStringLiteral("?");
-}
-
 std::string s(const QString &q)
 {
     return q.toStdString();
@@ -95,8 +59,7 @@ TEST_P(PatientChartTableDeclarations, MatchTheirFixtureColumnByColumn)
     // none of these tables has a unique key besides its primary key
     EXPECT_TRUE(def.uniqueKeys.empty());
 
-    const auto rows = readFixture(name + QStringLiteral(".tsv"),
-                                  QStringLiteral("name\ttype\tnotnull\tdflt_value\tpk"));
+    const auto rows = orvik::test::readSchemaFixture(name + QStringLiteral(".tsv"));
     ASSERT_FALSE(rows.empty());
     ASSERT_EQ(def.columns.size(), rows.size()) << "declared: " << s(def.columnNames().join(QLatin1Char(',')));
 
@@ -107,7 +70,7 @@ TEST_P(PatientChartTableDeclarations, MatchTheirFixtureColumnByColumn)
         SCOPED_TRACE(std::string(c.name) + "." + s(want[0]) + " (column " + std::to_string(i + 1) + ")");
 
         EXPECT_EQ(s(col.sqlName), s(want[0]));
-        EXPECT_EQ(s(sqliteType(col.type)), s(want[1]));
+        EXPECT_EQ(s(orvik::db::sqlTypeName(col.type)), s(want[1]));
         EXPECT_EQ(col.nullable ? "0" : "1", s(want[2]));
         EXPECT_EQ(s(col.defaultSql.value_or(QString())), s(want[3]));
         const qsizetype pkAt = def.primaryKey.indexOf(col.sqlName);
@@ -139,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PatientChartTableDeclarations, AppointmentIndexesMatchTheirFixture)
 {
     const auto &indexes = appointmentsIndexes();
-    const auto rows = readFixture(QStringLiteral("appointments.indexes.tsv"),
-                                  QStringLiteral("name\tcolumns\tunique\twhere"));
+    const auto rows =
+        orvik::test::readSchemaFixture(QStringLiteral("appointments.indexes.tsv"), QStringLiteral("name\tcolumns\tunique\twhere"));
     ASSERT_EQ(indexes.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const QStringList &want = rows[i];

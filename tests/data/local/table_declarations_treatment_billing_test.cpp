@@ -18,6 +18,7 @@
 #include "data/local/tables/treatment_plan_items_table.h"
 #include "data/local/tables/treatment_plans_table.h"
 
+#include "declaration_fixture.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -67,54 +68,14 @@ const DeclCase kCases[] = {
     {"patient_coverages", patientCoveragesTable, "PatientCoverageRow", "active covers_family deleted", "expiry_date updated_at"},
 };
 
-// The data lines of a tab-separated fixture, after checking its header.
-std::vector<QStringList> readTsv(const QString &relative, const QString &header)
-{
-    QFile file(orvik::test::sourcePath(relative));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ADD_FAILURE() << "cannot open fixture " << relative.toStdString();
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || lines.first() != header) {
-        ADD_FAILURE() << relative.toStdString() << ": header is not \"" << header.toStdString() << '"';
-        return {};
-    }
-    const int width = static_cast<int>(header.count(QLatin1Char('\t'))) + 1;
-    std::vector<QStringList> rows;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(QLatin1Char('\t'));
-        EXPECT_EQ(fields.size(), width) << relative.toStdString() << " line " << i + 1;
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 std::string str(const QString &s)
 {
     return s.toStdString();
 }
 
-QString pragmaType(SqlType t)
-{
-    switch (t) {
-    case SqlType::Text:
-        return QStringLiteral("TEXT");
-    case SqlType::Real:
-        return QStringLiteral("REAL");
-    case SqlType::Integer:
-    case SqlType::Boolean:
-    case SqlType::DateTime:
-        return QStringLiteral("INTEGER");
-    }
-    return {};
-}
+class TreatmentBillingTableDeclaration : public ::testing::TestWithParam<DeclCase> {};
 
-class TableDeclarationsB4 : public ::testing::TestWithParam<DeclCase> {};
-
-TEST_P(TableDeclarationsB4, ColumnsMatchTheirFixture)
+TEST_P(TreatmentBillingTableDeclaration, ColumnsMatchTheirFixture)
 {
     const DeclCase &c = GetParam();
     const TableDef &def = c.def();
@@ -123,8 +84,7 @@ TEST_P(TableDeclarationsB4, ColumnsMatchTheirFixture)
     EXPECT_EQ(str(def.primaryKey.join(u',')), "id");
     EXPECT_EQ(str(def.rowTypeName()), c.rowName);
 
-    const auto rows = readTsv(QStringLiteral("data/local/fixtures/schema/%1.tsv").arg(table),
-                              QStringLiteral("name\ttype\tnotnull\tdflt_value\tpk"));
+    const auto rows = orvik::test::readSchemaFixture(table + QStringLiteral(".tsv"));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(def.columns.size(), rows.size()) << "column count, declared " << def.columnNames().join(u' ').toStdString();
 
@@ -137,7 +97,7 @@ TEST_P(TableDeclarationsB4, ColumnsMatchTheirFixture)
         SCOPED_TRACE((table + QLatin1Char('.') + want[0] + QStringLiteral(" (column %1)").arg(i + 1)).toStdString());
         EXPECT_EQ(str(col.sqlName), str(want[0]));
         EXPECT_EQ(str(col.fieldName), str(camelFromSnake(want[0])));
-        EXPECT_EQ(str(pragmaType(col.type)), str(want[1])) << "type";
+        EXPECT_EQ(str(orvik::db::sqlTypeName(col.type)), str(want[1])) << "type";
         EXPECT_EQ(col.nullable ? "0" : "1", str(want[2])) << "notnull";
         EXPECT_EQ(str(col.defaultSql.value_or(QString())), str(want[3])) << "default";
         const qsizetype pk = def.primaryKey.indexOf(col.sqlName);
@@ -146,7 +106,7 @@ TEST_P(TableDeclarationsB4, ColumnsMatchTheirFixture)
     }
 }
 
-TEST_P(TableDeclarationsB4, BooleansAndDateTimesAreTypedAsSuchWithNoExtraChecks)
+TEST_P(TreatmentBillingTableDeclaration, BooleansAndDateTimesAreTypedAsSuchWithNoExtraChecks)
 {
     const DeclCase &c = GetParam();
     const TableDef &def = c.def();
@@ -175,17 +135,17 @@ TEST_P(TableDeclarationsB4, BooleansAndDateTimesAreTypedAsSuchWithNoExtraChecks)
     }
 }
 
-TEST_P(TableDeclarationsB4, IndexesMatchTheirFixture)
+TEST_P(TreatmentBillingTableDeclaration, IndexesMatchTheirFixture)
 {
     const DeclCase &c = GetParam();
     const QString table = QString::fromLatin1(c.table);
-    const QString relative = QStringLiteral("data/local/fixtures/schema/%1.indexes.tsv").arg(table);
-    const bool hasFixture = QFile::exists(orvik::test::sourcePath(relative));
+    const QString file = table + QStringLiteral(".indexes.tsv");
+    const bool hasFixture = QFile::exists(orvik::test::sourcePath(QStringLiteral("data/local/fixtures/schema/") + file));
     ASSERT_EQ(hasFixture, c.indexes != nullptr) << "index fixture and index declaration go together";
     if (!c.indexes)
         return;
 
-    const auto rows = readTsv(relative, QStringLiteral("name\tcolumns\tunique\twhere"));
+    const auto rows = orvik::test::readSchemaFixture(file, QStringLiteral("name\tcolumns\tunique\twhere"));
     const std::vector<IndexDef> &indexes = c.indexes();
     ASSERT_EQ(indexes.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -204,7 +164,7 @@ TEST_P(TableDeclarationsB4, IndexesMatchTheirFixture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TableDeclarationsB4, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Tables, TreatmentBillingTableDeclaration, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DeclCase> &info) { return std::string(info.param.table); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Each declaration of the clinic administration, forms, intake, consent and alert tables against its
 // column fixture, written in the form PRAGMA table_info reports.
 
+#include "declaration_fixture.h"
 #include "support/test_env.h"
 
 #include "data/local/table/table_def.h"
@@ -50,41 +51,6 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-// How SQLite reports the declared type of a column.
-QString pragmaType(SqlType type)
-{
-    switch (type) {
-    case SqlType::Text:
-        return QStringLiteral("TEXT");
-    case SqlType::Real:
-        return QStringLiteral("REAL");
-    case SqlType::Integer:
-    case SqlType::Boolean:
-    case SqlType::DateTime:
-        return QStringLiteral("INTEGER");
-    }
-    return {};
-}
-
-// The primary-key position PRAGMA table_info gives: 1-based within the key, 0 outside it.
-QString pkPosition(const TableDef &table, const ColumnDef &column)
-{
-    const auto i = table.primaryKey.indexOf(column.sqlName);
-    return QString::number(i < 0 ? 0 : i + 1);
-}
-
-std::vector<QStringList> readFixture(const QString &table)
-{
-    QFile file(orvik::test::sourcePath(QStringLiteral("data/local/fixtures/schema/%1.tsv").arg(table)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    std::vector<QStringList> rows;
-    for (const QString &line : lines)
-        if (!line.isEmpty())
-            rows.push_back(line.split(QLatin1Char('\t')));
-    return rows;
-}
-
 class AdminAndFormsTableDeclaration : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AdminAndFormsTableDeclaration, MatchesItsFixtureColumnByColumn)
@@ -93,24 +59,23 @@ TEST_P(AdminAndFormsTableDeclaration, MatchesItsFixtureColumnByColumn)
     const QString name = QString::fromLatin1(GetParam().name);
     EXPECT_EQ(table.sqlName.toStdString(), name.toStdString());
 
-    const auto rows = readFixture(name);
+    const auto rows = orvik::test::readSchemaFixture(name + QStringLiteral(".tsv"));
     ASSERT_FALSE(rows.empty());
-    ASSERT_EQ(rows.front().join(u'|').toStdString(), "name|type|notnull|dflt_value|pk");
-    ASSERT_EQ(table.columns.size(), rows.size() - 1) << "column count";
+    ASSERT_EQ(table.columns.size(), rows.size()) << "column count";
 
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef &c = table.columns[i];
-        const QStringList &want = rows[i + 1];
+        const QStringList &want = rows[i];
         SCOPED_TRACE("column " + std::to_string(i + 1) + " " + c.sqlName.toStdString());
         ASSERT_EQ(want.size(), 5) << "malformed fixture line";
         const auto str = [](const QString &v) { return v.toStdString(); };
         EXPECT_EQ(str(c.sqlName), str(want[0]));
         // The row's JSON keys of all these tables are the plain camel case of the SQL names.
         EXPECT_EQ(str(c.fieldName), str(orvik::db::camelFromSnake(c.sqlName)));
-        EXPECT_EQ(str(pragmaType(c.type)), str(want[1])) << "type";
+        EXPECT_EQ(str(orvik::db::sqlTypeName(c.type)), str(want[1])) << "type";
         EXPECT_EQ(c.nullable ? "0" : "1", str(want[2])) << "notnull";
         EXPECT_EQ(str(c.defaultSql.value_or(QString())), str(want[3])) << "default";
-        EXPECT_EQ(str(pkPosition(table, c)), str(want[4])) << "pk";
+        EXPECT_EQ(str(orvik::test::pkPosition(table, c)), str(want[4])) << "pk";
         // None of these tables has a constraint beyond the boolean ones the table layer adds.
         EXPECT_FALSE(c.check.has_value());
         EXPECT_FALSE(c.autoIncrement);
