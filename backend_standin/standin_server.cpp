@@ -1,5 +1,7 @@
 #include "standin_server.h"
 
+#include "standin_services.h"
+
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -115,6 +117,8 @@ void StandinServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 Response StandinServer::dispatch(const Request &request)
 {
+    if (auto handled = ServiceFunctions::of(*db_, *rows_, *auth_, anonKey_).handle(request))
+        return *handled;
     if (request.header("apikey") != anonKey_)
         return jsonResponse(401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")},
                                              {QStringLiteral("hint"), QStringLiteral("Double check your apikey header.")}});

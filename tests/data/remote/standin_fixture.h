@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -85,6 +87,32 @@ public:
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out;
+    }
+
+    // Runs one statement on the stand-in's data file (a test's way to age or plant server-side rows).
+    void exec(const QString &sql, const QStringList &binds = {}) const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(dataPath_.toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 3000);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        for (int i = 0; i < binds.size(); ++i) {
+            const QByteArray b = binds.at(i).toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    // Plants a REST row as the server keeps it (for tables clients may not write).
+    void putRow(const QString &table, const QJsonObject &row, const QString &clinicKey = QStringLiteral("clinic_id")) const
+    {
+        exec(QStringLiteral("INSERT OR REPLACE INTO rest_rows(tbl, id, clinic, updated_us, data) VALUES(?, ?, ?, 1, ?)"),
+             {table, row.value(QStringLiteral("id")).toVariant().toString(), row.value(clinicKey).toString(),
+              QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
     }
 
     struct Client {

@@ -1,0 +1,237 @@
+#include "data/datasources/remote/aval_ai_datasource.h"
+#include "data/datasources/remote/consult_writes.h"
+#include "data/datasources/remote/tamin_claim_service.h"
+
+#include "domain/ai/consult_texts.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<FunctionResponse> answered(FunctionResponse r)
+{
+    co_return r;
+}
+
+} // namespace
+
+TEST(TaminClaims, SubmissionOutcomeTable)
+{
+    struct Case {
+        int status; // 0: no connection
+        QJsonValue body;
+        TaminSubmitResult result;
+    };
+    const Case cases[] = {
+        {200, QStringLiteral("anything"), {true, false, std::nullopt}},
+        {201, QJsonValue(), {false, false, QString()}},
+        {503, QJsonObject{{QStringLiteral("error"), QStringLiteral("tamin off")}}, {false, true, QStringLiteral("tamin off")}},
+        {501, QJsonValue(), {false, true, QString()}},
+        {400, QJsonObject{{QStringLiteral("error"), QStringLiteral("bad claim")}}, {false, false, QStringLiteral("bad claim")}},
+        {400, QJsonObject{{QStringLiteral("message"), QStringLiteral("x")}}, {false, false, std::nullopt}},
+        {0, QJsonValue(), {false, false, QStringLiteral("SocketException: Connection refused")}},
+    };
+    for (const Case &c : cases) {
+        QByteArray sent;
+        TaminClaimService service([&sent, c](QByteArray body) -> QCoro::Task<FunctionResponse> {
+            sent = body;
+            if (c.status == 0)
+                throw FunctionException(0, {}, std::make_exception_ptr(SocketException(QStringLiteral("Connection refused"))));
+            if (c.status >= 300)
+                throw FunctionException(c.status, c.body);
+            return answered(FunctionResponse{c.status, c.body});
+        });
+        EXPECT_EQ(test::run(service.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))), c.result) << c.status;
+        EXPECT_EQ(sent, QByteArray(R"({"submissionId":"sub-1","claimId":"claim-1"})"));
+    }
+}
+
+TEST(AvalAiProxy, FailurePrecedenceTable)
+{
+    struct Case {
+        int status;
+        QJsonValue body;
+        AiErrorKind kind;
+    };
+    auto err = [](const char *code) { return QJsonValue(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(code)}}); };
+    const Case cases[] = {
+        {0, err("rate_limited"), AiErrorKind::offline},
+        {504, err("ai_blocked"), AiErrorKind::unknown},
+        {502, err("No content returned"), AiErrorKind::unknown},
+        {500, err("ai_upstream_timeout"), AiErrorKind::timedOut},
+        {504, QJsonValue(), AiErrorKind::timedOut},
+        {503, err("rate_limited"), AiErrorKind::notConfigured},
+        {400, err("avalai_not_configured"), AiErrorKind::notConfigured},
+        {400, err("rate_limited"), AiErrorKind::rateLimited},
+        {429, QStringLiteral("slow down"), AiErrorKind::rateLimited},
+        {401, QJsonValue(), AiErrorKind::sessionExpired},
+        {403, err("session_expired"), AiErrorKind::sessionExpired},
+        {403, QJsonValue(), AiErrorKind::notAvailable},
+        {400, err("ai_upstream_error"), AiErrorKind::overloaded},
+        {502, QJsonValue(), AiErrorKind::overloaded},
+        {418, QJsonValue(), AiErrorKind::unknown},
+    };
+    for (const Case &c : cases) {
+        const AiAnalysisException e = avalAiFailure(c.status, c.body);
+        EXPECT_EQ(e.kind(), c.kind) << c.status << " " << QJsonDocument(QJsonArray{c.body}).toJson().toStdString();
+        EXPECT_EQ(e.message(), aiErrorMessage(c.kind));
+    }
+}
+
+TEST(AvalAiProxy, SendsPromptAndImagesAndReadsTheAnswer)
+{
+    QByteArray sent;
+    QJsonValue answer = QJsonObject{{QStringLiteral("text"), QStringLiteral("  {\"diagnosis\":\"x\"}  ")}, {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+    AvalAiDatasource::Options o;
+    o.numbering = [] { return ToothNumberingSystem::fdi; };
+    o.invoker = [&sent, &answer](QByteArray body, std::chrono::milliseconds limit) -> QCoro::Task<FunctionResponse> {
+        EXPECT_EQ(limit, 75s);
+        sent = body;
+        return answered(FunctionResponse{200, answer});
+    };
+    AvalAiDatasource proxy(o);
+    EtiologyConsultRequest etiology;
+    etiology.chiefComplaint = QStringLiteral("درد");
+    EXPECT_EQ(test::run(proxy.analyzeEtiology(etiology)), QStringLiteral("{\"diagnosis\":\"x\"}"));
+    EXPECT_EQ(QJsonDocument::fromJson(sent).object().keys(), QStringList{QStringLiteral("prompt")});
+
+    PathologyConsultRequest pathology;
+    pathology.images = {QByteArray("ab"), QByteArray("xyz1")};
+    test::run(proxy.analyzePathology(pathology));
+    EXPECT_TRUE(sent.startsWith("{\"prompt\":"));
+    EXPECT_TRUE(sent.endsWith(R"(,"images":["YWI=","eHl6MQ=="]})"));
+
+    struct Cut {
+        QJsonValue answer;
+        const char *message;
+    };
+    const Cut cuts[] = {
+        {QJsonObject{{QStringLiteral("text"), QString(500, QLatin1Char('a'))}, {QStringLiteral("finish_reason"), QStringLiteral("length")}},
+         "The AI answer was cut off. Please try again."},
+        {QJsonObject{{QStringLiteral("text"), QStringLiteral("a")}, {QStringLiteral("truncated"), true}}, "The AI answer was cut off. Please try again."},
+        {QJsonObject{{QStringLiteral("text"), QStringLiteral("  ")}}, "The AI returned an empty answer. Please try again."},
+        {QStringLiteral("plain"), "The AI returned an empty answer. Please try again."},
+    };
+    for (const Cut &c : cuts) {
+        answer = c.answer;
+        try {
+            test::run(proxy.analyzeEtiology(etiology));
+            ADD_FAILURE();
+        } catch (const AiAnalysisException &e) {
+            EXPECT_EQ(e.kind(), AiErrorKind::unknown);
+            EXPECT_EQ(e.message(), QLatin1String(c.message));
+        }
+    }
+}
+
+TEST(AvalAiProxy, ErrorsOnTheWayBecomeAiFailures)
+{
+    FakeClock clock;
+    int mode = 0;
+    AvalAiDatasource::Options o;
+    o.clock = &clock;
+    o.numbering = [] { return ToothNumberingSystem::fdi; };
+    o.invoker = [&mode, &clock](QByteArray, std::chrono::milliseconds) -> QCoro::Task<FunctionResponse> {
+        if (mode == 0)
+            throw FunctionException(429, QJsonObject{{QStringLiteral("error"), QStringLiteral("rate_limited")}});
+        if (mode == 1)
+            throw FunctionException(0, {}, std::make_exception_ptr(SocketException(QStringLiteral("refused"))));
+        if (mode == 2)
+            throw StateError(QStringLiteral("odd"));
+        return [](Clock &c) -> QCoro::Task<FunctionResponse> {
+            co_await c.sleep(3600s);
+            co_return FunctionResponse{200, {}};
+        }(clock);
+    };
+    AvalAiDatasource proxy(o);
+    PathologyConsultRequest request;
+    const std::pair<int, AiErrorKind> expected[] = {{0, AiErrorKind::rateLimited}, {1, AiErrorKind::offline}, {2, AiErrorKind::unknown}};
+    for (const auto &[m, kind] : expected) {
+        mode = m;
+        try {
+            test::run(proxy.analyzePathology(request));
+            ADD_FAILURE();
+        } catch (const AiAnalysisException &e) {
+            EXPECT_EQ(e.kind(), kind) << m;
+        }
+    }
+    mode = 3;
+    auto slow = proxy.analyzePathology(request);
+    clock.advance(75001ms);
+    try {
+        test::run(std::move(slow));
+        ADD_FAILURE();
+    } catch (const AiAnalysisException &e) {
+        EXPECT_EQ(e.kind(), AiErrorKind::timedOut);
+        EXPECT_EQ(e.message(), QStringLiteral("The AI took too long to answer. Try again."));
+    }
+}
+
+TEST(ConsultWrites, PassReadsStrictlyAndNeverThrows)
+{
+    const auto ok = test::run(consultPass([]() -> QCoro::Task<QString> { co_return QStringLiteral(R"({"diagnosis":"d","redFlags":[],"recommendations":[]})"); }));
+    ASSERT_TRUE(ok.data);
+    EXPECT_FALSE(ok.error);
+    const auto loose = test::run(consultPass([]() -> QCoro::Task<QString> { co_return QStringLiteral(R"({"diagnosis":"d"})"); }));
+    EXPECT_FALSE(loose.data);
+    EXPECT_EQ(loose.text, QStringLiteral(R"({"diagnosis":"d"})"));
+    try {
+        std::rethrow_exception(loose.error);
+    } catch (const AiAnalysisException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The AI answer could not be read. Please try again."));
+    }
+    const auto failed = test::run(consultPass([]() -> QCoro::Task<QString> { throw avalAiFailure(503, {}); }));
+    EXPECT_FALSE(failed.text);
+    EXPECT_TRUE(failed.error);
+}
+
+TEST(ConsultWrites, PermissionComesBeforeTheScopeCheck)
+{
+    int scopeChecks = 0;
+    ConsultWriteAccess denied{[] { return false; }, [&scopeChecks](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> {
+                                  ++scopeChecks;
+                                  co_return std::nullopt;
+                              }};
+    try {
+        test::run(assertMayWriteConsult(QStringLiteral("p1"), denied));
+        ADD_FAILURE();
+    } catch (const DoctorScopeRefused &) {
+        ADD_FAILURE() << "the scope refusal came first";
+    } catch (const ChartWriteRefused &e) {
+        EXPECT_EQ(e.reason(), ChartWriteRefusal::noPermission);
+    }
+    EXPECT_EQ(scopeChecks, 0);
+    EXPECT_FALSE(test::run(mayWriteConsult(QStringLiteral("p1"), denied)));
+
+    ConsultWriteAccess outOfScope{[] { return true; }, [](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> {
+                                      co_return DoctorScopeRefused();
+                                  }};
+    EXPECT_THROW(test::run(assertMayWriteConsult(QStringLiteral("p1"), outOfScope)), DoctorScopeRefused);
+    EXPECT_FALSE(test::run(mayWriteConsult(QStringLiteral("p1"), outOfScope)));
+    ConsultWriteAccess allowed{[] { return true; }, [](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> { co_return std::nullopt; }};
+    EXPECT_TRUE(test::run(mayWriteConsult(QStringLiteral("p1"), allowed)));
+}
+
+TEST(ConsultWrites, LocalImageCopiesGetSafeExtensions)
+{
+    const std::pair<const char *, const char *> cases[] = {{".JPG", "jpg"}, {"tar.gz", "bin"}, {"png", "png"}, {"averylongext", "bin"}};
+    for (const auto &[ext, expected] : cases) {
+        const QString path = test::run(keepConsultImageLocally(QByteArray("img"), QString::fromLatin1(ext)));
+        const QFileInfo info(path);
+        EXPECT_EQ(info.suffix(), QLatin1String(expected));
+        EXPECT_EQ(info.dir().dirName(), QStringLiteral("consult_images"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("img"));
+    }
+}
