@@ -70,6 +70,12 @@ QString FunctionsApi::createInvitationCode(const QString &clinicId, const QJsonO
 QJsonObject FunctionsApi::addMember(const QString &clinicId, const QString &userId, const QString &role, bool isOwner,
                                     const QString &displayName, bool isProvider, const QJsonValue &providerId)
 {
+    // the member's profile names the clinic it works in now and its role there, as the hosted backend keeps it
+    if (auto profile = rows_.get(QStringLiteral("profiles"), userId)) {
+        profile->insert(QStringLiteral("clinic_id"), clinicId);
+        profile->insert(QStringLiteral("role"), role);
+        rows_.put(QStringLiteral("profiles"), *profile);
+    }
     return rows_.put(QStringLiteral("clinic_members"),
                      QJsonObject{{QStringLiteral("id"), newId()},
                                  {QStringLiteral("clinic_id"), clinicId},

@@ -13,6 +13,8 @@
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
+#include "data/local/session/clinic_session.h"
+#include "data/local/storage_migrator/app_storage_migrator.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 
 namespace orvik {
@@ -86,9 +88,17 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     auto injecting = setupInjection(options.overrides);
     co_await std::move(injecting);
     AppLogger::info(kInit, QStringLiteral("Dependency injection ready"));
+    CrashReporter::setClinicIdProvider([] {
+        const auto &session = ClinicSession::instance();
+        return session.hasRealClinic() ? session.clinicId : QString();
+    });
+
+    // the database's first user: older folders move in and stored paths follow; never fails
+    const auto database = sl().get<db::AppDatabase>();
+    auto migrating = AppStorageMigrator::run(*database, *prefs);
+    co_await std::move(migrating);
 
     // a database that cannot open ends start-up on the start-up error screen
-    const auto database = sl().get<db::AppDatabase>();
     auto verifying = db::verifyDatabaseOpens(*database);
     co_await std::move(verifying);
     AppLogger::info(kInit, QStringLiteral("Local database ready"));

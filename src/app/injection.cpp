@@ -7,6 +7,11 @@
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "data/datasources/remote/device_admin_datasource.h"
+#include "data/local/prefs/alert_prefs.h"
+#include "data/local/prefs/radiology_prefs.h"
+#include "data/local/prefs/schedule_prefs.h"
+#include "data/local/session/clinic_session.h"
+#include "data/local/session/remote_session_backend.h"
 #include "platform/notifications/unavailable_toast_facility.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
@@ -25,8 +30,13 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
     registerRegionSeams(registry);
     registry.registerLazySingleton<CreateClinicDatasource>([] { return std::make_shared<CreateClinicDatasource>(); });
     registry.registerLazySingleton<DeviceAdminDatasource>([] {
-        // the sync after a device write and the session's clinic arrive with the sync start
-        return std::make_shared<DeviceAdminDatasource>([] {}, []() -> std::optional<QString> { return std::nullopt; });
+        // the sync after a device write arrives with the sync start
+        return std::make_shared<DeviceAdminDatasource>([] {}, []() -> std::optional<QString> {
+            const auto &session = ClinicSession::instance();
+            if (!session.hasRealClinic())
+                return std::nullopt;
+            return session.clinicId;
+        });
     });
     registry.registerLazySingleton<NotificationService>([] {
         // Windows toasts are a platform layer; the reminder texts fall back to the stored title and note
@@ -36,10 +46,15 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
                 co_return ReminderNotificationText::stored(reminder);
             });
     });
+    registry.registerLazySingleton<SchedulePrefs>([] { return std::make_shared<SchedulePrefs>(sl().get<PreferencesStore>()); });
+    registry.registerLazySingleton<RadiologyPrefs>([] { return std::make_shared<RadiologyPrefs>(sl().get<PreferencesStore>()); });
     // the one local database; it opens (key, file, schema) at its first statement
     registry.registerLazySingleton<db::AppDatabase>([] {
         return std::make_shared<db::AppDatabase>(db::openEncryptedDatabase({sl().get<SecureStorage>(), {}}));
     });
+    registry.registerSingleton<ClinicSession>(ClinicSession::shared());
+    registry.registerLazySingleton<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
+    registry.registerLazySingleton<AlertPrefs>([] { return std::make_shared<AlertPrefs>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<AuthIdentityStrategy>(
         [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<AuthRepository>(
