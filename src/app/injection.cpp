@@ -1,5 +1,14 @@
 #include "app/injection.h"
 
+#include "core/ai/ai_action_scope.h"
+#include "core/config/region.h"
+#include "data/datasources/remote/aval_ai_datasource.h"
+#include "data/datasources/remote/clinical_scribe_service.h"
+#include "data/datasources/remote/comms_sender.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
+#include "data/datasources/remote/radiograph_ai_service.h"
+#include "data/datasources/remote/tamin_claim_service.h"
+
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "core/secure/secure_storage.h"
@@ -20,14 +29,23 @@ namespace orvik {
 
 void registerRegionSeams(ServiceLocator &registry)
 {
-    Q_UNUSED(registry);
-    // AI datasource, radiograph AI, scribe and the messaging sender arrive with the backend clients.
+    registry.registerLazySingleton<AiAnalysisDatasource>([] { return std::make_shared<AvalAiDatasource>(); });
+    // the build carries only the placeholder generative-language key: both report that AI is not configured
+    registry.registerLazySingleton<RadiographAiService>(
+        [] { return std::make_shared<RadiographAiService>(placeholderAiKey()); });
+    registry.registerLazySingleton<ClinicalScribeService>(
+        [] { return std::make_shared<ClinicalScribeService>(placeholderAiKey()); });
+    if (RegionConfig::current().hasChannel(QStringLiteral("telegram")))
+        registry.registerLazySingleton<CommsSender>([] { return std::make_shared<TelegramCommsSender>(); });
+    else
+        registry.registerLazySingleton<CommsSender>(
+            [] { return std::make_shared<EmailCommsSender>(sl().get<EmailReminderService>()); });
 }
 
 QCoro::Task<> setupInjection(RegistryOverrides overrides)
 {
     auto &registry = sl();
-    registerRegionSeams(registry);
+    registry.registerLazySingleton<R2StorageDatasource>([] { return std::make_shared<R2StorageDatasource>(); });
     registry.registerLazySingleton<CreateClinicDatasource>([] { return std::make_shared<CreateClinicDatasource>(); });
     registry.registerLazySingleton<DeviceAdminDatasource>([] {
         // the sync after a device write arrives with the sync start
@@ -46,6 +64,8 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
                 co_return ReminderNotificationText::stored(reminder);
             });
     });
+    registry.registerLazySingleton<EmailReminderService>([] { return std::make_shared<EmailReminderService>(); });
+    registerRegionSeams(registry);
     registry.registerLazySingleton<SchedulePrefs>([] { return std::make_shared<SchedulePrefs>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<RadiologyPrefs>([] { return std::make_shared<RadiologyPrefs>(sl().get<PreferencesStore>()); });
     // the one local database; it opens (key, file, schema) at its first statement
@@ -55,6 +75,7 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
     registry.registerSingleton<ClinicSession>(ClinicSession::shared());
     registry.registerLazySingleton<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
     registry.registerLazySingleton<AlertPrefs>([] { return std::make_shared<AlertPrefs>(sl().get<PreferencesStore>()); });
+    registry.registerLazySingleton<TaminClaimService>([] { return std::make_shared<TaminClaimService>(); });
     registry.registerLazySingleton<AuthIdentityStrategy>(
         [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<AuthRepository>(
