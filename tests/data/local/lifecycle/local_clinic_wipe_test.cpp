@@ -1,0 +1,286 @@
+#include "core/errors/app_exception.h"
+#include "core/logging/app_logger.h"
+#include "data/local/lifecycle/local_clinic_wipe.h"
+#include "data/local/lifecycle/local_data_generation.h"
+#include "lifecycle_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+class FakeEngine : public SyncEngineHandOver {
+public:
+    QStringList calls;
+    bool disposeFails = false;
+    QCoro::Task<> dispose() override
+    {
+        calls.append(QStringLiteral("dispose"));
+        if (disposeFails)
+            throw StateError(QStringLiteral("engine stuck"));
+        co_return;
+    }
+    QCoro::Task<> quiesce() override
+    {
+        calls.append(QStringLiteral("quiesce"));
+        co_return;
+    }
+    void resetLocalState() override { calls.append(QStringLiteral("reset")); }
+    void forgetLocalWrites() override { calls.append(QStringLiteral("forget")); }
+};
+
+struct WipeRig {
+    std::shared_ptr<db::AppDatabase> db = test::openLifecycleDatabase();
+    std::shared_ptr<InMemorySecureStorage> secure = std::make_shared<InMemorySecureStorage>();
+    std::shared_ptr<PreferencesStore> prefs = PreferencesStore::inMemory();
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    FakeClock clock;
+    QString support = test::testAppSupportDir();
+    QString share = QDir(test::testHome()).filePath(QStringLiteral("share"));
+    bool folderFails = false;
+    bool configCleared = false;
+    int notificationsCancelled = 0;
+    QStringList swept;
+    LocalClinicWipeServices::SetAside setAside;
+
+    QString at(const QString &relative) const { return QDir(support).filePath(relative); }
+
+    LocalClinicWipeServices services()
+    {
+        LocalClinicWipeServices s;
+        s.database = db;
+        s.preferences = prefs;
+        s.seal = std::make_shared<QuarantineSeal>(secure);
+        s.engine = engine;
+        s.supportFolder = [this]() -> QCoro::Task<QString> {
+            if (folderFails)
+                throw StateError(QStringLiteral("no folder"));
+            co_return QString(support);
+        };
+        s.shareFolder = [this]() -> QCoro::Task<QString> { co_return QString(share); };
+        s.cancelNotifications = [this]() -> QCoro::Task<> {
+            ++notificationsCancelled;
+            co_return;
+        };
+        s.clearClinicConfig = [this] { configCleared = true; };
+        s.setAside = setAside;
+        s.clock = &clock;
+        return s;
+    }
+
+    void wipe(const QString &wiped, const QString &next, bool purge = false)
+    {
+        LocalClinicWipeOptions options;
+        options.purge = purge;
+        options.sweep = [this](QString folder) -> QCoro::Task<> {
+            swept.append(folder);
+            co_return;
+        };
+        test::run(wipeLocalClinicData(wiped, next, options, services()));
+    }
+
+    QStringList quarantine(const QString &clinic)
+    {
+        return test::quarantineLines(secure, at(QStringLiteral("quarantine/") + clinic + QStringLiteral("/outbox.jsonl")));
+    }
+};
+
+QString lastLocalDataLine()
+{
+    const auto lines = AppLogger::recentLines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->contains(QStringLiteral("[ORVIK/LocalData]")))
+            return *it;
+    return {};
+}
+
+// Clinic A's and clinic B's rows, unsent changes and files.
+void seedAandB(WipeRig &rig)
+{
+    for (const auto &c : {QStringLiteral("A"), QStringLiteral("B")}) {
+        test::insertRow(*rig.db, "patients", {{"id", "p" + c}, {"clinic_id", c}});
+        test::queueChange(*rig.db, "patients", "p" + c, test::clinicPayload(c, "p" + c));
+    }
+    test::queueChange(*rig.db, "audit_log", "log1", test::clinicPayload("A"));
+    const QString own = test::writeFile(rig.at("radiographs/a-only.png"));
+    test::insertRow(*rig.db, "radiographs", {{"id", "ra"}, {"clinic_id", "A"}, {"patient_id", "pA"}, {"local_path", own}});
+    const QString kept = test::writeFile(rig.at("radiographs/b.png"));
+    test::insertRow(*rig.db, "radiographs",
+                    {{"id", "rb"}, {"clinic_id", "B"}, {"patient_id", "pB"}, {"local_path", kept}, {"remote_url", "https://r2/b"}});
+    test::writeFile(rig.at("documents/stray.pdf"));
+}
+
+} // namespace
+
+TEST(LocalClinicWipe, ClinicChangeKeepsTheNextClinicsDataAndQuarantinesTheOthersUnsentChanges)
+{
+    WipeRig rig;
+    seedAandB(rig);
+    const auto staleTag = LocalDataGeneration::capture();
+    const auto floorBefore = LocalDataGeneration::floor();
+
+    rig.wipe("A", "B");
+
+    EXPECT_TRUE(LocalDataGeneration::isStale(staleTag));
+    EXPECT_GT(LocalDataGeneration::floor(), floorBefore);
+    EXPECT_FALSE(LocalDataGeneration::handOverPending());
+    EXPECT_EQ(rig.engine->calls, (QStringList{"dispose", "quiesce", "reset", "forget"}));
+    EXPECT_EQ(test::countRows(*rig.db, "patients"), 1);
+    EXPECT_EQ(test::countRows(*rig.db, "patients", "clinic_id = 'B'"), 1);
+    EXPECT_EQ(test::countRows(*rig.db, "radiographs"), 1);
+    EXPECT_EQ(test::countRows(*rig.db, "outbox_entries"), 1);
+    EXPECT_EQ(test::countRows(*rig.db, "outbox_entries", "row_id = 'pB'"), 1);
+
+    const auto lines = rig.quarantine("A");
+    ASSERT_EQ(lines.size(), 1) << "A's unsent change, never its audit log";
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\"table\":\"patients\",\"row_id\":\"pA\"")));
+    EXPECT_FALSE(QFileInfo::exists(rig.at("quarantine/B")));
+
+    // A's device-only radiograph and the stray file are kept aside; B's referenced file keeps its folder
+    EXPECT_TRUE(QFileInfo::exists(rig.at("quarantine/A/radiographs/a-only.png")));
+    EXPECT_TRUE(QFileInfo::exists(rig.at("quarantine/_unknown_/documents/stray.pdf")))
+        << "B's rows are on the device too, so a file no row names has no known owner";
+    EXPECT_TRUE(QFileInfo::exists(rig.at("radiographs/b.png")));
+    EXPECT_EQ(LocalDataWipe::readSweep(*rig.prefs).keys(), QStringList{"radiographs"});
+    EXPECT_EQ(rig.swept, QStringList{rig.support});
+    EXPECT_TRUE(rig.configCleared);
+    EXPECT_EQ(rig.notificationsCancelled, 1);
+
+    const QString line = lastLocalDataLine();
+    EXPECT_TRUE(line.contains(QStringLiteral("clinic changed A → B: cleared %1 tables / ").arg(db::allTables().size())))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(
+        QStringLiteral("files: 2 kept aside (device-only), 1 folders set aside, 1 left for the sweep")))
+        << line.toStdString();
+}
+
+TEST(LocalClinicWipe, RemovedDeviceEmptiesEverythingButKeepsUnsentChangesAside)
+{
+    WipeRig rig;
+    seedAandB(rig);
+    test::writeFile(rig.at("quarantine/A/manifest.jsonl"));
+    test::writeFile(rig.at("quarantine/A/radiographs/earlier.png"));
+    test::writeFile(rig.share + "/copy.pdf");
+    rig.prefs->setString("default_provider_id", "prov");
+
+    rig.wipe("A", QString(), true);
+
+    for (const auto *t : db::allTables())
+        EXPECT_EQ(test::countRows(*rig.db, t->sqlName), 0) << t->sqlName.toStdString();
+    EXPECT_EQ(rig.quarantine("A").size(), 1) << "the removed clinic's own unsent change is kept";
+    EXPECT_EQ(rig.quarantine("B").size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(rig.at("quarantine/A/radiographs"))) << "its files are purged";
+    EXPECT_FALSE(QFileInfo::exists(rig.at("quarantine/A/manifest.jsonl")));
+    EXPECT_FALSE(QFileInfo::exists(rig.share));
+    EXPECT_FALSE(rig.prefs->containsKey("default_provider_id"));
+    // A's own device-only radiograph is dropped on a purge; the file of no known owner is kept aside
+    EXPECT_FALSE(QFileInfo::exists(rig.at("quarantine/A/radiographs/a-only.png")));
+    EXPECT_TRUE(QFileInfo::exists(rig.at("quarantine/_unknown_/documents/stray.pdf")));
+    EXPECT_TRUE(LocalDataWipe::pendingDeviceOnly(*rig.prefs).empty());
+
+    const QString line = lastLocalDataLine();
+    EXPECT_TRUE(line.contains(QStringLiteral("device removed from A: cleared "))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("; purged, quarantine removed (unsent changes kept), database compacted")))
+        << line.toStdString();
+}
+
+TEST(LocalClinicWipe, AGuardedFailureUndoesTheHandOverAndDestroysNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(WipeRig &)> breakIt;
+    };
+    const std::vector<Case> cases{
+        {"the engine does not stop", [](WipeRig &r) { r.engine->disposeFails = true; }},
+        {"the unsent changes cannot be written", [](WipeRig &r) { r.secure->setUnavailable(true); }},
+        {"the quarantine folder cannot be created",
+         [](WipeRig &r) { test::writeFile(r.at("quarantine"), "a file where the folder goes"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WipeRig rig;
+        rig.db = test::openLifecycleDatabase(QStringLiteral("guard-%1.db").arg(QString::fromUtf8(c.name).size()));
+        seedAandB(rig);
+        c.breakIt(rig);
+        const auto tag = LocalDataGeneration::capture();
+        const auto floor = LocalDataGeneration::floor();
+        EXPECT_ANY_THROW(rig.wipe("A", "B"));
+        EXPECT_EQ(LocalDataGeneration::floor(), floor);
+        EXPECT_FALSE(LocalDataGeneration::isStale(tag));
+        EXPECT_FALSE(LocalDataGeneration::handOverPending());
+        EXPECT_EQ(test::countRows(*rig.db, "patients"), 2);
+        EXPECT_EQ(test::countRows(*rig.db, "outbox_entries"), 3);
+        EXPECT_TRUE(QFileInfo::exists(rig.at("radiographs/a-only.png")));
+        EXPECT_FALSE(rig.engine->calls.contains("reset"));
+        EXPECT_TRUE(rig.swept.isEmpty());
+    }
+}
+
+TEST(LocalClinicWipe, WithoutTheSupportFolderTheTablesAreStillCleared)
+{
+    WipeRig rig;
+    test::insertRow(*rig.db, "patients", {{"id", "pA"}, {"clinic_id", "A"}});
+    test::writeFile(rig.at("radiographs/a.png"));
+    rig.folderFails = true;
+
+    rig.wipe("A", "B");
+
+    EXPECT_EQ(test::countRows(*rig.db, "patients"), 0);
+    EXPECT_TRUE(rig.swept.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(rig.at("radiographs/a.png")));
+    EXPECT_TRUE(AppLogger::recentLines().join('\n').contains(QStringLiteral("clinic folders not reachable: ")));
+    EXPECT_TRUE(lastLocalDataLine().endsWith(
+        QStringLiteral("files: 0 kept aside (device-only), 0 folders set aside, 0 left for the sweep")));
+}
+
+TEST(LocalClinicWipe, ASlowSetAsideIsCutAtItsLimitAndFinishesInTheBackground)
+{
+    WipeRig rig;
+    test::insertRow(*rig.db, "patients", {{"id", "pA"}, {"clinic_id", "A"}});
+    bool finished = false;
+    bool stopSeenAtEnd = false;
+    rig.setAside = [&](QString, LocalDataWipe::Stop stop, QString, QSet<QString>, std::vector<DeviceOnlyFile>,
+                       std::shared_ptr<PreferencesStore>, QDateTime, std::shared_ptr<QuarantineSeal>)
+        -> QCoro::Task<ClinicFilesSetAside> {
+        auto waiting = rig.clock.sleep(std::chrono::seconds(8));
+        co_await std::move(waiting);
+        stopSeenAtEnd = stop();
+        finished = true;
+        co_return ClinicFilesSetAside{3, {"x"}, {}};
+    };
+
+    LocalClinicWipeOptions options;
+    options.sweep = [](QString) -> QCoro::Task<> { co_return; };
+    auto wiping = wipeLocalClinicData("A", "B", options, rig.services());
+    ASSERT_TRUE(test::waitUntil([&] { return rig.clock.pendingSleeps() >= 2; }));
+    rig.clock.advance(std::chrono::seconds(5));
+    test::run(std::move(wiping));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(lastLocalDataLine().endsWith(
+        QStringLiteral("files: 0 kept aside (device-only), 0 folders set aside, 0 left for the sweep (time limit)")))
+        << lastLocalDataLine().toStdString();
+
+    rig.clock.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    EXPECT_TRUE(stopSeenAtEnd);
+}
+
+TEST(LocalClinicWipe, FilesOfAnUnnamedClinicAreRecordedAsUnknown)
+{
+    WipeRig rig;
+    test::queueChange(*rig.db, "patients", "x", QStringLiteral("{}"));
+    const QString stray = test::writeFile(rig.at("dicom_incoming/s.dcm"));
+    // the set-aside is stopped at once, so the ledger shows what the guarded phase recorded
+    rig.setAside = [](QString, LocalDataWipe::Stop, QString, QSet<QString>, std::vector<DeviceOnlyFile>,
+                      std::shared_ptr<PreferencesStore>, QDateTime, std::shared_ptr<QuarantineSeal>)
+        -> QCoro::Task<ClinicFilesSetAside> { co_return ClinicFilesSetAside{}; };
+
+    rig.wipe("A", "B");
+
+    const auto ledger = LocalDataWipe::pendingDeviceOnly(*rig.prefs);
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger[0].clinicId, QStringLiteral("(unknown)"));
+    EXPECT_EQ(ledger[0].path, stray);
+    EXPECT_EQ(rig.quarantine("A").size(), 1) << "an entry naming no clinic goes to the wiped clinic";
+}
