@@ -16,6 +16,8 @@
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "data/datasources/remote/device_admin_datasource.h"
+#include "data/local/lifecycle/local_data_owner.h"
+#include "data/local/lifecycle/local_data_wipe.h"
 #include "data/local/prefs/alert_prefs.h"
 #include "data/local/prefs/radiology_prefs.h"
 #include "data/local/prefs/schedule_prefs.h"
@@ -73,6 +75,14 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         return std::make_shared<db::AppDatabase>(db::openEncryptedDatabase({sl().get<SecureStorage>(), {}}));
     });
     registry.registerSingleton<ClinicSession>(ClinicSession::shared());
+    registry.registerLazySingleton<LocalDataOwner>([] {
+        return std::make_shared<LocalDataOwner>(sl().get<PreferencesStore>(),
+                                                [](QString clinic) -> QCoro::Task<std::optional<QString>> {
+                                                    const auto database = sl().get<db::AppDatabase>();
+                                                    auto probing = LocalDataWipe::foreignOwner(*database, clinic);
+                                                    co_return co_await std::move(probing);
+                                                });
+    });
     registry.registerLazySingleton<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
     registry.registerLazySingleton<AlertPrefs>([] { return std::make_shared<AlertPrefs>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<TaminClaimService>([] { return std::make_shared<TaminClaimService>(); });

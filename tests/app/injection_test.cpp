@@ -4,6 +4,7 @@
 #include "data/datasources/remote/comms_sender.h"
 #include "data/datasources/remote/radiograph_ai_service.h"
 #include "data/local/database/app_database.h"
+#include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/session/clinic_session.h"
 #include "support/test_env.h"
 
@@ -29,6 +30,7 @@ TEST(SetupInjection, RegionSeamsSingletonsAndTheProcessWideSession)
     EXPECT_EQ(sl().get<RadiographAiService>().get(), sl().get<RadiographAiService>().get());
     EXPECT_EQ(sl().get<ClinicSession>().get(), &ClinicSession::instance());
     EXPECT_EQ(sl().get<db::AppDatabase>().get(), sl().get<db::AppDatabase>().get());
+    EXPECT_NE(sl().get<LocalDataOwner>(), nullptr);
 }
 
 TEST(SetupInjection, OverridesRunLastAndReplaceAnEntry)
