@@ -228,6 +228,8 @@ Response RestApi::update(const Request &request, const Caller &caller, const QSt
         for (QJsonObject row : rows_.select(table, s.where, s.binds)) {
             for (auto it = patch.begin(); it != patch.end(); ++it)
                 row.insert(it.key(), it.value());
+            if (table == QStringLiteral("audit_log")) // a patch may not re-attribute an audit row either
+                row.insert(QStringLiteral("user_id"), caller.userId);
             if (!mayWriteClinic(caller, table, row)) {
                 db_.rollback();
                 return rlsRefusal(table);

@@ -4,6 +4,7 @@
 #include "data/datasources/remote/deadline.h"
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/supabase_client.h"
+#include "data/local/session/clinic_session.h"
 #include "domain/entities/auth_flow_exception.h"
 
 namespace orvik {
@@ -23,6 +24,13 @@ SupabaseAuthRepositoryImpl::SupabaseAuthRepositoryImpl(std::shared_ptr<AuthIdent
                                                        Clock &clock)
     : strategy_(std::move(strategy)), mustChangeCleared_(std::move(mustChangeCleared)), client_(client), clock_(clock)
 {
+    if (!mustChangeCleared_)
+        // the registry builds the repository without a hook: the flag lives in the process-wide session
+        mustChangeCleared_ = []() -> QCoro::Task<> {
+            ClinicSession &session = ClinicSession::instance();
+            session.mustChangePassword = false;
+            co_await session.persistMustChange();
+        };
 }
 
 SupabaseClient &SupabaseAuthRepositoryImpl::client() const

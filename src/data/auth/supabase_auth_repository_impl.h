@@ -16,7 +16,8 @@ class SupabaseClient;
 // AuthRepository against the hosted backend's auth service and its `profiles` table.
 class SupabaseAuthRepositoryImpl final : public AuthRepository {
 public:
-    // Clears the clinic session's must-change-password flag and persists it (ClinicSession).
+    // Clears the clinic session's must-change-password flag and persists it; without one given, the
+    // process-wide ClinicSession's.
     using MustChangeCleared = std::function<QCoro::Task<>()>;
 
     SupabaseAuthRepositoryImpl(std::shared_ptr<AuthIdentityStrategy> strategy, MustChangeCleared mustChangeCleared = {},

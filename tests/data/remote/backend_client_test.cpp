@@ -1,3 +1,4 @@
+#include "core/logging/app_logger.h"
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/datasources/remote/client_config_datasource.h"
@@ -325,6 +326,7 @@ TEST(BackendTimeouts, AHangingEndpointEndsAsTimeoutAtTheCallsLimits)
     } catch (const JoinClinicException &e) {
         EXPECT_EQ(e.code(), QStringLiteral("timeout"));
     }
+    EXPECT_TRUE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("accept-invitation not reached: timeout")));
     // sign-out clears the local session within its 5 s even when the server never answers
     SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory()), {}, &client, clock);
     test::run(repo.logout()); // no session: returns at once

@@ -65,11 +65,11 @@ DeviceAdminDatasource::DeviceAdminDatasource(AfterWrite afterWrite, ClinicIdGett
 
 QCoro::Task<QJsonValue> DeviceAdminDatasource::write(QString procedure, QByteArray params)
 {
-    SupabaseClient *c = &client();
-    std::function<QCoro::Task<QJsonValue>(AbortSignalPtr)> request = [c, procedure, params](AbortSignalPtr abort) {
+    // the client is looked up inside the call, so even its absence leaves as MemberAdminException
+    std::function<QCoro::Task<QJsonValue>(AbortSignalPtr)> request = [this, procedure, params](AbortSignalPtr abort) {
         RequestOptions options;
         options.abort = abort;
-        return c->rpc(procedure, params, options);
+        return client().rpc(procedure, params, options);
     };
     const QJsonValue answer = co_await runTeamCall<QJsonValue>(request, clock_);
     if (afterWrite_) {
@@ -110,9 +110,8 @@ QCoro::Task<> DeviceAdminDatasource::allowDevice(QString rowId)
 QCoro::Task<QList<DeviceRecord>> DeviceAdminDatasource::fetchClinicDevices()
 {
     const std::optional<QString> clinicId = clinicId_ ? clinicId_() : std::nullopt;
-    SupabaseClient *c = &client();
-    std::function<QCoro::Task<QJsonArray>(AbortSignalPtr)> request = [c, clinicId](AbortSignalPtr abort) {
-        RestQuery query = c->from(QStringLiteral("devices"));
+    std::function<QCoro::Task<QJsonArray>(AbortSignalPtr)> request = [this, clinicId](AbortSignalPtr abort) {
+        RestQuery query = client().from(QStringLiteral("devices"));
         query.select().eq(QStringLiteral("deleted"), false);
         if (clinicId)
             query.eq(QStringLiteral("clinic_id"), *clinicId);
