@@ -45,18 +45,25 @@ QJsonObject RowStore::put(const QString &table, QJsonObject row)
     row.insert(QStringLiteral("updated_at"), isoNow(stamp));
     const QString id = row.value(QStringLiteral("id")).toVariant().toString();
     const QJsonValue clinic = row.value(clinicKeyOf(table));
+    const auto before = changeListener_ ? get(table, id) : std::nullopt;
     db_.exec(QStringLiteral("INSERT INTO rest_rows(tbl, id, clinic, updated_us, data) VALUES(?, ?, ?, ?, ?) "
                             "ON CONFLICT(tbl, id) DO UPDATE SET clinic = excluded.clinic, "
                             "updated_us = excluded.updated_us, data = excluded.data"),
              {table, id, clinic.isString() ? QVariant(clinic.toString()) : QVariant(), stamp.toMSecsSinceEpoch() * 1000,
               QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
+    if (changeListener_)
+        changeListener_(table, before ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), row, before.value_or(QJsonObject()));
     return row;
 }
 
 bool RowStore::remove(const QString &table, const QString &id)
 {
+    const auto before = changeListener_ ? get(table, id) : std::nullopt;
     db_.exec(QStringLiteral("DELETE FROM rest_rows WHERE tbl = ? AND id = ?"), {table, id});
-    return db_.changes() > 0;
+    const bool removed = db_.changes() > 0;
+    if (removed && before)
+        changeListener_(table, QStringLiteral("DELETE"), QJsonObject(), *before);
+    return removed;
 }
 
 std::vector<QJsonObject> RowStore::select(const QString &table, const QString &where, const QVariantList &binds,

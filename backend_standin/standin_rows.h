@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,14 @@ public:
 
     QDateTime now();
 
+    // Told of every row written or removed, after the statement ran (operation "INSERT", "UPDATE" or "DELETE").
+    using ChangeListener = std::function<void(const QString &table, const QString &operation, const QJsonObject &record,
+                                              const QJsonObject &oldRecord)>;
+    void setChangeListener(ChangeListener listener) { changeListener_ = std::move(listener); }
+
 private:
     Db &db_;
+    ChangeListener changeListener_;
     qint64 lastStampMs_ = 0;
 };
 

@@ -48,6 +48,7 @@ StandinServer::StandinServer(const StandinOptions &options)
     auth_ = std::make_unique<AuthService>(*db_, *rows_, *jwt_, anonKey_, options.accessTtlSeconds);
     rest_ = std::make_unique<RestApi>(*db_, *rows_);
     functions_ = std::make_unique<FunctionsApi>(*db_, *rows_, *auth_);
+    realtime_ = std::make_unique<StandinRealtime>(*this, *auth_, *rows_, anonKey_);
 }
 
 StandinServer::~StandinServer() = default;
@@ -68,6 +69,8 @@ quint16 StandinServer::start(quint16 port)
 
 bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (StandinRealtime::isUpgrade(request)) // taken over by the WebSocket server: no answer here
+        return true;
     Request r;
     r.method = methodName(request.method());
     r.path = request.url().path();

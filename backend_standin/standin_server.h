@@ -4,6 +4,7 @@
 #include "standin_db.h"
 #include "standin_functions.h"
 #include "standin_jwt.h"
+#include "standin_realtime.h"
 #include "standin_rest.h"
 #include "standin_rows.h"
 
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<AuthService> auth_;
     std::unique_ptr<RestApi> rest_;
     std::unique_ptr<FunctionsApi> functions_;
+    std::unique_ptr<StandinRealtime> realtime_;
 };
 
 } // namespace standin

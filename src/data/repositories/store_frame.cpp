@@ -1,0 +1,290 @@
+#include "data/repositories/store_frame.h"
+
+#include "core/utils/sync_date.h"
+#include "data/local/table/invalid_data_exception.h"
+#include "data/sync/sync_clock.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace orvik::store {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kUpdatedAt = QStringLiteral("updated_at");
+const QString kDeleted = QStringLiteral("deleted");
+const QString kClinicId = QStringLiteral("clinic_id");
+
+[[noreturn]] void wrongType(const db::TableDef &table, const db::ColumnDef &column, const char *expected)
+{
+    throw db::InvalidDataException(table.sqlName,
+                                   {QStringLiteral("%1: expected %2").arg(column.fieldName, QLatin1String(expected))});
+}
+
+// The value of a constant DEFAULT as the column's type.
+QVariant defaultValue(const db::ColumnDef &column)
+{
+    if (column.defaultSql) {
+        const QString sql = *column.defaultSql;
+        if (sql.startsWith(u'\'') && sql.endsWith(u'\'') && sql.size() >= 2)
+            return sql.mid(1, sql.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        switch (column.type) {
+        case db::SqlType::Boolean:
+            return sql.toLongLong() != 0;
+        case db::SqlType::Real:
+            return sql.toDouble();
+        default:
+            return sql.toLongLong();
+        }
+    }
+    switch (column.type) {
+    case db::SqlType::Text:
+        return QString();
+    case db::SqlType::Integer:
+        return qint64(0);
+    case db::SqlType::Real:
+        return 0.0;
+    case db::SqlType::Boolean:
+        return false;
+    case db::SqlType::DateTime:
+        return QVariant();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+PullDecision decidePull(const PullFacts &facts)
+{
+    if (facts.pending)
+        return PullDecision::skipPending;
+    if (facts.deletionMark)
+        return PullDecision::removeLocal;
+    if (facts.localUpdatedAt && facts.remoteUpdatedAt && *facts.localUpdatedAt > *facts.remoteUpdatedAt)
+        return PullDecision::keepLocal;
+    return PullDecision::write;
+}
+
+QString remoteRowId(const db::TableDef &table, const QJsonObject &row)
+{
+    const auto id = row.value(kId);
+    if (!id.isString())
+        throw db::InvalidDataException(table.sqlName, {QStringLiteral("id: expected text")});
+    return id.toString();
+}
+
+bool isDeletionMark(const QJsonObject &row) { return row.value(QStringLiteral("__deleted")).toBool(false); }
+
+json::Object orderedOf(const QJsonObject &row)
+{
+    const auto parsed = json::parse(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    return parsed ? parsed->toObject() : json::Object{};
+}
+
+db::Companion companionFromRemote(const db::TableDef &table, const json::Object &row, const RemoteRowForm &form)
+{
+    db::Companion out(table);
+    for (const auto &column : table.columns) {
+        const QString key = form.keyOfColumn.value(column.sqlName, column.sqlName);
+        const json::Value &v = row.value(key);
+        if (v.isNull()) {
+            if (column.sqlName == kClinicId && !form.clinicId.isEmpty())
+                out.set(column.sqlName, form.clinicId);
+            else if (column.nullable)
+                out.setNull(column.sqlName);
+            else if (column.type == db::SqlType::DateTime)
+                out.set(column.sqlName, form.now);
+            else if (form.columnDefaults)
+                out.set(column.sqlName, defaultValue(column));
+            else {
+                auto bare = column;
+                bare.defaultSql.reset();
+                out.set(column.sqlName, defaultValue(bare));
+            }
+            continue;
+        }
+        switch (column.type) {
+        case db::SqlType::Text:
+            if (!v.isString())
+                wrongType(table, column, "text");
+            out.set(column.sqlName, v.toString());
+            break;
+        case db::SqlType::Integer:
+            if (!v.isNumber())
+                wrongType(table, column, "a number");
+            out.set(column.sqlName, v.isInteger() ? qint64(v.toInteger()) : qint64(std::trunc(v.toDouble())));
+            break;
+        case db::SqlType::Real:
+            if (!v.isNumber())
+                wrongType(table, column, "a number");
+            out.set(column.sqlName, v.toDouble());
+            break;
+        case db::SqlType::Boolean:
+            if (!v.isBool())
+                wrongType(table, column, "a boolean");
+            out.set(column.sqlName, v.toBool());
+            break;
+        case db::SqlType::DateTime: {
+            if (!v.isString())
+                wrongType(table, column, "a date-time text");
+            const auto at = SyncDate::parse(v.toString());
+            if (at)
+                out.set(column.sqlName, *at);
+            else if (column.nullable)
+                out.setNull(column.sqlName);
+            else
+                out.set(column.sqlName, form.now);
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
+                                               QJsonObject row, RemoteRowForm form)
+{
+    const QString id = remoteRowId(table, row);
+    PullFacts facts;
+    auto step1 = engine.hasPending(table.sqlName, id);
+    facts.pending = co_await std::move(step1);
+    facts.deletionMark = isDeletionMark(row);
+    if (!facts.pending && !facts.deletionMark) {
+        facts.remoteUpdatedAt = SyncDate::parse(row.value(kUpdatedAt).toVariant());
+        auto step2 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+        const auto local = co_await std::move(step2);
+        if (local)
+            facts.localUpdatedAt = local->dateTime(kUpdatedAt);
+    }
+    const PullDecision decision = decidePull(facts);
+    if (decision == PullDecision::removeLocal) {
+        auto removing = db.deleteWhere(table, QStringLiteral("id = ?"), QVariantList{id});
+        co_await std::move(removing);
+    } else if (decision == PullDecision::write) {
+        auto writing = db.insertOrUpdate(companionFromRemote(table, orderedOf(row), form));
+        co_await std::move(writing);
+    }
+    co_return decision;
+}
+
+json::Value jsonOfColumn(const db::ColumnDef &column, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return nullptr;
+    switch (column.type) {
+    case db::SqlType::Text:
+        return value.toString();
+    case db::SqlType::Integer:
+        return static_cast<long long>(value.toLongLong());
+    case db::SqlType::Real:
+        return value.toDouble();
+    case db::SqlType::Boolean:
+        return value.toBool();
+    case db::SqlType::DateTime:
+        return SyncDate::toIso(value.toDateTime());
+    }
+    return nullptr;
+}
+
+json::Object payloadOfRow(const db::TableRow &row, const QStringList &except)
+{
+    json::Object out;
+    const auto &columns = row.table().columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (!except.contains(columns[i].sqlName))
+            out.insert(columns[i].sqlName, jsonOfColumn(columns[i], row.values()[i]));
+    return out;
+}
+
+json::Object payloadOfColumns(const db::TableRow &row, const QStringList &columns)
+{
+    json::Object out;
+    for (const auto &name : columns)
+        out.insert(name, jsonOfColumn(*row.table().column(name), row.value(name)));
+    return out;
+}
+
+QDateTime beginWrite(SyncEngine &engine, const QString &table)
+{
+    engine.assertCanWrite(table);
+    return SyncClock::now();
+}
+
+QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values)
+{
+    const auto &table = values.table();
+    const QDateTime now = beginWrite(engine, table.sqlName);
+    values.set(kUpdatedAt, now);
+    values.set(kDeleted, false);
+    const QString id = values.value(kId).toString();
+    auto step5 = db.insertOrUpdate(values);
+    co_await std::move(step5);
+    auto step6 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+    auto stored = co_await std::move(step6);
+    if (stored) {
+        // The stamp in full: the stored column keeps whole seconds only.
+        json::Object payload = payloadOfRow(*stored);
+        payload.insert(kUpdatedAt, SyncDate::toIso(now));
+        auto step7 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
+        co_await std::move(step7);
+    }
+    co_return stored;
+}
+
+QCoro::Task<std::optional<db::TableRow>> writeColumns(db::AppDatabase &db, SyncEngine &engine, QString id,
+                                                      db::Companion changes, QStringList payloadColumns)
+{
+    const auto &table = changes.table();
+    const QDateTime now = beginWrite(engine, table.sqlName);
+    changes.set(kUpdatedAt, now);
+    auto step8 = db.update(changes, QStringLiteral("id = ?"), QVariantList{id});
+    const qint64 changed = co_await std::move(step8);
+    if (changed == 0)
+        co_return std::nullopt;
+    auto step9 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+    auto stored = co_await std::move(step9);
+    if (stored) {
+        QStringList keys{kId};
+        for (const auto &c : payloadColumns)
+            if (!keys.contains(c) && c != kUpdatedAt)
+                keys << c;
+        json::Object payload = payloadOfColumns(*stored, keys);
+        payload.insert(kUpdatedAt, SyncDate::toIso(now));
+        auto step10 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
+        co_await std::move(step10);
+    }
+    co_return stored;
+}
+
+QCoro::Task<bool> softDelete(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id,
+                             QStringList extraColumns)
+{
+    const QDateTime now = beginWrite(engine, table.sqlName);
+    db::Companion changes(table);
+    changes.set(kDeleted, true);
+    changes.set(kUpdatedAt, now);
+    auto step11 = db.update(changes, QStringLiteral("id = ?"), QVariantList{id});
+    const qint64 changed = co_await std::move(step11);
+    if (changed == 0)
+        co_return false;
+    auto step12 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+    auto stored = co_await std::move(step12);
+    if (!stored)
+        co_return false;
+    QStringList keys{kId};
+    if (table.column(kClinicId))
+        keys << kClinicId;
+    keys << kUpdatedAt << kDeleted;
+    for (const auto &c : extraColumns)
+        if (!keys.contains(c))
+            keys << c;
+    json::Object payload = payloadOfColumns(*stored, keys);
+    payload.insert(kUpdatedAt, SyncDate::toIso(now));
+    auto step13 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
+    co_await std::move(step13);
+    co_return true;
+}
+
+} // namespace orvik::store

@@ -1,0 +1,432 @@
+#include "data/sync/sync_engine.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/errors/refusals.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/sync_date.h"
+#include "data/datasources/remote/supabase_client.h"
+#include "data/local/lifecycle/local_data_generation.h"
+#include "data/local/session/clinic_session.h"
+#include "data/local/tables/audit_log_table.h"
+#include "data/local/tables/outbox_entries_table.h"
+#include "data/sync/sync_errors.h"
+
+#include <QUuid>
+
+namespace orvik {
+
+namespace {
+const QString kTag = QString::fromUtf8("SyncEngine");
+
+bool gateExempt(const QString &table)
+{
+    return table == QString::fromUtf8("audit_log") || table == QString::fromUtf8("account_deletion_requests");
+}
+
+bool auditExempt(const QString &table)
+{
+    return table == QString::fromUtf8("audit_log") || table == QString::fromUtf8("alerts")
+           || table == QString::fromUtf8("alert_receipts");
+}
+
+QString durationText(std::chrono::microseconds d)
+{
+    const qint64 us = d.count();
+    const qint64 s = us / 1000000;
+    return QString::fromUtf8("%1:%2:%3.%4")
+        .arg(s / 3600)
+        .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'))
+        .arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+} // namespace
+
+std::function<bool()> SyncEngine::labSeatProvider;
+std::function<QString()> SyncEngine::clinicIdProvider;
+std::function<bool()> SyncEngine::deviceGateDeniesWrites;
+std::function<bool()> SyncEngine::deviceGateDeniesSync;
+SyncEngine::PluginFactory SyncEngine::pluginFactory;
+
+void SyncEngine::resetProvidersForTests()
+{
+    labSeatProvider = [] { return ClinicSession::instance().role == UserRole::lab; };
+    clinicIdProvider = [] { return ClinicSession::instance().clinicId; };
+    deviceGateDeniesWrites = [] { return false; };
+    deviceGateDeniesSync = [] { return false; };
+    pluginFactory = nullptr;
+    globalStatus().set(SyncSnapshot{});
+}
+
+namespace {
+// Installs the defaults once.
+const bool kProvidersInstalled = [] {
+    SyncEngine::labSeatProvider = [] { return ClinicSession::instance().role == UserRole::lab; };
+    SyncEngine::clinicIdProvider = [] { return ClinicSession::instance().clinicId; };
+    SyncEngine::deviceGateDeniesWrites = [] { return false; };
+    SyncEngine::deviceGateDeniesSync = [] { return false; };
+    return true;
+}();
+} // namespace
+
+Observable<SyncSnapshot> &SyncEngine::globalStatus()
+{
+    static Observable<SyncSnapshot> global;
+    return global;
+}
+
+SyncEngine::SyncEngine(std::shared_ptr<db::AppDatabase> database, Options options)
+    : db_(std::move(database)), options_(std::move(options))
+{
+    (void)kProvidersInstalled;
+    if (!options_.clock)
+        options_.clock = &Clock::system();
+}
+
+SyncEngine::~SyncEngine()
+{
+    ++epoch_;
+    for (auto &p : plugins_)
+        p->stop();
+}
+
+SupabaseClient &SyncEngine::client() const
+{
+    return options_.client ? options_.client() : SupabaseClient::instance();
+}
+
+void SyncEngine::fault(FaultPoint point) const
+{
+    if (options_.faultHook)
+        options_.faultHook(point);
+}
+
+void SyncEngine::registerHandler(std::shared_ptr<SyncTableHandler> handler)
+{
+    const QString table = handler->remoteTable();
+    if (!handlers_.count(table))
+        order_ << table;
+    handlers_[table] = std::move(handler);
+}
+
+std::shared_ptr<SyncTableHandler> SyncEngine::handler(const QString &table) const
+{
+    auto it = handlers_.find(table);
+    return it == handlers_.end() ? nullptr : it->second;
+}
+
+void SyncEngine::assertCanWrite(const QString &table) const
+{
+    LocalDataGeneration::assertCurrent();
+    if (!gateExempt(table) && deviceGateDeniesWrites && deviceGateDeniesWrites())
+        throw WriteBlockedException();
+}
+
+QString SyncEngine::auditOperationFor(const json::Object &payload)
+{
+    const json::Value &deleted = payload.value(QString::fromUtf8("deleted"));
+    return deleted.isBool() && deleted.toBool() ? QString::fromUtf8("delete") : QString::fromUtf8("upsert");
+}
+
+QCoro::Task<> SyncEngine::enqueueUpsert(QString table, QString rowId, json::Object payload)
+{
+    // Checked before the first suspension, while the caller's generation tag is current.
+    if (!gateExempt(table) && deviceGateDeniesWrites && deviceGateDeniesWrites())
+        throw WriteBlockedException();
+    const std::optional<GenerationTag> tag = LocalDataGeneration::current();
+    LocalDataGeneration::assertCurrent(tag);
+    auto pending1 = writeOutboxRow(table, rowId, payload);
+    co_await std::move(pending1);
+    if (auditExempt(table) || LocalDataGeneration::isStale(tag))
+        co_return;
+    try {
+        auto pending2 = writeAuditRow(table, rowId, payload);
+        co_await std::move(pending2);
+    } catch (const std::exception &e) {
+        AppLogger::info(kTag, QString::fromUtf8("audit log skipped: ") + errorText(e));
+    }
+}
+
+QCoro::Task<> SyncEngine::writeOutboxRow(QString table, QString rowId, json::Object payload)
+{
+    auto pending3 = db_->insert(db::outboxEntryInsert(table, rowId, QString::fromUtf8("upsert"), json::write(payload),
+                                               options_.clock->now()));
+    co_await std::move(pending3);
+    auto pending4 = recount();
+    co_await std::move(pending4);
+    fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+}
+
+QCoro::Task<> SyncEngine::writeAuditRow(QString table, QString rowId, json::Object payload)
+{
+    const ClinicSession &session = ClinicSession::instance();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime at = options_.clock->now();
+    const QString operation = auditOperationFor(payload);
+    db::Companion row(db::auditLogTable());
+    row.set(QString::fromUtf8("id"), id)
+        .set(QString::fromUtf8("entity_table"), table)
+        .set(QString::fromUtf8("row_id"), rowId)
+        .set(QString::fromUtf8("operation"), operation)
+        .set(QString::fromUtf8("user_id"), session.userId ? QVariant(*session.userId) : QVariant())
+        .set(QString::fromUtf8("at"), at)
+        .set(QString::fromUtf8("clinic_id"), session.clinicId.isEmpty() ? QVariant() : QVariant(session.clinicId))
+        .set(QString::fromUtf8("updated_at"), at);
+    auto pending5 = db_->insert(row);
+    co_await std::move(pending5);
+    const QString atText = SyncDate::toIso(at);
+    json::Object audit{{QString::fromUtf8("id"), id},
+                       {QString::fromUtf8("entity_table"), table},
+                       {QString::fromUtf8("row_id"), rowId},
+                       {QString::fromUtf8("operation"), operation},
+                       {QString::fromUtf8("user_id"), session.userId ? json::Value(*session.userId) : json::Value()},
+                       {QString::fromUtf8("at"), atText},
+                       {QString::fromUtf8("clinic_id"), session.clinicId},
+                       {QString::fromUtf8("updated_at"), atText},
+                       {QString::fromUtf8("deleted"), false}};
+    auto pending6 = writeOutboxRow(QString::fromUtf8("audit_log"), id, std::move(audit));
+    co_await std::move(pending6);
+}
+
+QCoro::Task<bool> SyncEngine::hasPending(QString table, QString rowId)
+{
+    auto pending7 = db_->query(
+        QString::fromUtf8("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? AND attempts > ? LIMIT 1"),
+        {table, rowId, kParkedAt});
+    const auto rs = co_await std::move(pending7);
+    co_return !rs.isEmpty();
+}
+
+QCoro::Task<bool> SyncEngine::hasQueued(QString table, QString rowId)
+{
+    auto pending8 = db_->query(
+        QString::fromUtf8("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? LIMIT 1"), {table, rowId});
+    const auto rs = co_await std::move(pending8);
+    co_return !rs.isEmpty();
+}
+
+QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds()
+{
+    auto pending9 = db_->query(
+        QString::fromUtf8("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
+    const auto rs = co_await std::move(pending9);
+    QSet<QString> out;
+    for (const auto &r : rs.rows)
+        out.insert(r[0].toString());
+    co_return out;
+}
+
+QCoro::Task<int> SyncEngine::unsyncedChangeCount()
+{
+    auto pending10 = db_->query(
+        QString::fromUtf8("SELECT COUNT(*) FROM outbox_entries WHERE attempts > ? AND remote_table NOT IN "
+                       "('audit_log', 'alerts', 'alert_receipts')"),
+        {kParkedAt});
+    const auto rs = co_await std::move(pending10);
+    co_return rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
+}
+
+QCoro::Task<> SyncEngine::recount()
+{
+    auto pending11 = unsyncedChangeCount();
+    const int pending = co_await std::move(pending11);
+    auto pending12 = db_->query(QString::fromUtf8("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"),
+                                        {kParkedAt});
+    const auto rs = co_await std::move(pending12);
+    const int parked = rs.isEmpty() ? 0 : rs.rows[0][0].toInt();
+    update({.pending = pending, .parked = parked});
+}
+
+void SyncEngine::publish(SyncSnapshot snapshot)
+{
+    status_.set(std::move(snapshot));
+}
+
+void SyncEngine::setLive(bool live)
+{
+    update({.live = live});
+}
+
+void SyncEngine::setOffline()
+{
+    update({.phase = SyncPhase::offline, .live = false});
+}
+
+QCoro::Task<> SyncEngine::start()
+{
+    if (started_)
+        co_return;
+    started_ = true;
+    disposed_ = false;
+    firstCycle_ = OneShotSignal();
+    mirror_ = status_.changes().listen([](const SyncSnapshot &s) { globalStatus().set(s); });
+    globalStatus().set(status_.value());
+    if (options_.client || SupabaseClient::isInitialized()) {
+        authChanges_ = client().auth().onAuthStateChange().listen([this](const AuthState &state) {
+            if (!started_ || state.event != AuthChangeEvent::tokenRefreshed)
+                return;
+            if (state.session)
+                for (auto &p : plugins_)
+                    p->onAccessToken(state.session->accessToken);
+            ensureLive();
+        });
+    }
+    auto pending13 = recount();
+    co_await std::move(pending13);
+    if (pluginFactory)
+        plugins_ = pluginFactory(*this);
+    for (auto &p : plugins_)
+        p->start();
+    fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+}
+
+QCoro::Task<> SyncEngine::dispose()
+{
+    ++epoch_;
+    disposed_ = true;
+    mirror_.cancel();
+    started_ = false;
+    authChanges_.cancel();
+    for (auto &p : plugins_) {
+        try {
+            p->stop();
+        } catch (...) {
+        }
+    }
+    plugins_.clear();
+    update({.live = false});
+    co_return;
+}
+
+QCoro::Task<> SyncEngine::quiesce()
+{
+    if (!cycleSignal_ || cycleSignal_->isDone())
+        co_return;
+    struct Race {
+        OneShotSignal done;
+        bool timedOut = false;
+    };
+    auto race = std::make_shared<Race>();
+    const OneShotSignal cycle = *cycleSignal_;
+    auto waitCycle = [race, cycle]() -> QCoro::Task<> {
+        auto w = cycle.wait();
+        co_await w;
+        race->done.complete();
+    };
+    auto waitClock = [race, clock = options_.clock]() -> QCoro::Task<> {
+        auto pending14 = clock->sleep(std::chrono::seconds(5));
+        co_await std::move(pending14);
+        race->timedOut = !race->done.isDone();
+        race->done.complete();
+    };
+    fireAndForget(waitCycle(), kTag, QString::fromUtf8("quiesce"));
+    fireAndForget(waitClock(), kTag, QString::fromUtf8("quiesce"));
+    auto w = race->done.wait();
+    co_await w;
+    if (race->timedOut && !cycle.isDone())
+        AppLogger::info(kTag, QString::fromUtf8("quiesce: cycle still running after ")
+                                  + durationText(std::chrono::seconds(5)));
+}
+
+void SyncEngine::resetLocalState()
+{
+    SyncSnapshot s;
+    s.clockSkew = status_.value().clockSkew;
+    publish(s);
+    globalStatus().set(s);
+}
+
+void SyncEngine::ensureLive()
+{
+    if (!started_)
+        return;
+    for (auto &p : plugins_)
+        p->ensureLive();
+}
+
+QCoro::Task<> SyncEngine::retryNow()
+{
+    ensureLive();
+    auto pending15 = syncNow();
+    co_await std::move(pending15);
+}
+
+QCoro::Task<> SyncEngine::syncNow()
+{
+    if (disposed_)
+        co_return;
+    if (deviceGateDeniesSync && deviceGateDeniesSync())
+        co_return;
+    if (running_) {
+        rerun_ = true;
+        co_return;
+    }
+    auto pending16 = runCycle();
+    co_await std::move(pending16);
+}
+
+QCoro::Task<> SyncEngine::runCycle()
+{
+    running_ = true;
+    const qint64 e = epoch_;
+    OneShotSignal signal;
+    cycleSignal_ = signal;
+    std::exception_ptr escaped;
+    try {
+        while (epoch_ == e) {
+            rerun_ = false;
+            update({.phase = SyncPhase::syncing, .progress = 0.0, .tablesDone = 0, .tablesTotal = tablesInScope()});
+            try {
+                auto pending17 = push(e);
+                co_await std::move(pending17);
+                if (epoch_ != e)
+                    break;
+                auto pending18 = recount();
+                co_await std::move(pending18);
+                auto pending19 = pullAll(e);
+                co_await std::move(pending19);
+                if (epoch_ != e)
+                    break;
+                auto pending20 = recount();
+                co_await std::move(pending20);
+                update({.phase = SyncPhase::idle,
+                         .lastSyncedAt = options_.clock->now(),
+                         .clearProgress = true,
+                         .clearError = true});
+                if (!firstCycle_.isDone())
+                    firstCycle_.complete();
+                fireAndForget(probeServerClock(), kTag, QString::fromUtf8("clock probe"));
+                if (!rerun_)
+                    break;
+            } catch (const SyncInterrupted &) {
+                throw;
+            } catch (const std::exception &err) {
+                const std::exception_ptr error = std::current_exception();
+                if (epoch_ != e) {
+                    AppLogger::info(kTag, QString::fromUtf8("stopped cycle ended with: ") + errorText(err));
+                    break;
+                }
+                const SyncErrorKind kind = classifySyncError(error);
+                AppLogger::info(kTag, QString::fromUtf8("sync deferred (") + syncErrorKindName(kind)
+                                          + QString::fromUtf8("): ") + errorText(err));
+                update({.phase = kind == SyncErrorKind::network ? SyncPhase::offline : SyncPhase::error,
+                         .errorKind = kind,
+                         .lastError = describeSyncError(error),
+                         .lastErrorAt = options_.clock->now(),
+                         .clearProgress = true});
+                break;
+            }
+        }
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    running_ = false;
+    signal.complete();
+    if (epoch_ != e && rerun_ && started_) {
+        rerun_ = false;
+        fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+    }
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
+} // namespace orvik

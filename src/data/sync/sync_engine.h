@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/async/clock.h"
+#include "core/async/stream.h"
+#include "core/errors/app_exception.h"
+#include "core/json/ordered_json.h"
+#include "data/local/database/app_database.h"
+#include "data/local/lifecycle/local_clinic_wipe.h"
+#include "data/local/lifecycle/one_shot_signal.h"
+#include "data/sync/push_plan.h"
+#include "data/sync/sync_engine_plugins.h"
+#include "data/sync/sync_snapshot.h"
+#include "data/sync/sync_table_handler.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+class SupabaseClient;
+
+// Cuts a cycle off at a fault point as a crash would: nothing more is written (tests).
+class SyncInterrupted : public AppException {
+public:
+    SyncInterrupted() : AppException(QStringLiteral("sync interrupted")) {}
+};
+
+// Where a push may be cut off (tests).
+enum class SyncFaultPoint { beforeSend, afterServerCommit, beforeLocalDelete };
+
+struct SyncEngineOptions {
+    Clock *clock = &Clock::system();
+    // The backend client; default the process-wide one.
+    std::function<SupabaseClient &()> client;
+    std::function<void(SyncFaultPoint)> faultHook;
+};
+
+// The outbox, the push, the checkpoint pull and the status of this device's sync with the backend.
+// One per process (lazy singleton over AppDatabase); UI thread only.
+class SyncEngine : public SyncEngineHandOver {
+public:
+    static constexpr int kParkedAt = -25;
+    static constexpr int kMaxAttempts = 25;
+    static constexpr int kPageSize = 500;
+    static constexpr int kMaxPages = 400;
+    static constexpr int kPullWorkers = 4;
+    static constexpr int kLabFillChunk = 100;
+
+    using FaultPoint = SyncFaultPoint;
+    using Options = SyncEngineOptions;
+
+    explicit SyncEngine(std::shared_ptr<db::AppDatabase> database, Options options = {});
+    ~SyncEngine() override;
+
+    // Replaceable providers, asked afresh at every use. Defaults: the clinic session's role is lab;
+    // the session's clinic id; the device gate lets everything through (until it plugs in here).
+    static std::function<bool()> labSeatProvider;
+    static std::function<QString()> clinicIdProvider;
+    static std::function<bool()> deviceGateDeniesWrites;
+    static std::function<bool()> deviceGateDeniesSync;
+    // Builds the feed and triggers at every start (none: nothing but cycles on demand).
+    using PluginFactory = std::function<std::vector<std::unique_ptr<SyncEnginePlugin>>(SyncEngine &)>;
+    static PluginFactory pluginFactory;
+    static void resetProvidersForTests();
+
+    // --- handlers ---
+    void registerHandler(std::shared_ptr<SyncTableHandler> handler);
+    std::shared_ptr<SyncTableHandler> handler(const QString &table) const;
+    QStringList registeredTables() const { return order_; }
+
+    // --- write gate and outbox ---
+    void assertCanWrite(const QString &table) const;
+    QCoro::Task<> enqueueUpsert(QString table, QString rowId, json::Object payload);
+    static QString auditOperationFor(const json::Object &payload);
+    QCoro::Task<bool> hasPending(QString table, QString rowId);
+    QCoro::Task<bool> hasQueued(QString table, QString rowId);
+    QCoro::Task<QSet<QString>> queuedRowIds();
+    QCoro::Task<int> unsyncedChangeCount();
+
+    // --- lifecycle ---
+    QCoro::Task<> start();
+    QCoro::Task<> dispose() override;
+    QCoro::Task<> quiesce() override;
+    void resetLocalState() override;
+    void forgetLocalWrites() override {} // this system keeps no count of local writes
+    QCoro::Task<> retryNow();
+    void ensureLive();
+    bool isStarted() const { return started_; }
+    bool isDisposed() const { return disposed_; }
+    bool isCycleRunning() const { return running_; }
+    qint64 epoch() const { return epoch_; }
+
+    // --- status ---
+    const Observable<SyncSnapshot> &status() const { return status_; }
+    static Observable<SyncSnapshot> &globalStatus();
+    // The future of the current first-cycle signal (name it before awaiting).
+    OneShotSignal firstCycle() const { return firstCycle_; }
+    // The realtime feed's state.
+    void setLive(bool live);
+    void setOffline();
+
+    // --- cycle and push ---
+    QCoro::Task<> syncNow();
+    QCoro::Task<> push(std::optional<qint64> epoch = std::nullopt);
+    static bool ignoresDuplicates(const QString &table) { return table == QStringLiteral("audit_log"); }
+
+    // --- pull ---
+    QCoro::Task<> pullAll(qint64 epoch);
+    static QString checkpointKey(const QString &table, bool lab);
+    static bool tableInScope(const QString &table, bool lab);
+    static const QStringList &labScopeTables();
+    QCoro::Task<> markLabScoped(QString table);
+    QCoro::Task<bool> hasLabMark();
+    QCoro::Task<> forgetPull();
+    // Fetches the patients of local lab cases that are not on the device; never fails.
+    QCoro::Task<> fillLabSeatPatients(qint64 epoch);
+    int tablesInScope() const;
+
+    // --- server clock ---
+    QCoro::Task<> probeServerClock();
+
+private:
+    struct OutboxRow;
+    void publish(SyncSnapshot snapshot);
+    void update(const SyncSnapshot::Change &change) { publish(status_.value().copyWith(change)); }
+    QCoro::Task<> recount();
+    QCoro::Task<> writeOutboxRow(QString table, QString rowId, json::Object payload);
+    QCoro::Task<> writeAuditRow(QString table, QString rowId, json::Object payload);
+    QCoro::Task<> runCycle();
+    SupabaseClient &client() const;
+    void fault(FaultPoint point) const;
+
+    // push
+    QCoro::Task<> sendBatch(PushBatch batch, std::vector<OutboxRow> rows);
+    QCoro::Task<int> pushOne(OutboxRow row);
+    QCoro::Task<> recordTransient(std::vector<qint64> ids, QString description);
+
+    // pull
+    QCoro::Task<> pullTable(std::shared_ptr<SyncTableHandler> handler, qint64 epoch, bool marked, bool lab);
+    QCoro::Task<> refetchFailed(std::shared_ptr<SyncTableHandler> handler, qint64 epoch);
+    QCoro::Task<> rememberFailed(QString table, QString id);
+    QCoro::Task<> setCheckpoint(QString key, QDateTime at);
+
+    std::shared_ptr<db::AppDatabase> db_;
+    Options options_;
+    std::map<QString, std::shared_ptr<SyncTableHandler>> handlers_;
+    QStringList order_;
+    std::vector<std::unique_ptr<SyncEnginePlugin>> plugins_;
+    Subscription mirror_;
+    Subscription authChanges_;
+    bool started_ = false;
+    bool disposed_ = false;
+    bool running_ = false;
+    bool rerun_ = false;
+    qint64 epoch_ = 0;
+    std::optional<OneShotSignal> cycleSignal_;
+    OneShotSignal firstCycle_;
+    Observable<SyncSnapshot> status_;
+    std::optional<QDateTime> lastProbeAt_;
+    // Work left running when the engine goes (a probe in flight) checks this before touching it.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+} // namespace orvik
