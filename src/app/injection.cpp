@@ -16,6 +16,7 @@
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "data/datasources/remote/device_admin_datasource.h"
+#include "data/local/lifecycle/local_clinic_wipe.h"
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/lifecycle/local_data_wipe.h"
 #include "data/local/prefs/alert_prefs.h"
@@ -23,6 +24,9 @@
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/local/session/clinic_session.h"
 #include "data/local/session/remote_session_backend.h"
+#include "data/repositories/offline_clinic_settings_repository.h"
+#include "data/sync/realtime/realtime_sync_plugin.h"
+#include "data/sync/sync_engine.h"
 #include "platform/notifications/unavailable_toast_facility.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
@@ -85,6 +89,15 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
     });
     registry.registerLazySingleton<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
     registry.registerLazySingleton<AlertPrefs>([] { return std::make_shared<AlertPrefs>(sl().get<PreferencesStore>()); });
+    // the engine starts with the clinic's sync; its realtime feed and triggers come as its plug-in
+    SyncEngine::pluginFactory = realtimeSyncPluginFactory();
+    registry.registerLazySingleton<SyncEngine>([] { return std::make_shared<SyncEngine>(sl().get<db::AppDatabase>()); });
+    registry.registerLazySingleton<SyncEngineHandOver>(
+        []() -> std::shared_ptr<SyncEngineHandOver> { return sl().get<SyncEngine>(); });
+    // a store registers its table with the engine when it is first looked up
+    registry.registerLazySingleton<ClinicSettingsRepository>([]() -> std::shared_ptr<ClinicSettingsRepository> {
+        return OfflineClinicSettingsRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
     registry.registerLazySingleton<TaminClaimService>([] { return std::make_shared<TaminClaimService>(); });
     registry.registerLazySingleton<AuthIdentityStrategy>(
         [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });

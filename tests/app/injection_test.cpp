@@ -5,6 +5,8 @@
 #include "data/datasources/remote/radiograph_ai_service.h"
 #include "data/local/database/app_database.h"
 #include "data/local/lifecycle/local_data_owner.h"
+#include "data/sync/sync_engine.h"
+#include "domain/repositories/clinic_settings_repository.h"
 #include "data/local/session/clinic_session.h"
 #include "support/test_env.h"
 
@@ -31,6 +33,15 @@ TEST(SetupInjection, RegionSeamsSingletonsAndTheProcessWideSession)
     EXPECT_EQ(sl().get<ClinicSession>().get(), &ClinicSession::instance());
     EXPECT_EQ(sl().get<db::AppDatabase>().get(), sl().get<db::AppDatabase>().get());
     EXPECT_NE(sl().get<LocalDataOwner>(), nullptr);
+
+    // the first lookup of a store registers its table with the engine, once
+    const auto engine = sl().get<SyncEngine>();
+    EXPECT_EQ(engine->handler(QStringLiteral("clinic_settings")), nullptr);
+    const auto settings = sl().get<ClinicSettingsRepository>();
+    const auto handler = engine->handler(QStringLiteral("clinic_settings"));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(sl().get<ClinicSettingsRepository>().get(), settings.get());
+    EXPECT_EQ(engine->handler(QStringLiteral("clinic_settings")).get(), handler.get());
 }
 
 TEST(SetupInjection, OverridesRunLastAndReplaceAnEntry)
