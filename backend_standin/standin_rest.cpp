@@ -1,5 +1,7 @@
 #include "standin_rest.h"
 
+#include "standin_settings_patch.h"
+
 #include "standin_filter.h"
 
 #include <QRegularExpression>
@@ -201,6 +203,8 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                     merged.insert(it.key(), it.value());
                 row = merged;
             }
+            if (table == QStringLiteral("clinic_settings")) // applies the per-entry operations, never stores them
+                row = applyClinicSettingsWrite(existing, v.toObject());
             row.insert(QStringLiteral("id"), id);
             stored.append(rows_.put(table, row));
         }
