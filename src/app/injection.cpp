@@ -24,7 +24,13 @@
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/local/session/clinic_session.h"
 #include "data/local/session/remote_session_backend.h"
+#include "data/repositories/offline_account_deletion_request_repository.h"
+#include "data/repositories/offline_audit_repository.h"
+#include "data/repositories/offline_clinic_member_repository.h"
+#include "data/repositories/offline_clinic_role_repository.h"
 #include "data/repositories/offline_clinic_settings_repository.h"
+#include "data/repositories/offline_device_repository.h"
+#include "data/repositories/offline_provider_repository.h"
 #include "data/sync/realtime/realtime_sync_plugin.h"
 #include "data/sync/sync_engine.h"
 #include "platform/notifications/unavailable_toast_facility.h"
@@ -97,6 +103,28 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
     // a store registers its table with the engine when it is first looked up
     registry.registerLazySingleton<ClinicSettingsRepository>([]() -> std::shared_ptr<ClinicSettingsRepository> {
         return OfflineClinicSettingsRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    registry.registerLazySingleton<ClinicRoleRepository>([]() -> std::shared_ptr<ClinicRoleRepository> {
+        return OfflineClinicRoleRepository::create(sl().get<db::AppDatabase>(), ClinicSession::instance(),
+                                                   *sl().get<SyncEngine>());
+    });
+    registry.registerLazySingleton<AuditRepository>([]() -> std::shared_ptr<AuditRepository> {
+        return OfflineAuditRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    registry.registerLazySingleton<AccountDeletionRequestRepository>(
+        []() -> std::shared_ptr<AccountDeletionRequestRepository> {
+            return OfflineAccountDeletionRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        });
+    registry.registerLazySingleton<ProviderRepository>([]() -> std::shared_ptr<ProviderRepository> {
+        return OfflineProviderRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    registry.registerLazySingleton<ClinicMemberRepository>([]() -> std::shared_ptr<ClinicMemberRepository> {
+        return OfflineClinicMemberRepository::create(sl().get<db::AppDatabase>(), ClinicSession::instance(),
+                                                     *sl().get<SyncEngine>());
+    });
+    // the device access re-check after a change of this device's own row arrives with the device gate
+    registry.registerLazySingleton<DeviceRepository>([]() -> std::shared_ptr<DeviceRepository> {
+        return OfflineDeviceRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     registry.registerLazySingleton<TaminClaimService>([] { return std::make_shared<TaminClaimService>(); });
     registry.registerLazySingleton<AuthIdentityStrategy>(

@@ -6,7 +6,13 @@
 #include "data/local/database/app_database.h"
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/sync/sync_engine.h"
+#include "domain/repositories/account_deletion_request_repository.h"
+#include "domain/repositories/audit_repository.h"
+#include "domain/repositories/clinic_member_repository.h"
+#include "domain/repositories/clinic_role_repository.h"
 #include "domain/repositories/clinic_settings_repository.h"
+#include "domain/repositories/device_repository.h"
+#include "domain/repositories/provider_repository.h"
 #include "data/local/session/clinic_session.h"
 #include "support/test_env.h"
 
@@ -42,6 +48,16 @@ TEST(SetupInjection, RegionSeamsSingletonsAndTheProcessWideSession)
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(sl().get<ClinicSettingsRepository>().get(), settings.get());
     EXPECT_EQ(engine->handler(QStringLiteral("clinic_settings")).get(), handler.get());
+
+    sl().get<ClinicRoleRepository>();
+    sl().get<AuditRepository>();
+    sl().get<AccountDeletionRequestRepository>();
+    sl().get<ProviderRepository>();
+    sl().get<ClinicMemberRepository>();
+    sl().get<DeviceRepository>();
+    for (const char *table : {"clinic_roles", "audit_log", "account_deletion_requests", "providers", "clinic_members",
+                              "member_doctor_links", "devices"})
+        EXPECT_NE(engine->handler(QString::fromLatin1(table)), nullptr) << table;
 }
 
 TEST(SetupInjection, OverridesRunLastAndReplaceAnEntry)
