@@ -4,7 +4,9 @@
 function(orvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(ORVIK_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # g++ 12's maybe-uninitialized misfires on std::optional depending on the optimisation level: kept visible,
+    # not fatal
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 
