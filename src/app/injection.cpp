@@ -1,5 +1,7 @@
 #include "app/injection.h"
 
+#include "app/access_wiring.h"
+
 #include "core/ai/ai_action_scope.h"
 #include "core/config/region.h"
 #include "data/datasources/remote/aval_ai_datasource.h"
@@ -85,6 +87,7 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         return std::make_shared<db::AppDatabase>(db::openEncryptedDatabase({sl().get<SecureStorage>(), {}}));
     });
     registry.registerSingleton<ClinicSession>(ClinicSession::shared());
+    registerAccessSeams(registry);
     registry.registerLazySingleton<LocalDataOwner>([] {
         return std::make_shared<LocalDataOwner>(sl().get<PreferencesStore>(),
                                                 [](QString clinic) -> QCoro::Task<std::optional<QString>> {

@@ -5,6 +5,8 @@
 #include "data/datasources/remote/radiograph_ai_service.h"
 #include "data/local/database/app_database.h"
 #include "data/local/lifecycle/local_data_owner.h"
+#include "domain/access/doctor_scope.h"
+#include "domain/access/permissions.h"
 #include "data/sync/sync_engine.h"
 #include "domain/repositories/account_deletion_request_repository.h"
 #include "domain/repositories/audit_repository.h"
@@ -58,6 +60,24 @@ TEST(SetupInjection, RegionSeamsSingletonsAndTheProcessWideSession)
     for (const char *table : {"clinic_roles", "audit_log", "account_deletion_requests", "providers", "clinic_members",
                               "member_doctor_links", "devices"})
         EXPECT_NE(engine->handler(QString::fromLatin1(table)), nullptr) << table;
+}
+
+TEST(SetupInjection, AccessRulesReadTheSessionAndTheLocalDatabase)
+{
+    registerStartUpInstances();
+    test::run(setupInjection());
+    const auto member = sl().get<SignedInMember>();
+    auto &session = ClinicSession::instance();
+    test::run(session.hydrate(sl().get<PreferencesStore>()));
+    const int seen = member->sessionRevision.value();
+    session.bumpRevision();
+    EXPECT_EQ(member->sessionRevision.value(), seen + 1);
+    EXPECT_EQ(member->facts().clinicId, session.clinicId);
+
+    const auto scope = registeredScopeDatabase();
+    ASSERT_NE(scope, nullptr);
+    const auto values = test::run(scope->firstColumn(QStringLiteral("SELECT ? UNION ALL SELECT ?"), {1, 2}));
+    EXPECT_EQ(values, (QVariantList{1, 2}));
 }
 
 TEST(SetupInjection, OverridesRunLastAndReplaceAnEntry)
