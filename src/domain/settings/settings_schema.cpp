@@ -1,5 +1,7 @@
 #include "domain/settings/settings_schema.h"
 
+#include "core/utils/variant_kind.h"
+
 #include "core/utils/phone.h"
 #include "core/utils/text_input_formatters.h"
 #include "domain/entities/onboarding_progress.h"
@@ -19,19 +21,7 @@ constexpr qint64 goalMax = 1'000'000'000'000LL;
 
 bool isIntegral(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return isIntegralVariant(v);
 }
 
 bool isAbsent(const QVariant &v) { return !v.isValid() || v.isNull(); }

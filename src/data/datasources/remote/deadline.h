@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <qcorotask.h>
 
@@ -18,24 +19,19 @@ namespace orvik {
 
 namespace detail {
 template <class T>
-struct DeadlineState {
+struct DeadlineValue {
     std::optional<T> value;
-    std::exception_ptr error;
-    bool settled = false;
-    std::coroutine_handle<> waiter;
-
-    void settle()
-    {
-        settled = true;
-        if (auto h = std::exchange(waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-    }
 };
 template <>
-struct DeadlineState<void> {
+struct DeadlineValue<void> {};
+
+template <class T>
+struct DeadlineState : DeadlineValue<T> {
     std::exception_ptr error;
     bool settled = false;
+    bool timedOut = false;
     std::coroutine_handle<> waiter;
+
     void settle()
     {
         settled = true;
@@ -43,15 +39,14 @@ struct DeadlineState<void> {
             QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 };
-} // namespace detail
 
-// Waits for the task at most `limit` on the clock; past it the wait fails with RequestTimeoutException
-// and the task's own result, when it comes, is dropped.
+// Runs the task against a timer on the clock; whichever settles first wins and the other's outcome is dropped.
 template <class T>
-QCoro::Task<T> withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit, Clock &clock)
+QCoro::Task<std::shared_ptr<DeadlineState<T>>> race(QCoro::Task<T> task, std::chrono::milliseconds limit, Clock &clock)
 {
-    auto state = std::make_shared<detail::DeadlineState<T>>();
-    auto runner = [](QCoro::Task<T> t, std::shared_ptr<detail::DeadlineState<T>> s) -> QCoro::Task<> {
+    using State = DeadlineState<T>;
+    auto state = std::make_shared<State>();
+    auto runner = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(t);
@@ -67,11 +62,10 @@ QCoro::Task<T> withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit
         if (!s->settled)
             s->settle();
     }(std::move(task), state);
-    auto timer = [](Clock &c, std::chrono::milliseconds d, std::shared_ptr<detail::DeadlineState<T>> s) -> QCoro::Task<> {
+    auto timer = [](Clock &c, std::chrono::milliseconds d, std::shared_ptr<State> s) -> QCoro::Task<> {
         co_await c.sleep(d);
         if (!s->settled) {
-            s->error = std::make_exception_ptr(RequestTimeoutException(
-                QStringLiteral("Future not completed after %1 ms").arg(d.count())));
+            s->timedOut = true;
             s->settle();
         }
     }(clock, limit, state);
@@ -79,17 +73,44 @@ QCoro::Task<T> withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit
     Q_UNUSED(timer);
 
     struct Awaiter {
-        std::shared_ptr<detail::DeadlineState<T>> s;
+        std::shared_ptr<State> s;
         bool await_ready() const noexcept { return s->settled; }
         void await_suspend(std::coroutine_handle<> h) { s->waiter = h; }
         void await_resume() const noexcept {}
     };
     Awaiter awaiter{state};
     co_await awaiter;
+    co_return state;
+}
+} // namespace detail
+
+// Waits for the task at most `limit` on the clock; past it the wait fails with RequestTimeoutException
+// and the task's own result, when it comes, is dropped.
+template <class T>
+QCoro::Task<T> withDeadline(QCoro::Task<T> task, std::chrono::milliseconds limit, Clock &clock)
+{
+    auto racing = detail::race(std::move(task), limit, clock);
+    const auto state = co_await std::move(racing);
+    if (state->timedOut)
+        throw RequestTimeoutException(QStringLiteral("Future not completed after %1 ms").arg(limit.count()));
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
         co_return std::move(*state->value);
+}
+
+// The task's value, its own failure rethrown, or none when `limit` passed on the clock first (the task's later
+// outcome is dropped). Unlike withDeadline, a time-out is told apart from a failure of the task itself.
+template <class T>
+QCoro::Task<std::optional<T>> awaitWithin(QCoro::Task<T> task, std::chrono::milliseconds limit, Clock &clock)
+{
+    auto racing = detail::race(std::move(task), limit, clock);
+    const auto state = co_await std::move(racing);
+    if (state->timedOut)
+        co_return std::nullopt;
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return std::move(state->value);
 }
 
 } // namespace orvik

@@ -1,5 +1,7 @@
 #include "data/local/table/sql_value.h"
 
+#include "core/utils/variant_kind.h"
+
 #include <QDateTime>
 
 namespace orvik::db {
@@ -7,19 +9,7 @@ namespace orvik::db {
 namespace {
 bool isIntegral(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return isIntegralVariant(v);
 }
 } // namespace
 
