@@ -5,6 +5,7 @@
 #include "data/datasources/remote/backend_errors.h"
 #include "data/repositories/team_function_call.h"
 #include "data/sync/sync_fixture.h"
+#include "store_world.h"
 
 #include <QJsonDocument>
 
@@ -12,49 +13,14 @@
 
 namespace orvik::test {
 
-// A real encrypted database and engine with no reachable backend (the outbox stays as written), and
-// a session of its own signed in as user u1 of clinic c1.
-struct AdminStoreWorld {
-    std::shared_ptr<db::AppDatabase> db = SyncWorld::openDatabase(QStringLiteral("admin.db"));
-    std::shared_ptr<SupabaseClient> client;
-    std::unique_ptr<SyncEngine> engine;
+// The store world of the administration stores, with a session of its own signed in as user u1 of clinic c1.
+struct AdminStoreWorld : StoreWorld {
     ClinicSession session;
 
-    AdminStoreWorld()
+    AdminStoreWorld() : StoreWorld(QStringLiteral("admin.db"))
     {
-        SyncEngine::resetProvidersForTests();
-        SyncEngine::deviceGateDeniesSync = [] { return true; };
-        SupabaseConfig config;
-        config.url = QStringLiteral("http://127.0.0.1:9");
-        config.anonKey = QStringLiteral("anon");
-        config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
-        client = std::make_shared<SupabaseClient>(config);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        engine = std::make_unique<SyncEngine>(db, options);
         session.clinicId = QStringLiteral("c1");
         session.userId = QStringLiteral("u1");
-        ClinicSession::instance().clinicId = QStringLiteral("c1");
-        ClinicSession::instance().userId = QStringLiteral("u1");
-    }
-    ~AdminStoreWorld()
-    {
-        ClinicSession::instance().clinicId.clear();
-        ClinicSession::instance().userId.reset();
-        SyncEngine::resetProvidersForTests();
-    }
-    // Queued payloads of one table, oldest first, without updated_at.
-    QStringList payloads(const QString &table)
-    {
-        QStringList out;
-        for (const auto &row : run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ?"), {table},
-                                              QStringLiteral("id")))) {
-            auto p = json::parse(db::OutboxEntry::fromRow(row).payload.value_or(QString()))->toObject();
-            p.remove(QStringLiteral("updated_at"));
-            out << json::Value(p).toJson();
-        }
-        return out;
     }
 };
 
