@@ -35,7 +35,7 @@
 #include "data/repositories/offline_provider_repository.h"
 #include "data/sync/realtime/realtime_sync_plugin.h"
 #include "data/sync/sync_engine.h"
-#include "platform/notifications/unavailable_toast_facility.h"
+#include "platform/notifications/platform_notification_facility.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/encrypted_database.h"
 
@@ -71,9 +71,9 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         });
     });
     registry.registerLazySingleton<NotificationService>([] {
-        // Windows toasts are a platform layer; the reminder texts fall back to the stored title and note
+        // the reminder texts fall back to the stored title and note
         return std::make_shared<NotificationService>(
-            std::make_shared<UnavailableToastFacility>(),
+            makePlatformNotificationFacility(),
             [](NotificationReminder reminder) -> QCoro::Task<ReminderNotificationText> {
                 co_return ReminderNotificationText::stored(reminder);
             });
