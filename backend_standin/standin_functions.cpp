@@ -1,5 +1,6 @@
 #include "standin_functions.h"
 
+#include "standin_device_check_in.h"
 #include "standin_jwt.h"
 
 #include <QRandomGenerator>
@@ -124,6 +125,8 @@ Response FunctionsApi::invoke(const Request &request, const Caller &caller, cons
         return resolveUsername(request);
     if (name == QStringLiteral("recovery-code-reset"))
         return recoveryCodeReset(request);
+    if (name == QStringLiteral("device-check-in"))
+        return deviceCheckIn(rows_, request, caller);
     static const QSet<QString> userFunctions{QStringLiteral("create-clinic"), QStringLiteral("accept-invitation"),
                                              QStringLiteral("manage-member"), QStringLiteral("create-invitation"),
                                              QStringLiteral("admin-reset-member-password")};

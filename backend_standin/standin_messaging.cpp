@@ -4,7 +4,36 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <optional>
+
 namespace standin {
+
+namespace {
+
+const QString kEmail = QStringLiteral("email");
+const QString kTelegram = QStringLiteral("telegram_handle");
+
+bool isChatId(const QString &address)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,20}$"));
+    return digits.match(address).hasMatch();
+}
+
+// An address as it is compared with a record: trimmed, case-folded, a Telegram user name with its "@".
+QString comparable(const QString &column, const QString &address)
+{
+    QString out = address.trimmed();
+    if (column == kTelegram && !out.isEmpty() && !out.startsWith(QLatin1Char('@')) && !isChatId(out))
+        out.prepend(QLatin1Char('@'));
+    return out.toCaseFolded();
+}
+
+Response notPatient()
+{
+    return functionError(403, QStringLiteral("recipient_not_patient"));
+}
+
+} // namespace
 
 MessagingService::MessagingService(Db &db, RowStore &rows) : db_(db), rows_(rows)
 {
@@ -19,6 +48,24 @@ bool MessagingService::underDailyCap(const QString &clinicId)
     return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sent_messages WHERE clinic_id = ? AND created_ms > ?"), {clinicId, dayAgo})
                .toInt()
         < kDailyCap;
+}
+
+bool MessagingService::onPatientRecord(const QString &clinicId, const QString &patientId, const QString &column,
+                                       const QString &address)
+{
+    const QString wanted = comparable(column, address);
+    if (wanted.isEmpty())
+        return false;
+    QString where = QStringLiteral("clinic = ? AND COALESCE(json_extract(data, '$.deleted'), 0) = 0");
+    QVariantList binds{clinicId};
+    if (!patientId.isEmpty()) {
+        where += QStringLiteral(" AND id = ?");
+        binds << patientId;
+    }
+    for (const QJsonObject &patient : rows_.select(QStringLiteral("patients"), where, binds))
+        if (comparable(column, patient.value(column).toString()) == wanted)
+            return true;
+    return false;
 }
 
 void MessagingService::record(const QString &clinicId, const QString &channel, const QString &recipient, const QString &subject,
@@ -40,17 +87,24 @@ Response MessagingService::sendReminder(const Request &request, const QString &c
         return functionError(400, QStringLiteral("one_recipient"));
     if (!email.match(to).hasMatch())
         return jsonResponse(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid `to` field")}});
+    const QString reminderId = body.value(QStringLiteral("reminder_id")).toString().trimmed();
+    std::optional<QJsonObject> reminder;
+    if (!reminderId.isEmpty()) {
+        reminder = rows_.get(QStringLiteral("reminders"), reminderId);
+        if (reminder && reminder->value(QStringLiteral("clinic_id")).toString() != clinicId)
+            reminder.reset();
+    }
+    // a reminder about a patient goes to that patient only
+    const QString patientId = reminder ? reminder->value(QStringLiteral("patient_id")).toString() : QString();
+    if (!onPatientRecord(clinicId, patientId, kEmail, to))
+        return notPatient();
     if (!underDailyCap(clinicId))
         return functionError(429, QStringLiteral("daily_cap"));
-    const QString reminderId = body.value(QStringLiteral("reminder_id")).toString().trimmed();
     bool stamped = false;
-    if (!reminderId.isEmpty()) {
-        auto reminder = rows_.get(QStringLiteral("reminders"), reminderId);
-        if (reminder && reminder->value(QStringLiteral("clinic_id")).toString() == clinicId) {
-            reminder->insert(QStringLiteral("sent_at"), isoNow(QDateTime::currentDateTimeUtc()));
-            rows_.put(QStringLiteral("reminders"), *reminder);
-            stamped = true;
-        }
+    if (reminder) {
+        reminder->insert(QStringLiteral("sent_at"), isoNow(QDateTime::currentDateTimeUtc()));
+        rows_.put(QStringLiteral("reminders"), *reminder);
+        stamped = true;
     }
     // the e-mail is recorded as its sender would render it: the client's HTML as given, template values escaped
     QString html = body.value(QStringLiteral("html")).toString();
@@ -72,6 +126,8 @@ Response MessagingService::sendTelegram(const Request &request, const QString &c
     static const QRegularExpression chat(QStringLiteral("^(@[A-Za-z0-9_]{5,32}|-?[0-9]{1,20})$"));
     if (!chat.match(to).hasMatch())
         return functionError(502, QStringLiteral("Bad Request: chat not found"));
+    if (!onPatientRecord(clinicId, QString(), kTelegram, to))
+        return notPatient();
     if (!underDailyCap(clinicId))
         return functionError(429, QStringLiteral("daily_cap"));
     record(clinicId, QStringLiteral("telegram"), to, QString(), text, QString());

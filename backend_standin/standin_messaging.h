@@ -7,7 +7,8 @@
 namespace standin {
 
 // "send-reminder" and "send-telegram": nothing leaves the machine; every accepted message is recorded in the
-// sent_messages table (and printed), up to a daily cap per clinic.
+// sent_messages table (and printed), up to a daily cap per clinic. Messages go only to addresses on a patient's
+// record, so the application cannot be used to write to anyone else.
 class MessagingService {
 public:
     static constexpr int kDailyCap = 200;
@@ -19,6 +20,9 @@ public:
 
 private:
     bool underDailyCap(const QString &clinicId);
+    // Whether the address is on the record of a live patient of the clinic: the given patient's when one is
+    // named, else any patient's. `column` is "email" or "telegram_handle".
+    bool onPatientRecord(const QString &clinicId, const QString &patientId, const QString &column, const QString &address);
     void record(const QString &clinicId, const QString &channel, const QString &recipient, const QString &subject,
                 const QString &body, const QString &reminderId);
 

@@ -1,6 +1,7 @@
 #include "app/access_wiring.h"
 
 #include "data/local/database/app_database.h"
+#include "data/local/database/app_scope_database.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/access/doctor_scope.h"
 #include "domain/access/permissions.h"
@@ -8,20 +9,6 @@
 namespace orvik {
 
 namespace {
-
-class LocalScopeDatabase final : public ScopeDatabase {
-public:
-    QCoro::Task<QVariantList> firstColumn(QString sql, QVariantList args) override
-    {
-        const auto database = sl().get<db::AppDatabase>();
-        auto reading = database->query(sql, args);
-        const db::ResultSet rs = co_await std::move(reading);
-        QVariantList out;
-        for (const auto &row : rs.rows)
-            out << (row.empty() ? QVariant() : row.front());
-        co_return out;
-    }
-};
 
 MemberFacts factsOf(const ClinicSession &s)
 {
@@ -49,7 +36,7 @@ void registerAccessSeams(ServiceLocator &registry)
         member->sessionRevision = ClinicSession::instance().revision();
         return member;
     });
-    registry.registerLazySingleton<ScopeDatabase>([] { return std::make_shared<LocalScopeDatabase>(); });
+    registry.registerLazySingleton<ScopeDatabase>([] { return std::make_shared<AppScopeDatabase>([] { return sl().get<db::AppDatabase>(); }); });
 }
 
 } // namespace orvik

@@ -1,5 +1,8 @@
 #include "app/bootstrap.h"
 
+#include "app/clinic_sync.h"
+#include "app/sync_lifecycle_observer.h"
+
 #include "core/async/fire_and_forget.h"
 #include "core/config/env_file.h"
 #include "core/config/region.h"
@@ -8,6 +11,7 @@
 #include "core/network/backup_tls_route.h"
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
+#include "core/update/update_service.h"
 #include "core/secure/secure_local_storage.h"
 #include "data/datasources/remote/client_config_datasource.h"
 #include "data/datasources/remote/supabase_client.h"
@@ -30,6 +34,71 @@ QCoro::Task<> applyRemoteClientConfig()
     const auto config = co_await std::move(fetching);
     auto applying = CrashReporter::applyRemoteConfig(config);
     co_await std::move(applying);
+}
+
+bool hasCurrentSession()
+{
+    return SupabaseClient::isInitialized() && SupabaseClient::instance().auth().currentSession().has_value();
+}
+
+// Runs the task without anyone waiting for it; a failure is logged with its trace.
+QCoro::Task<> loggingFailure(QCoro::Task<> task, QString tag, QString message)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        const auto error = std::current_exception();
+        AppLogger::error(tag, message, error, errorStackTrace(error));
+    }
+}
+
+QCoro::Task<> startSyncForExistingSession()
+{
+    try {
+        if (!hasCurrentSession())
+            co_return;
+        auto starting = startSync();
+        co_await std::move(starting);
+        AppLogger::info(kInit, QStringLiteral("Sync started for existing session"));
+    } catch (...) {
+        const auto error = std::current_exception();
+        AppLogger::error(kInit, QStringLiteral("Initial startSync failed (continuing)"), error, errorStackTrace(error));
+    }
+}
+
+void onAuthState(const AuthState &state)
+{
+    switch (state.event) {
+    case AuthChangeEvent::initialSession:
+    case AuthChangeEvent::signedIn:
+        if (hasCurrentSession()) {
+            auto starting = loggingFailure(startSync(), QStringLiteral("Auth"), QStringLiteral("startSync after sign-in failed"));
+            Q_UNUSED(starting);
+        }
+        break;
+    case AuthChangeEvent::signedOut: {
+        auto stopping = loggingFailure(stopSync(), QStringLiteral("Auth"), QStringLiteral("stopSync after sign-out failed"));
+        Q_UNUSED(stopping);
+        break;
+    }
+    case AuthChangeEvent::tokenRefreshed:
+    case AuthChangeEvent::userUpdated:
+    case AuthChangeEvent::passwordRecovery:
+        break;
+    }
+}
+
+// Both live for the rest of the process; a later bootstrap (tests) replaces them.
+std::unique_ptr<SyncLifecycleObserver> &lifecycleObserver()
+{
+    static std::unique_ptr<SyncLifecycleObserver> observer;
+    return observer;
+}
+
+std::optional<Subscription> &authListener()
+{
+    static std::optional<Subscription> listener;
+    return listener;
 }
 
 QCoro::Task<> initNotifications()
@@ -98,6 +167,8 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     auto migrating = AppStorageMigrator::run(*database, *prefs);
     co_await std::move(migrating);
 
+    lifecycleObserver() = std::make_unique<SyncLifecycleObserver>();
+
     // a database that cannot open ends start-up on the start-up error screen
     auto verifying = db::verifyDatabaseOpens(*database);
     co_await std::move(verifying);
@@ -105,6 +176,15 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
 
     auto notifying = initNotifications();
     co_await std::move(notifying);
+
+    sl().get<UpdateService>()->start();
+
+    auto syncing = startSyncForExistingSession();
+    co_await std::move(syncing);
+
+    // each event is handled on its own; the initial session may start sync while the start above still runs
+    authListener().reset();
+    authListener().emplace(SupabaseClient::instance().auth().onAuthStateChange().listen(onAuthState));
 }
 
 } // namespace orvik

@@ -12,6 +12,7 @@
 #include "core/monitoring/crash_reporter.h"
 #include "core/prefs/preferences_store.h"
 #include "platform/crash/offline_crash_client.h"
+#include "presentation/router/app_router.h"
 
 #include <QTimer>
 
@@ -110,7 +111,7 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
                                               [] {
                                                   AppLogger::lifecycle(QStringLiteral(
                                                       "Dependency injection complete — launching app"));
-                                                  return new RootView();
+                                                  return new App(createAppRouter());
                                               });
     auto &gate = **holder;
     gate.setWindowTitle(QStringLiteral("Orvik"));

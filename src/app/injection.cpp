@@ -1,8 +1,16 @@
 #include "app/injection.h"
 
 #include "app/access_wiring.h"
+#include "app/clinic_sync.h"
+#include "app/reminder_notification_describer.h"
 
 #include "core/ai/ai_action_scope.h"
+#include "core/async/fire_and_forget.h"
+#include "core/update/update_service.h"
+#include "core/utils/app_date.h"
+#include "core/utils/digits.h"
+#include "data/device/device_gate.h"
+#include "data/sync/pending_upload_targets.h"
 #include "core/config/region.h"
 #include "data/datasources/remote/aval_ai_datasource.h"
 #include "data/datasources/remote/clinical_scribe_service.h"
@@ -56,14 +64,32 @@ void registerRegionSeams(ServiceLocator &registry)
             [] { return std::make_shared<EmailCommsSender>(sl().get<EmailReminderService>()); });
 }
 
+// The visit time of an appointment reminder's alarm, as "date, HH:mm" in the language.
+QCoro::Task<std::optional<QString>> reminderVisitTimeText(NotificationReminder notification, QString languageCode)
+{
+    Reminder reminder;
+    reminder.id = notification.id;
+    reminder.patientId = notification.patientId;
+    reminder.type = ReminderTypeX::fromCode(notification.type);
+    reminder.relatedId = notification.relatedId;
+    auto looking = reminderVisitStart(reminder);
+    const std::optional<QDateTime> start = co_await std::move(looking);
+    if (!start)
+        co_return std::nullopt;
+    const bool persian = languageCode == QLatin1String("fa");
+    const QDateTime local = start->toLocalTime();
+    co_return AppDate::formatFor(local.date(), persian) + QStringLiteral(", ")
+        + localDigits(local.time().toString(QStringLiteral("HH:mm")), persian);
+}
+
 QCoro::Task<> setupInjection(RegistryOverrides overrides)
 {
+    resetClinicSyncState();
     auto &registry = sl();
     registry.registerLazySingleton<R2StorageDatasource>([] { return std::make_shared<R2StorageDatasource>(); });
     registry.registerLazySingleton<CreateClinicDatasource>([] { return std::make_shared<CreateClinicDatasource>(); });
     registry.registerLazySingleton<DeviceAdminDatasource>([] {
-        // the sync after a device write arrives with the sync start
-        return std::make_shared<DeviceAdminDatasource>([] {}, []() -> std::optional<QString> {
+        return std::make_shared<DeviceAdminDatasource>(syncAfterDeviceWrite, []() -> std::optional<QString> {
             const auto &session = ClinicSession::instance();
             if (!session.hasRealClinic())
                 return std::nullopt;
@@ -71,12 +97,8 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         });
     });
     registry.registerLazySingleton<NotificationService>([] {
-        // the reminder texts fall back to the stored title and note
-        return std::make_shared<NotificationService>(
-            makePlatformNotificationFacility(),
-            [](NotificationReminder reminder) -> QCoro::Task<ReminderNotificationText> {
-                co_return ReminderNotificationText::stored(reminder);
-            });
+        return std::make_shared<NotificationService>(makePlatformNotificationFacility(),
+                                                     reminderNotificationDescriber(reminderVisitTimeText));
     });
     registry.registerLazySingleton<EmailReminderService>([] { return std::make_shared<EmailReminderService>(); });
     registerRegionSeams(registry);
@@ -99,8 +121,13 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
     registry.registerLazySingleton<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
     registry.registerLazySingleton<AlertPrefs>([] { return std::make_shared<AlertPrefs>(sl().get<PreferencesStore>()); });
     // the engine starts with the clinic's sync; its realtime feed and triggers come as its plug-in
-    SyncEngine::pluginFactory = realtimeSyncPluginFactory();
+    RealtimeSyncPluginOptions syncPlugin;
+    syncPlugin.settleSeat = settleLabSeatRows;
+    SyncEngine::pluginFactory = realtimeSyncPluginFactory(syncPlugin);
     registry.registerLazySingleton<SyncEngine>([] { return std::make_shared<SyncEngine>(sl().get<db::AppDatabase>()); });
+    // a device the clinic has not let in neither syncs nor writes
+    SyncEngine::deviceGateDeniesWrites = [] { return DeviceGate::instance().isDeviceWriteDenied(); };
+    SyncEngine::deviceGateDeniesSync = [] { return DeviceGate::instance().isDeviceDenied(); };
     registry.registerLazySingleton<SyncEngineHandOver>(
         []() -> std::shared_ptr<SyncEngineHandOver> { return sl().get<SyncEngine>(); });
     // a store registers its table with the engine when it is first looked up
@@ -125,10 +152,19 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         return OfflineClinicMemberRepository::create(sl().get<db::AppDatabase>(), ClinicSession::instance(),
                                                      *sl().get<SyncEngine>());
     });
-    // the device access re-check after a change of this device's own row arrives with the device gate
+    // a change of this device's own row asks the backend for a fresh verdict
     registry.registerLazySingleton<DeviceRepository>([]() -> std::shared_ptr<DeviceRepository> {
-        return OfflineDeviceRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        return OfflineDeviceRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(), ClinicSession::instance(), OfflineDeviceRepository::DeviceIdLookup{}, [] {
+            fireAndForget(DeviceGate::instance().refresh(), QStringLiteral("DeviceGate"),
+                          QStringLiteral("own device row refresh"));
+        });
     });
+    registry.registerLazySingleton<PendingUploadRetrier>([] {
+        return makePendingUploadRetrier(ClinicSession::instance(), sl().get<db::AppDatabase>(), sl().get<SyncEngine>(),
+                                        sl().get<R2StorageDatasource>());
+    });
+    registry.registerLazySingleton<UpdateService>(
+        [] { return std::make_shared<UpdateService>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<TaminClaimService>([] { return std::make_shared<TaminClaimService>(); });
     registry.registerLazySingleton<AuthIdentityStrategy>(
         [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });

@@ -8,6 +8,7 @@
 #include "l10n/areas/imaging_messages.h"
 #include "l10n/areas/schedule_messages.h"
 #include "l10n/areas/shared_messages.h"
+#include "l10n/areas/shell_messages.h"
 #include "l10n/areas/sync_messages.h"
 
 #include <QList>
@@ -31,7 +32,8 @@ class AppLocalizations : public virtual SharedMessages,
                          public virtual ImagingMessages,
                          public virtual AiConsultMessages,
                          public virtual BillingMessages,
-                         public virtual HomeMessages {
+                         public virtual HomeMessages,
+                         public virtual ShellMessages {
 public:
     ~AppLocalizations() override;
 

@@ -13,7 +13,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public ImagingMessagesEn,
                                  public AiConsultMessagesEn,
                                  public BillingMessagesEn,
-                                 public HomeMessagesEn {
+                                 public HomeMessagesEn,
+                                 public ShellMessagesEn {
 public:
     AppLocalizationsEn() : AppLocalizations(QStringLiteral("en")) {}
 };

@@ -13,7 +13,8 @@ class AppLocalizationsFa final : public AppLocalizations,
                                  public ImagingMessagesFa,
                                  public AiConsultMessagesFa,
                                  public BillingMessagesFa,
-                                 public HomeMessagesFa {
+                                 public HomeMessagesFa,
+                                 public ShellMessagesFa {
 public:
     AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
 };

@@ -7,6 +7,7 @@
 #include "data/remote/standin_fixture.h"
 #include "support/test_env.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -81,22 +82,61 @@ TEST(StandinServices, ObjectsGoInAndOutOnlyThroughSignedUrls)
                  FunctionException);
 }
 
-TEST(StandinServices, MessagesAreRecordedAndRefusedLikeTheHostedFunctions)
+TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
 {
     SignedIn s;
+    const QString clinic = test::run(s.client().from(QStringLiteral("clinic_members")).select().get())
+                               .first().toObject().value(QStringLiteral("clinic_id")).toString();
+    auto patient = [&](const char *id, const char *email, const char *telegram, bool deleted) {
+        test::run(s.client().from(QStringLiteral("patients")).upsert(QJsonDocument(QJsonObject{
+            {QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("clinic_id"), clinic},
+            {QStringLiteral("first_name"), QStringLiteral("P")}, {QStringLiteral("last_name"), QString::fromLatin1(id)},
+            {QStringLiteral("email"), QString::fromLatin1(email)}, {QStringLiteral("telegram_handle"), QString::fromLatin1(telegram)},
+            {QStringLiteral("deleted"), deleted}}).toJson(QJsonDocument::Compact)));
+    };
+    patient("p1", "Patient@Example.com", "patient_one", false); // a bare user name on the record
+    patient("p2", "other@example.com", "12345678", false);
+    patient("gone", "gone@example.com", "@gone_patient", true);
+    test::run(s.client().from(QStringLiteral("reminders")).upsert(QJsonDocument(QJsonObject{
+        {QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("clinic_id"), clinic},
+        {QStringLiteral("patient_id"), QStringLiteral("p1")}}).toJson(QJsonDocument::Compact)));
+
+    const CommsSendResult sent = CommsSendResult::sentResult();
+    const CommsSendResult notPatient = CommsSendResult::failed(CommsFailure::notPatient);
+    const CommsSendResult badAddress = CommsSendResult::failed(CommsFailure::badAddress);
+
     TelegramCommsSender telegram;
-    EXPECT_EQ(test::run(telegram.sendDetailed(QStringLiteral("Your visit is tomorrow"), QStringLiteral("Reminder"), {}, QStringLiteral("@patient_one"))),
-              CommsSendResult::sentResult());
-    EXPECT_EQ(test::run(telegram.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QStringLiteral("no such chat!"))),
-              CommsSendResult::failed(CommsFailure::badAddress));
+    const std::pair<const char *, CommsSendResult> chats[] = {
+        {"@patient_one", sent},         {"@PATIENT_ONE", sent},          {"12345678", sent},
+        {"@stranger_one", notPatient},  {"@gone_patient", notPatient},   {"no such chat!", badAddress},
+    };
+    for (const auto &[to, expected] : chats)
+        EXPECT_EQ(test::run(telegram.sendDetailed(QStringLiteral("Your visit is tomorrow"), QStringLiteral("Reminder"), {},
+                                                  QString::fromLatin1(to))),
+                  expected)
+            << to;
 
     EmailCommsSender email(std::make_shared<EmailReminderService>());
-    EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QStringLiteral("patient@example.com"))),
-              CommsSendResult::sentResult());
-    EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QStringLiteral("not-an-address"))),
-              CommsSendResult::failed(CommsFailure::badAddress));
-    EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QStringLiteral("a@example.com, b@example.com"))),
-              CommsSendResult::failed(CommsFailure::badAddress));
+    struct Mail {
+        const char *to;
+        std::optional<QString> reminder;
+        CommsSendResult expected;
+    };
+    const Mail mails[] = {
+        {"patient@example.com", std::nullopt, sent},
+        {"other@example.com", std::nullopt, sent},
+        {"stranger@example.com", std::nullopt, notPatient},
+        {"gone@example.com", std::nullopt, notPatient},
+        // a reminder about p1 goes to p1's address only, and is stamped when it does
+        {"other@example.com", QStringLiteral("r1"), notPatient},
+        {"patient@example.com", QStringLiteral("r1"), {std::nullopt, true}},
+        {"not-an-address", std::nullopt, badAddress},
+        {"a@example.com, b@example.com", std::nullopt, badAddress},
+    };
+    for (const auto &m : mails)
+        EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QString::fromLatin1(m.to), m.reminder)),
+                  m.expected)
+            << m.to << " " << m.reminder.value_or(QString()).toStdString();
 }
 
 TEST(StandinServices, ProxyAnswersFromFixturesAndRefusesWithEachCode)

@@ -17,6 +17,7 @@ struct NotificationReminder {
     QString channel; // "notification" (a local alarm) or "email"
     QString status;  // "pending", "on_hold", "done", "dismissed"
     std::optional<QString> note;
+    std::optional<QString> relatedId; // the appointment of an appointment reminder
 
     bool isPending() const { return status == QLatin1String("pending"); }
 };

@@ -236,10 +236,24 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
 QCoro::Task<std::optional<db::TableRow>> writeColumns(db::AppDatabase &db, SyncEngine &engine, QString id,
                                                       db::Companion changes, QStringList payloadColumns)
 {
+    return writeColumnsWhere(db, engine, std::move(id), std::move(changes), std::move(payloadColumns), QString(),
+                             QVariantList());
+}
+
+QCoro::Task<std::optional<db::TableRow>> writeColumnsWhere(db::AppDatabase &db, SyncEngine &engine, QString id,
+                                                           db::Companion changes, QStringList payloadColumns,
+                                                           QString condition, QVariantList conditionArgs)
+{
     const auto &table = changes.table();
     const QDateTime now = beginWrite(engine, table.sqlName);
     changes.set(kUpdatedAt, now);
-    auto step8 = db.update(changes, QStringLiteral("id = ?"), QVariantList{id});
+    QString where = QStringLiteral("id = ?");
+    QVariantList args{id};
+    if (!condition.isEmpty()) {
+        where += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+        args += conditionArgs;
+    }
+    auto step8 = db.update(changes, where, args);
     const qint64 changed = co_await std::move(step8);
     if (changed == 0)
         co_return std::nullopt;

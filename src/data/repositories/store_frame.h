@@ -86,6 +86,11 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
 // `payloadColumns` of the stored row (id and updated_at always). Nothing is queued when no row has the id.
 QCoro::Task<std::optional<db::TableRow>> writeColumns(db::AppDatabase &db, SyncEngine &engine, QString id,
                                                       db::Companion changes, QStringList payloadColumns);
+// The same, only on the row with that id that also meets `condition` (SQL with ? placeholders, bound to
+// `conditionArgs`), checked in the one UPDATE so nothing can change the row between the check and the write.
+QCoro::Task<std::optional<db::TableRow>> writeColumnsWhere(db::AppDatabase &db, SyncEngine &engine, QString id,
+                                                           db::Companion changes, QStringList payloadColumns,
+                                                           QString condition, QVariantList conditionArgs);
 
 // Marks the row deleted and queues id, clinic_id, updated_at, deleted = true and `extraColumns`
 // of the stored row. Returns whether a row changed; nothing is queued when none did.

@@ -297,29 +297,39 @@ QCoro::Task<> SyncEngine::dispose()
     co_return;
 }
 
+namespace {
+
+struct QuiesceRace {
+    OneShotSignal done;
+    bool timedOut = false;
+};
+
+// Free functions, not lambdas: their frames own the arguments, so they outlive quiesce's return.
+QCoro::Task<> quiesceWaitCycle(std::shared_ptr<QuiesceRace> race, OneShotSignal cycle)
+{
+    auto w = cycle.wait();
+    co_await w;
+    race->done.complete();
+}
+
+QCoro::Task<> quiesceWaitClock(std::shared_ptr<QuiesceRace> race, Clock *clock)
+{
+    auto sleeping = clock->sleep(std::chrono::seconds(5));
+    co_await std::move(sleeping);
+    race->timedOut = !race->done.isDone();
+    race->done.complete();
+}
+
+} // namespace
+
 QCoro::Task<> SyncEngine::quiesce()
 {
     if (!cycleSignal_ || cycleSignal_->isDone())
         co_return;
-    struct Race {
-        OneShotSignal done;
-        bool timedOut = false;
-    };
-    auto race = std::make_shared<Race>();
+    auto race = std::make_shared<QuiesceRace>();
     const OneShotSignal cycle = *cycleSignal_;
-    auto waitCycle = [race, cycle]() -> QCoro::Task<> {
-        auto w = cycle.wait();
-        co_await w;
-        race->done.complete();
-    };
-    auto waitClock = [race, clock = options_.clock]() -> QCoro::Task<> {
-        auto pending14 = clock->sleep(std::chrono::seconds(5));
-        co_await std::move(pending14);
-        race->timedOut = !race->done.isDone();
-        race->done.complete();
-    };
-    fireAndForget(waitCycle(), kTag, QString::fromUtf8("quiesce"));
-    fireAndForget(waitClock(), kTag, QString::fromUtf8("quiesce"));
+    fireAndForget(quiesceWaitCycle(race, cycle), kTag, QString::fromUtf8("quiesce"));
+    fireAndForget(quiesceWaitClock(race, options_.clock), kTag, QString::fromUtf8("quiesce"));
     auto w = race->done.wait();
     co_await w;
     if (race->timedOut && !cycle.isDone())

@@ -1,6 +1,11 @@
 #include "data/datasources/remote/aval_ai_datasource.h"
 #include "data/datasources/remote/consult_writes.h"
 #include "data/datasources/remote/tamin_claim_service.h"
+#include "data/local/database/app_database.h"
+#include "data/local/session/clinic_session.h"
+
+#include "core/di/service_locator.h"
+#include "domain/access/permissions.h"
 
 #include "domain/ai/consult_texts.h"
 #include "support/test_env.h"
@@ -195,31 +200,74 @@ TEST(ConsultWrites, PassReadsStrictlyAndNeverThrows)
     EXPECT_TRUE(failed.error);
 }
 
-TEST(ConsultWrites, PermissionComesBeforeTheScopeCheck)
+TEST(ConsultWrites, ChartRightThenDoctorScopeFailingClosed)
 {
-    int scopeChecks = 0;
-    ConsultWriteAccess denied{[] { return false; }, [&scopeChecks](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> {
-                                  ++scopeChecks;
-                                  co_return std::nullopt;
-                              }};
-    try {
-        test::run(assertMayWriteConsult(QStringLiteral("p1"), denied));
-        ADD_FAILURE();
-    } catch (const DoctorScopeRefused &) {
-        ADD_FAILURE() << "the scope refusal came first";
-    } catch (const ChartWriteRefused &e) {
-        EXPECT_EQ(e.reason(), ChartWriteRefusal::noPermission);
-    }
-    EXPECT_EQ(scopeChecks, 0);
-    EXPECT_FALSE(test::run(mayWriteConsult(QStringLiteral("p1"), denied)));
+    const QString clinic = QStringLiteral("clinic-1");
+    auto db = std::make_shared<db::AppDatabase>(
+        db::DatabaseExecutor::forFile(QDir(test::testHome()).filePath(QStringLiteral("consult.db")), std::nullopt));
+    auto booked = [&](const char *id, const char *patient, const char *provider, const QString &inClinic) {
+        test::run(db->execute(QStringLiteral("INSERT INTO appointments (id, patient_id, start_time, end_time, operatory_id, "
+                                             "provider_id, clinic_id, created_at, updated_at) VALUES (?, ?, 0, 1, 'op', ?, ?, 0, 0)"),
+                              {QString::fromLatin1(id), QString::fromLatin1(patient), QString::fromLatin1(provider), inClinic},
+                              {QStringLiteral("appointments")}));
+    };
+    booked("a1", "mine", "doc-a", clinic);
+    booked("a2", "theirs", "doc-b", clinic);
+    booked("a3", "elsewhere", "doc-a", QStringLiteral("clinic-2")); // another clinic's booking does not count
+    ClinicSession session;
+    session.clinicId = clinic;
 
-    ConsultWriteAccess outOfScope{[] { return true; }, [](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> {
-                                      co_return DoctorScopeRefused();
-                                  }};
-    EXPECT_THROW(test::run(assertMayWriteConsult(QStringLiteral("p1"), outOfScope)), DoctorScopeRefused);
-    EXPECT_FALSE(test::run(mayWriteConsult(QStringLiteral("p1"), outOfScope)));
-    ConsultWriteAccess allowed{[] { return true; }, [](QString) -> QCoro::Task<std::optional<DoctorScopeRefused>> { co_return std::nullopt; }};
-    EXPECT_TRUE(test::run(mayWriteConsult(QStringLiteral("p1"), allowed)));
+    MemberFacts dentist;
+    dentist.clinicId = clinic;
+    dentist.role = UserRole::dentist;
+    MemberFacts receptionist = dentist;
+    receptionist.role = UserRole::receptionist;
+    MemberFacts assistant = dentist;
+    assistant.role = UserRole::assistant;
+    assistant.assignedDoctorIds = {QStringLiteral("doc-a")};
+
+    enum class Outcome { allowed, noPermission, outOfScope };
+    struct Case {
+        const char *name;
+        MemberFacts member;
+        const char *patient;
+        bool brokenDatabase; // the scope's read fails
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no chart-write right", receptionist, "mine", false, Outcome::noPermission},
+        {"the right comes before the scope", receptionist, "mine", true, Outcome::noPermission},
+        {"scoped, patient booked with another doctor", assistant, "theirs", false, Outcome::outOfScope},
+        {"scoped, booked with their doctor in another clinic", assistant, "elsewhere", false, Outcome::outOfScope},
+        {"scoped, booked with their doctor", assistant, "mine", false, Outcome::allowed},
+        {"scoped, the scope check fails", assistant, "mine", true, Outcome::outOfScope},
+        {"unscoped: the database is not read", dentist, "theirs", true, Outcome::allowed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto member = std::make_shared<SignedInMember>();
+        member->facts = [facts = c.member] { return facts; };
+        sl().setAllowReassignment(true);
+        sl().registerSingleton<SignedInMember>(member);
+        if (c.brokenDatabase)
+            test::run(db->execute(QStringLiteral("ALTER TABLE appointments RENAME TO appointments_away"), {}, {}));
+
+        std::optional<Outcome> got;
+        try {
+            test::run(assertMayWriteConsult(QString::fromLatin1(c.patient), db, session));
+            got = Outcome::allowed;
+        } catch (const DoctorScopeRefused &) {
+            got = Outcome::outOfScope;
+        } catch (const ChartWriteRefused &e) {
+            if (e.reason() == ChartWriteRefusal::noPermission)
+                got = Outcome::noPermission;
+        }
+        EXPECT_EQ(got, c.outcome);
+        EXPECT_EQ(test::run(mayWriteConsult(QString::fromLatin1(c.patient), db, session)), c.outcome == Outcome::allowed);
+
+        if (c.brokenDatabase)
+            test::run(db->execute(QStringLiteral("ALTER TABLE appointments_away RENAME TO appointments"), {}, {}));
+    }
 }
 
 TEST(ConsultWrites, LocalImageCopiesGetSafeExtensions)

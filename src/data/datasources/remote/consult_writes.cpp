@@ -2,6 +2,9 @@
 
 #include "core/logging/app_support_dir.h"
 #include "data/datasources/remote/safe_extension.h"
+#include "data/local/database/app_scope_database.h"
+#include "data/local/session/clinic_session.h"
+#include "domain/access/permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,23 +12,30 @@
 
 namespace orvik {
 
-QCoro::Task<> assertMayWriteConsult(QString patientId, ConsultWriteAccess access)
+QCoro::Task<> assertMayWriteConsult(QString patientId, std::shared_ptr<db::AppDatabase> database,
+                                    const ClinicSession &session)
 {
-    if (!access.mayWriteChart || !access.mayWriteChart())
+    CanOptions anyPatient;
+    anyPatient.ignoreScope = true;
+    if (!Permissions::can(Capability::clinicalChartWrite, anyPatient))
         throw ChartWriteRefused(ChartWriteRefusal::noPermission);
-    if (!access.scopeRefusal)
-        co_return;
-    auto check = access.scopeRefusal(patientId);
-    const std::optional<DoctorScopeRefused> refusal = co_await std::move(check);
+    const std::optional<QString> clinicId = session.clinicId;
+    std::shared_ptr<ScopeDatabase> scope;
+    if (database)
+        scope = std::make_shared<AppScopeDatabase>([database] { return database; });
+    // a check that fails comes back as the refusal: no write on a scope nobody could confirm
+    auto checking = clinicalScopeRefusal(std::move(patientId), clinicId, std::move(scope));
+    const std::optional<DoctorScopeRefused> refusal = co_await std::move(checking);
     if (refusal)
         throw *refusal;
 }
 
-QCoro::Task<bool> mayWriteConsult(QString patientId, ConsultWriteAccess access)
+QCoro::Task<bool> mayWriteConsult(QString patientId, std::shared_ptr<db::AppDatabase> database,
+                                  const ClinicSession &session)
 {
     bool refused = false;
     try {
-        auto check = assertMayWriteConsult(std::move(patientId), std::move(access));
+        auto check = assertMayWriteConsult(std::move(patientId), std::move(database), session);
         co_await std::move(check);
     } catch (const ChartWriteRefused &) {
         refused = true;

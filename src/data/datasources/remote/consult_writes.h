@@ -9,11 +9,17 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
 
 namespace orvik {
+
+class ClinicSession;
+namespace db {
+class AppDatabase;
+}
 
 // One consult pass: the parsed consult, or the failure; the raw answer text when one came.
 struct ConsultPassResult {
@@ -22,18 +28,14 @@ struct ConsultPassResult {
     std::optional<QString> text;
 };
 
-// The two checks a consult write passes, in this order: the chart-write capability (doctor scope ignored),
-// then the doctor scope for the patient.
-struct ConsultWriteAccess {
-    std::function<bool()> mayWriteChart;
-    std::function<QCoro::Task<std::optional<DoctorScopeRefused>>(QString patientId)> scopeRefusal;
-};
-
-// Completes when the user may write a consult for the patient; else throws ChartWriteRefused (noPermission)
-// or the doctor-scope refusal.
-QCoro::Task<> assertMayWriteConsult(QString patientId, ConsultWriteAccess access);
+// Completes when the signed-in member may write a consult for the patient: chart writing (doctor scope
+// ignored), else ChartWriteRefused (noPermission); then the doctor scope for the patient in the session's
+// clinic over the given database, else DoctorScopeRefused. A scope check that fails refuses.
+QCoro::Task<> assertMayWriteConsult(QString patientId, std::shared_ptr<db::AppDatabase> database,
+                                    const ClinicSession &session);
 // False for a ChartWriteRefused; any other error propagates.
-QCoro::Task<bool> mayWriteConsult(QString patientId, ConsultWriteAccess access);
+QCoro::Task<bool> mayWriteConsult(QString patientId, std::shared_ptr<db::AppDatabase> database,
+                                  const ClinicSession &session);
 
 // Runs the operation and reads its answer strictly. Never throws.
 QCoro::Task<ConsultPassResult> consultPass(std::function<QCoro::Task<QString>()> answer);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "data/sync/sync_snapshot.h"
+#include "domain/entities/appointment.h"
+#include "domain/entities/reminder.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+// What the clinic's sync start asks of stores and services that land in their own subsystems. Each is
+// looked up in the registry when registered; while none is, its step is skipped.
+
+// The patient store's seat settling (PatientRepository.settleForSeat): a lab member keeps only what lab
+// work needs, a member back from lab work gets full rows at the next pull.
+class SeatRowSettler {
+public:
+    virtual ~SeatRowSettler() = default;
+    virtual QCoro::Task<> settleForSeat(bool lab) = 0;
+};
+
+// The reminder store's pending reminders in due order (ReminderRepository.getPendingReminders).
+class PendingReminderSource {
+public:
+    virtual ~PendingReminderSource() = default;
+    virtual QCoro::Task<QList<Reminder>> getPendingReminders() = 0;
+};
+
+// The appointment store's appointments of one patient (AppointmentRepository.getAppointmentsForPatient).
+class PatientAppointmentSource {
+public:
+    virtual ~PatientAppointmentSource() = default;
+    virtual QCoro::Task<QList<Appointment>> getAppointmentsForPatient(QString patientId) = 0;
+};
+
+// The process-wide alert centre (AlertCenter.instance): start stops it first, then watches the alerts
+// and the user's receipts; stop drops the watches and publishes an empty view.
+class ClinicAlertCentre {
+public:
+    virtual ~ClinicAlertCentre() = default;
+    virtual QCoro::Task<> start(QString userId) = 0;
+    virtual QCoro::Task<> stop() = 0;
+};
+
+// The alert engine (AlertEngine): evaluation tick and table watches of the session's clinic.
+class ClinicAlertEngine {
+public:
+    virtual ~ClinicAlertEngine() = default;
+    virtual QCoro::Task<> start() = 0;
+    virtual QCoro::Task<> stop() = 0;
+};
+
+// One alert notifier (AlertNotifier over the notification service, the alert preferences and the alert
+// centre's view). Registered as a factory: every start makes a new one.
+class ClinicAlertNotifier {
+public:
+    virtual ~ClinicAlertNotifier() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// The purge of deleted documents' files after sync cycles (DeletedDocumentFiles.follow / unfollow).
+class DeletedDocumentPurge {
+public:
+    virtual ~DeletedDocumentPurge() = default;
+    virtual void follow(const Observable<SyncSnapshot> &engineStatus) = 0;
+    virtual void unfollow() = 0;
+};
+
+} // namespace orvik

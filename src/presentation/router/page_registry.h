@@ -1,0 +1,30 @@
+#pragma once
+
+#include "presentation/router/page_arguments.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvik {
+
+// Page class name (as in the route table) -> the factory that builds the page. Screens register their
+// factory when they land; a class without one gets an honest placeholder that names the location.
+// UI thread only.
+class PageRegistry {
+public:
+    using Factory = std::function<QWidget *(const PageArguments &arguments, QWidget *parent)>;
+
+    // Replaces an earlier factory of the class.
+    static void add(const QString &pageClass, Factory factory);
+    static bool has(const QString &pageClass);
+    // The registered page, else the placeholder. A factory that throws throws here.
+    static QWidget *build(const PageArguments &arguments, QWidget *parent);
+
+    // Back to the pages this layer builds itself.
+    static void resetForTests();
+};
+
+} // namespace orvik

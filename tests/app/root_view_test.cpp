@@ -1,0 +1,236 @@
+#include "app/root_view.h"
+#include "app/router_world_fixture.h"
+
+#include "core/locale/locale_cubit.h"
+#include "core/logging/app_logger.h"
+#include "core/theme/theme_cubit.h"
+#include "data/sync/sync_engine.h"
+#include "presentation/router/unavailable_page.h"
+#include "presentation/shared/not_found_page.h"
+#include "presentation/shared/splash_gate.h"
+#include "presentation/shared/sync_progress_overlay.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using orvik::test::RouterWorld;
+
+namespace {
+
+const QString kReminders = QStringLiteral("/patients/p-1/reminders");
+
+// The root view of a world, shown as the bootstrap gate would show it.
+struct ShownApp {
+    std::unique_ptr<App> app;
+
+    ShownApp() : app(std::make_unique<App>(createAppRouter()))
+    {
+        app->resize(900, 640);
+        app->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+    AppRouter &router() const { return app->router(); }
+    bool settlesAt(const QString &location) const
+    {
+        return test::waitUntil([&] { return router().location() == location; }, 3000);
+    }
+    int builtCount(const RouterWorld &world, const QString &location) const
+    {
+        int n = 0;
+        for (const auto &page : world.built)
+            n += page.location == location ? 1 : 0;
+        return n;
+    }
+};
+
+bool logged(const QString &text)
+{
+    return AppLogger::recentLines().join(QLatin1Char('\n')).contains(text);
+}
+
+} // namespace
+
+TEST(NotificationTapRouter, ARouteThatLaunchedTheApplicationIsTakenAfterTheFirstFrame)
+{
+    {
+        SCOPED_TRACE("signed in: the patient's reminders open above home");
+        RouterWorld world;
+        world.record({QStringLiteral("RemindersPage"), QStringLiteral("RudodazaHomePage")});
+        NotificationRouting::request(kReminders);
+        ShownApp shown;
+        ASSERT_TRUE(shown.settlesAt(kReminders));
+        EXPECT_EQ(shown.router().stackLocations().front(), QStringLiteral("/home"));
+        EXPECT_FALSE(NotificationRouting::pending().value());
+        EXPECT_EQ(world.built.back().text(QStringLiteral("id")), QStringLiteral("p-1"));
+    }
+    {
+        SCOPED_TRACE("signed out: the guard decides, and the route is not kept");
+        RouterWorld world;
+        world.auth->loggedIn = false;
+        NotificationRouting::request(kReminders);
+        ShownApp shown;
+        ASSERT_TRUE(test::waitUntil([] { return !NotificationRouting::pending().value(); }, 4000));
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(shown.router().stackLocations(), QStringList{"/login"});
+        EXPECT_FALSE(NotificationRouting::pending().value());
+    }
+}
+
+TEST(NotificationTapRouter, OfTwoTapsBeforeTheViewOnlyTheSecondIsPushed)
+{
+    RouterWorld world;
+    world.record({QStringLiteral("RemindersPage"), QStringLiteral("AlertCenterPage")});
+    NotificationRouting::request(kReminders);
+    NotificationRouting::request(QStringLiteral("/alerts"));
+    ShownApp shown;
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/alerts")));
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(shown.router().location(), QStringLiteral("/alerts"));
+    EXPECT_EQ(shown.builtCount(world, kReminders), 0);
+
+    // a tap while the application runs is pushed at once
+    NotificationRouting::request(kReminders);
+    EXPECT_TRUE(shown.settlesAt(kReminders));
+    EXPECT_EQ(shown.router().stackLocations(), (QStringList{"/home", "/alerts", kReminders}));
+}
+
+TEST(NotificationTapRouter, AFailingPushIsDeferredOnceNotRetriedInALoop)
+{
+    RouterWorld world;
+    world.record({QStringLiteral("RemindersPage"), QStringLiteral("AlertCenterPage")});
+    ShownApp shown;
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+    test::waitUntil([] { return false; }, 50); // the first frame's look at pending has passed
+
+    world.auth->failing = true;
+    const int before = world.auth->asked;
+    NotificationRouting::request(kReminders);
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(world.auth->asked, before + 1); // one push, one guard run
+    EXPECT_EQ(NotificationRouting::pending().value(), std::optional<QString>(kReminders));
+    EXPECT_TRUE(logged(QStringLiteral("tap route deferred: ")));
+    EXPECT_EQ(shown.builtCount(world, kReminders), 0);
+
+    // the next tap replaces the waiting route and goes through
+    world.auth->failing = false;
+    NotificationRouting::request(QStringLiteral("/alerts"));
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/alerts")));
+    EXPECT_FALSE(NotificationRouting::pending().value());
+}
+
+TEST(App, ALanguageChangeRestylesEverythingAndReinstallsTheReminderTexts)
+{
+    RouterWorld world;
+    world.prefs->setString(QStringLiteral("app_locale"), QStringLiteral("fa"));
+    ShownApp shown;
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+    auto *page = dynamic_cast<UnavailablePage *>(shown.router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(page->titleText(), QStringLiteral("هنوز در دسترس نیست"));
+    EXPECT_EQ(ReminderCopy::language(), QStringLiteral("fa"));
+    EXPECT_EQ(shown.app->windowTitle(), QStringLiteral("Orvik"));
+    EXPECT_TRUE(QApplication::font().families().contains(QStringLiteral("Vazirmatn")));
+
+    test::run(shown.app->localeCubit().setLocale(QStringLiteral("en")));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(page->titleText(), QStringLiteral("Not available yet"));
+    EXPECT_EQ(ReminderCopy::language(), QStringLiteral("en"));
+    EXPECT_EQ(AppLocalizations::of(page)->localeName(), QStringLiteral("en"));
+    EXPECT_EQ(shown.app->windowTitle(), QStringLiteral("Orvik"));
+}
+
+TEST(App, TheBrandColourAndTheThemeModeRestyleAtOnce)
+{
+    RouterWorld world;
+    ShownApp shown;
+    const QColor before = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_EQ(before, RudodazaTheme::defaultBrand());
+
+    ClinicSettings row;
+    row.onboardingJson = QStringLiteral("{\"wizard\":true}");
+    row.brandColor = QStringLiteral("#AA3366");
+    ClinicConfig::instance().apply(row);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0xAA, 0x33, 0x66));
+    EXPECT_EQ(shown.app->theme().palette.color(QPalette::Highlight), QColor(0xAA, 0x33, 0x66));
+
+    shown.app->themeCubit().setThemeMode(ThemeMode::dark);
+    EXPECT_TRUE(shown.app->theme().dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 64);
+    shown.app->themeCubit().setThemeMode(ThemeMode::light);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 200);
+}
+
+TEST(App, TheTextScaleReachesPagesAndTheSplash)
+{
+    RouterWorld world;
+    ShownApp shown;
+    ASSERT_TRUE(shown.app->splashGate()->covering());
+    auto *title = shown.app->splashGate()->splash()->findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    const double splashTitle = title->font().pointSizeF();
+
+    shown.app->themeCubit().setTextScaleFactor(1.3);
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), RudodazaTheme::kBasePointSize * 1.3);
+    EXPECT_NEAR(title->font().pointSizeF(), splashTitle * 1.3, 0.01);
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+    EXPECT_DOUBLE_EQ(shown.router().currentPage()->font().pointSizeF(), RudodazaTheme::kBasePointSize * 1.3);
+
+    // out of range is held to the sane span
+    shown.app->themeCubit().setTextScaleFactor(9);
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), RudodazaTheme::kBasePointSize * DisplaySettings::kMaxTextScale);
+}
+
+TEST(App, TheSplashCoversTheFirstGuardRunForAtLeastItsMinimum)
+{
+    RouterWorld world;
+    QElapsedTimer clock;
+    clock.start();
+    ShownApp shown;
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+    EXPECT_TRUE(shown.app->splashGate()->covering());
+    ASSERT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 3000));
+    EXPECT_GE(clock.elapsed(), 900);
+}
+
+TEST(App, SyncProgressShowsWhileACycleRuns)
+{
+    RouterWorld world;
+    ShownApp shown;
+    SyncProgressOverlay *overlay = shown.app->syncProgress();
+    EXPECT_FALSE(overlay->showingProgress());
+    ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+    EXPECT_EQ(overlay->navigatorContext(), shown.router().currentPage());
+
+    SyncSnapshot running;
+    running.phase = SyncPhase::syncing;
+    running.progress = 0.25;
+    SyncEngine::globalStatus().set(running);
+    EXPECT_TRUE(overlay->showingProgress());
+    EXPECT_EQ(overlay->bar()->value(), 250);
+    SyncEngine::globalStatus().set(SyncSnapshot());
+    EXPECT_FALSE(overlay->showingProgress());
+}
+
+TEST(App, RendersInBothLanguages)
+{
+    for (const char *language : {"fa", "en"}) {
+        SCOPED_TRACE(language);
+        RouterWorld world;
+        world.prefs->setString(QStringLiteral("app_locale"), QString::fromLatin1(language));
+        ShownApp shown;
+        ASSERT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 3000));
+        test::run(shown.router().go(QStringLiteral("/patients/p-1/ledger")));
+        const QString path = test::renderToPng(shown.app.get(), QStringLiteral("root_view_") + QLatin1String(language));
+        EXPECT_FALSE(path.isEmpty());
+        test::run(shown.router().go(QStringLiteral("/no/such/page")));
+        const QString notFound = QStringLiteral("root_view_not_found_") + QLatin1String(language);
+        EXPECT_FALSE(test::renderToPng(shown.app.get(), notFound).isEmpty());
+    }
+}
