@@ -45,8 +45,10 @@ QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::
         store::beginWrite(*engine, table.sqlName); // refused like any write, even when there is nothing to record
         co_return;
     }
+    // an empty URL waits for its file like a null one (the retrier's check reads both so), so both take the link
     auto recording = recordUrl(std::move(db), std::move(engine), table, kSignatureUrl, std::move(id), std::move(url),
-                               QStringLiteral("deleted = 0 AND signature_url IS NULL"), QVariantList());
+                               QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
+                               QVariantList());
     co_await std::move(recording);
 }
 

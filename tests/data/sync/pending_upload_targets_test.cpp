@@ -106,6 +106,7 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
     const QVariant none;
     const Case cases[] = {
         {"consent without a URL", "consents", none, false, true, newUrl, true},
+        {"consent with an empty URL", "consents", QString(), false, true, newUrl, true},
         {"consent that already has one", "consents", QStringLiteral("https://cdn.example/old.png"), false, true, newUrl, false},
         {"deleted consent", "consents", none, true, true, newUrl, false},
         {"blank URL for a consent", "consents", none, false, true, QStringLiteral("  "), false},
