@@ -31,7 +31,8 @@ QStringList StandinServer::seedIfEmpty()
         };
         const Demo demos[] = {{"owner", "Dr. Sara Rahimi", "owner"},
                               {"dentist", "Dr. Kian Ahmadi", "dentist"},
-                              {"reception", "Mina Karimi", "receptionist"}};
+                              {"reception", "Mina Karimi", "receptionist"},
+                              {"lab", "Reza Moradi", "lab"}};
         QJsonArray accounts;
         for (const Demo &d : demos) {
             const QString username = QString::fromLatin1(d.username);

@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "data/sync/pending_upload_retrier.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -489,6 +491,37 @@ TEST(ClinicSync, ADeviceAwaitingApprovalIsHeldAtTheGateUntilAnOwnerApprovesItEls
     EXPECT_FALSE(clinicSyncState().parkedAtGate);
     EXPECT_EQ(gate.verdict()->status, DeviceStatus::ok);
     EXPECT_EQ(w.pluginBuilds, 1);
+}
+
+TEST(ClinicSync, ALabMembersStartTouchesOnlyTheLabStoresAndStartsNoClinicServices)
+{
+    ClinicSyncWorld w;
+    w.bootstrap();
+    w.signIn(QStringLiteral("lab"));
+    ASSERT_TRUE(test::waitUntil([] { return clinicSyncState().parkedAtGate; }, 20000)) << test::loggedText().toStdString();
+    ASSERT_TRUE(w.waitSettled());
+    EXPECT_EQ(ClinicSession::instance().role, UserRole::lab);
+    EXPECT_GE(w.facility->cancelAllCalls, 1); // no alarms for lab work: all local notifications go
+
+    auto owner = w.otherClient(QStringLiteral("owner"));
+    const QString rowId = deviceRowOf(*owner, userIdOf(SupabaseClient::instance())).value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(rowId.isEmpty());
+    test::run(adminOn(*owner).approveDevice(rowId));
+    test::run(recheckDeviceGate());
+    ASSERT_TRUE(test::waitUntil(ClinicSyncWorld::firstCycleDone, 20000)) << test::loggedText().toStdString();
+    ASSERT_TRUE(w.waitSettled());
+
+    // of the lab stores only the clinic settings store exists so far; nothing of the clinic's own
+    const QStringList tables = ClinicSyncWorld::engine()->registeredTables();
+    EXPECT_TRUE(tables.contains(QStringLiteral("clinic_settings")));
+    for (const char *table : {"clinic_roles", "audit_log", "account_deletion_requests", "providers", "clinic_members"})
+        EXPECT_FALSE(tables.contains(QLatin1String(table))) << table;
+    EXPECT_FALSE(sl().get<PendingUploadRetrier>()->isStarted());
+    EXPECT_FALSE(DeviceRequestWatcher::shared()->running());
+    EXPECT_FALSE(clinicSyncState().alertNotifier);
+    EXPECT_FALSE(clinicSyncState().alarmsArmedFor);
+    // the settings watch runs for lab members too
+    EXPECT_TRUE(clinicSyncState().settingsSubscription);
 }
 
 TEST(ClinicSync, TheGatePagesRecheckStartsASyncThatWasNeverParked)

@@ -212,7 +212,7 @@ TEST(StandinRest, ServerKeptTablesAreReadOnlyToEveryCallerAndTheConfigurationIsR
             }
         }
     EXPECT_EQ(raw.send("GET", QStringLiteral("/rest/v1/client_config?select=key,value"), key, key).body, config.body);
-    EXPECT_EQ(test::run(owner.c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 3);
+    EXPECT_EQ(test::run(owner.c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 4);
 }
 
 TEST(StandinRest, OnlyActiveMembersReachAClinicsRowsWhateverTheFilter)

@@ -31,7 +31,7 @@ TEST(SessionRefresh, ConcurrentRefreshesShareOneRequestAndTheRotatedTokenStaysVa
     EXPECT_EQ(refreshed, 1);
     // the one refresh token the server handed out is still good
     EXPECT_NO_THROW(test::run(c.client->auth().refreshSession()));
-    EXPECT_EQ(test::run(c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 3);
+    EXPECT_EQ(test::run(c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 4);
 }
 
 TEST(SessionRefresh, ATokenNearItsExpiryIsRefreshedBeforeTheRequestAndARefusedRefreshEndsTheSession)
@@ -44,7 +44,7 @@ TEST(SessionRefresh, ATokenNearItsExpiryIsRefreshedBeforeTheRequestAndARefusedRe
     const QString before = c.client->auth().currentSession()->accessToken;
 
     // 30 s left is inside the 60 s margin: the read goes out with a fresh token
-    EXPECT_EQ(test::run(c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 3);
+    EXPECT_EQ(test::run(c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 4);
     EXPECT_NE(c.client->auth().currentSession()->accessToken, before);
     EXPECT_EQ(events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::tokenRefreshed}));
     EXPECT_TRUE(c.secure->entries().value(SecureLocalStorage::kSessionKey).contains(c.client->auth().currentSession()->accessToken));
