@@ -1,5 +1,7 @@
 #include "app/device_gate_flow.h"
 
+#include "data/auth/auth_use_cases.h"
+
 #include "app/clinic_sync.h"
 #include "app/clinic_sync_state.h"
 #include "core/async/fire_and_forget.h"
@@ -82,7 +84,7 @@ QCoro::Task<> recordRemovalNotice()
 
 QCoro::Task<> signOut()
 {
-    auto leaving = sl().get<AuthRepository>()->logout();
+    auto leaving = sl().get<LogoutUseCase>()->call();
     co_await std::move(leaving);
 }
 

@@ -22,6 +22,7 @@
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "core/secure/secure_storage.h"
+#include "data/auth/auth_use_cases.h"
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
@@ -170,6 +171,7 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
     registry.registerLazySingleton<AuthRepository>(
         [] { return std::make_shared<SupabaseAuthRepositoryImpl>(sl().get<AuthIdentityStrategy>()); });
+    registerAuthUseCases(registry);
     if (overrides) {
         registry.setAllowReassignment(true);
         overrides(registry);

@@ -11,6 +11,7 @@
 #include "core/theme/theme_cubit.h"
 #include "data/local/config/clinic_config.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/auth/bloc/auth_bloc.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/splash_gate.h"
 #include "presentation/shared/sync_progress_overlay.h"
@@ -125,8 +126,7 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent)
     setObjectName(QStringLiteral("app"));
     platformPrefersDark_ = platformPalette_.color(QPalette::Window).lightness() < 128;
 
-    // the holders, in their order: authentication, locale, display
-    createAuthHolder();
+    // the holders, in their order: authentication (created at its first use), locale, display
     const auto preferences = sl().get<PreferencesStore>();
     locale_ = std::make_shared<LocaleCubit>(preferences);
     theme_ = std::make_shared<ThemeCubit>(preferences);
@@ -165,11 +165,18 @@ App::~App()
     QApplication::setLayoutDirection(platformDirection_);
 }
 
+AuthBloc &App::authBloc()
+{
+    if (!authBloc_)
+        createAuthHolder();
+    return *authBloc_;
+}
+
 void App::createAuthHolder()
 {
-    // The sign-in state holder (AuthBloc) lands with the sign-in screens. It is the first of the three
-    // holders: created here and sent AuthCheckRequested once, so the sign-in state is checked once per
-    // process.
+    // checked once per process, when a screen first asks for the holder
+    authBloc_ = std::make_unique<AuthBloc>(AuthUseCases::fromRegistry());
+    authBloc_->add(AuthCheckRequested{});
 }
 
 void App::rebuild()

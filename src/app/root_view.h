@@ -13,6 +13,7 @@
 namespace orvik {
 
 class AppRouter;
+class AuthBloc;
 class LocaleCubit;
 class NotificationCopySync;
 class SplashGate;
@@ -28,7 +29,8 @@ public:
     explicit App(std::shared_ptr<AppRouter> router, QWidget *parent = nullptr);
     ~App() override;
 
-    AppRouter &router() const { return *router_; }
+    AppRouter &router() const override { return *router_; }
+    AuthBloc &authBloc() override;
     LocaleCubit &localeCubit() override { return *locale_; }
     ThemeCubit &themeCubit() override { return *theme_; }
 
@@ -42,6 +44,7 @@ private:
     void rebuild();
 
     std::shared_ptr<AppRouter> router_;
+    std::unique_ptr<AuthBloc> authBloc_;
     std::shared_ptr<LocaleCubit> locale_;
     std::shared_ptr<ThemeCubit> theme_;
     RudodazaThemeData themeData_;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "l10n/areas/ai_consult_messages.h"
+#include "l10n/areas/auth_messages.h"
 #include "l10n/areas/alert_messages.h"
 #include "l10n/areas/billing_messages.h"
 #include "l10n/areas/clinical_messages.h"
+#include "l10n/areas/device_gate_messages.h"
 #include "l10n/areas/home_messages.h"
 #include "l10n/areas/imaging_messages.h"
 #include "l10n/areas/schedule_messages.h"
@@ -33,7 +35,9 @@ class AppLocalizations : public virtual SharedMessages,
                          public virtual AiConsultMessages,
                          public virtual BillingMessages,
                          public virtual HomeMessages,
-                         public virtual ShellMessages {
+                         public virtual ShellMessages,
+                         public virtual AuthMessages,
+                         public virtual DeviceGateMessages {
 public:
     ~AppLocalizations() override;
 

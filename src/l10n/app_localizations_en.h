@@ -14,7 +14,9 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public AiConsultMessagesEn,
                                  public BillingMessagesEn,
                                  public HomeMessagesEn,
-                                 public ShellMessagesEn {
+                                 public ShellMessagesEn,
+                                 public AuthMessagesEn,
+                                 public DeviceGateMessagesEn {
 public:
     AppLocalizationsEn() : AppLocalizations(QStringLiteral("en")) {}
 };

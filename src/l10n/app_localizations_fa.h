@@ -14,7 +14,9 @@ class AppLocalizationsFa final : public AppLocalizations,
                                  public AiConsultMessagesFa,
                                  public BillingMessagesFa,
                                  public HomeMessagesFa,
-                                 public ShellMessagesFa {
+                                 public ShellMessagesFa,
+                                 public AuthMessagesFa,
+                                 public DeviceGateMessagesFa {
 public:
     AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
 };

@@ -4,14 +4,20 @@ class QObject;
 
 namespace orvik {
 
+class AppRouter;
+class AuthBloc;
 class LocaleCubit;
 class ThemeCubit;
 
-// The application-wide state holders the root view provides to every screen: the active language and
-// the display settings. A view finds them through its parent chain.
+// The application-wide state holders the root view provides to every screen: signing in, the active
+// language and the display settings, with the router the screens navigate through. A view finds them
+// through its parent chain.
 class AppScope {
 public:
     virtual ~AppScope() = default;
+    virtual AppRouter &router() const = 0;
+    // Created at its first use.
+    virtual AuthBloc &authBloc() = 0;
     virtual LocaleCubit &localeCubit() = 0;
     virtual ThemeCubit &themeCubit() = 0;
 

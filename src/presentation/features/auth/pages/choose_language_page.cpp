@@ -1,0 +1,83 @@
+#include "presentation/features/auth/pages/choose_language_page.h"
+
+#include "core/errors/app_exception.h"
+#include "core/locale/locale_cubit.h"
+#include "core/logging/app_logger.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/router/app_router.h"
+#include "presentation/shared/app_scope.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+const QString kTag = QStringLiteral("ChooseLanguagePage");
+
+QCoro::Task<> chooseAndGo(QPointer<ChooseLanguagePage> page, QString languageCode)
+{
+    try {
+        auto storing = AppScope::of(page.data()).localeCubit().setLocale(languageCode);
+        co_await std::move(storing);
+        if (!page)
+            co_return;
+        auto going = AppScope::of(page.data()).router().go(QStringLiteral("/"));
+        co_await std::move(going);
+    } catch (...) {
+        AppLogger::error(kTag, QStringLiteral("language choice failed"), std::current_exception());
+    }
+}
+
+} // namespace
+
+ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("chooseLanguagePage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new SignInFrame(this);
+    outer->addWidget(frame);
+    QVBoxLayout *content = frame->content(false);
+
+    // each language speaks for itself, whatever the interface shows now
+    QList<QLabel *> prompts;
+    for (const QString &code : LocaleCubit::supportedLanguageCodes()) {
+        const auto texts = lookupAppLocalizations(QLocale(code));
+        auto *button = new BusyButton(frame);
+        button->setText(texts->languageOwnName());
+        button->setObjectName(QStringLiteral("language_") + code);
+        button->setLayoutDirection(directionOf(code));
+        button->setMinimumHeight(56);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QPushButton::clicked, this, [this, code] { choose(code); });
+        content->addWidget(button);
+
+        auto *prompt = new QLabel(texts->languageChoicePrompt(), frame);
+        prompt->setObjectName(QStringLiteral("prompt_") + code);
+        prompt->setTextFormat(Qt::PlainText);
+        prompt->setAlignment(Qt::AlignCenter);
+        prompt->setLayoutDirection(directionOf(code));
+        prompts << prompt;
+    }
+    content->addSpacing(8);
+    for (QLabel *prompt : prompts)
+        content->addWidget(prompt);
+}
+
+void ChooseLanguagePage::choose(const QString &languageCode)
+{
+    auto choosing = chooseAndGo(QPointer<ChooseLanguagePage>(this), languageCode);
+    Q_UNUSED(choosing);
+}
+
+Qt::LayoutDirection ChooseLanguagePage::directionOf(const QString &languageCode)
+{
+    return languageCode == QStringLiteral("fa") ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+} // namespace orvik

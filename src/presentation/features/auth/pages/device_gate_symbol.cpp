@@ -1,0 +1,166 @@
+#include "presentation/features/auth/pages/device_gate_symbol.h"
+
+#include "presentation/features/auth/widgets/sign_in_frame.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kSymbolSize = 56;
+
+} // namespace
+
+GateSymbolView::GateSymbolView(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(kSymbolSize, kSymbolSize);
+}
+
+void GateSymbolView::setSymbol(GateSymbol symbol)
+{
+    symbol_ = symbol;
+    update();
+}
+
+void GateSymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = kSymbolSize / 24.0; // drawn on a 24-unit grid
+    p.scale(s, s);
+    const QColor colour = symbol_ == GateSymbol::devices ? palette().color(QPalette::Highlight) : gateWarningColor();
+    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (symbol_) {
+    case GateSymbol::devices:
+        // a monitor on its stand with a phone in front of it
+        p.drawRoundedRect(QRectF(2, 4, 15, 10), 1.2, 1.2);
+        p.drawLine(QPointF(7, 18), QPointF(12, 18));
+        p.drawLine(QPointF(9.5, 14), QPointF(9.5, 18));
+        p.setBrush(palette().color(QPalette::Base));
+        p.drawRoundedRect(QRectF(15, 8, 7, 12), 1.2, 1.2);
+        p.drawPoint(QPointF(18.5, 17.5));
+        break;
+    case GateSymbol::shieldCross: {
+        QPainterPath shield;
+        shield.moveTo(12, 2.5);
+        shield.lineTo(20, 5.5);
+        shield.lineTo(20, 11);
+        shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+        shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+        shield.lineTo(4, 5.5);
+        shield.closeSubpath();
+        p.drawPath(shield);
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+        p.drawLine(QPointF(14.5, 9.5), QPointF(9.5, 14.5));
+        break;
+    }
+    case GateSymbol::warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3);
+        triangle.lineTo(22, 20.5);
+        triangle.lineTo(2, 20.5);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+        p.setPen(QPen(colour, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawPoint(QPointF(12, 17.3));
+        break;
+    }
+    }
+}
+
+QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size)
+{
+    QPixmap pixmap(size * 2, size * 2); // twice the size for sharp scaling
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = pixmap.width() / 24.0;
+    p.scale(s, s);
+    p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case GateButtonGlyph::refresh:
+        p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 290 * 16);
+        p.drawLine(QPointF(16, 3.5), QPointF(16.5, 7.6));
+        p.drawLine(QPointF(16.5, 7.6), QPointF(12.5, 8.2));
+        break;
+    case GateButtonGlyph::logOut:
+        p.drawLine(QPointF(10, 4), QPointF(5, 4));
+        p.drawLine(QPointF(5, 4), QPointF(5, 20));
+        p.drawLine(QPointF(5, 20), QPointF(10, 20));
+        p.drawLine(QPointF(10, 12), QPointF(20, 12));
+        p.drawLine(QPointF(16, 8), QPointF(20, 12));
+        p.drawLine(QPointF(20, 12), QPointF(16, 16));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+QColor gateWarningColor()
+{
+    return QColor(0xB4, 0x53, 0x09);
+}
+
+QColor gateSecondaryText(const QPalette &p)
+{
+    const QColor text = p.color(QPalette::Text);
+    const QColor back = p.color(QPalette::Base);
+    return QColor::fromRgbF(text.redF() * 0.72 + back.redF() * 0.28, text.greenF() * 0.72 + back.greenF() * 0.28,
+                            text.blueF() * 0.72 + back.blueF() * 0.28);
+}
+
+void tintLabel(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    // on the card (a Base background) a label draws with Text rather than WindowText
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    label->setPalette(p);
+}
+
+QLabel *gateCardLabel(QWidget *parent, const QString &objectName)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+GateCard buildGateCard(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    GateCard card;
+    card.frame = new SignInFrame(page);
+    layout->addWidget(card.frame);
+    card.column = card.frame->content(true);
+    card.column->setContentsMargins(20, 20, 20, 20);
+    card.column->setSpacing(0);
+    card.card = card.column->parentWidget();
+    return card;
+}
+
+QPushButton *addLogOutButton(const GateCard &card, QWidget *page, std::function<void(QWidget *)> signOut)
+{
+    auto *button = new QPushButton(card.card);
+    button->setObjectName(QStringLiteral("logOutButton"));
+    button->setMinimumHeight(40);
+    card.column->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, page, [page, signOut = std::move(signOut)] {
+        if (signOut)
+            signOut(page);
+    });
+    return button;
+}
+
+} // namespace orvik

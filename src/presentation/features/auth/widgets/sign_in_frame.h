@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QIcon>
+#include <QPushButton>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+namespace orvik {
+
+// The frame of the entry pages: the brand mark, an optional subtitle, the page's content in a centred
+// column at most 440 wide, and an optional footer under it.
+class SignInFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 440;
+
+    explicit SignInFrame(QWidget *parent = nullptr);
+
+    // Empty: hidden.
+    void setSubtitle(const QString &text);
+    void setFooter(const QString &text);
+    QString subtitle() const;
+    QString footer() const;
+
+    // Where the page puts its content; with a card, the content sits on a raised panel.
+    QVBoxLayout *content(bool card);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyFonts();
+
+    QWidget *column_ = nullptr;
+    QLabel *brand_ = nullptr;
+    QLabel *subtitle_ = nullptr;
+    QLabel *footer_ = nullptr;
+    QVBoxLayout *contentLayout_ = nullptr;
+};
+
+// The filled button of the entry pages, in the theme's accent colour; while busy it is disabled and turns a
+// small spinner in place of its label.
+class BusyButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit BusyButton(QWidget *parent = nullptr);
+
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool busy_ = false;
+    int angle_ = 0;
+    QTimer *spin_ = nullptr;
+};
+
+// The small line icons of the entry forms, drawn in the colour given.
+enum class EntryGlyph { person, lock, eye, eyeCrossed, info, error };
+QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size = 18);
+
+} // namespace orvik
