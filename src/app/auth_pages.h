@@ -2,7 +2,8 @@
 
 namespace orvik {
 
-// The factories of the sign-in pages: "LoginPage" and "ChooseLanguagePage".
+// The factories of the sign-in pages: "LoginPage", "ChooseLanguagePage", "EmailConfirmationPage",
+// "ForgotPasswordPage" and "ChangePasswordPage".
 void registerAuthPages();
 
 } // namespace orvik

@@ -3,6 +3,7 @@
 #include "app/bootstrap.h"
 #include "app/bootstrap_gate.h"
 #include "app/auth_pages.h"
+#include "app/onboarding_pages.h"
 #include "app/page_wiring.h"
 #include "app/root_view.h"
 #include "core/async/fire_and_forget.h"
@@ -116,6 +117,7 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
                                                   // the screens that have landed, before the router builds pages
                                                   registerShellPages();
                                                   registerAuthPages();
+                                                  registerOnboardingPages();
                                                   return new App(createAppRouter());
                                               });
     auto &gate = **holder;

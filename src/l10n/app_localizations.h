@@ -2,12 +2,14 @@
 
 #include "l10n/areas/ai_consult_messages.h"
 #include "l10n/areas/auth_messages.h"
+#include "l10n/areas/auth_pages_messages.h"
 #include "l10n/areas/alert_messages.h"
 #include "l10n/areas/billing_messages.h"
 #include "l10n/areas/clinical_messages.h"
 #include "l10n/areas/device_gate_messages.h"
 #include "l10n/areas/home_messages.h"
 #include "l10n/areas/imaging_messages.h"
+#include "l10n/areas/onboarding_messages.h"
 #include "l10n/areas/schedule_messages.h"
 #include "l10n/areas/shared_messages.h"
 #include "l10n/areas/shell_messages.h"
@@ -37,7 +39,9 @@ class AppLocalizations : public virtual SharedMessages,
                          public virtual HomeMessages,
                          public virtual ShellMessages,
                          public virtual AuthMessages,
-                         public virtual DeviceGateMessages {
+                         public virtual AuthPagesMessages,
+                         public virtual DeviceGateMessages,
+                         public virtual OnboardingMessages {
 public:
     ~AppLocalizations() override;
 

@@ -16,7 +16,9 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public HomeMessagesEn,
                                  public ShellMessagesEn,
                                  public AuthMessagesEn,
-                                 public DeviceGateMessagesEn {
+                                 public AuthPagesMessagesEn,
+                                 public DeviceGateMessagesEn,
+                                 public OnboardingMessagesEn {
 public:
     AppLocalizationsEn() : AppLocalizations(QStringLiteral("en")) {}
 };

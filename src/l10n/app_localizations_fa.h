@@ -16,7 +16,9 @@ class AppLocalizationsFa final : public AppLocalizations,
                                  public HomeMessagesFa,
                                  public ShellMessagesFa,
                                  public AuthMessagesFa,
-                                 public DeviceGateMessagesFa {
+                                 public AuthPagesMessagesFa,
+                                 public DeviceGateMessagesFa,
+                                 public OnboardingMessagesFa {
 public:
     AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
 };

@@ -1,0 +1,62 @@
+#include "app/onboarding_pages.h"
+
+#include "app/clinic_sync.h"
+#include "core/di/service_locator.h"
+#include "data/auth/auth_use_cases.h"
+#include "data/datasources/remote/create_clinic_datasource.h"
+#include "data/sync/sync_engine.h"
+#include "presentation/features/onboarding/pages/create_clinic_page.h"
+#include "presentation/router/page_registry.h"
+
+namespace orvik {
+
+namespace {
+
+// Each holds its service until the call ends (a use case is a new object per lookup).
+QCoro::Task<QString> createClinic(QString name)
+{
+    const auto clinics = sl().get<CreateClinicDatasource>();
+    auto creating = clinics->create(name);
+    co_return co_await std::move(creating);
+}
+
+QCoro::Task<QString> joinClinic(QString code)
+{
+    const auto clinics = sl().get<CreateClinicDatasource>();
+    auto joining = clinics->joinWithCode(code);
+    co_return co_await std::move(joining);
+}
+
+QCoro::Task<> signOut()
+{
+    const auto logout = sl().get<LogoutUseCase>();
+    auto leaving = logout->call();
+    co_await std::move(leaving);
+}
+
+} // namespace
+
+QCoro::Task<> restartClinicSync()
+{
+    if (sl().isRegistered<SyncEngine>()) {
+        const auto engine = sl().get<SyncEngine>();
+        auto disposing = engine->dispose();
+        co_await std::move(disposing);
+    }
+    auto starting = startSync();
+    co_await std::move(starting);
+}
+
+void registerOnboardingPages()
+{
+    PageRegistry::add(QStringLiteral("CreateClinicPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        CreateClinicActions actions;
+        actions.create = createClinic;
+        actions.join = joinClinic;
+        actions.restartSync = restartClinicSync;
+        actions.signOut = signOut;
+        return new CreateClinicPage(std::move(actions), parent);
+    });
+}
+
+} // namespace orvik

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+// The factory of the create-or-join clinic page ("CreateClinicPage"). Call once, before the router is created.
+void registerOnboardingPages();
+
+// After a clinic was created or joined: the engine stopped, then the clinic's sync started again, which
+// loads the new membership into the session.
+QCoro::Task<> restartClinicSync();
+
+} // namespace orvik

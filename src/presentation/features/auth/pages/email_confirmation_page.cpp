@@ -1,0 +1,126 @@
+#include "presentation/features/auth/pages/email_confirmation_page.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/features/auth/widgets/sign_in_frame.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+const QString kTag = QStringLiteral("EmailConfirmationPage");
+} // namespace
+
+EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
+    : AuthEntryPage(QStringLiteral("emailConfirmationPage"), true, parent), email_(std::move(email))
+{
+    connect(backArrow(), &QToolButton::clicked, this, [this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
+
+    QVBoxLayout *top = frame()->content(false);
+    QWidget *column = top->parentWidget();
+    address_ = pageSubtitle(column);
+    address_->setObjectName(QStringLiteral("emailAddress"));
+    address_->setText(email_);
+    QPalette brand = address_->palette();
+    brand.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+    address_->setPalette(brand);
+    QFont bold = address_->font();
+    bold.setBold(true);
+    address_->setFont(bold);
+    top->addWidget(address_);
+
+    QVBoxLayout *card = frame()->content(true);
+    QWidget *cardWidget = card->parentWidget();
+    heading_ = pageSubtitle(cardWidget);
+    heading_->setObjectName(QStringLiteral("codeHeading"));
+    card->addWidget(heading_);
+    code_ = new QLineEdit(cardWidget);
+    code_->setObjectName(QStringLiteral("codeField"));
+    code_->setMaxLength(6);
+    code_->setAlignment(Qt::AlignCenter);
+    code_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
+    QFont codeFont = code_->font();
+    codeFont.setPointSizeF(codeFont.pointSizeF() * 1.6);
+    codeFont.setLetterSpacing(QFont::PercentageSpacing, 130);
+    code_->setFont(codeFont);
+    card->addWidget(code_);
+    error_ = new FormErrorLine(cardWidget, QStringLiteral("codeError"), false, Qt::AlignCenter);
+    card->addWidget(error_);
+    verify_ = new BusyButton(cardWidget);
+    verify_->setObjectName(QStringLiteral("verifyButton"));
+    connect(verify_, &QPushButton::clicked, this, &EmailConfirmationPage::verify);
+    card->addWidget(verify_);
+
+    QVBoxLayout *below = frame()->content(false);
+    auto *hintBox = new QFrame(column);
+    hintBox->setObjectName(QStringLiteral("spamHintBox"));
+    const QPalette p = palette();
+    hintBox->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: 10px; }")
+                               .arg(p.color(QPalette::AlternateBase).name()));
+    auto *hintRow = new QHBoxLayout(hintBox);
+    hintRow->setContentsMargins(14, 12, 14, 12);
+    auto *hintIcon = new QLabel(hintBox);
+    hintIcon->setAlignment(Qt::AlignTop);
+    hintIcon->setPixmap(entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(18, 18));
+    spamHint_ = new QLabel(hintBox);
+    spamHint_->setObjectName(QStringLiteral("spamHint"));
+    spamHint_->setTextFormat(Qt::PlainText);
+    spamHint_->setWordWrap(true);
+    hintRow->addWidget(hintIcon);
+    hintRow->addWidget(spamHint_, 1);
+    below->addWidget(hintBox);
+
+    resend_ = addLinkButton(below, column, QStringLiteral("resendButton"));
+    resend_->setIcon(pageIcon(PageGlyph::refresh, p.color(QPalette::Link)));
+    connect(resend_, &QPushButton::clicked, this, &EmailConfirmationPage::resend);
+
+    ready(verify_, error_, resend_);
+}
+
+EmailConfirmationPage::~EmailConfirmationPage() = default;
+
+void EmailConfirmationPage::verify()
+{
+    if (bloc().stateAs<AuthLoading>())
+        return;
+    AuthVerifyEmailRequested request;
+    request.email = email_;
+    request.code = code_->text().trimmed();
+    bloc().add(request);
+}
+
+void EmailConfirmationPage::resend()
+{
+    if (bloc().stateAs<AuthLoading>())
+        return;
+    AuthResendCodeRequested request;
+    request.email = email_;
+    bloc().add(request);
+}
+
+void EmailConfirmationPage::retranslate()
+{
+    const auto texts = AppLocalizations::of(this);
+    title()->setText(texts->emailConfirmTitle());
+    subtitle()->setText(texts->emailConfirmSubtitle());
+    heading_->setText(texts->emailConfirmHeading());
+    code_->setPlaceholderText(texts->emailConfirmCodeHint());
+    verify_->setText(texts->emailConfirmVerify());
+    spamHint_->setText(texts->emailConfirmSpamHint());
+    resend_->setText(texts->emailConfirmResend());
+}
+
+void EmailConfirmationPage::react(const AuthStatePtr &state)
+{
+    if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+        navigateFrom(this, QStringLiteral("/home"), kTag);
+    else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get()))
+        FloatingMessage::post(this, AppLocalizations::of(this)->emailConfirmResent());
+}
+
+} // namespace orvik

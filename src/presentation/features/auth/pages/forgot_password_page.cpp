@@ -1,0 +1,101 @@
+#include "presentation/features/auth/pages/forgot_password_page.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/router/app_router.h"
+#include "presentation/shared/app_scope.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+const QString kTag = QStringLiteral("ForgotPasswordPage");
+} // namespace
+
+ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdentifier, QWidget *parent)
+    : AuthEntryPage(QStringLiteral("forgotPasswordPage"), true, parent)
+{
+    connect(backArrow(), &QToolButton::clicked, this, &ForgotPasswordPage::back);
+
+    QVBoxLayout *card = frame()->content(true);
+    QWidget *cardWidget = card->parentWidget();
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    username_ = FormField::add(card, cardWidget, QStringLiteral("username"), entryIcon(EntryGlyph::person, muted));
+    username_.edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    // an e-mail address is no user name: the field starts empty then
+    if (typedIdentifier && !typedIdentifier->contains(QLatin1Char('@')))
+        username_.edit->setText(*typedIdentifier);
+    code_ = FormField::add(card, cardWidget, QStringLiteral("recoveryCode"), pageIcon(PageGlyph::key, muted));
+    code_.edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferUppercase);
+    passwords_ = new NewPasswordFields(card, cardWidget, [this] { submit(); });
+    error_ = new FormErrorLine(cardWidget, QStringLiteral("resetError"), true);
+    card->addWidget(error_);
+    update_ = new BusyButton(cardWidget);
+    update_->setObjectName(QStringLiteral("updatePasswordButton"));
+    connect(update_, &QPushButton::clicked, this, &ForgotPasswordPage::submit);
+    card->addWidget(update_);
+
+    QVBoxLayout *below = frame()->content(false);
+    signIn_ = addLinkButton(below, below->parentWidget(), QStringLiteral("backToSignIn"));
+    connect(signIn_, &QPushButton::clicked, this, [this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
+
+    ready(update_, error_, signIn_);
+}
+
+ForgotPasswordPage::~ForgotPasswordPage() = default;
+
+void ForgotPasswordPage::submit()
+{
+    const auto texts = AppLocalizations::of(this);
+    const QString username = username_.edit->text().trimmed();
+    const QString code = code_.edit->text().trimmed();
+    username_.setError(username.isEmpty() ? texts->recoveryUsernameRequired() : QString());
+    code_.setError(code.isEmpty() ? texts->recoveryCodeRequired() : QString());
+    const bool passwordsPass = passwords_->check(*texts);
+    if (username.isEmpty() || code.isEmpty() || !passwordsPass)
+        return;
+    if (bloc().stateAs<AuthLoading>())
+        return;
+    AuthRecoveryCodeResetRequested request;
+    request.username = username;
+    request.code = code;
+    request.newPassword = passwords_->password();
+    bloc().add(request);
+}
+
+void ForgotPasswordPage::back()
+{
+    AppRouter &router = AppScope::of(this).router();
+    if (router.canPop())
+        router.pop();
+    else
+        navigateFrom(this, QStringLiteral("/login"), kTag);
+}
+
+void ForgotPasswordPage::retranslate()
+{
+    const auto texts = AppLocalizations::of(this);
+    title()->setText(texts->recoveryResetTitle());
+    subtitle()->setText(texts->recoveryResetSubtitle());
+    username_.label->setText(texts->recoveryUsernameLabel());
+    username_.edit->setPlaceholderText(texts->recoveryUsernameHint());
+    code_.label->setText(texts->recoveryCodeLabel());
+    code_.edit->setPlaceholderText(texts->recoveryCodeHint());
+    passwords_->retranslate(*texts);
+    update_->setText(texts->updatePasswordButton());
+    signIn_->setText(texts->recoveryBackToSignIn());
+}
+
+void ForgotPasswordPage::react(const AuthStatePtr &state)
+{
+    if (!dynamic_cast<const AuthPasswordResetSuccess *>(state.get()))
+        return;
+    FloatingMessage::post(this, AppLocalizations::of(this)->recoveryResetDone());
+    navigateFrom(this, QStringLiteral("/login"), kTag);
+}
+
+} // namespace orvik

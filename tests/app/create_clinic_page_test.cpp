@@ -1,0 +1,343 @@
+#include "app/root_view.h"
+#include "app/router_world_fixture.h"
+
+#include "core/locale/locale_cubit.h"
+#include "data/datasources/remote/create_clinic_datasource.h"
+#include "data/local/lifecycle/one_shot_signal.h"
+#include "presentation/features/onboarding/pages/create_clinic_page.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using orvik::test::RouterWorld;
+
+namespace {
+
+// Sends each character as a typed key, as a keyboard of any layout would.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+    }
+}
+
+// The page in the running root view, for a signed-in user without a clinic; the calls it makes are
+// recorded and can be held open or made to fail.
+struct OnboardingWorld {
+    RouterWorld world;
+    std::unique_ptr<App> app;
+    QStringList calls;
+    OneShotSignal createHeld;
+    OneShotSignal joinHeld;
+    bool holdCreate = false;
+    bool holdJoin = false;
+    std::exception_ptr createFailure;
+    std::exception_ptr joinFailure;
+    std::exception_ptr restartFailure;
+
+    explicit OnboardingWorld(const QString &language = QStringLiteral("en"))
+    {
+        world.prefs->setString(LocaleCubit::kAppLocale, language);
+        world.signInAs(UserRole::owner, true, QString());
+        test::run(ClinicSession::instance().hydrate(world.prefs));
+        world.record({QStringLiteral("SetupWizardPage"), QStringLiteral("RudodazaHomePage"), QStringLiteral("LoginPage")});
+        PageRegistry::add(QStringLiteral("CreateClinicPage"), [this](const PageArguments &, QWidget *parent) -> QWidget * {
+            return new CreateClinicPage(actions(), parent);
+        });
+    }
+    ~OnboardingWorld() { app.reset(); }
+
+    CreateClinicActions actions()
+    {
+        CreateClinicActions a;
+        a.create = [this](QString name) -> QCoro::Task<QString> {
+            calls << QStringLiteral("create|") + name;
+            if (holdCreate) {
+                auto held = createHeld.wait();
+                co_await held;
+            }
+            if (createFailure)
+                std::rethrow_exception(createFailure);
+            world.backend->profileClinic = QStringLiteral("clinic-2");
+            co_return QStringLiteral("clinic-2");
+        };
+        a.join = [this](QString code) -> QCoro::Task<QString> {
+            calls << QStringLiteral("join|") + code;
+            if (holdJoin) {
+                auto held = joinHeld.wait();
+                co_await held;
+            }
+            if (joinFailure)
+                std::rethrow_exception(joinFailure);
+            world.backend->profileClinic = QStringLiteral("clinic-3");
+            co_return QStringLiteral("clinic-3");
+        };
+        a.restartSync = [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("restartSync");
+            if (restartFailure)
+                std::rethrow_exception(restartFailure);
+            auto loading = ClinicSession::instance().load();
+            co_await std::move(loading);
+        };
+        a.signOut = [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("signOut");
+            world.auth->loggedIn = false;
+            co_return;
+        };
+        return a;
+    }
+
+    CreateClinicPage *show()
+    {
+        app = std::make_unique<App>(createAppRouter());
+        app->resize(900, 900);
+        app->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        app->router().refresh();
+        if (!settlesAt(QStringLiteral("/onboarding/create-clinic")))
+            return nullptr;
+        return app->findChild<CreateClinicPage *>();
+    }
+    bool settlesAt(const QString &location) const
+    {
+        return test::waitUntil([&] { return app->router().location() == location; }, 3000);
+    }
+    template <class T>
+    T *child(const char *name) const
+    {
+        return app->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString shown(const char *label) const
+    {
+        auto *l = child<QLabel>(label);
+        return l && l->isVisibleTo(app.get()) ? l->text() : QString();
+    }
+    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(CreateClinicPage, EachCardChecksOnlyItsOwnFieldAndSendsNothingWhenEmpty)
+{
+    OnboardingWorld w;
+    auto *page = w.show();
+    ASSERT_TRUE(page);
+    auto *name = w.child<QLineEdit>("clinicNameField");
+    auto *invite = w.child<QLineEdit>("inviteCodeField");
+
+    name->setText(QStringLiteral("   "));
+    invite->setText(QStringLiteral("ABCD"));
+    w.click("createClinicButton");
+    EXPECT_EQ(w.shown("clinicNameError"), QStringLiteral("Required"));
+    EXPECT_TRUE(w.shown("joinErrorText").isEmpty()) << "Create does not look at the invite code";
+
+    invite->setText(QStringLiteral("  \t "));
+    QTest::keyClick(invite, Qt::Key_Return);
+    EXPECT_EQ(w.shown("joinErrorText"), QStringLiteral("Required"));
+    EXPECT_EQ(w.shown("clinicNameError"), QStringLiteral("Required")) << "the name's message stays as it was";
+    EXPECT_TRUE(w.calls.isEmpty());
+    EXPECT_FALSE(page->creating());
+    EXPECT_FALSE(page->joining());
+
+    // Join with an empty clinic name is not refused for it
+    name->clear();
+    invite->setText(QStringLiteral("ZZZZ"));
+    w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
+    w.click("joinClinicButton");
+    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("join|ZZZZ")});
+}
+
+TEST(CreateClinicPage, TheInviteCodeIsFoldedAsTypedAndSentInCapitalsWithLatinDigits)
+{
+    struct Case {
+        const char *typed;
+        const char *field; // what the field shows after typing
+        const char *sent;
+    };
+    const std::vector<Case> cases = {
+        {"orvik-ab۱۲-cd٣٤", "ORVIK-AB12-CD34", "ORVIK-AB12-CD34"},
+        {"  x۹y ", "  X9Y ", "X9Y"},
+        {"äb", "äB", "ÄB"}, // only a-z is folded as typed; the sent code is upper-cased whole
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        OnboardingWorld w;
+        ASSERT_TRUE(w.show());
+        w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
+        auto *invite = w.child<QLineEdit>("inviteCodeField");
+        typeInto(invite, QString::fromUtf8(c.typed));
+        EXPECT_EQ(invite->text(), QString::fromUtf8(c.field));
+        QTest::keyClick(invite, Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return !w.calls.isEmpty(); }));
+        EXPECT_EQ(w.calls.front(), QStringLiteral("join|") + QString::fromUtf8(c.sent));
+    }
+    EXPECT_EQ(foldInviteCode(QStringLiteral(" orvik-۱۲۳۴-abcd ")), QStringLiteral("ORVIK-1234-ABCD"));
+}
+
+TEST(CreateClinicPage, CreatingIsBusyThenRestartsTheSyncAndOpensTheSetupWizard)
+{
+    OnboardingWorld w;
+    auto *page = w.show();
+    ASSERT_TRUE(page);
+    w.holdCreate = true;
+    w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("  Sunrise Dental  "));
+    QTest::keyClick(w.child<QLineEdit>("clinicNameField"), Qt::Key_Return);
+
+    ASSERT_TRUE(page->creating());
+    EXPECT_FALSE(w.child<QPushButton>("createClinicButton")->isEnabled());
+    EXPECT_FALSE(w.child<QToolButton>("logOutButton")->isEnabled());
+    EXPECT_TRUE(w.child<QPushButton>("joinClinicButton")->isEnabled()) << "joining stays open";
+    // a second Enter or press while the first runs sends nothing more
+    QTest::keyClick(w.child<QLineEdit>("clinicNameField"), Qt::Key_Return);
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("create|Sunrise Dental")});
+
+    w.createHeld.complete();
+    ASSERT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup"))) << w.app->router().location().toStdString();
+    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("create|Sunrise Dental"), QStringLiteral("restartSync")}));
+    EXPECT_EQ(ClinicSession::instance().clinicId, QStringLiteral("clinic-2"));
+}
+
+TEST(CreateClinicPage, AFailureOfAnyStepOfTheCreationIsShownAndCreateCanBePressedAgain)
+{
+    struct Case {
+        const char *what;
+        std::exception_ptr createFailure;
+        std::exception_ptr restartFailure;
+        QString shown;
+    };
+    const QString general = QStringLiteral("Could not create the clinic. Please try again.");
+    const std::vector<Case> cases = {
+        {"rate limited", std::make_exception_ptr(CreateClinicException(QStringLiteral("rate_limited"))), nullptr,
+         QStringLiteral("Too many clinics were created from this account or network recently. Please try again "
+                        "tomorrow, or contact support if you believe this is a mistake.")},
+        {"refused otherwise", std::make_exception_ptr(AppException(QStringLiteral("500"))), nullptr, general},
+        {"the sync restart after the clinic was made", nullptr,
+         std::make_exception_ptr(StateError(QStringLiteral("session load failed"))), general},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnboardingWorld w;
+        auto *page = w.show();
+        ASSERT_TRUE(page);
+        w.createFailure = c.createFailure;
+        w.restartFailure = c.restartFailure;
+        w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("Sunrise"));
+        w.click("createClinicButton");
+        ASSERT_TRUE(test::waitUntil([&] { return !page->creating(); }));
+        EXPECT_EQ(w.shown("createErrorText"), c.shown);
+        EXPECT_EQ(w.child<QLineEdit>("clinicNameField")->text(), QStringLiteral("Sunrise"));
+        EXPECT_TRUE(w.child<QPushButton>("createClinicButton")->isEnabled());
+        EXPECT_TRUE(w.child<QToolButton>("logOutButton")->isEnabled());
+        EXPECT_EQ(w.app->router().location(), QStringLiteral("/onboarding/create-clinic"));
+
+        // the next try clears the message and goes through
+        w.createFailure = nullptr;
+        w.restartFailure = nullptr;
+        w.holdCreate = true;
+        w.click("createClinicButton");
+        EXPECT_TRUE(w.shown("createErrorText").isEmpty());
+        w.createHeld.complete();
+        EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
+    }
+}
+
+TEST(CreateClinicPage, AJoinRefusalShowsItsTextAndKeepsTheCodeThenAJoinGoesHome)
+{
+    OnboardingWorld w;
+    auto *page = w.show();
+    ASSERT_TRUE(page);
+    auto *invite = w.child<QLineEdit>("inviteCodeField");
+    invite->setText(QStringLiteral("ORVIK-AAAA-BBBB"));
+    w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("already_member")));
+    w.click("joinClinicButton");
+    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    EXPECT_EQ(w.shown("joinErrorText"), QStringLiteral("You're already a member of this clinic \u2014 this code is for someone new."));
+    EXPECT_EQ(invite->text(), QStringLiteral("ORVIK-AAAA-BBBB"));
+    EXPECT_TRUE(w.shown("createErrorText").isEmpty());
+
+    w.joinFailure = nullptr;
+    w.click("joinClinicButton");
+    ASSERT_TRUE(w.settlesAt(QStringLiteral("/home")));
+    EXPECT_EQ(w.calls.filter(QStringLiteral("restartSync")).size(), 1) << "the refused join restarts nothing";
+    EXPECT_EQ(ClinicSession::instance().clinicId, QStringLiteral("clinic-3"));
+}
+
+TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithoutInterruptingThem)
+{
+    OnboardingWorld w;
+    auto *page = w.show();
+    ASSERT_TRUE(page);
+    w.holdCreate = true;
+    w.holdJoin = true;
+    w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("Sunrise"));
+    w.child<QLineEdit>("inviteCodeField")->setText(QStringLiteral("CODE"));
+    w.click("createClinicButton");
+    w.click("joinClinicButton");
+    EXPECT_TRUE(page->creating());
+    EXPECT_TRUE(page->joining());
+    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("create|Sunrise"), QStringLiteral("join|CODE")}));
+
+    auto *persian = w.child<QPushButton>("languageFa");
+    ASSERT_FALSE(persian->isChecked());
+    w.click("languageFa");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return w.child<QPushButton>("createClinicButton")->text() == QStringLiteral("ساخت کلینیک");
+    }));
+    EXPECT_EQ(w.world.prefs->getString(LocaleCubit::kAppLocale), QStringLiteral("fa"));
+    EXPECT_TRUE(w.child<QPushButton>("languageFa")->isChecked());
+    EXPECT_EQ(w.child<QPushButton>("languageEn")->text(), QStringLiteral("انگلیسی"));
+    EXPECT_EQ(w.child<QLabel>("createClinicSubtitle")->text(),
+              QStringLiteral("برای ادامه، کلینیک خود را راه\u200Cاندازی کنید."));
+    EXPECT_EQ(w.child<QLineEdit>("inviteCodeField")->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(page->creating());
+    EXPECT_TRUE(page->joining());
+
+    // the join fails in the new language; the creation still finishes
+    w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("timeout")));
+    w.joinHeld.complete();
+    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    EXPECT_EQ(w.shown("joinErrorText"),
+              QStringLiteral("این کار به اینترنت نیاز دارد. اتصال را بررسی کنید و دوباره تلاش کنید."));
+    EXPECT_TRUE(page->creating());
+    w.createHeld.complete();
+    EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
+}
+
+TEST(CreateClinicPage, LogOutSignsOutAtOnceAndGoesToTheSignInPage)
+{
+    OnboardingWorld w;
+    ASSERT_TRUE(w.show());
+    auto *logOut = w.child<QToolButton>("logOutButton");
+    EXPECT_EQ(logOut->toolTip(), QStringLiteral("Log out"));
+    QTest::mouseClick(logOut, Qt::LeftButton);
+    ASSERT_TRUE(w.settlesAt(QStringLiteral("/login")));
+    EXPECT_EQ(w.calls, QStringList{QStringLiteral("signOut")});
+}
+
+TEST(CreateClinicPage, RendersInBothLanguages)
+{
+    for (const char *language : {"en", "fa"}) {
+        SCOPED_TRACE(language);
+        OnboardingWorld w(QString::fromLatin1(language));
+        auto *page = w.show();
+        ASSERT_TRUE(page);
+        w.click("createClinicButton"); // shows the name's message
+        w.child<QLineEdit>("inviteCodeField")->setText(QStringLiteral("ORVIK-AB12-CD34"));
+        w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
+        w.click("joinClinicButton");
+        ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+        test::waitUntil([] { return false; }, 1000); // past the root view's splash
+        EXPECT_FALSE(test::renderToPng(w.app.get(), QStringLiteral("create_clinic_page_") + QString::fromLatin1(language), QSize(900, 1000))
+                         .isEmpty());
+    }
+}
