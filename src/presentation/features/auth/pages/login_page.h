@@ -1,22 +1,18 @@
 #pragma once
 
-#include "core/async/stream.h"
-#include "presentation/features/auth/bloc/auth_bloc.h"
-
-#include <QWidget>
+#include "presentation/features/auth/widgets/auth_form_parts.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace orvik {
 
 class BusyButton;
-class SignInFrame;
+class PasswordVisibility;
 
 // "/login": sign-in by user name or e-mail address and password. Sends the request to the shared
 // AuthBloc and, while shown, navigates on its outcome. Accounts are not made here.
-class LoginPage : public QWidget {
+class LoginPage : public AuthEntryPage {
     Q_OBJECT
 public:
     explicit LoginPage(QWidget *parent = nullptr);
@@ -26,36 +22,23 @@ public:
     void submit();
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void retranslate() override;
+    void react(const AuthStatePtr &state) override;
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    AuthBloc &bloc() const;
-    void retranslate();
-    void draw(const AuthStatePtr &state);
-    void navigateOn(const AuthStatePtr &state);
-    void setPasswordHidden(bool hidden);
     void refreshNotice();
     void openForgotPassword();
 
-    SignInFrame *frame_ = nullptr;
     QWidget *notice_ = nullptr;
     QLabel *noticeIcon_ = nullptr;
     QLabel *noticeText_ = nullptr;
-    QLabel *identifierLabel_ = nullptr;
-    QLineEdit *identifier_ = nullptr;
-    QLabel *identifierError_ = nullptr;
-    QLabel *passwordLabel_ = nullptr;
-    QLineEdit *password_ = nullptr;
-    QAction *eye_ = nullptr;
-    QLabel *passwordError_ = nullptr;
+    FormField identifier_;
+    FormField password_;
+    PasswordVisibility *passwordVisibility_ = nullptr;
     QPushButton *forgot_ = nullptr;
-    QWidget *errorLine_ = nullptr;
-    QLabel *errorText_ = nullptr;
+    FormErrorLine *errorLine_ = nullptr;
     BusyButton *signIn_ = nullptr;
-    bool passwordHidden_ = true;
-    Subscription states_;
 };
 
 } // namespace orvik

@@ -55,6 +55,25 @@ QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
         p.drawLine(tip, QPointF(s * 0.66, s * 0.4));
         break;
     }
+    case PageGlyph::language:
+        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.38, s * 0.38);
+        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.16, s * 0.38);
+        p.drawLine(QPointF(s * 0.12, s / 2), QPointF(s * 0.88, s / 2));
+        break;
+    case PageGlyph::hospital:
+        p.drawRoundedRect(QRectF(s * 0.18, s * 0.16, s * 0.64, s * 0.7), s * 0.06, s * 0.06);
+        p.drawLine(QPointF(s / 2, s * 0.32), QPointF(s / 2, s * 0.62));
+        p.drawLine(QPointF(s * 0.35, s * 0.47), QPointF(s * 0.65, s * 0.47));
+        break;
+    case PageGlyph::qrCode: {
+        const qreal box = s * 0.26;
+        for (const QPointF &corner : {QPointF(s * 0.14, s * 0.14), QPointF(s * 0.6, s * 0.14), QPointF(s * 0.14, s * 0.6)})
+            p.drawRect(QRectF(corner, QSizeF(box, box)));
+        p.setBrush(colour);
+        p.drawRect(QRectF(s * 0.62, s * 0.62, s * 0.1, s * 0.1));
+        p.drawRect(QRectF(s * 0.78, s * 0.78, s * 0.06, s * 0.06));
+        break;
+    }
     }
     p.end();
     return QIcon(pixmap);
@@ -62,21 +81,26 @@ QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
 
 // --- fields ---
 
+namespace {
+
+QLabel *dangerLabel(QWidget *parent, const QString &name)
+{
+    QLabel *label = wrappedLabel(parent, name);
+    // a style sheet, so the application-wide palette of a restyle does not take the colour away
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(entryDangerColour().name()));
+    return label;
+}
+
+} // namespace
+
 FormField FormField::add(QVBoxLayout *layout, QWidget *parent, const QString &name, const QIcon &leading)
 {
     FormField f;
-    f.label = new QLabel(parent);
-    f.label->setObjectName(name + QStringLiteral("Label"));
-    f.label->setTextFormat(Qt::PlainText);
+    f.label = wrappedLabel(parent, name + QStringLiteral("Label"));
     f.edit = new QLineEdit(parent);
     f.edit->setObjectName(name + QStringLiteral("Field"));
     f.edit->addAction(leading, QLineEdit::LeadingPosition);
-    f.error = new QLabel(parent);
-    f.error->setObjectName(name + QStringLiteral("Error"));
-    f.error->setTextFormat(Qt::PlainText);
-    f.error->setWordWrap(true);
-    // a style sheet, so the application-wide palette of a restyle does not take the colour away
-    f.error->setStyleSheet(QStringLiteral("color: %1;").arg(entryDangerColour().name()));
+    f.error = dangerLabel(parent, name + QStringLiteral("Error"));
     f.error->hide();
     layout->addWidget(f.label);
     layout->addWidget(f.edit);
@@ -102,12 +126,8 @@ FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon
         icon->setPixmap(entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(18, 18));
         row->addWidget(icon);
     }
-    text_ = new QLabel(this);
-    text_->setObjectName(name + QStringLiteral("Text"));
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
+    text_ = dangerLabel(this, name + QStringLiteral("Text"));
     text_->setAlignment(alignment);
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(entryDangerColour().name()));
     row->addWidget(text_, 1);
     hide();
 }
@@ -120,6 +140,24 @@ void FormErrorLine::setMessage(const QString &message)
 
 QString FormErrorLine::message() const { return isHidden() ? QString() : text_->text(); }
 
+PasswordVisibility::PasswordVisibility(QList<QLineEdit *> fields) : QObject(fields.first()), fields_(std::move(fields))
+{
+    // the action belongs to its field, where the field's tests look for it
+    eye_ = fields_.first()->addAction(QIcon(), QLineEdit::TrailingPosition);
+    eye_->setObjectName(QStringLiteral("passwordVisibility"));
+    connect(eye_, &QAction::triggered, this, [this] { setHidden(!hidden_); });
+    setHidden(true);
+}
+
+void PasswordVisibility::setHidden(bool hidden)
+{
+    hidden_ = hidden;
+    for (QLineEdit *field : fields_)
+        field->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    eye_->setIcon(entryIcon(hidden ? EntryGlyph::eyeCrossed : EntryGlyph::eye,
+                            fields_.first()->palette().color(QPalette::PlaceholderText)));
+}
+
 NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::function<void()> onSubmit)
     : QObject(parent)
 {
@@ -128,11 +166,8 @@ NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::
     confirmation_ = FormField::add(layout, parent, QStringLiteral("confirmPassword"), entryIcon(EntryGlyph::lock, muted));
     for (QLineEdit *edit : {password_.edit, confirmation_.edit})
         edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    eye_ = password_.edit->addAction(QIcon(), QLineEdit::TrailingPosition);
-    eye_->setObjectName(QStringLiteral("passwordVisibility"));
-    connect(eye_, &QAction::triggered, this, [this] { setHidden(!hidden_); });
+    visibility_ = new PasswordVisibility({password_.edit, confirmation_.edit});
     connect(confirmation_.edit, &QLineEdit::returnPressed, this, std::move(onSubmit));
-    setHidden(true);
 }
 
 void NewPasswordFields::retranslate(const AuthPagesMessages &texts)
@@ -158,37 +193,20 @@ bool NewPasswordFields::check(const AuthPagesMessages &texts) const
 
 QString NewPasswordFields::password() const { return password_.edit->text(); }
 
-void NewPasswordFields::setHidden(bool hidden)
-{
-    hidden_ = hidden;
-    const auto mode = hidden ? QLineEdit::Password : QLineEdit::Normal;
-    password_.edit->setEchoMode(mode);
-    confirmation_.edit->setEchoMode(mode);
-    eye_->setIcon(entryIcon(hidden ? EntryGlyph::eyeCrossed : EntryGlyph::eye,
-                            password_.edit->palette().color(QPalette::PlaceholderText)));
-}
-
 // --- title, back arrow ---
 
 namespace {
 
-QLabel *centred(QWidget *parent, const char *name, qreal scale, bool bold)
+QLabel *centred(QWidget *parent, const QString &name, qreal scale, bool bold)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = parent->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setBold(bold);
-    label->setFont(font);
+    QLabel *label = centredLabel(parent, name);
+    setScaledFont(label, parent->font(), scale, bold);
     return label;
 }
 
 } // namespace
 
-QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &name)
+QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &name, Qt::Alignment alignment)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
@@ -200,13 +218,14 @@ QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(button);
-    row->addStretch();
+    if (!(alignment & Qt::AlignTrailing))
+        row->addStretch();
     layout->addLayout(row);
     return button;
 }
 
-QLabel *pageTitle(QWidget *parent) { return centred(parent, "pageTitle", 1.5, true); }
-QLabel *pageSubtitle(QWidget *parent) { return centred(parent, "pageSubtitle", 1.0, false); }
+QLabel *pageTitle(QWidget *parent) { return centred(parent, QStringLiteral("pageTitle"), 1.5, true); }
+QLabel *pageSubtitle(QWidget *parent) { return centred(parent, QStringLiteral("pageSubtitle"), 1.0, false); }
 
 BackArrowButton::BackArrowButton(QWidget *parent) : QToolButton(parent)
 {
@@ -281,7 +300,7 @@ void FloatingMessage::place()
 
 // --- the entry page ---
 
-AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *parent) : QWidget(parent)
+AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *parent, Heading heading) : QWidget(parent)
 {
     setObjectName(name);
     auto *outer = new QVBoxLayout(this);
@@ -297,6 +316,8 @@ AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *paren
     }
     frame_ = new SignInFrame(this);
     outer->addWidget(frame_, 1);
+    if (heading == Heading::frameOnly)
+        return;
     QVBoxLayout *top = frame_->content(false);
     QWidget *column = top->parentWidget();
     title_ = pageTitle(column);

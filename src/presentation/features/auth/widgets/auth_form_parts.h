@@ -26,7 +26,7 @@ class BusyButton;
 QColor entryDangerColour();
 
 // The line icons the entry pages add to the sign-in form's set.
-enum class PageGlyph { back, key, refresh };
+enum class PageGlyph { back, key, refresh, language, hospital, qrCode };
 // back points towards the start of a left-to-right line unless mirrored.
 QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored = false, int size = 18);
 
@@ -53,6 +53,22 @@ private:
     QLabel *text_ = nullptr;
 };
 
+// The eye button at the end of a password field; it hides or shows every field given together.
+class PasswordVisibility : public QObject {
+    Q_OBJECT
+public:
+    // The button goes on the first field. Hidden at first.
+    explicit PasswordVisibility(QList<QLineEdit *> fields);
+
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden);
+
+private:
+    QList<QLineEdit *> fields_;
+    QAction *eye_ = nullptr;
+    bool hidden_ = true;
+};
+
 // The new password and its confirmation, hidden together behind one eye button. Enter in the
 // confirmation calls onSubmit.
 class NewPasswordFields : public QObject {
@@ -65,18 +81,18 @@ public:
     bool check(const AuthPagesMessages &texts) const;
     // As typed: spaces belong to a password.
     QString password() const;
-    bool hidden() const { return hidden_; }
-    void setHidden(bool hidden);
+    bool hidden() const { return visibility_->hidden(); }
+    void setHidden(bool hidden) { visibility_->setHidden(hidden); }
 
 private:
     FormField password_;
     FormField confirmation_;
-    QAction *eye_ = nullptr;
-    bool hidden_ = true;
+    PasswordVisibility *visibility_ = nullptr;
 };
 
-// A flat button in the link colour, centred on its own line of the layout.
-QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &name);
+// A flat button in the link colour on its own line of the layout, centred or at the line's end.
+QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &name,
+                           Qt::Alignment alignment = Qt::AlignHCenter);
 
 // The entry pages' title and the line under it, centred.
 QLabel *pageTitle(QWidget *parent);
@@ -112,13 +128,15 @@ private:
 };
 
 // The frame of the entry pages that follow the shared AuthBloc: an optional back arrow at the top start
-// corner, the sign-in frame with a title and a subtitle above the page's content, and the holder's states
+// corner, the sign-in frame (with a title and a subtitle above the page's content unless the page
+// speaks through the frame's own subtitle alone), and the holder's states
 // while the page is shown (the current one is drawn when it opens, so a page opened after a failed
 // request shows that failure first).
 class AuthEntryPage : public QWidget {
     Q_OBJECT
 protected:
-    AuthEntryPage(const QString &name, bool backArrow, QWidget *parent);
+    enum class Heading { titled, frameOnly };
+    AuthEntryPage(const QString &name, bool backArrow, QWidget *parent, Heading heading = Heading::titled);
     ~AuthEntryPage() override;
 
     AuthBloc &bloc() const;

@@ -10,19 +10,29 @@
 
 namespace orvik {
 
-namespace {
-
-QLabel *centredLabel(QWidget *parent, const char *name)
+QLabel *wrappedLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    return label;
+}
+
+QLabel *centredLabel(QWidget *parent, const QString &name)
+{
+    QLabel *label = wrappedLabel(parent, name);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-} // namespace
+void setScaledFont(QWidget *widget, const QFont &base, qreal factor, bool bold)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setBold(bold);
+    widget->setFont(font);
+}
 
 SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
 {
@@ -41,16 +51,16 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
     column->setSpacing(16);
     column->addStretch();
     // the product's name stands for the brand mark, the same in every language
-    brand_ = centredLabel(column_, "brandMark");
+    brand_ = centredLabel(column_, QStringLiteral("brandMark"));
     brand_->setText(QStringLiteral("Orvik"));
-    subtitle_ = centredLabel(column_, "frameSubtitle");
+    subtitle_ = centredLabel(column_, QStringLiteral("frameSubtitle"));
     subtitle_->hide();
     column->addWidget(brand_);
     column->addWidget(subtitle_);
     contentLayout_ = new QVBoxLayout;
     contentLayout_->setSpacing(12);
     column->addLayout(contentLayout_);
-    footer_ = centredLabel(column_, "frameFooter");
+    footer_ = centredLabel(column_, QStringLiteral("frameFooter"));
     footer_->hide();
     column->addWidget(footer_);
     column->addStretch();
@@ -71,6 +81,8 @@ void SignInFrame::setFooter(const QString &text)
 
 QString SignInFrame::subtitle() const { return subtitle_->text(); }
 QString SignInFrame::footer() const { return footer_->text(); }
+
+void SignInFrame::setMaxWidth(int width) { column_->setMaximumWidth(width); }
 
 QVBoxLayout *SignInFrame::content(bool card)
 {
@@ -98,16 +110,11 @@ void SignInFrame::changeEvent(QEvent *event)
 void SignInFrame::applyFonts()
 {
     // relative to the inherited font, so the user's text scale reaches them
-    QFont brand = font();
-    brand.setPointSizeF(font().pointSizeF() * 2.2);
-    brand.setBold(true);
-    brand_->setFont(brand);
+    setScaledFont(brand_, font(), 2.2, true);
     QPalette brandPalette = brand_->palette();
     brandPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
     brand_->setPalette(brandPalette);
-    QFont sub = font();
-    sub.setPointSizeF(font().pointSizeF() * 1.25);
-    subtitle_->setFont(sub);
+    setScaledFont(subtitle_, font(), 1.25, false);
 }
 
 // --- BusyButton ---

@@ -10,8 +10,14 @@ class QVBoxLayout;
 
 namespace orvik {
 
+// A plain-text label that wraps its words; centred, it also centres them.
+QLabel *wrappedLabel(QWidget *parent, const QString &name);
+QLabel *centredLabel(QWidget *parent, const QString &name);
+// The base font scaled, and bold or not; relative, so the user's text scale reaches it.
+void setScaledFont(QWidget *widget, const QFont &base, qreal factor, bool bold);
+
 // The frame of the entry pages: the brand mark, an optional subtitle, the page's content in a centred
-// column at most 440 wide, and an optional footer under it.
+// column at most 440 wide (unless the page sets another width), and an optional footer under it.
 class SignInFrame : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +30,7 @@ public:
     void setFooter(const QString &text);
     QString subtitle() const;
     QString footer() const;
+    void setMaxWidth(int width);
 
     // Where the page puts its content; with a card, the content sits on a raised panel.
     QVBoxLayout *content(bool card);

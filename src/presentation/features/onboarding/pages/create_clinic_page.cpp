@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,92 +28,6 @@ namespace orvik {
 namespace {
 
 const QString kTag = QStringLiteral("CreateClinicPage");
-const QColor kDanger(0xC6, 0x28, 0x28);
-
-enum class PageGlyph { language, hospital, qrCode };
-
-QIcon pageIcon(PageGlyph glyph, const QColor &colour, int size = 18)
-{
-    QPixmap pixmap(size * 2, size * 2); // drawn at twice the size for sharp scaling
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = pixmap.width();
-    p.setPen(QPen(colour, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case PageGlyph::language:
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.38, s * 0.38);
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.16, s * 0.38);
-        p.drawLine(QPointF(s * 0.12, s / 2), QPointF(s * 0.88, s / 2));
-        break;
-    case PageGlyph::hospital:
-        p.drawRoundedRect(QRectF(s * 0.18, s * 0.16, s * 0.64, s * 0.7), s * 0.06, s * 0.06);
-        p.drawLine(QPointF(s / 2, s * 0.32), QPointF(s / 2, s * 0.62));
-        p.drawLine(QPointF(s * 0.35, s * 0.47), QPointF(s * 0.65, s * 0.47));
-        break;
-    case PageGlyph::qrCode: {
-        const qreal box = s * 0.26;
-        for (const QPointF &corner : {QPointF(s * 0.14, s * 0.14), QPointF(s * 0.6, s * 0.14), QPointF(s * 0.14, s * 0.6)})
-            p.drawRect(QRectF(corner, QSizeF(box, box)));
-        p.setBrush(colour);
-        p.drawRect(QRectF(s * 0.62, s * 0.62, s * 0.1, s * 0.1));
-        p.drawRect(QRectF(s * 0.78, s * 0.78, s * 0.06, s * 0.06));
-        break;
-    }
-    }
-    p.end();
-    return QIcon(pixmap);
-}
-
-QLabel *textLabel(QWidget *parent, const QString &name, Qt::Alignment alignment = Qt::AlignLeading)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-QLabel *dangerLabel(QWidget *parent, const QString &name)
-{
-    QLabel *label = textLabel(parent, name);
-    // a style sheet, so the application-wide palette of a restyle does not take the colour away
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kDanger.name()));
-    return label;
-}
-
-// An error icon and its text, hidden while there is no error.
-QWidget *errorLine(QWidget *parent, const QString &name, QLabel **text)
-{
-    auto *line = new QWidget(parent);
-    line->setObjectName(name);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new QLabel(line);
-    icon->setAlignment(Qt::AlignTop);
-    icon->setPixmap(entryIcon(EntryGlyph::error, kDanger).pixmap(18, 18));
-    *text = dangerLabel(line, name + QStringLiteral("Text"));
-    row->addWidget(icon);
-    row->addWidget(*text, 1);
-    line->hide();
-    return line;
-}
-
-void scaleFont(QWidget *widget, const QFont &base, qreal factor, bool bold)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    widget->setFont(font);
-}
-
-void navigate(QWidget *page, const QString &location)
-{
-    auto going = AppScope::of(page).router().go(location);
-    fireAndForget(std::move(going), kTag, QStringLiteral("navigation to ") + location);
-}
 
 } // namespace
 
@@ -175,20 +88,20 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     frame_ = new SignInFrame(this);
     outer->addWidget(frame_);
+    // this page is a little wider than the other entry pages
+    frame_->setMaxWidth(kMaxWidth);
     QVBoxLayout *content = frame_->content(false);
-    // the frame's column; this page is a little wider than the other entry pages
-    content->parentWidget()->setMaximumWidth(kMaxWidth);
     QWidget *column = content->parentWidget();
 
-    title_ = textLabel(column, QStringLiteral("createClinicTitle"), Qt::AlignHCenter);
-    subtitle_ = textLabel(column, QStringLiteral("createClinicSubtitle"), Qt::AlignHCenter);
+    title_ = centredLabel(column, QStringLiteral("createClinicTitle"));
+    subtitle_ = centredLabel(column, QStringLiteral("createClinicSubtitle"));
     content->addWidget(title_);
     content->addWidget(subtitle_);
 
     // the language section
     auto *languageRow = new QHBoxLayout;
     languageIcon_ = new QLabel(column);
-    languageHeading_ = textLabel(column, QStringLiteral("languageHeading"));
+    languageHeading_ = wrappedLabel(column, QStringLiteral("languageHeading"));
     languageRow->addWidget(languageIcon_);
     languageRow->addWidget(languageHeading_, 1);
     content->addLayout(languageRow);
@@ -214,20 +127,13 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     // the create card
     QVBoxLayout *createCard = frame_->content(true);
     QWidget *createPanel = createCard->parentWidget();
-    nameLabel_ = textLabel(createPanel, QStringLiteral("clinicNameLabel"));
-    name_ = new QLineEdit(createPanel);
-    name_->setObjectName(QStringLiteral("clinicNameField"));
-    name_->addAction(pageIcon(PageGlyph::hospital, palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
-    connect(name_, &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
-    nameError_ = dangerLabel(createPanel, QStringLiteral("clinicNameError"));
-    nameError_->hide();
-    createErrorLine_ = errorLine(createPanel, QStringLiteral("createError"), &createErrorText_);
+    name_ = FormField::add(createCard, createPanel, QStringLiteral("clinicName"),
+                           pageIcon(PageGlyph::hospital, palette().color(QPalette::PlaceholderText)));
+    connect(name_.edit, &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
+    createErrorLine_ = new FormErrorLine(createPanel, QStringLiteral("createError"), true, Qt::AlignLeading | Qt::AlignVCenter);
     create_ = new BusyButton(createPanel);
     create_->setObjectName(QStringLiteral("createClinicButton"));
     connect(create_, &QPushButton::clicked, this, &CreateClinicPage::submitCreate);
-    createCard->addWidget(nameLabel_);
-    createCard->addWidget(name_);
-    createCard->addWidget(nameError_);
     createCard->addWidget(createErrorLine_);
     createCard->addWidget(create_);
 
@@ -239,7 +145,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
         line->setFrameShadow(QFrame::Sunken);
         return line;
     };
-    or_ = textLabel(column, QStringLiteral("orDivider"), Qt::AlignHCenter);
+    or_ = centredLabel(column, QStringLiteral("orDivider"));
     or_->setWordWrap(false);
     divider->addWidget(rule(), 1);
     divider->addWidget(or_);
@@ -249,9 +155,9 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     // the join card
     QVBoxLayout *joinCard = frame_->content(true);
     QWidget *joinPanel = joinCard->parentWidget();
-    joinHeading_ = textLabel(joinPanel, QStringLiteral("joinHeading"));
-    joinLine_ = textLabel(joinPanel, QStringLiteral("joinLine"));
-    inviteLabel_ = textLabel(joinPanel, QStringLiteral("inviteCodeLabel"));
+    joinHeading_ = wrappedLabel(joinPanel, QStringLiteral("joinHeading"));
+    joinLine_ = wrappedLabel(joinPanel, QStringLiteral("joinLine"));
+    inviteLabel_ = wrappedLabel(joinPanel, QStringLiteral("inviteCodeLabel"));
     invite_ = new QLineEdit(joinPanel);
     invite_->setObjectName(QStringLiteral("inviteCodeField"));
     // a code reads left to right in either language
@@ -260,7 +166,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     invite_->addAction(pageIcon(PageGlyph::qrCode, palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
     connect(invite_, &QLineEdit::textEdited, this, &CreateClinicPage::formatInviteCode);
     connect(invite_, &QLineEdit::returnPressed, this, &CreateClinicPage::submitJoin);
-    joinErrorLine_ = errorLine(joinPanel, QStringLiteral("joinError"), &joinErrorText_);
+    joinErrorLine_ = new FormErrorLine(joinPanel, QStringLiteral("joinError"), true, Qt::AlignLeading | Qt::AlignVCenter);
     join_ = new BusyButton(joinPanel);
     join_->setObjectName(QStringLiteral("joinClinicButton"));
     connect(join_, &QPushButton::clicked, this, &CreateClinicPage::submitJoin);
@@ -301,17 +207,17 @@ void CreateClinicPage::retranslate()
     const auto texts = AppLocalizations::of(this);
     title_->setText(texts->createClinicTitle());
     subtitle_->setText(texts->createClinicSubtitle());
-    scaleFont(title_, font(), 1.45, true);
-    scaleFont(subtitle_, font(), 1.05, false);
+    setScaledFont(title_, font(), 1.45, true);
+    setScaledFont(subtitle_, font(), 1.05, false);
     languageHeading_->setText(texts->createClinicLanguageHeading());
-    scaleFont(languageHeading_, font(), 1.0, true);
+    setScaledFont(languageHeading_, font(), 1.0, true);
     english_->setText(texts->createClinicLanguageEnglish());
     persian_->setText(texts->createClinicLanguagePersian());
-    nameLabel_->setText(texts->createClinicNameLabel());
+    name_.label->setText(texts->createClinicNameLabel());
     create_->setText(texts->createClinicButton());
     or_->setText(texts->createClinicOr());
     joinHeading_->setText(texts->joinClinicHeading());
-    scaleFont(joinHeading_, font(), 1.15, true);
+    setScaledFont(joinHeading_, font(), 1.15, true);
     joinLine_->setText(texts->joinClinicLine());
     inviteLabel_->setText(texts->inviteCodeLabel());
     invite_->setPlaceholderText(texts->inviteCodeHint());
@@ -339,12 +245,9 @@ void CreateClinicPage::retranslate()
 void CreateClinicPage::refreshState()
 {
     const auto texts = AppLocalizations::of(this);
-    nameError_->setText(texts->onboardingFieldRequired());
-    nameError_->setVisible(nameMissing_);
-    createErrorText_->setText(createError_ ? createClinicFailureText(*texts, *createError_) : QString());
-    createErrorLine_->setVisible(createError_.has_value());
-    joinErrorText_->setText(joinError_.isEmpty() ? QString() : joinFailureText(*texts, joinError_));
-    joinErrorLine_->setVisible(!joinError_.isEmpty());
+    name_.setError(nameMissing_ ? texts->onboardingFieldRequired() : QString());
+    createErrorLine_->setMessage(createError_ ? createClinicFailureText(*texts, *createError_) : QString());
+    joinErrorLine_->setMessage(joinError_.isEmpty() ? QString() : joinFailureText(*texts, joinError_));
     create_->setBusy(creating_);
     join_->setBusy(joining_);
     logOut_->setEnabled(!creating_);
@@ -374,7 +277,7 @@ void CreateClinicPage::submitCreate()
 {
     if (creating_)
         return;
-    const QString name = name_->text().trimmed();
+    const QString name = name_.edit->text().trimmed();
     nameMissing_ = name.isEmpty();
     refreshState();
     if (nameMissing_)
@@ -428,7 +331,7 @@ QCoro::Task<> CreateClinicPage::runCreate(QPointer<CreateClinicPage> self, QStri
         co_return;
     }
     // creating stays set: the page is being left
-    navigate(self, QStringLiteral("/onboarding/setup"));
+    navigateFrom(self, QStringLiteral("/onboarding/setup"), kTag);
 }
 
 QCoro::Task<> CreateClinicPage::runJoin(QPointer<CreateClinicPage> self, QString code)
@@ -455,7 +358,7 @@ QCoro::Task<> CreateClinicPage::runJoin(QPointer<CreateClinicPage> self, QString
         self->refreshState();
         co_return;
     }
-    navigate(self, QStringLiteral("/home"));
+    navigateFrom(self, QStringLiteral("/home"), kTag);
 }
 
 QCoro::Task<> CreateClinicPage::runLogOut(QPointer<CreateClinicPage> self)
@@ -469,7 +372,7 @@ QCoro::Task<> CreateClinicPage::runLogOut(QPointer<CreateClinicPage> self)
         AppLogger::warning(kTag, QStringLiteral("sign-out failed: ") + errorText(std::current_exception()));
     }
     if (self)
-        navigate(self, QStringLiteral("/login"));
+        navigateFrom(self, QStringLiteral("/login"), kTag);
 }
 
 } // namespace orvik

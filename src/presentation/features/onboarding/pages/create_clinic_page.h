@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +21,7 @@ class QToolButton;
 namespace orvik {
 
 class BusyButton;
+class FormErrorLine;
 class OnboardingMessages;
 class SignInFrame;
 
@@ -89,19 +92,15 @@ private:
     QButtonGroup *languages_ = nullptr;
     QPushButton *english_ = nullptr;
     QPushButton *persian_ = nullptr;
-    QLabel *nameLabel_ = nullptr;
-    QLineEdit *name_ = nullptr;
-    QLabel *nameError_ = nullptr;
-    QWidget *createErrorLine_ = nullptr;
-    QLabel *createErrorText_ = nullptr;
+    FormField name_;
+    FormErrorLine *createErrorLine_ = nullptr;
     BusyButton *create_ = nullptr;
     QLabel *or_ = nullptr;
     QLabel *joinHeading_ = nullptr;
     QLabel *joinLine_ = nullptr;
     QLabel *inviteLabel_ = nullptr;
     QLineEdit *invite_ = nullptr;
-    QWidget *joinErrorLine_ = nullptr;
-    QLabel *joinErrorText_ = nullptr;
+    FormErrorLine *joinErrorLine_ = nullptr;
     BusyButton *join_ = nullptr;
     QToolButton *logOut_ = nullptr;
 };
