@@ -1,5 +1,7 @@
 #include "app/root_view.h"
 
+#include "presentation/shared/direction_safe_style.h"
+
 #include "app/bootstrap_gate.h"
 #include "app/reminder_notification_describer.h"
 #include "core/di/service_locator.h"
@@ -124,6 +126,7 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent)
     if (!router_)
         throw StateError(QStringLiteral("the root view needs the router"));
     setObjectName(QStringLiteral("app"));
+    DirectionSafeStyle::install();
     platformPrefersDark_ = platformPalette_.color(QPalette::Window).lightness() < 128;
 
     // the holders, in their order: authentication (created at its first use), locale, display

@@ -69,6 +69,12 @@ void MessagePage::changeEvent(QEvent *event)
         retranslate();
     else if (event->type() == QEvent::FontChange)
         applyFonts();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        // a label keeps the text layout it made before a restyle; lay the address out afresh
+        const QString shown = detail_->text();
+        detail_->clear();
+        detail_->setText(shown);
+    }
 }
 
 void MessagePage::retranslate()
