@@ -360,12 +360,8 @@ QCoro::Task<> restartForChangedClinic()
         }
         if (clinicChangedUnderSync()) {
             AppLogger::info(kSync, QStringLiteral("signed-in clinic changed mid-session, restarting on a clean local DB"));
-            s.engineRunning = false;
-            auto disposing = sl().get<SyncEngine>()->dispose();
-            co_await std::move(disposing);
-            // its ownership check wipes the previous clinic's local data
-            auto starting = startSync();
-            co_await std::move(starting);
+            auto restarting = restartSync();
+            co_await std::move(restarting);
         }
     } catch (...) {
         const auto error = std::current_exception();
@@ -558,6 +554,18 @@ ClinicSyncState &clinicSyncState()
 {
     static ClinicSyncState state;
     return state;
+}
+
+QCoro::Task<> restartSync()
+{
+    st().engineRunning = false;
+    if (sl().isRegistered<SyncEngine>()) {
+        auto disposing = sl().get<SyncEngine>()->dispose();
+        co_await std::move(disposing);
+    }
+    // its ownership check wipes the previous clinic's local data
+    auto starting = startSync();
+    co_await std::move(starting);
 }
 
 QCoro::Task<> startSync()

@@ -21,6 +21,9 @@ QCoro::Task<> startSync();
 // configuration. Fails at the first of the engine, alert or session steps that fails.
 QCoro::Task<> stopSync();
 
+// Disposes the engine and starts the clinic's sync again (a new clinic: its ownership check wipes the old one's data).
+QCoro::Task<> restartSync();
+
 // The device administration calls' after-write hook: a cycle, unless the device gate denies this device.
 void syncAfterDeviceWrite();
 

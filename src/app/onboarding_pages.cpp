@@ -4,7 +4,6 @@
 #include "core/di/service_locator.h"
 #include "data/auth/auth_use_cases.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
-#include "data/sync/sync_engine.h"
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
 #include "presentation/router/page_registry.h"
 
@@ -36,24 +35,13 @@ QCoro::Task<> signOut()
 
 } // namespace
 
-QCoro::Task<> restartClinicSync()
-{
-    if (sl().isRegistered<SyncEngine>()) {
-        const auto engine = sl().get<SyncEngine>();
-        auto disposing = engine->dispose();
-        co_await std::move(disposing);
-    }
-    auto starting = startSync();
-    co_await std::move(starting);
-}
-
 void registerOnboardingPages()
 {
     PageRegistry::add(QStringLiteral("CreateClinicPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         CreateClinicActions actions;
         actions.create = createClinic;
         actions.join = joinClinic;
-        actions.restartSync = restartClinicSync;
+        actions.restartSync = restartSync;
         actions.signOut = signOut;
         return new CreateClinicPage(std::move(actions), parent);
     });

@@ -145,17 +145,6 @@ struct ClinicSyncWorld {
                     co_return ReminderNotificationText::stored(reminder);
                 });
         });
-        // this device's own row changing its standing asks the gate again
-        registry.registerLazySingleton<DeviceRepository>([]() -> std::shared_ptr<DeviceRepository> {
-            return OfflineDeviceRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
-                                                   ClinicSession::instance(), {}, [] {
-                                                       fireAndForget(DeviceGate::instance().refresh(),
-                                                                     QStringLiteral("DeviceGate"),
-                                                                     QStringLiteral("own row re-check"));
-                                                   });
-        });
-        SyncEngine::deviceGateDeniesWrites = [] { return DeviceGate::instance().isDeviceWriteDenied(); };
-        SyncEngine::deviceGateDeniesSync = [] { return DeviceGate::instance().isDeviceDenied(); };
         auto factory = SyncEngine::pluginFactory;
         SyncEngine::pluginFactory = [this, factory](SyncEngine &engine) {
             ++pluginBuilds;
