@@ -1,4 +1,4 @@
-#include "data/local/config/procedure_catalog.h"
+#include "domain/catalogs/procedure_catalog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
