@@ -1,6 +1,6 @@
 #include "domain/entities/insurance_claim.h"
 
-#include <cmath>
+#include "domain/use_cases/billing/money_rounding.h"
 
 namespace orvik {
 
@@ -41,7 +41,7 @@ double InsuranceClaim::totalOf(const QList<ClaimProcedure> &list)
     double total = 0.0;
     for (const ClaimProcedure &p : list)
         total += p.fee;
-    return std::round(total * 100.0) / 100.0;
+    return roundMoney(total);
 }
 
 } // namespace orvik

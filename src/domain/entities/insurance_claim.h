@@ -53,7 +53,7 @@ struct InsuranceClaim {
     QList<ClaimProcedure> procedures() const { return decodeClaimProcedures(proceduresList); }
     static QString encodeProcedures(const QList<ClaimProcedure> &list) { return encodeClaimProcedures(list); }
     static QList<ClaimProcedure> decodeProcedures(const QString &text) { return decodeClaimProcedures(text); }
-    // Sum of the fees in list order, rounded to cents so float noise never reaches a total.
+    // Sum of the fees in list order, rounded by roundMoney so float noise never reaches a total.
     static double totalOf(const QList<ClaimProcedure> &list);
 };
 
