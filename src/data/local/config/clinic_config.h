@@ -3,7 +3,7 @@
 #include "core/async/stream.h"
 #include "core/dental/tooth_numbering.h"
 #include "data/local/config/clinic_day.h"
-#include "data/local/config/procedure_catalog.h"
+#include "domain/catalogs/procedure_catalog.h"
 #include "domain/entities/clinic_settings.h"
 #include "domain/entities/onboarding_progress.h"
 
