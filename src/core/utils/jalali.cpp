@@ -8,6 +8,10 @@ namespace orvik {
 
 namespace {
 
+// Before year 1 there is no Jalali date; past 9999 Qt's arithmetic is no longer trusted.
+constexpr int kFirstJalaliYear = 1;
+constexpr int kLastJalaliYear = 9999;
+
 const QCalendar &jalaliCalendar()
 {
     static const QCalendar calendar(QCalendar::System::Jalali);
@@ -39,14 +43,32 @@ QList<JalaliMonthCell> cellsFrom(const QDate &first, int count, int year, int mo
 JalaliYmd toJalali(const QDate &date)
 {
     const QCalendar::YearMonthDay p = jalaliCalendar().partsFromDate(date);
-    if (!p.isValid())
+    if (!p.isValid() || p.year < kFirstJalaliYear || p.year > kLastJalaliYear)
         return {};
     return {p.year, p.month, p.day};
 }
 
 QDate fromJalali(int year, int month, int day)
 {
+    if (year < kFirstJalaliYear || year > kLastJalaliYear)
+        return {};
     return jalaliCalendar().dateFromParts(year, month, day);
+}
+
+bool isJalaliLeapYear(int year)
+{
+    return jalaliCalendar().isLeapYear(year);
+}
+
+int jalaliMonthLength(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month <= 6)
+        return 31;
+    if (month <= 11)
+        return 30;
+    return isJalaliLeapYear(year) ? 30 : 29;
 }
 
 QString jalaliMonthName(int month)

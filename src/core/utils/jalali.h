@@ -14,9 +14,15 @@ struct JalaliYmd {
     bool operator==(const JalaliYmd &) const = default;
 };
 
+// Conversions cover Jalali years 1 to 9999; outside them a date is refused.
+// All zero for an invalid date or one outside that range.
 JalaliYmd toJalali(const QDate &date);
-// Invalid QDate when the Jalali date does not exist.
+// Invalid QDate when the Jalali date does not exist or lies outside that range.
 QDate fromJalali(int year, int month, int day);
+// Esfand has 30 days in a leap year, 29 otherwise.
+bool isJalaliLeapYear(int year);
+// 31 days for months 1-6, 30 for 7-11, 29 or 30 (leap year) for Esfand; 0 for a month outside 1-12.
+int jalaliMonthLength(int year, int month);
 
 // "فروردین" … "اسفند" for months 1-12; empty otherwise.
 QString jalaliMonthName(int month);

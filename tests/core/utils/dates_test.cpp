@@ -81,6 +81,41 @@ TEST(Jalali, ConversionAndLeapEsfand)
     EXPECT_EQ(jalaliWeekStep(QDate(2024, 3, 18), -2), QDate(2024, 3, 4));
 }
 
+TEST(Jalali, LeapYearsAndMonthLengths)
+{
+    const struct {
+        int year;
+        bool leap;
+    } years[] = {{1395, true}, {1398, false}, {1399, true}, {1400, false}, {1402, false},
+                 {1403, true}, {1404, false}, {1407, false}, {1408, true}};
+    for (const auto &c : years) {
+        EXPECT_EQ(isJalaliLeapYear(c.year), c.leap) << c.year;
+        // one facility: 30 Esfand exists exactly in a leap year
+        EXPECT_EQ(fromJalali(c.year, 12, 30).isValid(), c.leap) << c.year;
+        EXPECT_EQ(jalaliMonthLength(c.year, 12), c.leap ? 30 : 29) << c.year;
+    }
+    const struct {
+        int month;
+        int days;
+    } months[] = {{1, 31}, {6, 31}, {7, 30}, {11, 30}, {0, 0}, {13, 0}};
+    for (const auto &c : months)
+        EXPECT_EQ(jalaliMonthLength(1403, c.month), c.days) << c.month;
+    EXPECT_EQ(fromJalali(1403, 6, 31), QDate(2024, 9, 21));
+    EXPECT_FALSE(fromJalali(1403, 7, 31).isValid());
+    EXPECT_FALSE(fromJalali(1403, 13, 1).isValid());
+}
+
+TEST(Jalali, DatesOutsideTheCalendarAreRefused)
+{
+    EXPECT_EQ(toJalali(QDate(600, 5, 1)), JalaliYmd{});
+    EXPECT_EQ(toJalali(QDate()), JalaliYmd{});
+    EXPECT_FALSE(fromJalali(0, 1, 1).isValid());
+    EXPECT_FALSE(fromJalali(-5, 1, 1).isValid());
+    EXPECT_FALSE(fromJalali(10000, 1, 1).isValid());
+    EXPECT_EQ(toJalali(fromJalali(1, 1, 1)), (JalaliYmd{1, 1, 1}));
+    EXPECT_EQ(toJalali(fromJalali(9999, 12, 29)), (JalaliYmd{9999, 12, 29}));
+}
+
 TEST(Jalali, MonthGridAndWeekRow)
 {
     for (const auto &[year, month] : {std::pair{1403, 1}, {1403, 12}, {1402, 7}, {1404, 6}}) {

@@ -2,10 +2,10 @@
 
 #include "core/async/stream.h"
 #include "core/dental/tooth_numbering.h"
-#include "data/local/config/clinic_day.h"
 #include "domain/catalogs/procedure_catalog.h"
 #include "domain/entities/clinic_settings.h"
 #include "domain/entities/onboarding_progress.h"
+#include "domain/use_cases/schedule/clinic_day.h"
 
 #include <QColor>
 #include <QMap>
