@@ -2,6 +2,8 @@
 
 #include "domain/rx/rx_safety_internal.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace orvik {
@@ -164,6 +166,24 @@ bool insideContainingName(const QString &text, qsizetype pos, const QString &wor
     return false;
 }
 
+// A pure lookup repeated for the same texts many times in one check (every pair of lines and
+// current medications): the answers are kept per thread, and forgotten when they pile up.
+template <class V, class F>
+V remembered(QHash<QString, V> &memo, const QString &text, F compute)
+{
+    const auto it = memo.constFind(text);
+    if (it != memo.constEnd())
+        return it.value();
+    if (memo.size() >= 4096)
+        memo.clear();
+    V value = compute(text);
+    memo.insert(text, value);
+    return value;
+}
+
+QStringList computeClassesFor(const QString &text);
+std::optional<QString> computePrimaryDrug(const QString &text);
+
 } // namespace
 
 bool isEcmaSpace(QChar c)
@@ -282,9 +302,12 @@ QString noneKey(const QString &text)
 
 QString medText(const QString &text)
 {
-    QString lower = text.toLower();
-    lower.replace(patterns().allergyNote, QStringLiteral(" "));
-    return lower.trimmed();
+    thread_local QHash<QString, QString> memo;
+    return remembered(memo, text, [](const QString &t) {
+        QString lower = t.toLower();
+        lower.replace(patterns().allergyNote, QStringLiteral(" "));
+        return lower.trimmed();
+    });
 }
 
 QStringList splitParts(const QString &text)
@@ -327,6 +350,20 @@ bool containsName(const QString &text, const QString &word)
 
 QStringList classesFor(const QString &text)
 {
+    thread_local QHash<QString, QStringList> memo;
+    return remembered(memo, text, computeClassesFor);
+}
+
+std::optional<QString> primaryDrug(const QString &text)
+{
+    thread_local QHash<QString, std::optional<QString>> memo;
+    return remembered(memo, text, computePrimaryDrug);
+}
+
+namespace {
+
+QStringList computeClassesFor(const QString &text)
+{
     QStringList out;
     const QList<DrugClass> &rows = drugClasses();
     for (const DrugClass &row : rows) {
@@ -360,7 +397,7 @@ QStringList classesFor(const QString &text)
     return out;
 }
 
-std::optional<QString> primaryDrug(const QString &text)
+std::optional<QString> computePrimaryDrug(const QString &text)
 {
     const auto walk = [](const QString &t, const auto &eachRowWords, const QStringList &skip) {
         std::optional<QString> best;
@@ -390,6 +427,8 @@ std::optional<QString> primaryDrug(const QString &text)
         return en;
     return walk(faKey(text), drugClassesFaKeys(), classWordsFaKeys());
 }
+
+} // namespace
 
 bool sameDrug(const QString &a, const QString &b)
 {

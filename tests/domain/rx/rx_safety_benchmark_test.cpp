@@ -35,10 +35,31 @@ TEST(RxSafetyBenchmark, DISABLED_SixLinesAgainstFortyClauses)
     };
     evaluateRxSafety(facts, lines); // the tables and patterns are built once, before timing
     constexpr int runs = 20;
+    // Fresh texts each run: nothing the checks remember from an earlier run helps.
+    double freshMs = 0;
+    for (int i = 0; i < runs; ++i) {
+        const QString mark = QStringLiteral(" r") + QString::number(i);
+        RxPatientSafety f = facts;
+        for (QString &a : f.allergies)
+            a += mark;
+        for (QString &m : f.medications)
+            m += mark;
+        QList<Medication> l = lines;
+        for (Medication &m : l)
+            m.name += mark;
+        QElapsedTimer timer;
+        timer.start();
+        evaluateRxSafety(f, l);
+        freshMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    freshMs /= runs;
+    // The same prescription checked again, as the editor does after each change.
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < runs; ++i)
         evaluateRxSafety(facts, lines);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6 / runs;
-    std::printf("evaluateRxSafety, 6 lines against 40 clauses: %.2f ms, %.2f of a 16 ms frame\n", ms, ms / 16.0);
+    const double againMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / runs;
+    std::printf("evaluateRxSafety, 6 lines against 40 clauses: new texts %.2f ms (%.2f of a 16 ms frame), "
+                "checked again %.2f ms (%.2f of a frame)\n",
+                freshMs, freshMs / 16.0, againMs, againMs / 16.0);
 }
