@@ -1,13 +1,14 @@
 #include "domain/rx/drug_catalog.h"
 #include "domain/rx/rx_readers.h"
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using namespace orvik::rxtest;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const DrugEntry &entry(const char *key)
 {

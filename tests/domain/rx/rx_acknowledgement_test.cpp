@@ -3,13 +3,14 @@
 #include "domain/rx/rx_warning_words.h"
 #include "l10n/app_localizations.h"
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using namespace orvik::rxtest;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString kTwoLines = QStringLiteral(
     R"([{"name":"Ibuprofen 400 mg","dosage":"","frequency":"q4h","duration":"5 days","dose":"2"},{"name":"Warfarin","dosage":"5 mg","frequency":"od","duration":""}])");

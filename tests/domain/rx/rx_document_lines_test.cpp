@@ -2,13 +2,14 @@
 
 #include <QTimeZone>
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using namespace orvik::rxtest;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 Medication med(const char *name, const char *dosage, const char *dose, const char *frequency, const char *duration,
                const char *quantity)

@@ -9,21 +9,14 @@
 
 #include <QTimeZone>
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using namespace orvik::rxtest;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *s : items)
-        out.append(u(s));
-    return out;
-}
 
 QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0), Qt::UTC); }
 

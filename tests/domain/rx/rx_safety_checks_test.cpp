@@ -1,21 +1,14 @@
 #include "domain/rx/rx_patient_safety.h"
 #include "domain/rx/rx_safety.h"
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
+using namespace orvik::rxtest;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *s : items)
-        out.append(u(s));
-    return out;
-}
 
 Medication line(const char *name, const char *dosage = "", const char *dose = "", const char *frequency = "",
                 const char *duration = "", const char *form = "")

@@ -1,23 +1,12 @@
 #include "domain/rx/rx_safety.h"
 #include "domain/rx/rx_safety_internal.h"
 
+#include "domain/rx/rx_test_texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
-
-namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *s : items)
-        out.append(u(s));
-    return out;
-}
-
-} // namespace
+using namespace orvik::rxtest;
 
 TEST(RxVocabulary, NoAllergyAnswers)
 {
