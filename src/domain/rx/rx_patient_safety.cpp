@@ -69,8 +69,8 @@ QList<Piece> parts(const QString &text, Section base)
         for (const QString &rawPart : splitParts(sentence)) {
             QString part = rawPart;
             Section section = running;
-            const qsizetype colon = part.indexOf(QLatin1Char(':'), 1);
-            if (colon > 0) {
+            const qsizetype colon = part.indexOf(QLatin1Char(':'));
+            if (part.indexOf(QLatin1Char(':'), 1) > 0) {
                 const QString head = part.left(colon);
                 const QString rest = part.mid(colon + 1).trimmed();
                 Section headSection = Section::any;
