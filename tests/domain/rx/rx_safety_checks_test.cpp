@@ -1,4 +1,5 @@
 #include "domain/rx/rx_patient_safety.h"
+#include "domain/rx/rx_readers.h"
 #include "domain/rx/rx_safety.h"
 
 #include "domain/rx/rx_test_texts.h"
@@ -155,6 +156,10 @@ TEST(RxSafetyChecks, WarningsOfTheCheckTable)
          {{}, {}, {line("Acetaminophen/codeine", "500/30 mg", "2", "Every 4 hours")}},
          Facts{{}, {}, {line("استامینوفن/کدئین", "۵۰۰/۳۰ میلی\u200Cگرم", "۲", "هر ۴ ساعت")}},
          list({"dose overDailyMax acetaminophen 6000/4000 #0", "dose overDailyMax codeine 360/240 #0"})},
+        {"a suspension counted by volume",
+         {{}, {}, {line("Ibuprofen suspension 100 mg/5 ml", "", "60 ml", "Every 4 hours")}},
+         Facts{{}, {}, {line("شربت ایبوپروفن ۱۰۰ میلی\u200Cگرم/۵ میلی\u200Cلیتر", "", "۶۰ میلی\u200Cلیتر", "هر ۴ ساعت")}},
+         list({"dose overDailyMax ibuprofen 7200/3200 #0"})},
         {"ketorolac for 7 days",
          {{}, {}, {line("Ketorolac 10 mg", "", "", "Every 6 hours", "7 days")}},
          Facts{{}, {}, {line("کتورولاک ۱۰ میلی\u200Cگرم", "", "", "هر ۶ ساعت", "۷ روز")}},
@@ -300,4 +305,13 @@ TEST(RxSafetyChecks, AllergyRecordsAndPairs)
               (QList<RxInteractionWarning>{{u("Ibuprofen"), u("warfarin"), u("bleeding")}}));
     EXPECT_TRUE(rxSameAllergyRecord(u(" Penicillin "), u("penicillin")));
     EXPECT_FALSE(rxSameAllergyRecord(u("penicillin"), u("sulfa")));
+}
+
+TEST(RxSafetyChecks, AmountsTooLargeToHoldStayAboveTheLimit)
+{
+    const auto warnings = checkRxDoses({line("Ibuprofen", "99999999999999999999999999999999999999999 mg", "1", "tds")});
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first().kind, u("overDailyMax"));
+    EXPECT_GT(*warnings.first().dailyMg, 3200);
+    EXPECT_EQ(rxSuggestedQuantity(u("99999999999999999999999999999999999999999"), u("tds"), u("5 days"), false), QString());
 }
