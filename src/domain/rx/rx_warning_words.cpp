@@ -1,6 +1,6 @@
 #include "domain/rx/rx_warning_words.h"
 
-#include "domain/rx/rx_ingredient.h"
+#include "domain/rx/rx_safety.h"
 #include "l10n/app_localizations.h"
 #include "l10n/message_format.h"
 

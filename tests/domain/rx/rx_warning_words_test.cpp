@@ -1,4 +1,4 @@
-#include "domain/rx/rx_ingredient.h"
+#include "domain/rx/rx_safety.h"
 #include "domain/rx/rx_warning_words.h"
 #include "l10n/app_localizations.h"
 
