@@ -11,6 +11,7 @@
 #include "core/utils/digits.h"
 #include "data/device/device_gate.h"
 #include "data/sync/pending_upload_targets.h"
+#include "data/repositories/upload_links.h"
 #include "core/config/region.h"
 #include "data/datasources/remote/aval_ai_datasource.h"
 #include "data/datasources/remote/clinical_scribe_service.h"
@@ -161,7 +162,9 @@ QCoro::Task<> setupInjection(RegistryOverrides overrides)
         });
     });
     registry.registerLazySingleton<PendingUploadRetrier>([] {
-        return makePendingUploadRetrier(ClinicSession::instance(), sl().get<db::AppDatabase>(), sl().get<SyncEngine>(),
+        auto db = sl().get<db::AppDatabase>();
+        auto engine = sl().get<SyncEngine>();
+        return makePendingUploadRetrier(ClinicSession::instance(), db, engine, pendingUploadStores(db, engine),
                                         sl().get<R2StorageDatasource>());
     });
     registry.registerLazySingleton<UpdateService>(

@@ -53,18 +53,19 @@ QCoro::Task<std::optional<AccountDeletionRequest>> OfflineAccountDeletionRequest
     co_return std::nullopt;
 }
 
-QDateTime OfflineAccountDeletionRequestRepository::beginOwnerWrite()
+WriteStamp OfflineAccountDeletionRequestRepository::beginOwnerWrite()
 {
-    const QDateTime now = store::beginWrite(engine_, kTable);
+    WriteStamp stamp = store::beginWrite(engine_, kTable);
     if (!session_.isOwner)
         throw AccountDeletionOwnerOnly();
-    return now;
+    return stamp;
 }
 
 QCoro::Task<> OfflineAccountDeletionRequestRepository::create(AccountDeletionRequest request)
 {
-    const QDateTime now = beginOwnerWrite();
+    const WriteStamp stamp = beginOwnerWrite();
     const QString clinicId = session_.clinicId;
+    const QDateTime now = stamp.now;
     // The review columns are the backend's: a new row leaves them null, an existing one keeps them.
     db::Companion values(db::accountDeletionRequestsTable());
     values.set(QStringLiteral("id"), request.id)
@@ -77,8 +78,6 @@ QCoro::Task<> OfflineAccountDeletionRequestRepository::create(AccountDeletionReq
         .set(QStringLiteral("clinic_name"), request.clinicName)
         .set(QStringLiteral("updated_at"), now)
         .set(QStringLiteral("deleted"), false);
-    auto writing = db_->insertOrUpdate(values);
-    co_await std::move(writing);
 
     json::Object payload;
     payload.insert(QStringLiteral("id"), request.id);
@@ -92,31 +91,43 @@ QCoro::Task<> OfflineAccountDeletionRequestRepository::create(AccountDeletionReq
     payload.insert(QStringLiteral("created_at"), SyncDate::toIso(request.createdAt));
     payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(now));
     payload.insert(QStringLiteral("deleted"), false);
-    auto queueing = engine_.enqueueUpsert(kTable, request.id, std::move(payload));
-    co_await std::move(queueing);
+
+    const QString id = request.id;
+    SyncEngine::WriteBody body = [values, id, payload](WriteScope &write) -> QCoro::Task<> {
+        auto upserting = write.db().insertOrUpdate(values);
+        co_await std::move(upserting);
+        auto queueing = write.enqueueUpsert(kTable, id, payload);
+        co_await std::move(queueing);
+    };
+    auto writing = engine_.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> OfflineAccountDeletionRequestRepository::cancel(QString id)
 {
-    const QDateTime now = beginOwnerWrite();
-    const auto &table = db::accountDeletionRequestsTable();
-    auto read = db_->selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-    const auto stored = co_await std::move(read);
-    if (!stored)
-        co_return;
-    db::Companion changes(table);
-    changes.set(QStringLiteral("status"), kCancelled).set(QStringLiteral("updated_at"), now);
-    auto writing = db_->update(changes, QStringLiteral("id = ?"), QVariantList{id});
-    co_await std::move(writing);
+    const WriteStamp stamp = beginOwnerWrite();
+    SyncEngine::WriteBody body = [id](WriteScope &write) -> QCoro::Task<> {
+        const auto &table = db::accountDeletionRequestsTable();
+        auto reading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+        const auto stored = co_await std::move(reading);
+        if (!stored)
+            co_return;
+        db::Companion changes(table);
+        changes.set(QStringLiteral("status"), kCancelled).set(QStringLiteral("updated_at"), write.now());
+        auto updating = write.db().update(changes, QStringLiteral("id = ?"), QVariantList{id});
+        co_await std::move(updating);
 
-    json::Object payload;
-    payload.insert(QStringLiteral("id"), stored->text(QStringLiteral("id")));
-    payload.insert(QStringLiteral("clinic_id"), stored->text(QStringLiteral("clinic_id")));
-    payload.insert(QStringLiteral("status"), kCancelled);
-    payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(now));
-    payload.insert(QStringLiteral("deleted"), false);
-    auto queueing = engine_.enqueueUpsert(kTable, id, std::move(payload));
-    co_await std::move(queueing);
+        json::Object payload;
+        payload.insert(QStringLiteral("id"), stored->text(QStringLiteral("id")));
+        payload.insert(QStringLiteral("clinic_id"), stored->text(QStringLiteral("clinic_id")));
+        payload.insert(QStringLiteral("status"), kCancelled);
+        payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
+        payload.insert(QStringLiteral("deleted"), false);
+        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        co_await std::move(queueing);
+    };
+    auto writing = engine_.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> OfflineAccountDeletionRequestRepository::applyRemote(QJsonObject row)

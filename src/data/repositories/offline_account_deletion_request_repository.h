@@ -32,7 +32,7 @@ public:
 
 private:
     // The write gate, then the owner's right; both before anything is written.
-    QDateTime beginOwnerWrite();
+    WriteStamp beginOwnerWrite();
 
     std::shared_ptr<db::AppDatabase> db_;
     SyncEngine &engine_;

@@ -6,7 +6,6 @@
 #include "data/local/tables/clinic_settings_table.h"
 #include "data/repositories/clinic_settings_mapping.h"
 #include "data/repositories/store_frame.h"
-#include "data/sync/sync_clock.h"
 #include "domain/repositories/clinic_settings_write.h"
 
 namespace orvik {
@@ -70,62 +69,80 @@ QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::baseForWrite(QStrin
 QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::save(ClinicSettings settings,
                                                                   std::optional<ClinicSettings> before)
 {
+    // The caller's job, taken now: the save may wait behind earlier ones.
+    const std::optional<GenerationTag> tag = LocalDataGeneration::current();
     auto self = shared_from_this(); // the chain outlives no store
     auto turn = saves_.lock();
     auto guard = co_await std::move(turn);
-    auto saving = saveNow(std::move(settings), std::move(before));
+    auto saving = saveNow(std::move(settings), std::move(before), tag);
     co_return co_await std::move(saving);
 }
 
 QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::saveNow(ClinicSettings settings,
-                                                                     std::optional<ClinicSettings> before)
+                                                                     std::optional<ClinicSettings> before,
+                                                                     std::optional<GenerationTag> tag)
 {
-    engine_.assertCanWrite(kTable);
-    const QString clinicId = settings.clinicId;
-    auto read = row(clinicId);
-    const auto stored = co_await std::move(read);
-    if (!stored && !absent_(clinicId))
-        throw SettingsNotReadyException();
-    if (stored && !before)
-        throw SettingsNotReadyException();
+    WriteStamp stamp = [&] {
+        LocalDataGeneration::Enter in(tag);
+        return engine_.beginWrite(kTable);
+    }();
+    auto result = std::make_shared<std::optional<ClinicSettings>>();
+    auto absent = absent_;
+    // The read that decides the changes, the merged row and its one or two entries: one transaction.
+    SyncEngine::WriteBody body = [settings, before, absent, result](WriteScope &write) -> QCoro::Task<> {
+        const QString clinicId = settings.clinicId;
+        const QVariantList args{clinicId};
+        auto reading = write.db().selectOne(db::clinicSettingsTable(), kLive, args);
+        const auto stored = co_await std::move(reading);
+        if (!stored && !absent(clinicId))
+            throw SettingsNotReadyException();
+        if (stored && !before)
+            throw SettingsNotReadyException();
 
-    const ClinicSettings start = before ? *before : ClinicSettings(clinicId);
-    json::Object changes = clinicSettingsWrite(start, settings);
-    if (changes.isEmpty())
-        co_return stored ? mapping::toEntity(*stored) : settings;
+        const ClinicSettings start = before ? *before : ClinicSettings(clinicId);
+        json::Object changes = clinicSettingsWrite(start, settings);
+        if (changes.isEmpty()) {
+            *result = stored ? mapping::toEntity(*stored) : settings;
+            co_return;
+        }
 
-    const QDateTime now = SyncClock::now();
-    const json::Object base = stored ? mapping::wireOfRow(*stored) : clinicSettingsWireMap(ClinicSettings(clinicId));
-    const json::Object merged = applySettingsPatch(base, changes);
-    auto upsert = db_->insertOrUpdate(mapping::companionOf(clinicId, merged, false, now));
-    co_await std::move(upsert);
+        const QDateTime now = write.now();
+        const json::Object base =
+            stored ? mapping::wireOfRow(*stored) : clinicSettingsWireMap(ClinicSettings(clinicId));
+        const json::Object merged = applySettingsPatch(base, changes);
+        auto upserting = write.db().insertOrUpdate(mapping::companionOf(clinicId, merged, false, now));
+        co_await std::move(upserting);
 
-    std::optional<json::Value> slug;
-    if (changes.contains(kSlug)) {
-        slug = changes.value(kSlug);
-        changes.remove(kSlug);
-    }
-    auto payloadOf = [&](const json::Object &entries) {
-        json::Object payload{{QStringLiteral("id"), clinicId},
-                             {QStringLiteral("clinic_id"), clinicId},
-                             {QStringLiteral("updated_at"), SyncDate::toIso(now)}};
-        for (int i = 0; i < entries.size(); ++i)
-            payload.insert(entries.keys()[i], entries.values()[static_cast<size_t>(i)]);
-        return payload;
+        std::optional<json::Value> slug;
+        if (changes.contains(kSlug)) {
+            slug = changes.value(kSlug);
+            changes.remove(kSlug);
+        }
+        auto payloadOf = [&](const json::Object &entries) {
+            json::Object payload{{QStringLiteral("id"), clinicId},
+                                 {QStringLiteral("clinic_id"), clinicId},
+                                 {QStringLiteral("updated_at"), SyncDate::toIso(now)}};
+            for (int i = 0; i < entries.size(); ++i)
+                payload.insert(entries.keys()[i], entries.values()[static_cast<size_t>(i)]);
+            return payload;
+        };
+        if (!changes.isEmpty()) {
+            auto queueing = write.enqueueUpsert(kTable, clinicId, payloadOf(changes));
+            co_await std::move(queueing);
+        }
+        if (slug) {
+            json::Object slugOnly;
+            slugOnly.insert(kSlug, *slug);
+            auto queueingSlug = write.enqueueUpsert(kTable, clinicId, payloadOf(slugOnly));
+            co_await std::move(queueingSlug);
+        }
+        auto rereading = write.db().selectOne(db::clinicSettingsTable(), kLive, args);
+        const auto after = co_await std::move(rereading);
+        *result = after ? mapping::toEntity(*after) : settings;
     };
-    if (!changes.isEmpty()) {
-        auto queue = engine_.enqueueUpsert(kTable, clinicId, payloadOf(changes));
-        co_await std::move(queue);
-    }
-    if (slug) {
-        json::Object slugOnly;
-        slugOnly.insert(kSlug, *slug);
-        auto queue = engine_.enqueueUpsert(kTable, clinicId, payloadOf(slugOnly));
-        co_await std::move(queue);
-    }
-    auto reread = row(clinicId);
-    const auto after = co_await std::move(reread);
-    co_return after ? mapping::toEntity(*after) : settings;
+    auto writing = engine_.commitWrite(std::move(stamp), std::move(body));
+    co_await std::move(writing);
+    co_return **result;
 }
 
 QCoro::Task<> OfflineClinicSettingsRepository::applyRemote(QJsonObject row)

@@ -41,7 +41,8 @@ public:
 
 private:
     QCoro::Task<std::optional<db::TableRow>> row(QString clinicId);
-    QCoro::Task<ClinicSettings> saveNow(ClinicSettings settings, std::optional<ClinicSettings> before);
+    QCoro::Task<ClinicSettings> saveNow(ClinicSettings settings, std::optional<ClinicSettings> before,
+                                        std::optional<GenerationTag> tag);
 
     std::shared_ptr<db::AppDatabase> db_;
     SyncEngine &engine_;

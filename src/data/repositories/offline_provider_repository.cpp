@@ -3,12 +3,10 @@
 #include "data/local/tables/providers_table.h"
 #include "data/repositories/provider_mapping.h"
 #include "data/repositories/store_frame.h"
-#include "core/utils/sync_date.h"
 
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("providers");
 // SQLite's default collation compares bytes, so upper-case initials sort before lower-case ones.
 const QString kByName = QStringLiteral("name ASC");
 } // namespace
@@ -52,22 +50,9 @@ QCoro::Task<> OfflineProviderRepository::saveProvider(Provider provider)
 
 QCoro::Task<> OfflineProviderRepository::deleteProvider(QString id)
 {
-    // Not the frame's softDelete: a provider's deletion travels as the whole row, like its saves.
-    const QDateTime now = store::beginWrite(engine_, kTable);
-    db::Companion changes(db::providersTable());
-    changes.set(QStringLiteral("updated_at"), now);
-    changes.set(QStringLiteral("deleted"), true);
-    auto marking = db_->update(changes, QStringLiteral("id = ?"), QVariantList{id});
-    if (co_await std::move(marking) == 0)
-        co_return;
-    auto reading = db_->selectOne(db::providersTable(), QStringLiteral("id = ?"), QVariantList{id});
-    const auto stored = co_await std::move(reading);
-    if (!stored)
-        co_return;
-    json::Object payload = store::payloadOfRow(*stored);
-    payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(now));
-    auto queueing = engine_.enqueueUpsert(kTable, id, std::move(payload));
-    co_await std::move(queueing);
+    // A provider's deletion travels as the whole row, like its saves.
+    auto deleting = store::softDeleteWholeRow(*db_, engine_, db::providersTable(), std::move(id));
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> OfflineProviderRepository::applyRemote(QJsonObject row)

@@ -206,31 +206,77 @@ json::Object payloadOfColumns(const db::TableRow &row, const QStringList &column
     return out;
 }
 
-QDateTime beginWrite(SyncEngine &engine, const QString &table)
+WriteStamp beginWrite(SyncEngine &engine, const QString &table) { return engine.beginWrite(table); }
+
+namespace {
+
+// The stored row's payload with the stamp in full: the stored column keeps whole seconds only.
+json::Object stampedPayload(json::Object payload, const QDateTime &now)
 {
-    engine.assertCanWrite(table);
-    return SyncClock::now();
+    payload.insert(kUpdatedAt, SyncDate::toIso(now));
+    return payload;
 }
+
+// The columns a partial payload carries: id first, then the named ones (updated_at is stamped apart).
+QStringList payloadKeysOf(QStringList leading, const QStringList &more)
+{
+    for (const auto &c : more)
+        if (!leading.contains(c) && c != kUpdatedAt)
+            leading << c;
+    return leading;
+}
+
+// Marks the row deleted inside the write, reads it back and queues what `payloadOf` makes of it.
+QCoro::Task<bool> markDeleted(SyncEngine &engine, const db::TableDef &table, QString id,
+                              std::function<json::Object(const db::TableRow &)> payloadOf)
+{
+    const WriteStamp stamp = beginWrite(engine, table.sqlName);
+    auto marked = std::make_shared<bool>(false);
+    const db::TableDef *t = &table;
+    SyncEngine::WriteBody body = [t, id, payloadOf, marked](WriteScope &write) -> QCoro::Task<> {
+        db::Companion changes(*t);
+        changes.set(kDeleted, true);
+        changes.set(kUpdatedAt, write.now());
+        auto marking = write.db().update(changes, QStringLiteral("id = ?"), QVariantList{id});
+        if (co_await std::move(marking) == 0)
+            co_return;
+        auto rereading = write.db().selectOne(*t, QStringLiteral("id = ?"), QVariantList{id});
+        const auto stored = co_await std::move(rereading);
+        if (!stored)
+            co_return;
+        auto queueing = write.enqueueUpsert(t->sqlName, id, stampedPayload(payloadOf(*stored), write.now()));
+        co_await std::move(queueing);
+        *marked = true;
+    };
+    auto writing = engine.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
+    co_return *marked;
+}
+
+} // namespace
 
 QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values)
 {
-    const auto &table = values.table();
-    const QDateTime now = beginWrite(engine, table.sqlName);
-    values.set(kUpdatedAt, now);
+    Q_UNUSED(db); // the write runs on the engine's transaction over the same database
+    const WriteStamp stamp = beginWrite(engine, values.table().sqlName);
+    values.set(kUpdatedAt, stamp.now);
     values.set(kDeleted, false);
-    const QString id = values.value(kId).toString();
-    auto step5 = db.insertOrUpdate(values);
-    co_await std::move(step5);
-    auto step6 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-    auto stored = co_await std::move(step6);
-    if (stored) {
-        // The stamp in full: the stored column keeps whole seconds only.
-        json::Object payload = payloadOfRow(*stored);
-        payload.insert(kUpdatedAt, SyncDate::toIso(now));
-        auto step7 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
-        co_await std::move(step7);
-    }
-    co_return stored;
+    auto stored = std::make_shared<std::optional<db::TableRow>>();
+    SyncEngine::WriteBody body = [values, stored](WriteScope &write) -> QCoro::Task<> {
+        const auto &table = values.table();
+        const QString id = values.value(kId).toString();
+        auto upserting = write.db().insertOrUpdate(values);
+        co_await std::move(upserting);
+        auto rereading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+        *stored = co_await std::move(rereading);
+        if (!*stored)
+            co_return;
+        auto queueing = write.enqueueUpsert(table.sqlName, id, stampedPayload(payloadOfRow(**stored), write.now()));
+        co_await std::move(queueing);
+    };
+    auto writing = engine.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
+    co_return *stored;
 }
 
 QCoro::Task<std::optional<db::TableRow>> writeColumns(db::AppDatabase &db, SyncEngine &engine, QString id,
@@ -244,61 +290,57 @@ QCoro::Task<std::optional<db::TableRow>> writeColumnsWhere(db::AppDatabase &db, 
                                                            db::Companion changes, QStringList payloadColumns,
                                                            QString condition, QVariantList conditionArgs)
 {
-    const auto &table = changes.table();
-    const QDateTime now = beginWrite(engine, table.sqlName);
-    changes.set(kUpdatedAt, now);
+    Q_UNUSED(db);
+    const WriteStamp stamp = beginWrite(engine, changes.table().sqlName);
+    changes.set(kUpdatedAt, stamp.now);
     QString where = QStringLiteral("id = ?");
     QVariantList args{id};
     if (!condition.isEmpty()) {
         where += QStringLiteral(" AND (") + condition + QLatin1Char(')');
         args += conditionArgs;
     }
-    auto step8 = db.update(changes, where, args);
-    const qint64 changed = co_await std::move(step8);
-    if (changed == 0)
-        co_return std::nullopt;
-    auto step9 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-    auto stored = co_await std::move(step9);
-    if (stored) {
-        QStringList keys{kId};
-        for (const auto &c : payloadColumns)
-            if (!keys.contains(c) && c != kUpdatedAt)
-                keys << c;
-        json::Object payload = payloadOfColumns(*stored, keys);
-        payload.insert(kUpdatedAt, SyncDate::toIso(now));
-        auto step10 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
-        co_await std::move(step10);
-    }
-    co_return stored;
+    const QStringList keys = payloadKeysOf({kId}, payloadColumns);
+    auto stored = std::make_shared<std::optional<db::TableRow>>();
+    SyncEngine::WriteBody body = [changes, id, where, args, keys, stored](WriteScope &write) -> QCoro::Task<> {
+        const auto &table = changes.table();
+        auto updating = write.db().update(changes, where, args);
+        if (co_await std::move(updating) == 0)
+            co_return;
+        auto rereading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+        *stored = co_await std::move(rereading);
+        if (!*stored)
+            co_return;
+        auto queueing =
+            write.enqueueUpsert(table.sqlName, id, stampedPayload(payloadOfColumns(**stored, keys), write.now()));
+        co_await std::move(queueing);
+    };
+    auto writing = engine.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
+    co_return *stored;
 }
 
 QCoro::Task<bool> softDelete(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id,
                              QStringList extraColumns)
 {
-    const QDateTime now = beginWrite(engine, table.sqlName);
-    db::Companion changes(table);
-    changes.set(kDeleted, true);
-    changes.set(kUpdatedAt, now);
-    auto step11 = db.update(changes, QStringLiteral("id = ?"), QVariantList{id});
-    const qint64 changed = co_await std::move(step11);
-    if (changed == 0)
-        co_return false;
-    auto step12 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-    auto stored = co_await std::move(step12);
-    if (!stored)
-        co_return false;
-    QStringList keys{kId};
+    QStringList leading{kId};
     if (table.column(kClinicId))
-        keys << kClinicId;
-    keys << kUpdatedAt << kDeleted;
+        leading << kClinicId;
+    leading << kUpdatedAt << kDeleted;
     for (const auto &c : extraColumns)
-        if (!keys.contains(c))
-            keys << c;
-    json::Object payload = payloadOfColumns(*stored, keys);
-    payload.insert(kUpdatedAt, SyncDate::toIso(now));
-    auto step13 = engine.enqueueUpsert(table.sqlName, id, std::move(payload));
-    co_await std::move(step13);
-    co_return true;
+        if (!leading.contains(c))
+            leading << c;
+    Q_UNUSED(db);
+    auto marking = markDeleted(engine, table, std::move(id),
+                               [leading](const db::TableRow &stored) { return payloadOfColumns(stored, leading); });
+    co_return co_await std::move(marking);
+}
+
+QCoro::Task<bool> softDeleteWholeRow(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id)
+{
+    Q_UNUSED(db);
+    auto marking = markDeleted(engine, table, std::move(id),
+                               [](const db::TableRow &stored) { return payloadOfRow(stored); });
+    co_return co_await std::move(marking);
 }
 
 } // namespace orvik::store

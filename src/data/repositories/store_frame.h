@@ -74,9 +74,12 @@ json::Object payloadOfRow(const db::TableRow &row, const QStringList &except = {
 json::Object payloadOfColumns(const db::TableRow &row, const QStringList &columns);
 
 // ---- write paths ----
+// Each write is one transaction: the local statement, the read that decides the payload, the outbox
+// row and its audit rows commit together or not at all (SyncEngine::commitWrite). The gate and the
+// job's generation are read synchronously, before the write's first suspension.
 
-// The gate and the one stamp of a write; call before anything else of the write.
-QDateTime beginWrite(SyncEngine &engine, const QString &table);
+// The gate, the job's tag and the one stamp of a write; call before anything else of the write.
+WriteStamp beginWrite(SyncEngine &engine, const QString &table);
 
 // Whole row: gates, stamps updated_at = now and deleted = false, insert-or-update, reads the row
 // back and queues it whole. Returns the stored row.
@@ -96,6 +99,9 @@ QCoro::Task<std::optional<db::TableRow>> writeColumnsWhere(db::AppDatabase &db, 
 // of the stored row. Returns whether a row changed; nothing is queued when none did.
 QCoro::Task<bool> softDelete(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id,
                              QStringList extraColumns = {});
+// Marks the row deleted and queues the stored row whole, as its saves are (deleted = true), so the
+// backend can insert a row it never had. Returns whether a row changed; nothing is queued when none did.
+QCoro::Task<bool> softDeleteWholeRow(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id);
 
 // ---- watches ----
 

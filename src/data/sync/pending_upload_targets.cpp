@@ -2,128 +2,13 @@
 
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/session/clinic_session.h"
-#include "data/local/tables/consents_table.h"
-#include "data/local/tables/form_submissions_table.h"
-#include "data/local/tables/intake_forms_table.h"
-#include "data/local/tables/patient_documents_table.h"
-#include "data/local/tables/radiographs_table.h"
-#include "data/repositories/store_frame.h"
 #include "data/sync/sync_engine.h"
 
 namespace orvik {
 
-namespace {
-
-const QString kSignatureUrl = QStringLiteral("signature_url");
-const QString kRemoteUrl = QStringLiteral("remote_url");
-
-// Sets the URL column on the row with that id that meets the condition; true when a row took it.
-QCoro::Task<bool> recordUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                            const db::TableDef &table, QString urlColumn, QString id, QString url, QString condition,
-                            QVariantList conditionArgs)
+std::vector<PendingUploadTarget> pendingUploadTargets(PendingUploadStores stores, std::shared_ptr<db::AppDatabase> db)
 {
-    db::Companion changes(table);
-    changes.set(urlColumn, url);
-    // the server keeps rows by clinic, so the change names it
-    QStringList payloadColumns;
-    payloadColumns << QStringLiteral("clinic_id") << urlColumn;
-    auto writing = store::writeColumnsWhere(*db, *engine, std::move(id), std::move(changes), std::move(payloadColumns),
-                                            std::move(condition), std::move(conditionArgs));
-    const std::optional<db::TableRow> stored = co_await std::move(writing);
-    co_return stored.has_value();
-}
-
-} // namespace
-
-namespace upload_links {
-
-QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url)
-{
-    const auto &table = db::consentsTable();
-    if (url.trimmed().isEmpty()) {
-        store::beginWrite(*engine, table.sqlName); // refused like any write, even when there is nothing to record
-        co_return;
-    }
-    // an empty URL waits for its file like a null one (the retrier's check reads both so), so both take the link
-    auto recording = recordUrl(std::move(db), std::move(engine), table, kSignatureUrl, std::move(id), std::move(url),
-                               QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
-                               QVariantList());
-    co_await std::move(recording);
-}
-
-QCoro::Task<bool> saveIntakeFormSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                                             QString id, QString path, QString url)
-{
-    QVariantList args;
-    args << path;
-    auto recording = recordUrl(std::move(db), std::move(engine), db::intakeFormsTable(), kSignatureUrl, std::move(id),
-                               std::move(url),
-                               QStringLiteral("deleted = 0 AND signature_path = ? AND "
-                                              "(signature_url IS NULL OR signature_url = '')"),
-                               std::move(args));
-    co_return co_await std::move(recording);
-}
-
-QCoro::Task<> saveFormSubmissionSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                                             QString id, QString url)
-{
-    const auto &table = db::formSubmissionsTable();
-    if (url.trimmed().isEmpty()) {
-        store::beginWrite(*engine, table.sqlName);
-        co_return;
-    }
-    auto recording = recordUrl(std::move(db), std::move(engine), table, kSignatureUrl, std::move(id), std::move(url),
-                               QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
-                               QVariantList());
-    co_await std::move(recording);
-}
-
-QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                                           QString id, QString url)
-{
-    auto recording = recordUrl(std::move(db), std::move(engine), db::patientDocumentsTable(), kRemoteUrl, std::move(id),
-                               std::move(url), QString(), QVariantList());
-    co_await std::move(recording);
-}
-
-QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url)
-{
-    auto recording = recordUrl(std::move(db), std::move(engine), db::radiographsTable(), kRemoteUrl, std::move(id),
-                               std::move(url), QStringLiteral("deleted = 0"), QVariantList());
-    co_await std::move(recording);
-}
-
-} // namespace upload_links
-
-PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine)
-{
-    PendingUploadStores stores;
-    stores.consentSaveSignatureUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveConsentSignatureUrl(db, engine, std::move(id), std::move(url));
-    };
-    stores.intakeFormSaveSignatureUrl = [db, engine](QString id, QString path, QString url) -> QCoro::Task<> {
-        // whether the row took it is read back by the retrier itself
-        auto saving = upload_links::saveIntakeFormSignatureUrl(db, engine, std::move(id), std::move(path), std::move(url));
-        co_await std::move(saving);
-    };
-    stores.formSubmissionSaveSignatureUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveFormSubmissionSignatureUrl(db, engine, std::move(id), std::move(url));
-    };
-    stores.patientDocumentSaveRemoteUrl = [db, engine](QString id, QString url) {
-        return upload_links::savePatientDocumentRemoteUrl(db, engine, std::move(id), std::move(url));
-    };
-    stores.radiographSaveRemoteUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveRadiographRemoteUrl(db, engine, std::move(id), std::move(url));
-    };
-    return stores;
-}
-
-std::vector<PendingUploadTarget> pendingUploadTargets(std::shared_ptr<db::AppDatabase> db,
-                                                      std::shared_ptr<SyncEngine> engine)
-{
-    return PendingUploadRetrier::repositoryTargets(pendingUploadStores(db, std::move(engine)), db);
+    return PendingUploadRetrier::repositoryTargets(std::move(stores), std::move(db));
 }
 
 std::optional<QString> pendingUploadClinicId(const ClinicSession &session)
@@ -136,10 +21,11 @@ std::optional<QString> pendingUploadClinicId(const ClinicSession &session)
 std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
                                                                std::shared_ptr<db::AppDatabase> db,
                                                                std::shared_ptr<SyncEngine> engine,
+                                                               PendingUploadStores stores,
                                                                std::shared_ptr<R2StorageDatasource> storage,
                                                                PendingUploadRetrier::Options options)
 {
-    auto targets = pendingUploadTargets(db, engine);
+    auto targets = pendingUploadTargets(std::move(stores), db);
     // inFlight and the per-file deadline default to the storage client's own
     return std::make_shared<PendingUploadRetrier>([&session] { return pendingUploadClinicId(session); }, std::move(db),
                                                   std::move(engine), std::move(targets),
@@ -149,9 +35,10 @@ std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &se
 std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
                                                                std::shared_ptr<db::AppDatabase> db,
                                                                std::shared_ptr<SyncEngine> engine,
+                                                               PendingUploadStores stores,
                                                                std::shared_ptr<R2StorageDatasource> storage)
 {
-    return makePendingUploadRetrier(session, std::move(db), std::move(engine), std::move(storage),
+    return makePendingUploadRetrier(session, std::move(db), std::move(engine), std::move(stores), std::move(storage),
                                     PendingUploadRetrier::Options{});
 }
 

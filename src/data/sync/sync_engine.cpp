@@ -9,6 +9,7 @@
 #include "data/local/session/clinic_session.h"
 #include "data/local/tables/audit_log_table.h"
 #include "data/local/tables/outbox_entries_table.h"
+#include "data/sync/sync_clock.h"
 #include "data/sync/sync_errors.h"
 
 #include <QUuid>
@@ -121,94 +122,154 @@ void SyncEngine::assertCanWrite(const QString &table) const
         throw WriteBlockedException();
 }
 
+WriteStamp SyncEngine::beginWrite(const QString &table) const
+{
+    assertCanWrite(table);
+    return WriteStamp{table, SyncClock::now(), LocalDataGeneration::current()};
+}
+
 QString SyncEngine::auditOperationFor(const json::Object &payload)
 {
-    const json::Value &deleted = payload.value(QString::fromUtf8("deleted"));
-    return deleted.isBool() && deleted.toBool() ? QString::fromUtf8("delete") : QString::fromUtf8("upsert");
+    const json::Value &deleted = payload.value(QStringLiteral("deleted"));
+    return deleted.isBool() && deleted.toBool() ? QStringLiteral("delete") : QStringLiteral("upsert");
+}
+
+QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
+{
+    // Refused before the transaction starts: nothing of a stale job is written.
+    LocalDataGeneration::assertCurrent(stamp.tag);
+    auto queued = std::make_shared<int>(0);
+    std::function<QCoro::Task<>(db::SqlExecutor &)> transactionBody =
+        [this, stamp, body, queued](db::SqlExecutor &tx) -> QCoro::Task<> {
+        WriteScope scope(*this, tx, stamp);
+        auto running = body(scope);
+        co_await std::move(running);
+        // a hand-over during any await of the write undoes all of it
+        LocalDataGeneration::assertCurrent(stamp.tag);
+        *queued = scope.queued();
+    };
+    auto committing = db_->transaction(transactionBody);
+    co_await std::move(committing);
+    if (*queued == 0)
+        co_return;
+    fault(FaultPoint::afterCommit);
+    auto recounting = recount();
+    co_await std::move(recounting);
+    fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
 }
 
 QCoro::Task<> SyncEngine::enqueueUpsert(QString table, QString rowId, json::Object payload)
 {
-    // Checked before the first suspension, while the caller's generation tag is current.
+    // Checked before the first suspension, while the caller's generation tag is current; the gate
+    // first, so a denied device hears that even from a stale job.
     if (!gateExempt(table) && deviceGateDeniesWrites && deviceGateDeniesWrites())
         throw WriteBlockedException();
     const std::optional<GenerationTag> tag = LocalDataGeneration::current();
     LocalDataGeneration::assertCurrent(tag);
-    auto pending1 = writeOutboxRow(table, rowId, payload);
-    co_await std::move(pending1);
-    if (auditExempt(table) || LocalDataGeneration::isStale(tag))
-        co_return;
-    try {
-        auto pending2 = writeAuditRow(table, rowId, payload);
-        co_await std::move(pending2);
-    } catch (const std::exception &e) {
-        AppLogger::info(kTag, QString::fromUtf8("audit log skipped: ") + errorText(e));
-    }
+    WriteStamp stamp{table, SyncClock::now(), tag};
+    WriteBody body = [table, rowId, payload](WriteScope &write) -> QCoro::Task<> {
+        auto queueing = write.enqueueUpsert(table, rowId, payload);
+        co_await std::move(queueing);
+    };
+    auto writing = commitWrite(std::move(stamp), std::move(body));
+    co_await std::move(writing);
 }
 
-QCoro::Task<> SyncEngine::writeOutboxRow(QString table, QString rowId, json::Object payload)
+QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Object payload)
 {
-    auto pending3 = db_->insert(db::outboxEntryInsert(table, rowId, QString::fromUtf8("upsert"), json::write(payload),
-                                               options_.clock->now()));
-    co_await std::move(pending3);
-    auto pending4 = recount();
-    co_await std::move(pending4);
-    fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+    if (!gateExempt(table) && SyncEngine::deviceGateDeniesWrites && SyncEngine::deviceGateDeniesWrites())
+        throw WriteBlockedException();
+    LocalDataGeneration::assertCurrent(stamp_.tag);
+    if (queued_ == 0)
+        engine_.fault(SyncFaultPoint::afterLocalWrite);
+    auto outboxInsert = engine_.insertOutboxRow(tx_, table, rowId, payload);
+    co_await std::move(outboxInsert);
+    ++queued_;
+    engine_.fault(SyncFaultPoint::afterOutboxRow);
+    if (auditExempt(table))
+        co_return;
+    // The audit row is best effort: a savepoint lets its failure go without undoing the change.
+    auto opening = tx_.execute(QStringLiteral("SAVEPOINT audit_row"), {}, {});
+    co_await std::move(opening);
+    bool audited = false;
+    try {
+        auto auditing = engine_.writeAuditRow(tx_, table, rowId, std::move(payload));
+        co_await std::move(auditing);
+        audited = true;
+    } catch (const std::exception &e) {
+        AppLogger::info(kTag, QStringLiteral("audit log skipped: ") + errorText(e));
+    }
+    if (!audited) {
+        auto undoing = tx_.execute(QStringLiteral("ROLLBACK TO audit_row"), {}, {});
+        co_await std::move(undoing);
+    }
+    auto releasing = tx_.execute(QStringLiteral("RELEASE audit_row"), {}, {});
+    co_await std::move(releasing);
+    if (audited)
+        engine_.fault(SyncFaultPoint::afterAuditRow);
 }
 
-QCoro::Task<> SyncEngine::writeAuditRow(QString table, QString rowId, json::Object payload)
+QCoro::Task<> SyncEngine::insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId,
+                                          const json::Object &payload)
+{
+    auto inserting = tx.insert(
+        db::outboxEntryInsert(table, rowId, QStringLiteral("upsert"), json::write(payload), options_.clock->now()));
+    co_await std::move(inserting);
+}
+
+QCoro::Task<> SyncEngine::writeAuditRow(db::SqlExecutor &tx, QString table, QString rowId, json::Object payload)
 {
     const ClinicSession &session = ClinicSession::instance();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = options_.clock->now();
     const QString operation = auditOperationFor(payload);
     db::Companion row(db::auditLogTable());
-    row.set(QString::fromUtf8("id"), id)
-        .set(QString::fromUtf8("entity_table"), table)
-        .set(QString::fromUtf8("row_id"), rowId)
-        .set(QString::fromUtf8("operation"), operation)
-        .set(QString::fromUtf8("user_id"), session.userId ? QVariant(*session.userId) : QVariant())
-        .set(QString::fromUtf8("at"), at)
-        .set(QString::fromUtf8("clinic_id"), session.clinicId.isEmpty() ? QVariant() : QVariant(session.clinicId))
-        .set(QString::fromUtf8("updated_at"), at);
-    auto pending5 = db_->insert(row);
-    co_await std::move(pending5);
+    row.set(QStringLiteral("id"), id)
+        .set(QStringLiteral("entity_table"), table)
+        .set(QStringLiteral("row_id"), rowId)
+        .set(QStringLiteral("operation"), operation)
+        .set(QStringLiteral("user_id"), session.userId ? QVariant(*session.userId) : QVariant())
+        .set(QStringLiteral("at"), at)
+        .set(QStringLiteral("clinic_id"), session.clinicId.isEmpty() ? QVariant() : QVariant(session.clinicId))
+        .set(QStringLiteral("updated_at"), at);
+    auto auditInsert = tx.insert(row);
+    co_await std::move(auditInsert);
     const QString atText = SyncDate::toIso(at);
-    json::Object audit{{QString::fromUtf8("id"), id},
-                       {QString::fromUtf8("entity_table"), table},
-                       {QString::fromUtf8("row_id"), rowId},
-                       {QString::fromUtf8("operation"), operation},
-                       {QString::fromUtf8("user_id"), session.userId ? json::Value(*session.userId) : json::Value()},
-                       {QString::fromUtf8("at"), atText},
-                       {QString::fromUtf8("clinic_id"), session.clinicId},
-                       {QString::fromUtf8("updated_at"), atText},
-                       {QString::fromUtf8("deleted"), false}};
-    auto pending6 = writeOutboxRow(QString::fromUtf8("audit_log"), id, std::move(audit));
-    co_await std::move(pending6);
+    json::Object audit{{QStringLiteral("id"), id},
+                       {QStringLiteral("entity_table"), table},
+                       {QStringLiteral("row_id"), rowId},
+                       {QStringLiteral("operation"), operation},
+                       {QStringLiteral("user_id"), session.userId ? json::Value(*session.userId) : json::Value()},
+                       {QStringLiteral("at"), atText},
+                       {QStringLiteral("clinic_id"), session.clinicId},
+                       {QStringLiteral("updated_at"), atText},
+                       {QStringLiteral("deleted"), false}};
+    auto auditOutboxInsert = insertOutboxRow(tx, QStringLiteral("audit_log"), id, audit);
+    co_await std::move(auditOutboxInsert);
 }
 
 QCoro::Task<bool> SyncEngine::hasPending(QString table, QString rowId)
 {
-    auto pending7 = db_->query(
-        QString::fromUtf8("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? AND attempts > ? LIMIT 1"),
+    auto pendingRead = db_->query(
+        QStringLiteral("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? AND attempts > ? LIMIT 1"),
         {table, rowId, kParkedAt});
-    const auto rs = co_await std::move(pending7);
+    const auto rs = co_await std::move(pendingRead);
     co_return !rs.isEmpty();
 }
 
 QCoro::Task<bool> SyncEngine::hasQueued(QString table, QString rowId)
 {
-    auto pending8 = db_->query(
-        QString::fromUtf8("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? LIMIT 1"), {table, rowId});
-    const auto rs = co_await std::move(pending8);
+    auto queuedRead = db_->query(
+        QStringLiteral("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? LIMIT 1"), {table, rowId});
+    const auto rs = co_await std::move(queuedRead);
     co_return !rs.isEmpty();
 }
 
 QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds()
 {
-    auto pending9 = db_->query(
-        QString::fromUtf8("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
-    const auto rs = co_await std::move(pending9);
+    auto idsRead = db_->query(
+        QStringLiteral("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
+    const auto rs = co_await std::move(idsRead);
     QSet<QString> out;
     for (const auto &r : rs.rows)
         out.insert(r[0].toString());
@@ -217,23 +278,23 @@ QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds()
 
 QCoro::Task<int> SyncEngine::unsyncedChangeCount()
 {
-    auto pending10 = db_->query(
-        QString::fromUtf8("SELECT COUNT(*) FROM outbox_entries WHERE attempts > ? AND remote_table NOT IN "
+    auto countRead = db_->query(
+        QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts > ? AND remote_table NOT IN "
                        "('audit_log', 'alerts', 'alert_receipts')"),
         {kParkedAt});
-    const auto rs = co_await std::move(pending10);
+    const auto rs = co_await std::move(countRead);
     co_return rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
 }
 
 QCoro::Task<> SyncEngine::recount()
 {
-    auto pending11 = unsyncedChangeCount();
-    const int pending = co_await std::move(pending11);
-    auto pending12 = db_->query(QString::fromUtf8("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"),
+    auto counting = unsyncedChangeCount();
+    const int unsent = co_await std::move(counting);
+    auto parkedRead = db_->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"),
                                         {kParkedAt});
-    const auto rs = co_await std::move(pending12);
+    const auto rs = co_await std::move(parkedRead);
     const int parked = rs.isEmpty() ? 0 : rs.rows[0][0].toInt();
-    update({.pending = pending, .parked = parked});
+    update({.pending = unsent, .parked = parked});
 }
 
 void SyncEngine::publish(SyncSnapshot snapshot)
@@ -370,8 +431,8 @@ QCoro::Task<> SyncEngine::syncNow()
         rerun_ = true;
         co_return;
     }
-    auto pending16 = runCycle();
-    co_await std::move(pending16);
+    auto cycling = runCycle();
+    co_await std::move(cycling);
 }
 
 QCoro::Task<> SyncEngine::runCycle()
@@ -386,25 +447,25 @@ QCoro::Task<> SyncEngine::runCycle()
             rerun_ = false;
             update({.phase = SyncPhase::syncing, .progress = 0.0, .tablesDone = 0, .tablesTotal = tablesInScope()});
             try {
-                auto pending17 = push(e);
-                co_await std::move(pending17);
+                auto pushing = push(e);
+                co_await std::move(pushing);
                 if (epoch_ != e)
                     break;
-                auto pending18 = recount();
-                co_await std::move(pending18);
-                auto pending19 = pullAll(e);
-                co_await std::move(pending19);
+                auto recountAfterPush = recount();
+                co_await std::move(recountAfterPush);
+                auto pulling = pullAll(e);
+                co_await std::move(pulling);
                 if (epoch_ != e)
                     break;
-                auto pending20 = recount();
-                co_await std::move(pending20);
+                auto recountAfterPull = recount();
+                co_await std::move(recountAfterPull);
                 update({.phase = SyncPhase::idle,
                          .lastSyncedAt = options_.clock->now(),
                          .clearProgress = true,
                          .clearError = true});
                 if (!firstCycle_.isDone())
                     firstCycle_.complete();
-                fireAndForget(probeServerClock(), kTag, QString::fromUtf8("clock probe"));
+                fireAndForget(probeServerClock(), kTag, QStringLiteral("clock probe"));
                 if (!rerun_)
                     break;
             } catch (const SyncInterrupted &) {
@@ -412,12 +473,12 @@ QCoro::Task<> SyncEngine::runCycle()
             } catch (const std::exception &err) {
                 const std::exception_ptr error = std::current_exception();
                 if (epoch_ != e) {
-                    AppLogger::info(kTag, QString::fromUtf8("stopped cycle ended with: ") + errorText(err));
+                    AppLogger::info(kTag, QStringLiteral("stopped cycle ended with: ") + errorText(err));
                     break;
                 }
                 const SyncErrorKind kind = classifySyncError(error);
-                AppLogger::info(kTag, QString::fromUtf8("sync deferred (") + syncErrorKindName(kind)
-                                          + QString::fromUtf8("): ") + errorText(err));
+                AppLogger::info(kTag, QStringLiteral("sync deferred (") + syncErrorKindName(kind)
+                                          + QStringLiteral("): ") + errorText(err));
                 update({.phase = kind == SyncErrorKind::network ? SyncPhase::offline : SyncPhase::error,
                          .errorKind = kind,
                          .lastError = describeSyncError(error),
@@ -433,7 +494,7 @@ QCoro::Task<> SyncEngine::runCycle()
     signal.complete();
     if (epoch_ != e && rerun_ && started_) {
         rerun_ = false;
-        fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+        fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
     }
     if (escaped)
         std::rethrow_exception(escaped);

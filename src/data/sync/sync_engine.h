@@ -6,6 +6,7 @@
 #include "core/json/ordered_json.h"
 #include "data/local/database/app_database.h"
 #include "data/local/lifecycle/local_clinic_wipe.h"
+#include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/lifecycle/one_shot_signal.h"
 #include "data/sync/push_plan.h"
 #include "data/sync/sync_engine_plugins.h"
@@ -34,8 +35,53 @@ public:
     SyncInterrupted() : AppException(QStringLiteral("sync interrupted")) {}
 };
 
-// Where a push may be cut off (tests).
-enum class SyncFaultPoint { beforeSend, afterServerCommit, beforeLocalDelete };
+// Where a push or a store write may be cut off (tests). The write points: after the store's local
+// statements (at its first enqueue), after a change's outbox row, after its audit row and the audit
+// row's outbox row, and after the write's commit.
+enum class SyncFaultPoint {
+    beforeSend,
+    afterServerCommit,
+    beforeLocalDelete,
+    afterLocalWrite,
+    afterOutboxRow,
+    afterAuditRow,
+    afterCommit,
+};
+
+// What a store write takes before anything of it is written: the gate's answer (thrown), the one
+// server-corrected instant that stamps its row and payload, and the job's generation, which the
+// write carries across its awaits to its commit.
+struct WriteStamp {
+    QString table;
+    QDateTime now;
+    std::optional<GenerationTag> tag;
+};
+
+class SyncEngine;
+
+// What a store write's body is given: the executor of its one transaction and the enqueue into it.
+// Everything the body runs and queues commits together or not at all.
+class WriteScope {
+public:
+    db::SqlExecutor &db() { return tx_; }
+    const WriteStamp &stamp() const { return stamp_; }
+    QDateTime now() const { return stamp_.now; }
+    // The outbox row of one change, then its local audit row and the audit row's outbox row (a failing
+    // audit step is logged and undone alone). Refuses a denied device or a stale job first.
+    QCoro::Task<> enqueueUpsert(QString table, QString rowId, json::Object payload);
+    int queued() const { return queued_; }
+
+private:
+    friend class SyncEngine;
+    WriteScope(SyncEngine &engine, db::SqlExecutor &tx, WriteStamp stamp)
+        : engine_(engine), tx_(tx), stamp_(std::move(stamp))
+    {
+    }
+    SyncEngine &engine_;
+    db::SqlExecutor &tx_;
+    WriteStamp stamp_;
+    int queued_ = 0;
+};
 
 struct SyncEngineOptions {
     Clock *clock = &Clock::system();
@@ -79,6 +125,15 @@ public:
 
     // --- write gate and outbox ---
     void assertCanWrite(const QString &table) const;
+    // The gate, the job's generation and the stamp of a store write; call it before the write's first
+    // suspension, while the job's tag is current.
+    WriteStamp beginWrite(const QString &table) const;
+    // Runs body in one transaction. Refused before anything is written when the job is stale; a stale
+    // job at the commit, or any failure inside, rolls the whole write back. After the commit, once: the
+    // pending recount and the cycle request (when anything was queued).
+    using WriteBody = std::function<QCoro::Task<>(WriteScope &)>;
+    QCoro::Task<> commitWrite(WriteStamp stamp, WriteBody body);
+    // One change queued on its own, as one write.
     QCoro::Task<> enqueueUpsert(QString table, QString rowId, json::Object payload);
     static QString auditOperationFor(const json::Object &payload);
     QCoro::Task<bool> hasPending(QString table, QString rowId);
@@ -133,8 +188,9 @@ private:
     void publish(SyncSnapshot snapshot);
     void update(const SyncSnapshot::Change &change) { publish(status_.value().copyWith(change)); }
     QCoro::Task<> recount();
-    QCoro::Task<> writeOutboxRow(QString table, QString rowId, json::Object payload);
-    QCoro::Task<> writeAuditRow(QString table, QString rowId, json::Object payload);
+    friend class WriteScope;
+    QCoro::Task<> insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload);
+    QCoro::Task<> writeAuditRow(db::SqlExecutor &tx, QString table, QString rowId, json::Object payload);
     QCoro::Task<> runCycle();
     SupabaseClient &client() const;
     void fault(FaultPoint point) const;

@@ -9,7 +9,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QString::fromUtf8("SyncEngine");
+const QString kTag = QStringLiteral("SyncEngine");
 
 json::Object payloadObject(const std::optional<QString> &payload)
 {
@@ -29,15 +29,15 @@ struct SyncEngine::OutboxRow {
 QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
 {
     const qint64 e = epochArg.value_or(epoch_);
-    auto pending1 = db_->select(db::outboxEntriesTable(), QString::fromUtf8("attempts > ?"), {kParkedAt},
-                                           QString::fromUtf8("id"));
-    const auto rows = co_await std::move(pending1);
+    auto outboxRead = db_->select(db::outboxEntriesTable(), QStringLiteral("attempts > ?"), {kParkedAt},
+                                           QStringLiteral("id"));
+    const auto rows = co_await std::move(outboxRead);
     std::map<qint64, OutboxRow> byId;
     std::vector<PushItem> items;
     for (const auto &r : rows) {
         OutboxRow row{db::OutboxEntry::fromRow(r)};
         PushItem item{row.entry.id, row.entry.remoteTable, row.entry.operation, row.entry.rowId, {}};
-        if (row.entry.operation == QString::fromUtf8("upsert")) {
+        if (row.entry.operation == QStringLiteral("upsert")) {
             const json::Object payload = payloadObject(row.entry.payload);
             item.keys = QSet<QString>(payload.keys().begin(), payload.keys().end());
         }
@@ -52,14 +52,14 @@ QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
         for (const PushItem &item : batch)
             batchRows.push_back(byId.at(item.outboxId));
         if (batch.size() == 1) {
-            auto pending2 = pushOne(batchRows.front());
-            held += co_await std::move(pending2);
+            auto singlePush = pushOne(batchRows.front());
+            held += co_await std::move(singlePush);
             continue;
         }
         std::exception_ptr error;
         try {
-            auto pending3 = sendBatch(batch, batchRows);
-            co_await std::move(pending3);
+            auto batchSend = sendBatch(batch, batchRows);
+            co_await std::move(batchSend);
         } catch (const SyncInterrupted &) {
             throw;
         } catch (...) {
@@ -72,19 +72,19 @@ QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
             std::vector<qint64> ids;
             for (const auto &r : batchRows)
                 ids.push_back(r.entry.id);
-            auto pending4 = recordTransient(ids, describeSyncError(error));
-            co_await std::move(pending4);
+            auto recordingBatch = recordTransient(ids, describeSyncError(error));
+            co_await std::move(recordingBatch);
             std::rethrow_exception(error);
         }
-        AppLogger::info(kTag, QString::fromUtf8("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
+        AppLogger::info(kTag, QStringLiteral("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
                                   .arg(batch.front().operation)
                                   .arg(batch.size())
                                   .arg(batch.front().remoteTable, describeSyncError(error)));
         for (const OutboxRow &row : batchRows) {
             if (epoch_ != e)
                 co_return;
-            auto pending5 = pushOne(row);
-            held += co_await std::move(pending5);
+            auto rowPush = pushOne(row);
+            held += co_await std::move(rowPush);
         }
     }
     if (epoch_ == e && (held > 0 || status_.value().held > 0))
@@ -98,35 +98,35 @@ QCoro::Task<> SyncEngine::sendBatch(PushBatch batch, std::vector<OutboxRow> rows
     for (const auto &r : rows)
         ids << r.entry.id;
     fault(FaultPoint::beforeSend);
-    if (batch.front().operation == QString::fromUtf8("delete")) {
+    if (batch.front().operation == QStringLiteral("delete")) {
         QStringList rowIds;
         for (const auto &r : rows)
             rowIds << r.entry.rowId;
         auto q = client().from(table);
-        q.in(QString::fromUtf8("id"), rowIds);
-        auto pending6 = q.remove();
-        co_await std::move(pending6);
+        q.in(QStringLiteral("id"), rowIds);
+        auto batchDelete = q.remove();
+        co_await std::move(batchDelete);
     } else {
         const QDateTime t = SyncClock::now();
         json::Array body;
         for (const auto &r : rows)
             body.append(stampedForPush(payloadObject(r.entry.payload), t));
         auto q = client().from(table);
-        auto pending7 = q.upsert(bytesOf(body), ignoresDuplicates(table));
-        co_await std::move(pending7);
+        auto batchUpsert = q.upsert(bytesOf(body), ignoresDuplicates(table));
+        co_await std::move(batchUpsert);
     }
     fault(FaultPoint::afterServerCommit);
     fault(FaultPoint::beforeLocalDelete);
     QStringList marks;
     QVariantList args;
     for (qint64 id : ids) {
-        marks << QString::fromUtf8("?");
+        marks << QStringLiteral("?");
         args << id;
     }
-    auto pending8 = db_->execute(QString::fromUtf8("DELETE FROM outbox_entries WHERE id IN (") + marks.join(QLatin1Char(','))
+    auto sentDelete = db_->execute(QStringLiteral("DELETE FROM outbox_entries WHERE id IN (") + marks.join(QLatin1Char(','))
                               + QLatin1Char(')'),
-                          args, {QString::fromUtf8("outbox_entries")});
-    co_await std::move(pending8);
+                          args, {QStringLiteral("outbox_entries")});
+    co_await std::move(sentDelete);
 }
 
 QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
@@ -136,14 +136,14 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
     try {
         fault(FaultPoint::beforeSend);
         auto q = client().from(entry.remoteTable);
-        if (entry.operation == QString::fromUtf8("delete")) {
-            q.eq(QString::fromUtf8("id"), entry.rowId);
-            auto pending9 = q.remove();
-            co_await std::move(pending9);
+        if (entry.operation == QStringLiteral("delete")) {
+            q.eq(QStringLiteral("id"), entry.rowId);
+            auto rowDelete = q.remove();
+            co_await std::move(rowDelete);
         } else {
             const json::Object body = stampedForPush(payloadObject(entry.payload), SyncClock::now());
-            auto pending10 = q.upsert(bytesOf(body), ignoresDuplicates(entry.remoteTable));
-            co_await std::move(pending10);
+            auto rowUpsert = q.upsert(bytesOf(body), ignoresDuplicates(entry.remoteTable));
+            co_await std::move(rowUpsert);
         }
         fault(FaultPoint::afterServerCommit);
     } catch (const SyncInterrupted &) {
@@ -153,25 +153,25 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
     }
     if (error) {
         const QString errText = errorText(error);
-        const QString what = entry.operation + QLatin1Char(' ') + entry.remoteTable + QString::fromUtf8(" id=") + entry.rowId;
+        const QString what = entry.operation + QLatin1Char(' ') + entry.remoteTable + QStringLiteral(" id=") + entry.rowId;
         if (isTransientSyncError(error)) {
-            auto pending11 = recordTransient({entry.id}, describeSyncError(error));
-            co_await std::move(pending11);
+            auto recordingRow = recordTransient({entry.id}, describeSyncError(error));
+            co_await std::move(recordingRow);
             std::rethrow_exception(error);
         }
         const PushRefusal refusal = pushRefusalOf(error);
         if (refusal.refused) {
             const qint64 attempts = refusal.rowValidation ? (entry.attempts < 0 ? entry.attempts - 1 : -1) : 0;
-            auto pending12 = db_->execute(QString::fromUtf8("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
-                                  {attempts, errText, entry.id}, {QString::fromUtf8("outbox_entries")});
-            co_await std::move(pending12);
+            auto holding = db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
+                                  {attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
+            co_await std::move(holding);
             if (attempts <= kParkedAt)
-                AppLogger::error(kTag, QString::fromUtf8("Parking outbox row %1 (%2): payload permanently refused by the "
+                AppLogger::error(kTag, QStringLiteral("Parking outbox row %1 (%2): payload permanently refused by the "
                                                       "server; preserved but no longer retried: %3")
                                            .arg(entry.id)
                                            .arg(what, errText));
             else
-                AppLogger::warning(kTag, QString::fromUtf8("push refused by server (%1): held for retry, not counted "
+                AppLogger::warning(kTag, QStringLiteral("push refused by server (%1): held for retry, not counted "
                                                         "toward drop: %2")
                                              .arg(what, errText));
             co_return 1;
@@ -180,17 +180,17 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
         // (parked) rather than deleted, so no change leaves the outbox unsent without trace.
         const qint64 attempts = std::max<qint64>(entry.attempts, 0) + 1;
         const bool park = attempts >= kMaxAttempts;
-        auto pending13 = db_->execute(QString::fromUtf8("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
+        auto counting = db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
                               {park ? qint64(kParkedAt) : attempts, errText, entry.id},
-                              {QString::fromUtf8("outbox_entries")});
-        co_await std::move(pending13);
-        AppLogger::warning(kTag, QString::fromUtf8("push rejected (%1, attempt %2/%3): %4")
+                              {QStringLiteral("outbox_entries")});
+        co_await std::move(counting);
+        AppLogger::warning(kTag, QStringLiteral("push rejected (%1, attempt %2/%3): %4")
                                      .arg(what)
                                      .arg(attempts)
                                      .arg(kMaxAttempts)
                                      .arg(errText));
         if (park)
-            AppLogger::error(kTag, QString::fromUtf8("Parking poison outbox entry %1 after %2 attempts; preserved but no "
+            AppLogger::error(kTag, QStringLiteral("Parking poison outbox entry %1 after %2 attempts; preserved but no "
                                                   "longer retried: %3")
                                        .arg(entry.id)
                                        .arg(kMaxAttempts)
@@ -198,17 +198,17 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
         co_return 0;
     }
     fault(FaultPoint::beforeLocalDelete);
-    auto pending14 = db_->deleteWhere(db::outboxEntriesTable(), QString::fromUtf8("id = ?"), {entry.id});
-    co_await std::move(pending14);
+    auto sentRowDelete = db_->deleteWhere(db::outboxEntriesTable(), QStringLiteral("id = ?"), {entry.id});
+    co_await std::move(sentRowDelete);
     co_return 0;
 }
 
 QCoro::Task<> SyncEngine::recordTransient(std::vector<qint64> ids, QString description)
 {
     for (qint64 id : ids) {
-        auto pending15 = db_->execute(QString::fromUtf8("UPDATE outbox_entries SET last_error = ? WHERE id = ?"), {description, id},
-                              {QString::fromUtf8("outbox_entries")});
-        co_await std::move(pending15);
+        auto recording = db_->execute(QStringLiteral("UPDATE outbox_entries SET last_error = ? WHERE id = ?"), {description, id},
+                              {QStringLiteral("outbox_entries")});
+        co_await std::move(recording);
     }
 }
 

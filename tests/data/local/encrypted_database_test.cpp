@@ -3,6 +3,7 @@
 #include "core/logging/app_support_dir.h"
 #include "core/secure/in_memory_secure_storage.h"
 #include "data/local/database/app_database.h"
+#include "data/local/database/database_files.h"
 #include "data/local/database/encrypted_database.h"
 #include "support/test_env.h"
 
@@ -196,7 +197,7 @@ TEST(EncryptedDatabase, StoredKeyIsTrimmedForThePassPhraseAndQuotesAreEscaped)
         auto again = openApp(storage);
         EXPECT_NO_THROW(test::run(verifyDatabaseOpens(*again)));
         again.reset();
-        QFile::remove(WatchedStorage::databasePath());
+        removeDatabaseFiles(WatchedStorage::databasePath());
     }
 }
 
@@ -218,7 +219,7 @@ TEST(EncryptedDatabase, WrongKeyFailsAtOpenAndTheKeyNeverAppearsInTheError)
     EXPECT_FALSE(logText().contains(wrong));
 
     // a failed key check is tried again with the same key: once the file matches it, the open succeeds
-    QFile::remove(WatchedStorage::databasePath());
+    removeDatabaseFiles(WatchedStorage::databasePath());
     ASSERT_TRUE(opensWith(WatchedStorage::databasePath(), wrong)); // creates an empty file keyed with it
     EXPECT_NO_THROW(test::run(verifyDatabaseOpens(*db)));
     EXPECT_EQ(storage->reads, 2) << "one key resolution per database";
@@ -255,7 +256,7 @@ TEST(EncryptedDatabase, MissingKeyForAnExistingFileRefusesAndRemembersIt)
         EXPECT_EQ(fileBytes(WatchedStorage::databasePath()), before) << "the file is left untouched";
         EXPECT_TRUE(logText().contains(QStringLiteral("cipher key missing for an existing database")));
         db.reset();
-        QFile::remove(WatchedStorage::databasePath());
+        removeDatabaseFiles(WatchedStorage::databasePath());
     }
 }
 

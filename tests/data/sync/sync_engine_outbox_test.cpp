@@ -148,24 +148,29 @@ TEST(SyncEngineOutbox, WriteGateAndEnqueueRefuseInTheirOrders)
     EXPECT_EQ(w.auditRows(), 0);
 }
 
-TEST(SyncEngineOutbox, AJobThatGoesStaleAfterItsRowSkipsTheAuditRowQuietly)
+TEST(SyncEngineOutbox, AJobThatGoesStaleDuringItsEnqueueWritesNothing)
 {
     LocalWorld w;
-    // the hand-over lands while the outbox row is being written
+    // the hand-over lands while the change's rows are being written: the whole change is undone
     std::optional<HandOverToken> token;
-    auto sub = w.db->tableChanges(QStringLiteral("outbox_entries")).listen([&](const QString &) {
-        if (!token)
+    SyncEngine::Options options;
+    options.clock = &w.clock;
+    auto c = w.client;
+    options.client = [c]() -> SupabaseClient & { return *c; };
+    options.faultHook = [&](SyncFaultPoint p) {
+        if (p == SyncFaultPoint::afterOutboxRow && !token)
             token = LocalDataGeneration::bump();
-    });
+    };
+    w.engine = std::make_unique<SyncEngine>(w.db, options);
     const GenerationTag tag = LocalDataGeneration::capture();
     auto task = LocalDataGeneration::startIn(tag, [&] {
         return w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("p1"),
                                        json::Object{{QStringLiteral("id"), QStringLiteral("p1")}});
     });
-    test::run(std::move(task));
+    EXPECT_THROW(test::run(std::move(task)), LocalDataChangedException);
     ASSERT_TRUE(token);
     LocalDataGeneration::settle(*token);
-    EXPECT_EQ(w.outbox().size(), 1u);
+    EXPECT_TRUE(w.outbox().empty());
     EXPECT_EQ(w.auditRows(), 0);
     EXPECT_TRUE(test::logLinesWith(QStringLiteral("audit log skipped")).isEmpty());
 }

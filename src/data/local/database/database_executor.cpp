@@ -21,7 +21,16 @@ std::shared_ptr<DatabaseExecutor> DatabaseExecutor::forFile(const QString &path,
 DatabaseExecutor::~DatabaseExecutor()
 {
     *alive_ = false;
-    worker_.shutdown([this] { conn_.reset(); });
+    worker_.shutdown([this] {
+        if (conn_) {
+            try {
+                conn_->checkpoint(); // the file alone holds every commit once it is closed
+            } catch (...) {
+                // closing checkpoints again on its own; a busy log is replayed at the next open
+            }
+        }
+        conn_.reset();
+    });
 }
 
 QCoro::Task<> DatabaseExecutor::ensureOpen()
@@ -49,6 +58,7 @@ QCoro::Task<> DatabaseExecutor::ensureOpen()
         auto connection = SqliteConnection::open(plan.path);
         if (plan.passPhrase)
             connection->applyKey(*plan.passPhrase);
+        connection->useWriteAheadLog(); // after the key: the mode is stored in the (encrypted) header
         try {
             if (hook_)
                 hook_(*connection);

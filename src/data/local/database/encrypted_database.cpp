@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/logging/app_support_dir.h"
 #include "data/local/database/app_database.h"
+#include "data/local/database/database_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,9 @@ QCoro::Task<QString> keyFor(SecureStorage &storage, QString file)
     // a failure of the secure storage is not caught: it fails the open
     const std::optional<QString> stored = co_await storage.read(kCipherKeyEntry);
     const bool exists = QFileInfo::exists(file);
+    // A log left without its file would be replayed into the new database of that name.
+    if (!exists && !removeCompanionFiles(file))
+        throw AppException(QStringLiteral("a log of a removed database could not be deleted beside ") + file);
     ResolvedCipherKey resolved;
     try {
         resolved = resolveCipherKey(exists, stored);

@@ -183,6 +183,23 @@ void SqliteConnection::executeScript(const QString &sql)
     }
 }
 
+void SqliteConnection::useWriteAheadLog()
+{
+    const auto mode = execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString answered = mode.rows.isEmpty() ? QString() : mode.rows.rows[0][0].toString();
+    // a database in memory keeps its own journal; a file that refuses the log is not opened half-way
+    if (answered != QStringLiteral("wal") && answered != QStringLiteral("memory"))
+        throw SqliteException(SQLITE_ERROR, QStringLiteral("SqliteException: the database refused the write-ahead "
+                                                           "log (journal mode %1)")
+                                                .arg(answered));
+    executeScript(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+void SqliteConnection::checkpoint()
+{
+    executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 int SqliteConnection::userVersion()
 {
     const auto r = execute(QStringLiteral("PRAGMA user_version"));

@@ -42,6 +42,12 @@ public:
     // placed in the PRAGMA with every "'" doubled and is scrubbed from any error text.
     void applyKey(const QString &passPhrase);
 
+    // Write-ahead log with synchronous=FULL: a commit is one append to the log and one sync, durable
+    // when it returns, and readers never wait for a writer. Set right after the key.
+    void useWriteAheadLog();
+    // Copies the log back into the file and empties it (at close).
+    void checkpoint();
+
     // One prepared statement (cached by its text) with positional arguments in stored form.
     ExecResult execute(const QString &sql, const QVariantList &args = {});
     // Several statements without arguments (DDL).

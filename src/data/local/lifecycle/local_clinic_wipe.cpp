@@ -10,6 +10,7 @@
 #include "data/datasources/remote/deadline.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
+#include "data/local/database/database_files.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/lifecycle/local_data_owner.h"
 
@@ -186,6 +187,11 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
     LocalDataGeneration::settle(token);
     if (s.engine)
         s.engine->resetLocalState();
+    {
+        // the cleared rows' pages leave the write-ahead log too (best effort: the tables are clear)
+        auto truncating = db::truncateWriteAheadLog(database);
+        co_await std::move(truncating);
+    }
 
     try {
         if (s.cancelNotifications) {

@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/json/ordered_json.h"
 #include "data/datasources/remote/deadline.h"
+#include "data/local/database/database_files.h"
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/schema/schema.h"
 
@@ -130,10 +131,13 @@ QCoro::Task<bool> LocalDataWipe::compactDatabase(db::SqlExecutor &database, Cloc
         auto vacuum = database.execute(QStringLiteral("VACUUM"), {}, {});
         auto bounded = withDeadline(std::move(vacuum), std::chrono::seconds(10), clock);
         co_await std::move(bounded);
-        co_return true;
     } catch (...) {
         co_return false;
     }
+    // VACUUM rewrites every page through the log: empty it, so no page of the old rows stays there
+    auto truncating = db::truncateWriteAheadLog(database);
+    co_await std::move(truncating);
+    co_return true;
 }
 
 bool LocalDataWipe::removeShareFiles(const QString &folder)

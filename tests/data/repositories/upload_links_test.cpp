@@ -1,3 +1,4 @@
+#include "data/repositories/upload_links.h"
 #include "data/sync/pending_upload_targets.h"
 
 #include "core/json/ordered_json.h"
@@ -91,7 +92,7 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; }; // queued changes stay in the outbox
-    const auto targets = pendingUploadTargets(w.db, w.engine);
+    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
     const QString newUrl = QStringLiteral("https://cdn.example/new.png");
 
     struct Case {
@@ -163,7 +164,7 @@ TEST(PendingUploadTargets, SavesAreGatedLikeAnyStoreWrite)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; };
-    const auto targets = pendingUploadTargets(w.db, w.engine);
+    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
     insertRow(*w.db, QStringLiteral("consents"), QStringLiteral("c1"), w.clinicId, QStringLiteral("/a.png"), QVariant(), false);
     insertRow(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1"), w.clinicId, QStringLiteral("/r.png"), QVariant(), false);
     const DeviceOnlyFile consent{w.clinicId, QStringLiteral("c1"), QStringLiteral("/a.png"), QStringLiteral("p1"),
@@ -231,7 +232,8 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
     insertRow(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1"), w.clinicId, path, QVariant(), false);
 
-    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, standinStorage(w.client));
+    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, pendingUploadStores(w.db, w.engine),
+                                            standinStorage(w.client));
     w.made.push_back(retrier);
     retrier->start();
     EXPECT_TRUE(stored(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1")).first.isNull());

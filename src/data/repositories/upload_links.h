@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/local/database/app_database.h"
+#include "data/sync/pending_upload_retrier.h"
+
+#include <QString>
+
+#include <memory>
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+class SyncEngine;
+
+// Recording an uploaded file's remote URL on its row: the store frame's column write, so the write is gated,
+// stamped and queued like any store write, in one transaction (the queued change carries id, clinic_id, the
+// URL and updated_at). These are the URL saves of the consent, intake form, form submission, document and
+// radiograph stores; when those stores land they take these over.
+namespace upload_links {
+// Only a non-blank URL, only on a live consent that has none yet.
+QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
+                                      QString url);
+// Only while the live form still holds that signature path and has no URL; true when the row took it.
+QCoro::Task<bool> saveIntakeFormSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                             QString id, QString path, QString url);
+// Only a non-blank URL, only on a live submission whose URL is null or empty.
+QCoro::Task<> saveFormSubmissionSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                             QString id, QString url);
+QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                           QString id, QString url);
+// Only on a live radiograph.
+QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
+                                      QString url);
+
+} // namespace upload_links
+
+// The five URL saves over the database and the engine, as the upload retrier takes them.
+PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine);
+
+} // namespace orvik
