@@ -3,6 +3,7 @@
 #include "app/clinic_sync_state.h"
 #include "app/clinic_timezone_fill.h"
 #include "app/device_gate_flow.h"
+#include "app/reminder_notification_describer.h"
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
@@ -518,8 +519,10 @@ QCoro::Task<> startSyncBody()
         if (sl().isRegistered<DeviceRepository>() && sl().isRegistered<NotificationService>()) {
             if (!s.permissionsRevision)
                 s.permissionsRevision.emplace(Permissions::revision());
-            DeviceRequestWatcher::shared()->follow([] { return Permissions::can(Capability::deviceManage); },
-                                                   *s.permissionsRevision);
+            const auto watcher = DeviceRequestWatcher::shared();
+            // The language the root view shows, as the reminder alarms use it.
+            watcher->setLocaleLookup([] { return lookupAppLocalizations(QLocale(ReminderCopy::language())); });
+            watcher->follow([] { return Permissions::can(Capability::deviceManage); }, *s.permissionsRevision);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "app/clinic_sync_fixture.h"
 #include "app/device_gate_flow.h"
+#include "app/reminder_notification_describer.h"
+#include "data/repositories/device_request_watcher.h"
 #include "core/locale/locale_cubit.h"
 #include "core/notifications/device_timezone.h"
 #include "data/auth/auth_repository.h"
@@ -658,4 +660,43 @@ TEST(DeviceRemovalFlow, AWipeThatFailsStaysSignedInAtTheGateAndIsNotTriedAgainFo
     test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(linesContaining(QStringLiteral("this device was removed from ")), 1);
     EXPECT_FALSE(clinicSyncState().removalInFlight);
+}
+
+// The device-request watcher the sync start follows names who signed in from the members store, in the
+// language the root view shows.
+TEST(ClinicSync, ADeviceRequestNamesWhoSignedInInTheAppLanguage)
+{
+    struct Case {
+        const char *language;
+        const char *device;
+        QString title;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {"fa", "dentist-laptop-fa", QStringLiteral("دستگاه تازه\u200Cای منتظر تأیید شماست"),
+         QStringLiteral("\u2068ویندوز\u2069، ورود با حساب \u2068Dr. Kian Ahmadi\u2069")},
+        {"en", "dentist-laptop-en", QStringLiteral("A new device is waiting for your approval"),
+         QStringLiteral("\u2068Windows\u2069, signed in by \u2068Dr. Kian Ahmadi\u2069")},
+    };
+    ClinicSyncWorld w;
+    w.runningAs(QStringLiteral("owner"));
+    ASSERT_TRUE(DeviceRequestWatcher::shared()->running());
+    const auto dentist = w.otherClient(QStringLiteral("dentist"));
+    for (const auto &c : cases) {
+        ReminderCopy::setLanguage(QString::fromUtf8(c.language)); // the root view's language now
+        test::run(dentist->invoke(QStringLiteral("device-check-in"),
+                                  jsonBytes(QJsonObject{{QStringLiteral("clinic_id"), ClinicSession::instance().clinicId},
+                                                        {QStringLiteral("device_id"), QString::fromUtf8(c.device)},
+                                                        {QStringLiteral("platform"), QStringLiteral("windows")}})));
+        test::run(ClinicSyncWorld::engine()->syncNow());
+        const auto shownFor = [&] {
+            for (const auto &e : w.facility->shown)
+                if (e.title == c.title)
+                    return std::optional(e);
+            return std::optional<FakeNotificationFacility::Entry>();
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return shownFor().has_value(); }, 10000)) << c.language;
+        EXPECT_EQ(shownFor()->body.value_or(QString()), c.body) << c.language;
+    }
+    ReminderCopy::resetForTests();
 }

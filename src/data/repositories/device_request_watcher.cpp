@@ -4,6 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/logging/app_logger.h"
 #include "data/sync/device_id.h"
+#include "domain/repositories/clinic_member_repository.h"
 
 #include <QLocale>
 
@@ -52,20 +53,39 @@ DeviceRequestWatcher::DeviceRequestWatcher(std::shared_ptr<DeviceRepository> dev
       installIdLookup_(std::move(installId)),
       people_(std::move(people))
 {
-    if (!locale_)
-        locale_ = [] {
-            try {
-                return lookupAppLocalizations(QLocale::system());
-            } catch (...) {
-                return lookupAppLocalizations(QLocale(QLocale::English));
-            }
-        };
+    setLocaleLookup(std::move(locale_));
     if (!installIdLookup_)
         installIdLookup_ = [] { return DeviceId::get(); };
     if (!people_)
-        people_ = [](std::shared_ptr<const AppLocalizations>, DeviceGroup) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        };
+        people_ = &DeviceRequestWatcher::membersPeople;
+}
+
+void DeviceRequestWatcher::setLocaleLookup(LocaleLookup locale)
+{
+    locale_ = locale ? std::move(locale) : LocaleLookup([] { return lookupAppLocalizations(QLocale(QLocale::Persian)); });
+}
+
+QCoro::Task<std::optional<QString>> DeviceRequestWatcher::membersPeople(std::shared_ptr<const AppLocalizations> l10n,
+                                                                        DeviceGroup group)
+{
+    if (!sl().isRegistered<ClinicMemberRepository>())
+        co_return std::nullopt;
+    const auto members = sl().get<ClinicMemberRepository>();
+    auto reading = members->getMembers();
+    const QList<ClinicMember> all = co_await std::move(reading);
+    QHash<QString, QString> nameOf;
+    for (const auto &m : all)
+        if (!nameOf.contains(m.userId))
+            nameOf.insert(m.userId, m.displayName.value_or(QString()));
+    QStringList names;
+    for (const QString &user : group.userIds()) {
+        const QString name = isolate(nameOf.value(user).trimmed());
+        if (!name.isEmpty())
+            names << name;
+    }
+    if (names.isEmpty())
+        co_return std::nullopt;
+    co_return names.join(isPersian(*l10n) ? QStringLiteral("، ") : QStringLiteral(", "));
 }
 
 DeviceRequestWatcher::~DeviceRequestWatcher() = default;

@@ -36,8 +36,8 @@ public:
         QString body;
     };
 
-    // Empty lookups take their defaults: the system locale's catalogue, DeviceId::get() and no
-    // people (no members store is wired yet).
+    // Empty lookups take their defaults: Persian (the application's default language, until the shell sets
+    // the chosen one), DeviceId::get() and membersPeople.
     DeviceRequestWatcher(std::shared_ptr<DeviceRepository> devices, std::shared_ptr<NotificationService> notifications,
                          LocaleLookup locale = {}, InstallIdLookup installId = {}, PeopleLookup people = {});
     ~DeviceRequestWatcher();
@@ -50,6 +50,9 @@ public:
     static const Observable<std::shared_ptr<DeviceRequestWatcher>> &built();
     static void unfollowShared();
     static void resetSharedForTests();
+
+    // The language of the texts, asked at every announcement; the sync start sets the application's chosen one.
+    void setLocaleLookup(LocaleLookup locale);
 
     // Runs while `predicate` answers true; asks again on every change of `revision`.
     void follow(std::function<bool()> predicate, const Observable<int> &revision);
@@ -69,6 +72,11 @@ public:
     static QString platformLabel(const AppLocalizations &l10n, const QString &platform);
     // Bidi controls removed, trimmed, wrapped in first-strong isolation; empty stays empty.
     static QString isolate(const QString &text);
+    // Who signed in on the group's devices, from the registered ClinicMemberRepository's members: their display
+    // names isolated, the most recently seen user first, joined by "، " in Persian and ", " otherwise. None
+    // without a members store or a name.
+    static QCoro::Task<std::optional<QString>> membersPeople(std::shared_ptr<const AppLocalizations> l10n,
+                                                             DeviceGroup group);
 
 private:
     void recheck();

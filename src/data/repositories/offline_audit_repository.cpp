@@ -41,6 +41,8 @@ QCoro::Task<> OfflineAuditRepository::applyRemote(QJsonObject row)
 {
     const auto &table = db::auditLogTable();
     const QString id = store::remoteRowId(table, row);
+    if (store::dropsOtherClinic(table, row, session_.clinicId))
+        co_return;
     auto pending = engine_.hasPending(kTable, id);
     if (co_await std::move(pending))
         co_return;
@@ -56,6 +58,7 @@ QCoro::Task<> OfflineAuditRepository::applyRemote(QJsonObject row)
 
     row.remove(QStringLiteral("deleted"));
     store::RemoteRowForm form;
+    form.columnDefaults = false;
     form.clinicId = session_.clinicId;
     form.now = QDateTime::currentDateTime();
     db::Companion values = store::companionFromRemote(table, store::orderedOf(row), form);

@@ -29,7 +29,6 @@ const QString kByRole = QStringLiteral("role ASC");
 store::RemoteRowForm formFor(const ClinicSession &session)
 {
     store::RemoteRowForm form;
-    form.columnDefaults = true;
     form.clinicId = session.clinicId;
     form.now = QDateTime::currentDateTime();
     return form;
@@ -128,6 +127,8 @@ QCoro::Task<> OfflineClinicMemberRepository::applyRemote(QJsonObject row)
     auto self = shared_from_this();
     const auto &table = db::clinicMembersTable();
     const QString id = store::remoteRowId(table, row);
+    if (store::dropsOtherClinic(table, row, session_.clinicId))
+        co_return;
     if (store::isDeletionMark(row)) {
         auto reading = db_->selectOne(table, kById, QVariantList{id});
         const auto local = co_await std::move(reading);
@@ -182,6 +183,8 @@ QCoro::Task<> OfflineClinicMemberRepository::applyLink(QJsonObject row)
     auto self = shared_from_this();
     const auto &table = db::memberDoctorLinksTable();
     const QString id = store::remoteRowId(table, row);
+    if (store::dropsOtherClinic(table, row, session_.clinicId))
+        co_return;
     if (store::isDeletionMark(row)) {
         auto removing = db_->deleteWhere(table, kById, QVariantList{id});
         co_await std::move(removing);

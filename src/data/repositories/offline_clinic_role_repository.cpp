@@ -49,6 +49,8 @@ QCoro::Task<> OfflineClinicRoleRepository::applyRemote(QJsonObject row)
     // No outbox check: no change of this table is ever queued.
     const auto &table = db::clinicRolesTable();
     const QString id = store::remoteRowId(table, row);
+    if (store::dropsOtherClinic(table, row, session_.clinicId))
+        co_return;
     if (store::isDeletionMark(row)) {
         auto removing = db_->deleteWhere(table, kById, QVariantList{id});
         co_await std::move(removing);
@@ -66,7 +68,6 @@ QCoro::Task<> OfflineClinicRoleRepository::applyRemote(QJsonObject row)
     json::Object wire = store::orderedOf(row);
     wire.insert(QStringLiteral("permissions_json"), mapping::permissionsText(row.value(QStringLiteral("permissions"))));
     store::RemoteRowForm form;
-    form.columnDefaults = true;
     form.clinicId = session_.clinicId;
     form.now = QDateTime::currentDateTime();
     auto writing = db_->insertOrUpdate(store::companionFromRemote(table, wire, form));

@@ -149,9 +149,8 @@ QCoro::Task<> OfflineClinicSettingsRepository::applyRemote(QJsonObject row)
 {
     // The pulled row is a wire map: the JSON-bearing settings come under their wire keys, missing
     // columns take their defaults.
-    store::RemoteRowForm form = mapping::wireForm();
-    form.now = QDateTime::currentDateTime();
-    auto applying = store::applyRemoteByDefault(*db_, engine_, db::clinicSettingsTable(), std::move(row), form);
+    auto applying = store::applyRemoteByDefault(*db_, engine_, db::clinicSettingsTable(), std::move(row),
+                                                SyncEngine::clinicIdProvider(), mapping::wireForm());
     co_await std::move(applying);
 }
 

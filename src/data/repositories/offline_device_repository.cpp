@@ -54,6 +54,8 @@ QCoro::Task<> OfflineDeviceRepository::applyRemote(QJsonObject row)
     if (idValue.isUndefined() || idValue.isNull())
         co_return;
     const QString id = store::remoteRowId(table, row);
+    if (store::dropsOtherClinic(table, row, session_.clinicId))
+        co_return;
 
     const auto deletedValue = row.value(QStringLiteral("deleted"));
     if (store::isDeletionMark(row) || (deletedValue.isBool() && deletedValue.toBool())) {
@@ -65,7 +67,6 @@ QCoro::Task<> OfflineDeviceRepository::applyRemote(QJsonObject row)
     // Every column is built (and type-checked) before anything is read or written.
     row.remove(QStringLiteral("deleted"));
     store::RemoteRowForm form;
-    form.columnDefaults = true;
     form.clinicId = session_.clinicId;
     form.now = QDateTime::currentDateTime();
     db::Companion values = store::companionFromRemote(table, store::orderedOf(row), form);

@@ -57,11 +57,7 @@ QCoro::Task<> OfflineProviderRepository::deleteProvider(QString id)
 
 QCoro::Task<> OfflineProviderRepository::applyRemote(QJsonObject row)
 {
-    store::RemoteRowForm form;
-    form.columnDefaults = true;
-    form.clinicId = session_.clinicId;
-    form.now = QDateTime::currentDateTime();
-    auto applying = store::applyRemoteByDefault(*db_, engine_, db::providersTable(), std::move(row), form);
+    auto applying = store::applyRemoteByDefault(*db_, engine_, db::providersTable(), std::move(row), session_.clinicId);
     co_await std::move(applying);
 }
 

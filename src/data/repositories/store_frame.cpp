@@ -2,6 +2,7 @@
 
 #include "core/utils/sync_date.h"
 #include "data/local/table/invalid_data_exception.h"
+#include "data/sync/clinic_scope.h"
 #include "data/sync/sync_clock.h"
 
 #include <QJsonDocument>
@@ -54,10 +55,18 @@ QVariant defaultValue(const db::ColumnDef &column)
     return QVariant();
 }
 
+// -2^63 <= v < 2^63: both bounds are exact doubles.
+bool fitsInt64(double v)
+{
+    return v >= -9223372036854775808.0 && v < 9223372036854775808.0;
+}
+
 } // namespace
 
 PullDecision decidePull(const PullFacts &facts)
 {
+    if (facts.otherClinic)
+        return PullDecision::otherClinic;
     if (facts.pending)
         return PullDecision::skipPending;
     if (facts.deletionMark)
@@ -114,7 +123,12 @@ db::Companion companionFromRemote(const db::TableDef &table, const json::Object 
         case db::SqlType::Integer:
             if (!v.isNumber())
                 wrongType(table, column, "a number");
-            out.set(column.sqlName, v.isInteger() ? qint64(v.toInteger()) : qint64(std::trunc(v.toDouble())));
+            if (v.isInteger())
+                out.set(column.sqlName, qint64(v.toInteger()));
+            else if (const double whole = std::trunc(v.toDouble()); fitsInt64(whole))
+                out.set(column.sqlName, qint64(whole));
+            else
+                wrongType(table, column, "an integer within 64 bits"); // the conversion is undefined past them
             break;
         case db::SqlType::Real:
             if (!v.isNumber())
@@ -143,18 +157,36 @@ db::Companion companionFromRemote(const db::TableDef &table, const json::Object 
     return out;
 }
 
+bool dropsOtherClinic(const db::TableDef &table, const QJsonObject &row, const QString &clinicId)
+{
+    return dropsOtherClinicRow(table.sqlName, row, clinicId);
+}
+
 QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
-                                               QJsonObject row, RemoteRowForm form)
+                                               QJsonObject row, QString clinicId)
+{
+    RemoteRowForm form;
+    auto applying = applyRemoteByDefault(db, engine, table, std::move(row), std::move(clinicId), std::move(form));
+    co_return co_await std::move(applying);
+}
+
+QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
+                                               QJsonObject row, QString clinicId, RemoteRowForm form)
 {
     const QString id = remoteRowId(table, row);
     PullFacts facts;
-    auto step1 = engine.hasPending(table.sqlName, id);
-    facts.pending = co_await std::move(step1);
+    facts.otherClinic = namesOtherClinic(table.sqlName, row, clinicId);
+    if (facts.otherClinic) {
+        warnOtherClinicRow(table.sqlName, id);
+        co_return decidePull(facts);
+    }
+    auto askingPending = engine.hasPending(table.sqlName, id);
+    facts.pending = co_await std::move(askingPending);
     facts.deletionMark = isDeletionMark(row);
     if (!facts.pending && !facts.deletionMark) {
         facts.remoteUpdatedAt = SyncDate::parse(row.value(kUpdatedAt).toVariant());
-        auto step2 = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-        const auto local = co_await std::move(step2);
+        auto readingLocal = db.selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+        const auto local = co_await std::move(readingLocal);
         if (local)
             facts.localUpdatedAt = local->dateTime(kUpdatedAt);
     }
@@ -163,6 +195,8 @@ QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &
         auto removing = db.deleteWhere(table, QStringLiteral("id = ?"), QVariantList{id});
         co_await std::move(removing);
     } else if (decision == PullDecision::write) {
+        form.clinicId = clinicId;
+        form.now = QDateTime::currentDateTime();
         auto writing = db.insertOrUpdate(companionFromRemote(table, orderedOf(row), form));
         co_await std::move(writing);
     }

@@ -25,6 +25,7 @@ namespace orvik::store {
 // ---- pull rule ----
 
 enum class PullDecision {
+    otherClinic, // the row names another clinic than the session's: never stored
     skipPending, // an unsent local change of the row wins until it is pushed
     removeLocal, // a realtime deletion: the local row goes physically
     keepLocal,   // the local row is newer
@@ -36,9 +37,11 @@ struct PullFacts {
     bool deletionMark = false;
     std::optional<QDateTime> remoteUpdatedAt;
     std::optional<QDateTime> localUpdatedAt; // none when there is no local row
+    bool otherClinic = false; // the row names another clinic than the session's
 };
 
-// Equal times let the pulled row win; an unknown remote time always wins.
+// Another clinic's row first, then pending, the deletion mark and a newer local row; equal times let
+// the pulled row win, an unknown remote time always wins.
 PullDecision decidePull(const PullFacts &facts);
 
 // The pulled row's "id"; a missing or non-text id is an InvalidDataException.
@@ -50,20 +53,30 @@ json::Object orderedOf(const QJsonObject &row);
 struct RemoteRowForm {
     // Column -> key in the row, where they differ.
     QHash<QString, QString> keyOfColumn;
-    // A missing or null NOT NULL value takes the column's default (else empty text, 0, false).
-    bool columnDefaults = false;
+    // A missing or null NOT NULL value takes the column's default (else empty text, 0, false); off, the
+    // bare empty value of its type.
+    bool columnDefaults = true;
     // Filled into clinic_id when the row lacks it (the session's clinic).
     QString clinicId;
     // created_at / updated_at and other NOT NULL date-times when absent (the device's local time).
     QDateTime now = QDateTime::currentDateTime();
 };
 
-// Every column present. A value of another JSON type than its column is an InvalidDataException.
+// Every column present. A value of another JSON type than its column, or an integer outside 64 bits, is an
+// InvalidDataException.
 db::Companion companionFromRemote(const db::TableDef &table, const json::Object &row, const RemoteRowForm &form);
 
-// The default pull rule: id, pending check, deletion mark, newer-local check, then the whole row.
+// A store's whole pull handler in one call: a row naming another clinic than `clinicId` (the session's) is
+// dropped with one warning line, the rest take the rule of decidePull and are written whole through
+// `form` (the table's departures: other keys, no column defaults), its clinic id and device time filled here.
 QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
-                                               QJsonObject row, RemoteRowForm form);
+                                               QJsonObject row, QString clinicId);
+QCoro::Task<PullDecision> applyRemoteByDefault(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
+                                               QJsonObject row, QString clinicId, RemoteRowForm form);
+
+// For handlers of their own: whether the row names another clinic than `clinicId`, with the one warning
+// line when it does. Call it before anything else of the handler.
+bool dropsOtherClinic(const db::TableDef &table, const QJsonObject &row, const QString &clinicId);
 
 // ---- payloads ----
 

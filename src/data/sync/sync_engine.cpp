@@ -331,13 +331,17 @@ QCoro::Task<> SyncEngine::start()
             ensureLive();
         });
     }
-    auto pending13 = recount();
-    co_await std::move(pending13);
+    // A dispose (or a dispose and a new start) while the count runs takes this start back: no plugin.
+    const qint64 startEpoch = epoch_;
+    auto counting = recount();
+    co_await std::move(counting);
+    if (epoch_ != startEpoch || !started_)
+        co_return;
     if (pluginFactory)
         plugins_ = pluginFactory(*this);
     for (auto &p : plugins_)
         p->start();
-    fireAndForget(syncNow(), kTag, QString::fromUtf8("sync cycle"));
+    fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
 }
 
 QCoro::Task<> SyncEngine::dispose()
@@ -389,12 +393,12 @@ QCoro::Task<> SyncEngine::quiesce()
         co_return;
     auto race = std::make_shared<QuiesceRace>();
     const OneShotSignal cycle = *cycleSignal_;
-    fireAndForget(quiesceWaitCycle(race, cycle), kTag, QString::fromUtf8("quiesce"));
-    fireAndForget(quiesceWaitClock(race, options_.clock), kTag, QString::fromUtf8("quiesce"));
+    fireAndForget(quiesceWaitCycle(race, cycle), kTag, QStringLiteral("quiesce"));
+    fireAndForget(quiesceWaitClock(race, options_.clock), kTag, QStringLiteral("quiesce"));
     auto w = race->done.wait();
     co_await w;
     if (race->timedOut && !cycle.isDone())
-        AppLogger::info(kTag, QString::fromUtf8("quiesce: cycle still running after ")
+        AppLogger::info(kTag, QStringLiteral("quiesce: cycle still running after ")
                                   + durationText(std::chrono::seconds(5)));
 }
 

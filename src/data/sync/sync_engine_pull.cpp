@@ -4,6 +4,7 @@
 #include "core/utils/sync_date.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/tables/sync_checkpoints_table.h"
+#include "data/sync/clinic_scope.h"
 #include "data/sync/pull_paging.h"
 #include "data/sync/sync_engine.h"
 
@@ -14,9 +15,15 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QString::fromUtf8("SyncEngine");
+const QString kTag = QStringLiteral("SyncEngine");
 // A pulled row its handler could not apply, fetched again by id at the next cycle.
-const QString kRefetchPrefix = QString::fromUtf8("refetch:");
+const QString kRefetchPrefix = QStringLiteral("refetch:");
+
+// The session's clinic: every pull asks for its rows only.
+QString pullClinic()
+{
+    return SyncEngine::clinicIdProvider ? SyncEngine::clinicIdProvider() : QString();
+}
 
 QString idTextOf(const QJsonValue &v)
 {
@@ -30,14 +37,14 @@ QString idTextOf(const QJsonValue &v)
 
 const QStringList &SyncEngine::labScopeTables()
 {
-    static const QStringList tables{QString::fromUtf8("lab_cases"), QString::fromUtf8("patients"),
-                                    QString::fromUtf8("clinic_settings")};
+    static const QStringList tables{QStringLiteral("lab_cases"), QStringLiteral("patients"),
+                                    QStringLiteral("clinic_settings")};
     return tables;
 }
 
 QString SyncEngine::checkpointKey(const QString &table, bool lab)
 {
-    return lab ? QString::fromUtf8("lab:") + table : table;
+    return lab ? QStringLiteral("lab:") + table : table;
 }
 
 bool SyncEngine::tableInScope(const QString &table, bool lab)
@@ -54,28 +61,28 @@ int SyncEngine::tablesInScope() const
 
 QCoro::Task<> SyncEngine::markLabScoped(QString table)
 {
-    auto pending1 = db_->insertOrIgnore(db::syncCheckpointSet(checkpointKey(table, true), std::nullopt));
-    co_await std::move(pending1);
+    auto marking = db_->insertOrIgnore(db::syncCheckpointSet(checkpointKey(table, true), std::nullopt));
+    co_await std::move(marking);
 }
 
 QCoro::Task<bool> SyncEngine::hasLabMark()
 {
-    auto pending2 = db_->query(QString::fromUtf8("SELECT 1 FROM sync_checkpoints WHERE remote_table = 'lab:patients'"));
-    const auto rs = co_await std::move(pending2);
+    auto reading = db_->query(QStringLiteral("SELECT 1 FROM sync_checkpoints WHERE remote_table = 'lab:patients'"));
+    const auto rs = co_await std::move(reading);
     co_return !rs.isEmpty();
 }
 
 QCoro::Task<> SyncEngine::forgetPull()
 {
-    auto pending3 = db_->execute(QString::fromUtf8("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
-                          {}, {QString::fromUtf8("sync_checkpoints")});
-    co_await std::move(pending3);
+    auto deleting = db_->execute(QStringLiteral("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
+                          {}, {QStringLiteral("sync_checkpoints")});
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> SyncEngine::setCheckpoint(QString key, QDateTime at)
 {
-    auto pending4 = db_->insertOrUpdate(db::syncCheckpointSet(key, at));
-    co_await std::move(pending4);
+    auto writing = db_->insertOrUpdate(db::syncCheckpointSet(key, at));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> SyncEngine::pullAll(qint64 e)
@@ -89,8 +96,8 @@ QCoro::Task<> SyncEngine::pullAll(qint64 e)
         co_return;
     QSet<QString> marked;
     if (!lab) {
-        auto pending5 = db_->query(QString::fromUtf8("SELECT remote_table FROM sync_checkpoints WHERE remote_table LIKE 'lab:%'"));
-        const auto rs = co_await std::move(pending5);
+        auto readingMarks = db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE remote_table LIKE 'lab:%'"));
+        const auto rs = co_await std::move(readingMarks);
         for (const auto &r : rs.rows)
             marked.insert(r[0].toString().mid(4));
     }
@@ -109,8 +116,8 @@ QCoro::Task<> SyncEngine::pullAll(qint64 e)
         while (shared->next < tables.size() && !shared->error && epoch_ == e) {
             auto h = tables[shared->next++];
             try {
-                auto pending6 = pullTable(h, e, marked.contains(h->remoteTable()), lab);
-                co_await std::move(pending6);
+                auto pulling = pullTable(h, e, marked.contains(h->remoteTable()), lab);
+                co_await std::move(pulling);
             } catch (...) {
                 if (!shared->error)
                     shared->error = std::current_exception();
@@ -125,14 +132,14 @@ QCoro::Task<> SyncEngine::pullAll(qint64 e)
             shared->allDone.complete();
     };
     for (int i = 0; i < workers; ++i)
-        fireAndForget(worker(), kTag, QString::fromUtf8("pull worker"));
+        fireAndForget(worker(), kTag, QStringLiteral("pull worker"));
     auto w = shared->allDone.wait();
     co_await w;
     if (shared->error)
         std::rethrow_exception(shared->error);
     if (lab && epoch_ == e) {
-        auto pending7 = fillLabSeatPatients(e);
-        co_await std::move(pending7);
+        auto filling = fillLabSeatPatients(e);
+        co_await std::move(filling);
     }
 }
 
@@ -141,62 +148,63 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
     const QString table = handler->remoteTable();
     const QString key = checkpointKey(table, lab);
     if (lab) {
-        auto pending8 = markLabScoped(table);
-        co_await std::move(pending8);
+        auto marking = markLabScoped(table);
+        co_await std::move(marking);
     }
     if (!lab) {
-        auto pending9 = refetchFailed(handler, e);
-        co_await std::move(pending9);
+        auto refetching = refetchFailed(handler, e);
+        co_await std::move(refetching);
     }
     std::optional<QDateTime> start;
     if (!marked) {
-        auto pending10 = db_->selectOne(db::syncCheckpointsTable(), QString::fromUtf8("remote_table = ?"), {key});
-        const auto row = co_await std::move(pending10);
+        auto readingCheckpoint = db_->selectOne(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {key});
+        const auto row = co_await std::move(readingCheckpoint);
         if (row)
             start = db::SyncCheckpoint::fromRow(*row).lastPulledAt;
     }
+    const QString clinic = pullClinic();
     std::optional<QString> cursorAt;
     std::optional<QString> cursorId;
     std::optional<QDateTime> greatest;
     for (int page = 0; page < kMaxPages; ++page) {
         auto q = client().from(table);
-        q.select();
+        q.select().eq(clinicKeyOf(table), clinic);
         if (page == 0) {
             if (start)
-                q.rawFilter(QString::fromUtf8("updated_at"), pullStartFilter(*start));
+                q.rawFilter(QStringLiteral("updated_at"), pullStartFilter(*start));
         } else {
             q.orFilter(keysetOrBody(*cursorAt, *cursorId));
         }
-        q.order(QString::fromUtf8("updated_at"), true, true).order(QString::fromUtf8("id"), true, true).limit(kPageSize);
-        auto pending11 = q.get();
-        const QJsonArray rows = co_await std::move(pending11);
+        q.order(QStringLiteral("updated_at"), true, true).order(QStringLiteral("id"), true, true).limit(kPageSize);
+        auto fetchingPage = q.get();
+        const QJsonArray rows = co_await std::move(fetchingPage);
         for (const QJsonValue &v : rows) {
             if (epoch_ != e)
                 co_return;
             const QJsonObject row = v.toObject();
-            const QString id = idTextOf(row.value(QString::fromUtf8("id")));
+            const QString id = idTextOf(row.value(QStringLiteral("id")));
             std::exception_ptr failed;
             try {
-                auto pending12 = handler->applyRemote(row);
-                co_await std::move(pending12);
+                auto applying = handler->applyRemote(row);
+                co_await std::move(applying);
             } catch (...) {
                 failed = std::current_exception();
             }
             if (failed) {
-                AppLogger::error(kTag, QString::fromUtf8("applyRemote failed for ") + table + QString::fromUtf8(" id=") + id
-                                           + QString::fromUtf8(" (skipped)"),
+                AppLogger::error(kTag, QStringLiteral("applyRemote failed for ") + table + QStringLiteral(" id=") + id
+                                           + QStringLiteral(" (skipped)"),
                                  failed, errorStackTrace(failed));
                 if (!id.isEmpty()) {
-                    auto pending13 = rememberFailed(table, id);
-                    co_await std::move(pending13);
+                    auto remembering = rememberFailed(table, id);
+                    co_await std::move(remembering);
                 }
             }
-            const QJsonValue u = row.value(QString::fromUtf8("updated_at"));
+            const QJsonValue u = row.value(QStringLiteral("updated_at"));
             if (u.isString()) {
                 const auto at = SyncDate::parse(u.toString());
                 if (at && (!greatest || at->toMSecsSinceEpoch() > greatest->toMSecsSinceEpoch()))
                     greatest = at;
-                if (!row.value(QString::fromUtf8("id")).isNull() && !row.value(QString::fromUtf8("id")).isUndefined()) {
+                if (!row.value(QStringLiteral("id")).isNull() && !row.value(QStringLiteral("id")).isUndefined()) {
                     cursorAt = u.toString();
                     cursorId = id;
                 }
@@ -205,34 +213,34 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
         if (epoch_ != e)
             co_return;
         if (greatest) {
-            auto pending14 = setCheckpoint(key, *greatest);
-            co_await std::move(pending14);
+            auto writingCheckpoint = setCheckpoint(key, *greatest);
+            co_await std::move(writingCheckpoint);
         }
         if (marked && page == 0) {
-            auto pending15 = db_->deleteWhere(db::syncCheckpointsTable(), QString::fromUtf8("remote_table = ?"),
+            auto clearingMark = db_->deleteWhere(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"),
                                       {checkpointKey(table, true)});
-            co_await std::move(pending15);
+            co_await std::move(clearingMark);
         }
         if (rows.size() < kPageSize || !cursorAt || !cursorId)
             co_return;
     }
-    AppLogger::warning(kTag, table + QString::fromUtf8(": still receiving full pages after ") + QString::number(kMaxPages)
-                                 + QString::fromUtf8(" — giving up this cycle (does the server honour limit/order?)"));
+    AppLogger::warning(kTag, table + QStringLiteral(": still receiving full pages after ") + QString::number(kMaxPages)
+                                 + QStringLiteral(" — giving up this cycle (does the server honour limit/order?)"));
 }
 
 QCoro::Task<> SyncEngine::rememberFailed(QString table, QString id)
 {
-    auto pending16 = db_->insertOrIgnore(db::syncCheckpointSet(kRefetchPrefix + table + QLatin1Char(':') + id, std::nullopt));
-    co_await std::move(pending16);
+    auto remembering = db_->insertOrIgnore(db::syncCheckpointSet(kRefetchPrefix + table + QLatin1Char(':') + id, std::nullopt));
+    co_await std::move(remembering);
 }
 
 QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handler, qint64 e)
 {
     const QString table = handler->remoteTable();
     const QString prefix = kRefetchPrefix + table + QLatin1Char(':');
-    auto pending17 = db_->query(QString::fromUtf8("SELECT remote_table FROM sync_checkpoints WHERE substr(remote_table, 1, ?) = ?"),
+    auto readingFailed = db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE substr(remote_table, 1, ?) = ?"),
                                         {static_cast<int>(prefix.size()), prefix});
-    const auto rs = co_await std::move(pending17);
+    const auto rs = co_await std::move(readingFailed);
     QStringList ids;
     for (const auto &r : rs.rows)
         ids << r[0].toString().mid(prefix.size());
@@ -241,19 +249,19 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
             co_return;
         const QStringList chunk = ids.mid(i, kLabFillChunk);
         auto q = client().from(table);
-        q.select().in(QString::fromUtf8("id"), chunk);
-        auto pending18 = q.get();
-        const QJsonArray rows = co_await std::move(pending18);
+        q.select().eq(clinicKeyOf(table), pullClinic()).in(QStringLiteral("id"), chunk);
+        auto fetching = q.get();
+        const QJsonArray rows = co_await std::move(fetching);
         QSet<QString> returned;
         for (const QJsonValue &v : rows) {
             if (epoch_ != e)
                 co_return;
             const QJsonObject row = v.toObject();
-            const QString id = idTextOf(row.value(QString::fromUtf8("id")));
+            const QString id = idTextOf(row.value(QStringLiteral("id")));
             bool ok = true;
             try {
-                auto pending19 = handler->applyRemote(row);
-                co_await std::move(pending19);
+                auto applying = handler->applyRemote(row);
+                co_await std::move(applying);
             } catch (...) {
                 ok = false;
             }
@@ -263,11 +271,11 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
         // Applied now, or gone from the server: either way nothing is left to fetch.
         for (const QString &id : chunk) {
             const bool onServer = std::any_of(rows.begin(), rows.end(), [&](const QJsonValue &v) {
-                return idTextOf(v.toObject().value(QString::fromUtf8("id"))) == id;
+                return idTextOf(v.toObject().value(QStringLiteral("id"))) == id;
             });
             if (returned.contains(id) || !onServer) {
-                auto pending20 = db_->deleteWhere(db::syncCheckpointsTable(), QString::fromUtf8("remote_table = ?"), {prefix + id});
-                co_await std::move(pending20);
+                auto forgetting = db_->deleteWhere(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {prefix + id});
+                co_await std::move(forgetting);
             }
         }
     }
@@ -276,37 +284,41 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
 QCoro::Task<> SyncEngine::fillLabSeatPatients(qint64 e)
 {
     try {
-        auto patients = handler(QString::fromUtf8("patients"));
+        auto patients = handler(QStringLiteral("patients"));
         if (!patients || !(labSeatProvider && labSeatProvider()))
             co_return;
-        auto pending21 = db_->query(QString::fromUtf8(
+        auto readingCases = db_->query(QStringLiteral(
             "SELECT DISTINCT patient_id FROM lab_cases WHERE deleted = 0 AND patient_id IS NOT NULL AND patient_id <> '' "
             "AND patient_id NOT IN (SELECT id FROM patients)"));
-        const auto cases = co_await std::move(pending21);
+        const auto cases = co_await std::move(readingCases);
         QStringList ids;
         for (const auto &r : cases.rows)
             ids << r[0].toString();
         if (ids.isEmpty())
             co_return;
         std::sort(ids.begin(), ids.end());
-        auto pending22 = markLabScoped(QString::fromUtf8("patients"));
-        co_await std::move(pending22);
+        const QString clinic = pullClinic();
+        auto marking = markLabScoped(QStringLiteral("patients"));
+        co_await std::move(marking);
         for (int i = 0; i < ids.size(); i += kLabFillChunk) {
             if (epoch_ != e)
                 co_return;
-            auto q = client().from(QString::fromUtf8("patients"));
-            q.select().in(QString::fromUtf8("id"), ids.mid(i, kLabFillChunk));
-            auto pending23 = q.get();
-            const QJsonArray rows = co_await std::move(pending23);
+            auto q = client().from(QStringLiteral("patients"));
+            q.select().eq(QStringLiteral("clinic_id"), clinic).in(QStringLiteral("id"), ids.mid(i, kLabFillChunk));
+            auto fetching = q.get();
+            const QJsonArray rows = co_await std::move(fetching);
             for (const QJsonValue &v : rows) {
                 if (epoch_ != e)
                     co_return;
-                auto pending24 = patients->applyRemote(v.toObject());
-                co_await std::move(pending24);
+                const QJsonObject row = v.toObject();
+                if (dropsOtherClinicRow(QStringLiteral("patients"), row, clinic))
+                    continue;
+                auto applying = patients->applyRemote(row);
+                co_await std::move(applying);
             }
         }
     } catch (const std::exception &err) {
-        AppLogger::info(kTag, QString::fromUtf8("lab seat: patient fill skipped: ") + errorText(err));
+        AppLogger::info(kTag, QStringLiteral("lab seat: patient fill skipped: ") + errorText(err));
     }
 }
 

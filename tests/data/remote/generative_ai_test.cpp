@@ -141,3 +141,33 @@ TEST(GenerativeAi, ApiRefusalsAreClassified)
     EXPECT_EQ(failureOf(scribe.draftText(QStringLiteral("p"), QStringLiteral("summary"))).kind(), AiErrorKind::invalidKey);
     EXPECT_EQ(api.received.size(), 1); // not retried
 }
+
+TEST(GenerativeAi, RadiographPassesGiveUpAtSixtySeconds)
+{
+    using namespace std::chrono_literals;
+    test::LoopbackHttp api([](const auto &) { return test::LoopbackHttp::Answer{-1, {}}; }); // never answers
+    FakeClock clock;
+    RadiographAiService service(kKey, {nullptr, api.url(), &clock});
+    bool done = false;
+    std::optional<AiAnalysisException> failure;
+    auto analysing = [&]() -> QCoro::Task<> {
+        try {
+            auto running = service.analyze("img", QString(), std::nullopt);
+            co_await std::move(running);
+        } catch (const AiAnalysisException &e) {
+            failure = e;
+        }
+        done = true;
+    };
+    auto task = analysing();
+    ASSERT_TRUE(test::waitUntil([&] { return api.received.size() == 3; }, 5000));
+    clock.advance(59999ms);
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(done);
+    clock.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), AiErrorKind::timedOut);
+    EXPECT_EQ(failure->message(), QStringLiteral("The AI took too long to answer. Try again."));
+    test::run(std::move(task));
+}

@@ -67,29 +67,30 @@ TEST(AvalAiProxy, FailurePrecedenceTable)
         int status;
         QJsonValue body;
         AiErrorKind kind;
+        const char *message;
     };
     auto err = [](const char *code) { return QJsonValue(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(code)}}); };
     const Case cases[] = {
-        {0, err("rate_limited"), AiErrorKind::offline},
-        {504, err("ai_blocked"), AiErrorKind::unknown},
-        {502, err("No content returned"), AiErrorKind::unknown},
-        {500, err("ai_upstream_timeout"), AiErrorKind::timedOut},
-        {504, QJsonValue(), AiErrorKind::timedOut},
-        {503, err("rate_limited"), AiErrorKind::notConfigured},
-        {400, err("avalai_not_configured"), AiErrorKind::notConfigured},
-        {400, err("rate_limited"), AiErrorKind::rateLimited},
-        {429, QStringLiteral("slow down"), AiErrorKind::rateLimited},
-        {401, QJsonValue(), AiErrorKind::sessionExpired},
-        {403, err("session_expired"), AiErrorKind::sessionExpired},
-        {403, QJsonValue(), AiErrorKind::notAvailable},
-        {400, err("ai_upstream_error"), AiErrorKind::overloaded},
-        {502, QJsonValue(), AiErrorKind::overloaded},
-        {418, QJsonValue(), AiErrorKind::unknown},
+        {0, err("rate_limited"), AiErrorKind::offline, "No internet connection."},
+        {504, err("ai_blocked"), AiErrorKind::unknown, "AI request failed. Please try again."},
+        {502, err("No content returned"), AiErrorKind::unknown, "AI request failed. Please try again."},
+        {500, err("ai_upstream_timeout"), AiErrorKind::timedOut, "The AI took too long to answer. Try again."},
+        {504, QJsonValue(), AiErrorKind::timedOut, "The AI took too long to answer. Try again."},
+        {503, err("rate_limited"), AiErrorKind::notConfigured, "AI is not configured for this build or region."},
+        {400, err("avalai_not_configured"), AiErrorKind::notConfigured, "AI is not configured for this build or region."},
+        {400, err("rate_limited"), AiErrorKind::rateLimited, "Too many AI requests — try again in a moment."},
+        {429, QStringLiteral("slow down"), AiErrorKind::rateLimited, "Too many AI requests — try again in a moment."},
+        {401, QJsonValue(), AiErrorKind::sessionExpired, "Your session expired — sign in again to use AI."},
+        {403, err("session_expired"), AiErrorKind::sessionExpired, "Your session expired — sign in again to use AI."},
+        {403, QJsonValue(), AiErrorKind::notAvailable, "AI isn't available for this account."},
+        {400, err("ai_upstream_error"), AiErrorKind::overloaded, "The AI service is busy — try again in a moment."},
+        {502, QJsonValue(), AiErrorKind::overloaded, "The AI service is busy — try again in a moment."},
+        {418, QJsonValue(), AiErrorKind::unknown, "AI request failed. Please try again."},
     };
     for (const Case &c : cases) {
         const AiAnalysisException e = avalAiFailure(c.status, c.body);
         EXPECT_EQ(e.kind(), c.kind) << c.status << " " << QJsonDocument(QJsonArray{c.body}).toJson().toStdString();
-        EXPECT_EQ(e.message(), aiErrorMessage(c.kind));
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.status;
     }
 }
 

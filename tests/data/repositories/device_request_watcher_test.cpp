@@ -1,4 +1,7 @@
+#include "core/di/service_locator.h"
+#include "data/repositories/admin_store_fixture.h"
 #include "data/repositories/device_request_watcher.h"
+#include "data/repositories/offline_clinic_member_repository.h"
 #include "platform/notifications/fake_notification_facility.h"
 
 #include "support/test_env.h"
@@ -115,7 +118,7 @@ TEST(DeviceRequestWatcher, AnnouncesOnlyDevicesThatStartWaitingAfterTheFirstFram
     w.set(rows); // the same list again announces nothing more
     ASSERT_EQ(w.facility->shown.size(), 1);
     const auto shown = w.facility->shown.first();
-    EXPECT_EQ(shown.id, DeviceRequestWatcher::notificationIdOf(QStringLiteral("c")));
+    EXPECT_EQ(shown.id, 936458); // the id of key "c"
     EXPECT_EQ(shown.title, QStringLiteral("A new device is waiting for your approval"));
     EXPECT_EQ(shown.body, std::optional<QString>(QStringLiteral("\u2068Windows\u2069")));
     EXPECT_EQ(shown.payload, std::optional<QString>(DeviceRequestWatcher::kRoute));
@@ -123,7 +126,7 @@ TEST(DeviceRequestWatcher, AnnouncesOnlyDevicesThatStartWaitingAfterTheFirstFram
     // Approved: withdrawn and no longer waiting.
     rows[2] = approved(rows[2]);
     w.set(rows);
-    EXPECT_TRUE(w.facility->cancelled.contains(DeviceRequestWatcher::notificationIdOf(QStringLiteral("c"))));
+    EXPECT_TRUE(w.facility->cancelled.contains(936458));
     EXPECT_FALSE(w.waitingKeys().contains(QStringLiteral("c")));
 }
 
@@ -135,7 +138,7 @@ TEST(DeviceRequestWatcher, GroupThatLeavesAndReturnsIsAnnouncedAgainUnderItsId)
     w.set({d});
     w.set({});
     w.set({d});
-    const int id = DeviceRequestWatcher::notificationIdOf(QStringLiteral("a"));
+    const int id = 930392; // the id of key "a"
     EXPECT_EQ(w.facility->cancelled, QList<int>{id});
     EXPECT_EQ(w.facility->shown.keys(), QList<int>{id});
 
@@ -150,29 +153,70 @@ TEST(DeviceRequestWatcher, GroupThatLeavesAndReturnsIsAnnouncedAgainUnderItsId)
     EXPECT_TRUE(w.waitingKeys().contains(QStringLiteral("r")));
 }
 
-TEST(DeviceRequestWatcher, OneMachineIsOneNotificationNamingEveryUser)
+TEST(DeviceRequestWatcher, OneMachineIsOneNotificationNamingEveryUserFromTheMembersStore)
 {
-    for (const QString &locale : {QStringLiteral("en"), QStringLiteral("fa")}) {
-        WatcherWorld w([](std::shared_ptr<const AppLocalizations> l10n, DeviceGroup g) -> QCoro::Task<std::optional<QString>> {
-            QStringList names;
-            for (const auto &u : g.userIds())
-                names << DeviceRequestWatcher::isolate(u == QStringLiteral("u1") ? QStringLiteral("Sara") : QStringLiteral("Reza"));
-            co_return names.join(l10n->localeName() == QStringLiteral("fa") ? QStringLiteral("، ") : QStringLiteral(", "));
-        });
-        w.locale = locale;
+    // The members as the registered members store holds them: names with stray space and bidi controls.
+    test::AdminStoreWorld store;
+    auto members = OfflineClinicMemberRepository::create(store.db, store.session, *store.engine);
+    for (const auto &[id, user, name] : {std::tuple{"m1", "u1", " Sara "}, std::tuple{"m2", "u2", "\u202EReza"},
+                                         std::tuple{"m3", "u3", "  "}}) {
+        test::run(members->applyRemote(QJsonObject{{"id", id}, {"clinic_id", "c1"}, {"user_id", user},
+                                                   {"role", "dentist"}, {"status", "active"},
+                                                   {"display_name", QString::fromUtf8(name)}}));
+    }
+    sl().registerSingleton<ClinicMemberRepository>(members);
+
+    struct Case {
+        const char *language;
+        QString title;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {"en", QStringLiteral("A new device is waiting for your approval"),
+         QStringLiteral("\u2068Windows\u2069, signed in by \u2068Reza\u2069, \u2068Sara\u2069")},
+        {"fa", QStringLiteral("دستگاه تازه\u200Cای منتظر تأیید شماست"),
+         QStringLiteral("\u2068ویندوز\u2069، ورود با حساب \u2068Reza\u2069، \u2068Sara\u2069")},
+    };
+    for (const auto &c : cases) {
+        WatcherWorld w; // the default people lookup: the registered members store
+        w.locale = QString::fromUtf8(c.language);
         w.follow();
         w.set({waitingDevice(QStringLiteral("i1"), QStringLiteral("u1"), 1, QStringLiteral(" HW ")),
-               waitingDevice(QStringLiteral("i2"), QStringLiteral("u2"), 2, QStringLiteral("HW"))});
-        ASSERT_EQ(w.facility->shown.size(), 1) << locale.toStdString();
+               waitingDevice(QStringLiteral("i2"), QStringLiteral("u2"), 2, QStringLiteral("HW")),
+               waitingDevice(QStringLiteral("i3"), QStringLiteral("u3"), 3, QStringLiteral("HW"))});
+        ASSERT_TRUE(test::waitUntil([&] { return !w.facility->shown.isEmpty(); }, 2000)) << c.language;
+        w.settle();
+        ASSERT_EQ(w.facility->shown.size(), 1) << c.language;
         const auto shown = w.facility->shown.first();
-        EXPECT_EQ(shown.id, DeviceRequestWatcher::notificationIdOf(QStringLiteral("HW")));
-        if (locale == QStringLiteral("fa")) {
-            EXPECT_EQ(shown.title, QStringLiteral("دستگاه تازه\u200Cای منتظر تأیید شماست"));
-            EXPECT_EQ(*shown.body, QStringLiteral("\u2068ویندوز\u2069، ورود با حساب \u2068Reza\u2069، \u2068Sara\u2069"));
-        } else {
-            EXPECT_EQ(*shown.body, QStringLiteral("\u2068Windows\u2069, signed in by \u2068Reza\u2069, \u2068Sara\u2069"));
-        }
+        EXPECT_EQ(shown.id, 937981);
+        EXPECT_EQ(shown.title, c.title) << c.language;
+        EXPECT_EQ(shown.body.value_or(QString()), c.body) << c.language;
     }
+
+    // Without a members store nobody is named.
+    sl().reset();
+    WatcherWorld w;
+    w.follow();
+    w.set({waitingDevice(QStringLiteral("i1"), QStringLiteral("u1"), 1)});
+    ASSERT_TRUE(test::waitUntil([&] { return !w.facility->shown.isEmpty(); }, 2000));
+    EXPECT_EQ(w.facility->shown.first().body.value_or(QString()), QStringLiteral("\u2068Windows\u2069"));
+}
+
+TEST(DeviceRequestWatcher, TextsFollowTheLanguageLookupNotTheSystemLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::English));
+    WatcherWorld w;
+    w.watcher->setLocaleLookup({}); // unwired: the application's default language
+    w.follow();
+    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1)});
+    ASSERT_TRUE(test::waitUntil([&] { return w.facility->shown.size() == 1; }, 2000));
+    EXPECT_EQ(w.facility->shown.value(930392).title, QStringLiteral("دستگاه تازه\u200Cای منتظر تأیید شماست"));
+
+    w.watcher->setLocaleLookup([] { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); });
+    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1), waitingDevice(QStringLiteral("b"), QStringLiteral("u2"), 2)});
+    ASSERT_TRUE(test::waitUntil([&] { return w.facility->shown.size() == 2; }, 2000));
+    EXPECT_EQ(w.facility->shown.value(939491).title, QStringLiteral("A new device is waiting for your approval"));
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(DeviceRequestWatcher, ThisInstallationIsNeverListedNorAnnounced)

@@ -155,24 +155,27 @@ TEST(OfflineClinicSettingsRepository, PullRuleAndStoredTextReaders)
     EXPECT_EQ(name(), QStringLiteral("Mine"));
 }
 
-TEST(StoreFramePullRule, DecidesByPendingMarkAndTimes)
+TEST(StoreFramePullRule, DecidesByClinicPendingMarkAndTimes)
 {
     using store::PullDecision;
     const QDateTime t1(QDate(2026, 1, 1), QTime(10, 0));
     const QDateTime t2 = t1.addSecs(1);
     struct Case {
+        const char *name;
         store::PullFacts facts;
         PullDecision expected;
     };
     const std::vector<Case> cases{
-        {{true, true, t1, t2}, PullDecision::skipPending},
-        {{false, true, t1, t2}, PullDecision::removeLocal},
-        {{false, false, t1, t2}, PullDecision::keepLocal},
-        {{false, false, t1, t1}, PullDecision::write},
-        {{false, false, t2, t1}, PullDecision::write},
-        {{false, false, std::nullopt, t2}, PullDecision::write},
-        {{false, false, t1, std::nullopt}, PullDecision::write},
+        {"another clinic's row beats everything", {true, true, t1, t2, true}, PullDecision::otherClinic},
+        {"another clinic's row is never written", {false, false, t2, t1, true}, PullDecision::otherClinic},
+        {"pending wins over a deletion", {true, true, t1, t2}, PullDecision::skipPending},
+        {"deletion mark", {false, true, t1, t2}, PullDecision::removeLocal},
+        {"newer local row", {false, false, t1, t2}, PullDecision::keepLocal},
+        {"equal times", {false, false, t1, t1}, PullDecision::write},
+        {"newer remote row", {false, false, t2, t1}, PullDecision::write},
+        {"unknown remote time", {false, false, std::nullopt, t2}, PullDecision::write},
+        {"no local row", {false, false, t1, std::nullopt}, PullDecision::write},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(store::decidePull(cases[i].facts), cases[i].expected) << "case " << i;
+    for (const auto &c : cases)
+        EXPECT_EQ(store::decidePull(c.facts), c.expected) << c.name;
 }

@@ -1,4 +1,5 @@
 #include "core/errors/refusals.h"
+#include "data/local/table/invalid_data_exception.h"
 #include "data/local/tables/audit_log_table.h"
 #include "data/local/tables/providers_table.h"
 #include "data/repositories/offline_provider_repository.h"
@@ -107,6 +108,11 @@ TEST(OfflineProviderRepository, PullRule)
         {"an older copy is ignored", {{"id", "p1"}, {"name", "old"}, {"updated_at", t0}}, QString()},
         {"the same time replaces", {{"id", "p1"}, {"name", "same"}, {"updated_at", t1}}, QStringLiteral("same")},
         {"no time replaces", {{"id", "p1"}, {"name", "untimed"}}, QStringLiteral("untimed")},
+        {"another clinic's copy is dropped",
+         {{"id", "p1"}, {"clinic_id", "c2"}, {"name", "theirs"}, {"updated_at", "2030-01-01T00:00:00Z"}},
+         QStringLiteral("untimed")},
+        {"the session's clinic named is taken", {{"id", "p1"}, {"clinic_id", "c1"}, {"name", "ours"}},
+         QStringLiteral("ours")},
         {"a deletion mark removes", {{"id", "p1"}, {"__deleted", true}}, QStringLiteral("<none>")},
     };
     for (const auto &c : cases) {
@@ -114,6 +120,7 @@ TEST(OfflineProviderRepository, PullRule)
         const auto r = w.row(QStringLiteral("p1"));
         EXPECT_EQ(r ? r->text(QStringLiteral("name")) : QStringLiteral("<none>"), c.expectName) << c.what;
     }
+    EXPECT_EQ(test::logLinesWith(QStringLiteral("providers row p1 of another clinic dropped")).size(), 1);
     test::run(w.store->applyRemote(QJsonObject{{"id", "p2"}, {"name", "N"}, {"updated_at", t1}}));
     const auto fresh = w.row(QStringLiteral("p2"));
     ASSERT_TRUE(fresh);
@@ -132,4 +139,38 @@ TEST(OfflineProviderRepository, PullRule)
                             QJsonObject{{"id", "p9"}, {"active", 1}}, QJsonObject{{"id", "p9"}, {"color_value", "red"}}})
         EXPECT_ANY_THROW(test::run(w.store->applyRemote(bad)));
     EXPECT_FALSE(w.row(QStringLiteral("p9")));
+
+    // Integers: a real is cut to its whole part; past 64 bits it is a type error and the row is not written.
+    struct Wide {
+        const char *name;
+        double value;
+        std::optional<qint64> stored; // none: refused
+    };
+    const std::vector<Wide> wide{
+        {"fraction cut", 4278190080.7, 4278190080LL},
+        {"negative fraction cut", -2.9, -2LL},
+        {"1e18", 1e18, 1000000000000000000LL},
+        {"2^63", 9223372036854775808.0, std::nullopt},
+        {"1e20", 1e20, std::nullopt},
+        {"-1e19", -1e19, std::nullopt},
+    };
+    for (const auto &c : wide) {
+        const QString id = QStringLiteral("w-") + QString::fromUtf8(c.name);
+        const QJsonObject row{{"id", id}, {"name", "W"}, {"color_value", c.value}};
+        if (!c.stored) {
+            try {
+                test::run(w.store->applyRemote(row));
+                ADD_FAILURE() << c.name << ": accepted";
+            } catch (const db::InvalidDataException &e) {
+                EXPECT_EQ(e.problems(), QStringList{QStringLiteral("colorValue: expected an integer within 64 bits")})
+                    << c.name;
+            }
+            EXPECT_FALSE(w.row(id)) << c.name;
+            continue;
+        }
+        test::run(w.store->applyRemote(row));
+        const auto stored = w.row(id);
+        ASSERT_TRUE(stored) << c.name;
+        EXPECT_EQ(stored->value(QStringLiteral("color_value")).toLongLong(), *c.stored) << c.name;
+    }
 }

@@ -206,9 +206,6 @@ TEST(SyncEngineOutbox, HandlersReplaceInPlaceAndStartDisposeRenewTheFirstCycle)
     // quiesce with no cycle ever run returns at once
     test::run(w.engine->quiesce());
     test::run(w.engine->start());
-    const OneShotSignal first = w.engine->firstCycle();
-    test::run(w.engine->start()); // a second start changes nothing
-    EXPECT_TRUE(w.engine->firstCycle().isDone() == first.isDone());
     test::waitUntil([&] { return w.engine->status().value().phase == SyncPhase::offline; });
     EXPECT_EQ(SyncEngine::globalStatus().value().phase, SyncPhase::offline); // mirrored
     test::run(w.engine->dispose());

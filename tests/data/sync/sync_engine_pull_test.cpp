@@ -50,10 +50,11 @@ TEST(SyncPull, AThousandRowsTakeThreeKeysetPagesAndTheCheckpointResumesAfterARes
         EXPECT_EQ(ids.size(), 1000);
         const QStringList gets = w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes"));
         ASSERT_EQ(gets.size(), 3);
-        EXPECT_EQ(gets[0], QStringLiteral("GET /rest/v1/notes?select=*") + kOrder);
+        const QString scoped = QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId;
+        EXPECT_EQ(gets[0], scoped + kOrder);
         const QJsonObject last500 = notes.rows[499];
-        EXPECT_EQ(gets[1], QStringLiteral("GET /rest/v1/notes?select=*&or=(updated_at.gt.\"%1\",and(updated_at.eq.\"%1\",id.gt.\"%2\"))")
-                                   .arg(last500.value(QStringLiteral("updated_at")).toString(), last500.value(QStringLiteral("id")).toString())
+        EXPECT_EQ(gets[1], scoped + QStringLiteral("&or=(updated_at.gt.\"%1\",and(updated_at.eq.\"%1\",id.gt.\"%2\"))")
+                                        .arg(last500.value(QStringLiteral("updated_at")).toString(), last500.value(QStringLiteral("id")).toString())
                                + kOrder);
         const auto cp = checkpoint(w, QStringLiteral("notes"));
         ASSERT_TRUE(cp && cp->lastPulledAt);
@@ -68,7 +69,8 @@ TEST(SyncPull, AThousandRowsTakeThreeKeysetPagesAndTheCheckpointResumesAfterARes
     test::run(engine->pullAll(engine->epoch()));
     const QStringList gets = w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes"));
     ASSERT_GE(gets.size(), 1); // the stored checkpoint has whole seconds: the rows of its second come again
-    EXPECT_TRUE(gets[0].startsWith(QStringLiteral("GET /rest/v1/notes?select=*&updated_at=gte.")));
+    EXPECT_TRUE(gets[0].startsWith(QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId
+                                   + QStringLiteral("&updated_at=gte.")));
     EXPECT_TRUE(gets[0].endsWith(QStringLiteral(".000Z") + kOrder));
     EXPECT_GE(again.rows.size(), 1u);
 }
@@ -91,7 +93,8 @@ TEST(SyncPull, ARowItsHandlerRefusesIsLoggedSkippedAndFetchedAgainNextCycle)
     notes.rows.clear();
     w.proxy.clear();
     test::run(engine->pullAll(engine->epoch()));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes?select=*&id=in.(n0002)")).size(), 1);
+    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId
+                                 + QStringLiteral("&id=in.(n0002)")).size(), 1);
     ASSERT_GE(notes.rows.size(), 1u);
     EXPECT_EQ(notes.rows.front().value(QStringLiteral("id")).toString(), QStringLiteral("n0002"));
     w.proxy.clear();
@@ -147,7 +150,8 @@ TEST(SyncPull, LabScopeTakesItsTablesUnderLabKeysFillsPatientsAndFullScopeStarts
     EXPECT_TRUE(checkpoint(w, QStringLiteral("lab:lab_cases")));
     EXPECT_FALSE(checkpoint(w, QStringLiteral("patients")));
     EXPECT_TRUE(test::run(engine->hasLabMark()));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/patients?select=*&id=in.(")).size(), 3);
+    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/patients?select=*&clinic_id=eq.") + w.clinicId
+                                 + QStringLiteral("&id=in.(")).size(), 3);
     EXPECT_EQ(patients.rows.size(), 250u + 250u); // the pull, then the fill
 
     // back in full scope: patients again from the start, and the mark goes after the first page
@@ -155,9 +159,10 @@ TEST(SyncPull, LabScopeTakesItsTablesUnderLabKeysFillsPatientsAndFullScopeStarts
     test::run(w.db->insertOrUpdate(db::syncCheckpointSet(QStringLiteral("patients"), QDateTime::currentDateTimeUtc().addDays(1))));
     w.proxy.clear();
     test::run(engine->pullAll(engine->epoch()));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/patients?select=*&order=")).size(), 1);
+    const QString scoped = QStringLiteral("?select=*&clinic_id=eq.") + w.clinicId;
+    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/patients") + scoped + QStringLiteral("&order=")).size(), 1);
     EXPECT_FALSE(checkpoint(w, QStringLiteral("lab:patients")));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes?select=*&order=")).size(), 1);
+    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes") + scoped + QStringLiteral("&order=")).size(), 1);
     test::run(engine->forgetPull());
     EXPECT_FALSE(checkpoint(w, QStringLiteral("patients")));
 }

@@ -1,5 +1,7 @@
 #include "data/sync/realtime/broadcast_change.h"
 
+#include "data/sync/clinic_scope.h"
+
 namespace orvik {
 
 std::optional<BroadcastChange> parseBroadcastChange(const json::Object &message)
@@ -37,7 +39,7 @@ std::optional<json::Object> handlerRowOf(bool deletion, const json::Object &reco
 bool changeBelongsToClinic(const QString &table, bool deletion, const json::Object &record,
                            const json::Object &oldRecord, const QString &clinicId)
 {
-    const QString key = table == QStringLiteral("clinic_settings") ? QStringLiteral("id") : QStringLiteral("clinic_id");
+    const QString key = clinicKeyOf(table);
     const json::Object &row = deletion ? oldRecord : record;
     if (!row.contains(key))
         return deletion && table != QStringLiteral("clinic_settings");

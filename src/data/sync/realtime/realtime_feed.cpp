@@ -5,6 +5,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/backup_tls_route.h"
 #include "data/datasources/remote/supabase_client.h"
+#include "data/sync/clinic_scope.h"
 #include "data/sync/realtime/broadcast_change.h"
 #include "data/sync/realtime/realtime_retry.h"
 
@@ -478,8 +479,11 @@ void RealtimeFeed::deliver(const QString &table, bool deletion, const json::Obje
     if (options_.tables && !scopeTables().contains(table))
         return;
     // Only rows of the session's clinic are applied, whatever a message claims.
-    if (realClinic() && !changeBelongsToClinic(table, deletion, record, oldRecord, clinicId_))
+    if (realClinic() && !changeBelongsToClinic(table, deletion, record, oldRecord, clinicId_)) {
+        const json::Value &id = (deletion ? oldRecord : record).value(QStringLiteral("id"));
+        warnOtherClinicRow(table, id.isNull() ? QString() : id.textForm());
         return;
+    }
     auto row = handlerRowOf(deletion, record, oldRecord);
     if (!row)
         return;
