@@ -16,6 +16,11 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
 
 namespace orvik::dicom_internal {
 
@@ -29,6 +34,18 @@ quint32 be32(const char *p)
 {
     const auto *u = reinterpret_cast<const uchar *>(p);
     return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | u[3];
+}
+
+// A sender holding its data set back until its command is acknowledged (Nagle) would otherwise wait out our
+// delayed acknowledgement on every object; Linux clears the flag after each acknowledgement, so it is set per read.
+void acknowledgeAtOnce(QTcpSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    const int on = 1;
+    ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+    Q_UNUSED(socket);
+#endif
 }
 
 bool syncToDisk(QFile &file)
@@ -58,6 +75,7 @@ DicomAssociation::DicomAssociation(QTcpSocket *socket, const DicomScpSettings &s
             const QByteArray chunk = socket_->read(256 * 1024);
             if (chunk.isEmpty())
                 break;
+            acknowledgeAtOnce(socket_);
             onBytes(chunk);
         }
     });
