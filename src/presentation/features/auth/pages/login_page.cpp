@@ -22,7 +22,7 @@ namespace {
 const QString kTag = QStringLiteral("LoginPage");
 
 // The first failed check of the identifier, or nothing.
-QString identifierProblem(const QString &typed, const AuthMessages &texts)
+QString identifierProblem(const QString &typed, const AppLocalizations &texts)
 {
     const QString identifier = typed.trimmed();
     if (identifier.isEmpty())

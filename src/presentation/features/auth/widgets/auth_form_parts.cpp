@@ -2,7 +2,6 @@
 
 #include "core/async/fire_and_forget.h"
 #include "l10n/app_localizations.h"
-#include "l10n/areas/auth_pages_messages.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
@@ -170,7 +169,7 @@ NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::
     connect(confirmation_.edit, &QLineEdit::returnPressed, this, std::move(onSubmit));
 }
 
-void NewPasswordFields::retranslate(const AuthPagesMessages &texts)
+void NewPasswordFields::retranslate(const AppLocalizations &texts)
 {
     password_.label->setText(texts.newPasswordLabel());
     password_.edit->setPlaceholderText(texts.newPasswordHint());
@@ -178,7 +177,7 @@ void NewPasswordFields::retranslate(const AuthPagesMessages &texts)
     confirmation_.edit->setPlaceholderText(texts.confirmPasswordHint());
 }
 
-bool NewPasswordFields::check(const AuthPagesMessages &texts) const
+bool NewPasswordFields::check(const AppLocalizations &texts) const
 {
     const QString typed = password_.edit->text();
     // lengths in UTF-16 units, as the state holder counts them

@@ -47,7 +47,7 @@ CreateClinicFailure createClinicFailureOf(std::exception_ptr error)
     }
 }
 
-QString createClinicFailureText(const OnboardingMessages &texts, CreateClinicFailure failure)
+QString createClinicFailureText(const AppLocalizations &texts, CreateClinicFailure failure)
 {
     return failure == CreateClinicFailure::rateLimited ? texts.createClinicRateLimited() : texts.createClinicFailed();
 }
@@ -63,7 +63,7 @@ QString joinFailureCodeOf(std::exception_ptr error)
     }
 }
 
-QString joinFailureText(const OnboardingMessages &texts, const QString &code)
+QString joinFailureText(const AppLocalizations &texts, const QString &code)
 {
     if (code == QLatin1String("required"))
         return texts.onboardingFieldRequired();

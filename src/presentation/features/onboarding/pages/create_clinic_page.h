@@ -22,7 +22,7 @@ namespace orvik {
 
 class BusyButton;
 class FormErrorLine;
-class OnboardingMessages;
+class AppLocalizations;
 class SignInFrame;
 
 // What the page asks of the layers around it; the sync restart lives in the application shell.
@@ -42,11 +42,11 @@ QString foldInviteCode(const QString &typed);
 // Why a creation failed: the backend's rate limit, or anything else.
 enum class CreateClinicFailure { rateLimited, other };
 CreateClinicFailure createClinicFailureOf(std::exception_ptr error);
-QString createClinicFailureText(const OnboardingMessages &texts, CreateClinicFailure failure);
+QString createClinicFailureText(const AppLocalizations &texts, CreateClinicFailure failure);
 
 // The join card's message for a refusal code ("required" for an empty code, else a join failure's code).
 QString joinFailureCodeOf(std::exception_ptr error);
-QString joinFailureText(const OnboardingMessages &texts, const QString &code);
+QString joinFailureText(const AppLocalizations &texts, const QString &code);
 
 // "/onboarding/create-clinic": a signed-in user without a clinic creates one (then the setup wizard) or
 // joins one with an invite code (then home). Creating and joining run independently of each other.
