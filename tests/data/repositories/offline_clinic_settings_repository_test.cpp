@@ -161,18 +161,19 @@ TEST(StoreFramePullRule, DecidesByPendingMarkAndTimes)
     const QDateTime t1(QDate(2026, 1, 1), QTime(10, 0));
     const QDateTime t2 = t1.addSecs(1);
     struct Case {
+        const char *name;
         store::PullFacts facts;
         PullDecision expected;
     };
     const std::vector<Case> cases{
-        {{true, true, t1, t2}, PullDecision::skipPending},
-        {{false, true, t1, t2}, PullDecision::removeLocal},
-        {{false, false, t1, t2}, PullDecision::keepLocal},
-        {{false, false, t1, t1}, PullDecision::write},
-        {{false, false, t2, t1}, PullDecision::write},
-        {{false, false, std::nullopt, t2}, PullDecision::write},
-        {{false, false, t1, std::nullopt}, PullDecision::write},
+        {"an unsent change wins over a deletion", {true, true, t1, t2}, PullDecision::skipPending},
+        {"a pulled deletion removes the row", {false, true, t1, t2}, PullDecision::removeLocal},
+        {"a strictly newer local row is kept", {false, false, t1, t2}, PullDecision::keepLocal},
+        {"equal times let the pulled row win", {false, false, t1, t1}, PullDecision::write},
+        {"a newer pulled row wins", {false, false, t2, t1}, PullDecision::write},
+        {"an unknown pulled time wins", {false, false, std::nullopt, t2}, PullDecision::write},
+        {"no local row", {false, false, t1, std::nullopt}, PullDecision::write},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(store::decidePull(cases[i].facts), cases[i].expected) << "case " << i;
+    for (const Case &c : cases)
+        EXPECT_EQ(store::decidePull(c.facts), c.expected) << c.name;
 }
