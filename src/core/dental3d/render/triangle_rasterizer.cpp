@@ -36,6 +36,13 @@ struct Edge {
 
 int channel(Argb c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
+// x / 255 rounded to nearest, exact for 0 <= x <= 255 * 255.
+inline int div255(int x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 inline void blend(QRgb &dst, int a, int r, int g, int b)
 {
     if (a <= 0)
@@ -45,17 +52,15 @@ inline void blend(QRgb &dst, int a, int r, int g, int b)
         return;
     }
     const int inv = 255 - a;
+    const QRgb d = dst;
     auto mix = [&](int src, int shift) {
-        const int s = (src * a + 127) / 255;
-        const int d = static_cast<int>((dst >> shift) & 0xFF);
-        return static_cast<QRgb>(std::min(255, s + (d * inv + 127) / 255)) << shift;
+        const int s = div255(src * a);
+        const int dc = static_cast<int>((d >> shift) & 0xFF);
+        return static_cast<QRgb>(std::min(255, s + div255(dc * inv))) << shift;
     };
-    const int da = static_cast<int>(dst >> 24);
-    const QRgb outA = static_cast<QRgb>(std::min(255, a + (da * inv + 127) / 255)) << 24;
+    const QRgb outA = static_cast<QRgb>(std::min(255, a + div255(static_cast<int>(d >> 24) * inv))) << 24;
     dst = outA | mix(r, 16) | mix(g, 8) | mix(b, 0);
 }
-
-inline int toChannel(double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); }
 
 } // namespace
 
@@ -90,13 +95,43 @@ void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const
     const double maxX = std::clamp(std::max({xs[0], xs[1], xs[2]}), -1.0, width + 1.0);
     const int rowFirst = std::max(0, static_cast<int>(std::ceil(minY - 0.5)));
     const int rowLast = std::min(height - 1, static_cast<int>(std::floor(maxY - 0.5)));
+
+    // Each channel is a plane over the screen: value = gx * x + gy * y + g0, from the vertex weights.
+    // The weights are the edge values over the area; edges are linear, so are the channels.
+    double gx[4], gy[4], g0[4];
+    const int shifts[4] = {24, 16, 8, 0};
+    for (int k = 0; k < 4; ++k) {
+        const double c0 = channel(cs[0], shifts[k]), c1 = channel(cs[1], shifts[k]), c2 = channel(cs[2], shifts[k]);
+        double ax = 0, ay = 0, a0 = 0;
+        const double cv[3] = {c0, c1, c2};
+        for (int e = 0; e < 3; ++e) {
+            // value of edge e = sign * (dx * (y - py) - dy * (x - px))
+            const Edge &ed = edges[e];
+            const double wx = -ed.sign * ed.dy, wy = ed.sign * ed.dx;
+            const double w0 = ed.sign * (ed.dy * ed.px - ed.dx * ed.py);
+            ax += cv[e] * wx;
+            ay += cv[e] * wy;
+            a0 += cv[e] * w0;
+        }
+        gx[k] = ax / area;
+        gy[k] = ay / area;
+        g0[k] = a0 / area;
+    }
     const bool flat = cs[0] == cs[1] && cs[1] == cs[2];
+    const bool opaque = (cs[0] >> 24) == 255 && (cs[1] >> 24) == 255 && (cs[2] >> 24) == 255;
+    const bool flatOpaque = flat && opaque;
     const int flatA = channel(cs[0], 24), flatR = channel(cs[0], 16), flatG = channel(cs[0], 8),
               flatB = channel(cs[0], 0);
 
+    auto insideAt = [&](double xc, double yc) {
+        return edges[0].inside(edges[0].at(xc, yc)) && edges[1].inside(edges[1].at(xc, yc))
+               && edges[2].inside(edges[2].at(xc, yc));
+    };
+
     for (int row = rowFirst; row <= rowLast; ++row) {
         const double yc = row + 0.5;
-        // The span where every edge is non-negative, widened by a pixel; the exact test decides.
+        // The span where every edge is non-negative, widened by a pixel; the exact test then
+        // settles its two ends. The inside of a row is one interval, so the middle needs no test.
         double lo = minX, hi = maxX;
         bool empty = false;
         for (const Edge &e : edges) {
@@ -113,29 +148,47 @@ void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const
             continue;
         lo = std::clamp(lo, -2.0, width + 2.0);
         hi = std::clamp(hi, -2.0, width + 2.0);
-        const int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)) - 1);
-        const int last = std::min(width - 1, static_cast<int>(std::floor(hi - 0.5)) + 1);
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int col = first; col <= last; ++col) {
-            const double xc = col + 0.5;
-            const double w0 = edges[0].at(xc, yc);
-            if (!edges[0].inside(w0))
-                continue;
-            const double w1 = edges[1].at(xc, yc);
-            if (!edges[1].inside(w1))
-                continue;
-            const double w2 = edges[2].at(xc, yc);
-            if (!edges[2].inside(w2))
-                continue;
-            if (flat) {
-                blend(line[col], flatA, flatR, flatG, flatB);
-                continue;
+        int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)) - 1);
+        int last = std::min(width - 1, static_cast<int>(std::floor(hi - 0.5)) + 1);
+        while (first <= last && !insideAt(first + 0.5, yc))
+            ++first;
+        while (last >= first && !insideAt(last + 0.5, yc))
+            --last;
+        if (first > last)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row)) + first;
+        const int count = last - first + 1;
+        if (flat) {
+            if (flatOpaque)
+                std::fill(line, line + count, static_cast<QRgb>(cs[0]));
+            else
+                for (int i = 0; i < count; ++i)
+                    blend(line[i], flatA, flatR, flatG, flatB);
+            continue;
+        }
+        // Channels step in 16.16 fixed point along the row; the drift over a row stays far below
+        // one level.
+        const double xc = first + 0.5;
+        std::int64_t v[4], step[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = std::llround((gx[k] * xc + gy[k] * yc + g0[k] + 0.5) * 65536.0);
+            step[k] = std::llround(gx[k] * 65536.0);
+        }
+        auto level = [](std::int64_t f) { return static_cast<int>(std::clamp<std::int64_t>(f >> 16, 0, 255)); };
+        if (opaque) {
+            for (int i = 0; i < count; ++i) {
+                line[i] = 0xFF000000u | (static_cast<QRgb>(level(v[1])) << 16) | (static_cast<QRgb>(level(v[2])) << 8)
+                          | static_cast<QRgb>(level(v[3]));
+                v[1] += step[1];
+                v[2] += step[2];
+                v[3] += step[3];
             }
-            const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
-            auto mix = [&](int shift) {
-                return toChannel(l0 * channel(cs[0], shift) + l1 * channel(cs[1], shift) + l2 * channel(cs[2], shift));
-            };
-            blend(line[col], mix(24), mix(16), mix(8), mix(0));
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            blend(line[i], level(v[0]), level(v[1]), level(v[2]), level(v[3]));
+            for (int k = 0; k < 4; ++k)
+                v[k] += step[k];
         }
     }
 }
