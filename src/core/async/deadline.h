@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/clock.h"
-#include "data/datasources/remote/backend_errors.h"
+#include "core/errors/timeout_exception.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
