@@ -40,7 +40,7 @@ struct FormsWorld : StoreWorld {
     int auditRows(const QString &table)
     {
         return static_cast<int>(
-            run(db->select(db::auditLogTable(), QStringLiteral("table_name = ?"), {table})).size());
+            run(db->select(db::auditLogTable(), QStringLiteral("entity_table = ?"), {table})).size());
     }
     // The handler the engine holds for a remote table.
     QCoro::Task<> pull(const QString &table, QJsonObject row) { return engine->handler(table)->applyRemote(row); }
