@@ -75,10 +75,14 @@ QCoro::Task<> OfflineIntakeFormRepository::saveForm(IntakeForm form)
 
 QCoro::Task<bool> OfflineIntakeFormRepository::saveSignatureUrl(QString id, QString path, QString url)
 {
+    const WriteStamp stamp = store::beginWrite(engine_, remoteTable());
+    // a blank link would read as uploaded and the file would never be sent
+    if (url.trimmed().isEmpty())
+        co_return false;
     db::Companion changes(db::intakeFormsTable());
     changes.set(QStringLiteral("signature_url"), url);
-    auto linking = forms_store::updateRow(
-        engine_, std::move(id), std::move(changes),
+    auto linking = forms_store::updateRowStamped(
+        engine_, stamp, std::move(id), std::move(changes),
         QStringLiteral("deleted = 0 AND signature_path = ? AND (signature_url IS NULL OR signature_url = '')"),
         QVariantList{path}, &forms_mapping::intakePayload);
     co_return co_await std::move(linking);
