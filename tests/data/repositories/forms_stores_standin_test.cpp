@@ -5,9 +5,11 @@
 #include "data/repositories/offline_consent_repository.h"
 #include "data/repositories/offline_form_submission_repository.h"
 #include "data/repositories/offline_form_template_repository.h"
+#include "data/repositories/offline_pending_intake_repository.h"
 #include "data/sync/sync_fixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ struct Device {
     std::shared_ptr<OfflineFormSubmissionRepository> submissions;
     std::shared_ptr<OfflineConsentRepository> consents;
     std::shared_ptr<OfflineAlertRepository> alerts;
+    std::shared_ptr<OfflinePendingIntakeRepository> pending;
 
     Device(test::SyncWorld &w, const QString &file)
     {
@@ -42,6 +45,7 @@ struct Device {
         submissions = OfflineFormSubmissionRepository::create(db, *engine);
         consents = OfflineConsentRepository::create(db, *engine);
         alerts = OfflineAlertRepository::create(db, *engine);
+        pending = OfflinePendingIntakeRepository::create(db, *engine);
     }
     ~Device()
     {
@@ -162,6 +166,54 @@ TEST(FormsStoresStandin, WhatOneDeviceWritesReachesTheOther)
     a.sync();
     b.sync();
     EXPECT_TRUE(test::run(b.consents->getConsentsForPatient(QStringLiteral("p1"))).isEmpty());
+}
+
+TEST(FormsStoresStandin, APatientsPreVisitIntakeArrivesOnEveryDeviceAndAnAttachReachesTheOthers)
+{
+    test::SyncWorld w;
+    Device a(w, QStringLiteral("a.db"));
+    Device b(w, QStringLiteral("b.db"));
+    // the pre-visit page writes the backend row; no device creates one
+    test::run(w.client->from(QStringLiteral("pending_intakes"))
+                  .upsert(QJsonDocument(QJsonObject{{"id", "pi-1"},
+                                                    {"patient_id", "p1"},
+                                                    {"chief_complaint", "Swelling"},
+                                                    {"conditions_json", "[\"kidney\"]"},
+                                                    {"submitted_at", "2026-03-01T07:00:00.000Z"},
+                                                    {"attached", false},
+                                                    {"clinic_id", w.clinicId},
+                                                    {"deleted", false}})
+                              .toJson(QJsonDocument::Compact)));
+    a.sync();
+    b.sync();
+    for (Device *d : {&a, &b}) {
+        const auto waiting = test::run(d->pending->getPendingForPatient(QStringLiteral("p1")));
+        ASSERT_EQ(waiting.size(), 1);
+        EXPECT_EQ(waiting[0].conditions, QStringList{QStringLiteral("kidney")});
+    }
+    test::run(a.pending->markAttached(QStringLiteral("pi-1")));
+    a.sync();
+    b.sync();
+    EXPECT_TRUE(serverRow(w, QStringLiteral("pending_intakes"), QStringLiteral("pi-1")).value(QStringLiteral("attached")).toBool());
+    EXPECT_TRUE(test::run(b.pending->getPendingForPatient(QStringLiteral("p1"))).isEmpty());
+}
+
+TEST(FormsStoresStandin, APulledRowOfTheWrongTypeIsSkippedAndTheNextOneApplies)
+{
+    test::SyncWorld w;
+    Device a(w, QStringLiteral("a.db"));
+    for (const QJsonObject &row :
+         {QJsonObject{{"id", "tpl-bad"}, {"code", "custom_1"}, {"sort_order", 2.5}, {"clinic_id", w.clinicId},
+                      {"updated_at", "2026-03-01T08:00:00.000Z"}},
+          QJsonObject{{"id", "tpl-good"}, {"code", "custom_2"}, {"sort_order", 2}, {"clinic_id", w.clinicId},
+                      {"updated_at", "2026-03-01T08:00:01.000Z"}}})
+        test::run(w.client->from(QStringLiteral("form_templates")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    a.sync();
+    EXPECT_FALSE(test::logLinesWith(QStringLiteral("applyRemote failed for form_templates id=tpl-bad (skipped)")).isEmpty());
+    const auto listed = test::run(firstValue(a.templates->watchOverrides()));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].id, QStringLiteral("tpl-good"));
+    EXPECT_EQ(listed[0].sortOrder, 2);
 }
 
 TEST(FormsStoresStandin, AFormCompletedOnOneDeviceStaysCompletedWhenTheOtherSavedADraftOffline)
