@@ -76,10 +76,10 @@ inline const QStringList kTablesNotYetServed = {
     "patients", "appointments", "appointment_series", "clinical_records", "perio_exams", "perio_measurements",
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
     "ledger_entries", "insurance_claims", "claim_submissions", "radiographs", "radiograph_mounts",
-    "pathology_cases", "etiology_cases", "reminders", "clinical_notes", "consents", "families",
-    "inventory_items", "alerts", "alert_receipts", "intake_forms", "form_templates", "form_submissions",
+    "pathology_cases", "etiology_cases", "reminders", "clinical_notes", "families",
+    "inventory_items",
     "payer_contracts", "patient_coverages", "appointment_requests", "patient_alerts", "patient_tags",
-    "payment_requests", "pending_intakes", "dot_phrase_macros", "communication_log", "rx_templates",
+    "payment_requests", "dot_phrase_macros", "communication_log", "rx_templates",
     "patient_documents", "inventory_transactions",
 };
 

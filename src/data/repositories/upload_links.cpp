@@ -1,8 +1,5 @@
 #include "data/repositories/upload_links.h"
 
-#include "data/local/tables/consents_table.h"
-#include "data/local/tables/form_submissions_table.h"
-#include "data/local/tables/intake_forms_table.h"
 #include "data/local/tables/patient_documents_table.h"
 #include "data/local/tables/radiographs_table.h"
 #include "data/repositories/store_frame.h"
@@ -12,7 +9,6 @@ namespace orvik {
 
 namespace {
 
-const QString kSignatureUrl = QStringLiteral("signature_url");
 const QString kRemoteUrl = QStringLiteral("remote_url");
 
 // Sets the URL column on the row with that id that meets the condition; true when a row took it.
@@ -35,48 +31,6 @@ QCoro::Task<bool> recordUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr
 
 namespace upload_links {
 
-QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url)
-{
-    const auto &table = db::consentsTable();
-    if (url.trimmed().isEmpty()) {
-        store::beginWrite(*engine, table.sqlName); // refused like any write, even when there is nothing to record
-        co_return;
-    }
-    // an empty URL waits for its file like a null one (the retrier's check reads both so), so both take the link
-    auto recording = recordUrl(std::move(db), std::move(engine), table, kSignatureUrl, std::move(id), std::move(url),
-                               QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
-                               QVariantList());
-    co_await std::move(recording);
-}
-
-QCoro::Task<bool> saveIntakeFormSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                                             QString id, QString path, QString url)
-{
-    QVariantList args;
-    args << path;
-    auto recording = recordUrl(std::move(db), std::move(engine), db::intakeFormsTable(), kSignatureUrl, std::move(id),
-                               std::move(url),
-                               QStringLiteral("deleted = 0 AND signature_path = ? AND "
-                                              "(signature_url IS NULL OR signature_url = '')"),
-                               std::move(args));
-    co_return co_await std::move(recording);
-}
-
-QCoro::Task<> saveFormSubmissionSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
-                                             QString id, QString url)
-{
-    const auto &table = db::formSubmissionsTable();
-    if (url.trimmed().isEmpty()) {
-        store::beginWrite(*engine, table.sqlName);
-        co_return;
-    }
-    auto recording = recordUrl(std::move(db), std::move(engine), table, kSignatureUrl, std::move(id), std::move(url),
-                               QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
-                               QVariantList());
-    co_await std::move(recording);
-}
-
 QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
                                            QString id, QString url)
 {
@@ -95,19 +49,22 @@ QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::
 
 } // namespace upload_links
 
-PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine)
+PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                        std::shared_ptr<ConsentRepository> consents,
+                                        std::shared_ptr<IntakeFormRepository> intakes,
+                                        std::shared_ptr<FormSubmissionRepository> submissions)
 {
     PendingUploadStores stores;
-    stores.consentSaveSignatureUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveConsentSignatureUrl(db, engine, std::move(id), std::move(url));
+    stores.consentSaveSignatureUrl = [consents](QString id, QString url) {
+        return consents->saveSignatureUrl(std::move(id), std::move(url));
     };
-    stores.intakeFormSaveSignatureUrl = [db, engine](QString id, QString path, QString url) -> QCoro::Task<> {
+    stores.intakeFormSaveSignatureUrl = [intakes](QString id, QString path, QString url) -> QCoro::Task<> {
         // whether the row took it is read back by the retrier itself
-        auto saving = upload_links::saveIntakeFormSignatureUrl(db, engine, std::move(id), std::move(path), std::move(url));
+        auto saving = intakes->saveSignatureUrl(std::move(id), std::move(path), std::move(url));
         co_await std::move(saving);
     };
-    stores.formSubmissionSaveSignatureUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveFormSubmissionSignatureUrl(db, engine, std::move(id), std::move(url));
+    stores.formSubmissionSaveSignatureUrl = [submissions](QString id, QString url) {
+        return submissions->saveSignatureUrl(std::move(id), std::move(url));
     };
     stores.patientDocumentSaveRemoteUrl = [db, engine](QString id, QString url) {
         return upload_links::savePatientDocumentRemoteUrl(db, engine, std::move(id), std::move(url));

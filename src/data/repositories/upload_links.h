@@ -2,6 +2,9 @@
 
 #include "data/local/database/app_database.h"
 #include "data/sync/pending_upload_retrier.h"
+#include "domain/repositories/consent_repository.h"
+#include "domain/repositories/form_submission_repository.h"
+#include "domain/repositories/intake_form_repository.h"
 
 #include <QString>
 
@@ -35,7 +38,11 @@ QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::
 
 } // namespace upload_links
 
-// The five URL saves over the database and the engine, as the upload retrier takes them.
-PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine);
+// The five URL saves as the upload retrier takes them: the signature links of the three stores that own them,
+// the document and radiograph links over the database and the engine.
+PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                        std::shared_ptr<ConsentRepository> consents,
+                                        std::shared_ptr<IntakeFormRepository> intakes,
+                                        std::shared_ptr<FormSubmissionRepository> submissions);
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "domain/settings/settings_schema.h"
 
+#include "core/alerts/alert_catalog.h"
 #include "core/utils/variant_kind.h"
 
 #include "core/utils/phone.h"
@@ -465,13 +466,12 @@ const QStringList &SettingsSchema::focusCategoryOptions()
 
 const QStringList &SettingsSchema::alertKindOptions()
 {
-    // The alert catalogue's kinds in catalogue order, until the catalogue lands here.
-    static const QStringList options{
-        QStringLiteral("low_stock"),           QStringLiteral("appointment_cancelled"),
-        QStringLiteral("urgent_request"),      QStringLiteral("lab_case_late"),
-        QStringLiteral("unconfirmed_tomorrow"), QStringLiteral("medical_alert_today"),
-        QStringLiteral("overdue_balance"),
-    };
+    static const QStringList options = [] {
+        QStringList codes;
+        for (const AlertSpec &spec : AlertCatalog::all())
+            codes << spec.code;
+        return codes;
+    }();
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include "data/local/tables/patient_documents_table.h"
 #include "data/repositories/offline_account_deletion_request_repository.h"
 #include "data/repositories/offline_clinic_settings_repository.h"
+#include "data/repositories/offline_consent_repository.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "data/repositories/store_frame.h"
 #include "data/repositories/upload_links.h"
@@ -31,6 +32,7 @@ struct Stores {
     std::shared_ptr<OfflineProviderRepository> providers;
     std::shared_ptr<OfflineAccountDeletionRequestRepository> deletions;
     std::shared_ptr<OfflineClinicSettingsRepository> settings;
+    std::shared_ptr<OfflineConsentRepository> consents;
 
     Stores(const QString &path, std::function<SupabaseClient &()> client, std::function<void(SyncFaultPoint)> hook)
     {
@@ -42,6 +44,7 @@ struct Stores {
         providers = OfflineProviderRepository::create(db, *engine);
         deletions = OfflineAccountDeletionRequestRepository::create(db, *engine);
         settings = OfflineClinicSettingsRepository::create(db, *engine, [](const QString &) { return false; });
+        consents = OfflineConsentRepository::create(db, *engine);
     }
 };
 
@@ -110,8 +113,8 @@ QCoro::Task<> renameClinicAndSlug(Stores &s, const QString &clinic)
 
 QCoro::Task<> linkSignature(Stores &s, const QString &)
 {
-    auto linking = upload_links::saveConsentSignatureUrl(s.db, s.engine, QStringLiteral("cons-cut"),
-                                                         QStringLiteral("https://files.example/cons-cut.png"));
+    auto linking = s.consents->saveSignatureUrl(QStringLiteral("cons-cut"),
+                                                QStringLiteral("https://files.example/cons-cut.png"));
     co_await std::move(linking);
 }
 
@@ -201,8 +204,10 @@ const std::vector<WriteCase> &writeCases()
          QStringLiteral("SELECT coalesce(signature_url, '') FROM consents WHERE id = ?"),
          QString(),
          QStringLiteral("https://files.example/cons-cut.png"),
-         {QStringLiteral("{\"id\":\"cons-cut\",\"clinic_id\":\"%1\",\"signature_url\":\"https://files.example/"
-                         "cons-cut.png\"}")},
+         {QStringLiteral("{\"id\":\"cons-cut\",\"patient_id\":\"p1\",\"type\":\"general\",\"title\":\"T\","
+                         "\"body\":\"B\",\"status\":\"draft\",\"signed_at\":null,\"signer_name\":null,"
+                         "\"signature_url\":\"https://files.example/cons-cut.png\","
+                         "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"clinic_id\":\"%1\",\"deleted\":false}")},
          QStringLiteral("signature_url"),
          QJsonValue(QStringLiteral("https://files.example/cons-cut.png"))},
         {QStringLiteral("frame soft delete"), QStringLiteral("patient_documents"), QStringLiteral("doc-cut"),

@@ -1,6 +1,10 @@
 #include "data/repositories/upload_links.h"
 #include "data/sync/pending_upload_targets.h"
 
+#include "data/repositories/offline_consent_repository.h"
+#include "data/repositories/offline_form_submission_repository.h"
+#include "data/repositories/offline_intake_form_repository.h"
+
 #include "core/json/ordered_json.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/session/clinic_session.h"
@@ -78,6 +82,34 @@ QStringList payloadKeys(const db::OutboxEntry &entry)
     return parsed ? parsed->toObject().keys() : QStringList();
 }
 
+// The upload links as the composition root makes them: the signature links through their stores.
+PendingUploadStores storesOf(RetrierWorld &w)
+{
+    return pendingUploadStores(w.db, w.engine, OfflineConsentRepository::create(w.db, *w.engine),
+                               OfflineIntakeFormRepository::create(w.db, *w.engine),
+                               OfflineFormSubmissionRepository::create(w.db, *w.engine));
+}
+
+// What a link queues: the signature stores their whole payload, the others the link alone.
+QStringList linkPayloadKeys(const QString &table)
+{
+    if (table == QStringLiteral("consents"))
+        return QString::fromLatin1("id patient_id type title body status signed_at signer_name signature_url "
+                                   "created_at clinic_id updated_at deleted")
+            .split(u' ');
+    if (table == QStringLiteral("intake_forms"))
+        return QString::fromLatin1("id patient_id chief_complaint conditions_json medications allergies is_smoker "
+                                   "is_pregnant notes status signed_at signer_name signature_url created_at clinic_id "
+                                   "updated_at deleted")
+            .split(u' ');
+    if (table == QStringLiteral("form_submissions"))
+        return QString::fromLatin1("id patient_id template_id template_code category title_en title_fa fields_json "
+                                   "answers_json requires_signature status signed_at signer_name signer_relation "
+                                   "signature_url notes created_at clinic_id updated_at deleted")
+            .split(u' ');
+    return {QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn, QStringLiteral("updated_at")};
+}
+
 const PendingUploadTarget &targetFor(const std::vector<PendingUploadTarget> &targets, const QString &table)
 {
     for (const auto &t : targets)
@@ -92,7 +124,7 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; }; // queued changes stay in the outbox
-    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
+    const auto targets = pendingUploadTargets(storesOf(w), w.db);
     const QString newUrl = QStringLiteral("https://cdn.example/new.png");
 
     struct Case {
@@ -137,9 +169,7 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
             EXPECT_GT(updatedAt, 0);
             ASSERT_EQ(queued.size(), 1u);
             // the device-only path never travels
-            EXPECT_EQ(payloadKeys(queued[0]),
-                      (QStringList{QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn,
-                                   QStringLiteral("updated_at")}));
+            EXPECT_EQ(payloadKeys(queued[0]), linkPayloadKeys(table));
             const auto payload = json::parse(*queued[0].payload)->toObject();
             EXPECT_EQ(payload.value(QStringLiteral("clinic_id")).toString(), w.clinicId);
             EXPECT_EQ(payload.value(shapeOf(table).urlColumn).toString(), c.url);
@@ -150,21 +180,19 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
         }
     }
 
-    // the intake form's own save tells whether its row took the URL
+    // the intake store's own save tells whether its row took the URL
+    auto intakes = OfflineIntakeFormRepository::create(w.db, *w.engine);
     insertRow(*w.db, QStringLiteral("intake_forms"), QStringLiteral("i1"), w.clinicId, QStringLiteral("/files/i1.png"), none, false);
-    EXPECT_FALSE(test::run(upload_links::saveIntakeFormSignatureUrl(w.db, w.engine, QStringLiteral("i1"),
-                                                                    QStringLiteral("/files/other.png"), newUrl)));
-    EXPECT_TRUE(test::run(upload_links::saveIntakeFormSignatureUrl(w.db, w.engine, QStringLiteral("i1"),
-                                                                   QStringLiteral("/files/i1.png"), newUrl)));
-    EXPECT_FALSE(test::run(upload_links::saveIntakeFormSignatureUrl(w.db, w.engine, QStringLiteral("i1"),
-                                                                    QStringLiteral("/files/i1.png"), newUrl)));
+    EXPECT_FALSE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/other.png"), newUrl)));
+    EXPECT_TRUE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/i1.png"), newUrl)));
+    EXPECT_FALSE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/i1.png"), newUrl)));
 }
 
 TEST(PendingUploadTargets, SavesAreGatedLikeAnyStoreWrite)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; };
-    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
+    const auto targets = pendingUploadTargets(storesOf(w), w.db);
     insertRow(*w.db, QStringLiteral("consents"), QStringLiteral("c1"), w.clinicId, QStringLiteral("/a.png"), QVariant(), false);
     insertRow(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1"), w.clinicId, QStringLiteral("/r.png"), QVariant(), false);
     const DeviceOnlyFile consent{w.clinicId, QStringLiteral("c1"), QStringLiteral("/a.png"), QStringLiteral("p1"),
@@ -232,7 +260,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
     insertRow(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1"), w.clinicId, path, QVariant(), false);
 
-    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, pendingUploadStores(w.db, w.engine),
+    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, storesOf(w),
                                             standinStorage(w.client));
     w.made.push_back(retrier);
     retrier->start();

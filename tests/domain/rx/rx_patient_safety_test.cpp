@@ -85,6 +85,17 @@ public:
             throw StateError(QStringLiteral("intake table unreadable"));
         co_return intakeForSafety(forms_);
     }
+    // the loader reads only getLatestForPatient
+    QCoro::Task<QList<IntakeForm>> getFormsForPatient(QString) override { throw StateError(QStringLiteral("unused")); }
+    Stream<QList<IntakeForm>> watchFormsForPatient(QString) override { throw StateError(QStringLiteral("unused")); }
+    QCoro::Task<std::optional<IntakeForm>> getFormById(QString) override { throw StateError(QStringLiteral("unused")); }
+    QCoro::Task<> saveForm(IntakeForm) override { throw StateError(QStringLiteral("unused")); }
+    QCoro::Task<bool> saveSignatureUrl(QString, QString, QString) override
+    {
+        throw StateError(QStringLiteral("unused"));
+    }
+    QCoro::Task<> deleteForm(QString) override { throw StateError(QStringLiteral("unused")); }
+    QCoro::Task<> restoreForm(QString) override { throw StateError(QStringLiteral("unused")); }
 
 private:
     Reads &reads_;
