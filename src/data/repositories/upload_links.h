@@ -2,6 +2,7 @@
 
 #include "data/local/database/app_database.h"
 #include "data/sync/pending_upload_retrier.h"
+#include "domain/repositories/radiograph_repository.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ class SyncEngine;
 // Recording an uploaded file's remote URL on its row: the store frame's column write, so the write is gated,
 // stamped and queued like any store write, in one transaction (the queued change carries id, clinic_id, the
 // URL and updated_at). These are the URL saves of the consent, intake form, form submission, document and
-// radiograph stores; when those stores land they take these over.
+// radiograph stores; when those stores land they take these over (the radiograph store has: its saveRemoteUrl).
 namespace upload_links {
 // Only a non-blank URL, only on a live consent that has none yet.
 QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
@@ -29,13 +30,12 @@ QCoro::Task<> saveFormSubmissionSignatureUrl(std::shared_ptr<db::AppDatabase> db
                                              QString id, QString url);
 QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
                                            QString id, QString url);
-// Only on a live radiograph.
-QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url);
 
 } // namespace upload_links
 
-// The five URL saves over the database and the engine, as the upload retrier takes them.
-PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine);
+// The five URL saves over the database and the engine, as the upload retrier takes them; a film's URL
+// through the radiograph store.
+PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                                        std::shared_ptr<RadiographRepository> radiographs);
 
 } // namespace orvik
