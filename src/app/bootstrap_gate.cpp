@@ -1,6 +1,7 @@
 #include "app/bootstrap_gate.h"
 
 #include "app/startup_error_view.h"
+#include "core/async/clock.h"
 #include "core/async/fire_and_forget.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
@@ -23,6 +24,15 @@ public:
         for (auto *child : widget->findChildren<QWidget *>())
             child->installEventFilter(this);
     }
+    bool done() const { return fired_; }
+    // The wait is over without a frame.
+    void giveUp()
+    {
+        if (!fired_) {
+            fired_ = true;
+            emit painted();
+        }
+    }
 signals:
     void painted();
 
@@ -40,14 +50,30 @@ private:
     bool fired_ = false;
 };
 
+QCoro::Task<> giveUpAfter(QPointer<FirstFrameWatcher> watcher, Clock &clock)
+{
+    auto waiting = clock.sleep(std::chrono::milliseconds(3000));
+    co_await std::move(waiting);
+    if (watcher)
+        watcher->giveUp();
+}
+
 } // namespace
+
+QCoro::Task<> awaitFirstFrame(QWidget *widget, Clock &clock)
+{
+    QPointer<FirstFrameWatcher> watcher = new FirstFrameWatcher(widget);
+    fireAndForget(giveUpAfter(watcher, clock), QStringLiteral("Startup"), QStringLiteral("first frame wait"));
+    if (watcher && !watcher->done())
+        co_await qCoro(watcher.data(), &FirstFrameWatcher::painted);
+    if (watcher)
+        watcher->deleteLater();
+}
 
 QCoro::Task<> defaultFirstFrameGate(QWidget *widget)
 {
-    QPointer<FirstFrameWatcher> watcher = new FirstFrameWatcher(widget);
-    co_await qCoro(watcher.data(), &FirstFrameWatcher::painted, std::chrono::milliseconds(3000));
-    if (watcher)
-        watcher->deleteLater();
+    auto waiting = awaitFirstFrame(widget, Clock::system());
+    co_await std::move(waiting);
 }
 
 BootstrapGate::BootstrapGate(Bootstrap bootstrap, AppBuilder appBuilder, FirstFrameGate firstFrameGate,

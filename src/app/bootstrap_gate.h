@@ -12,7 +12,10 @@
 
 namespace orvik {
 
-// Awaits the first drawn frame of the widget, or 3 s, whichever comes first.
+class Clock;
+
+// Awaits the first drawn frame of the widget, or 3 s on the clock, whichever comes first.
+QCoro::Task<> awaitFirstFrame(QWidget *widget, Clock &clock);
 QCoro::Task<> defaultFirstFrameGate(QWidget *widget);
 
 // The first view: shows the splash, runs the bootstrap after the first frame, then replaces itself

@@ -1,5 +1,6 @@
 #include "app/clinic_sync.h"
 
+#include "app/areas/areas.h"
 #include "app/clinic_sync_state.h"
 #include "app/clinic_timezone_fill.h"
 #include "app/device_gate_flow.h"
@@ -11,7 +12,7 @@
 #include "core/logging/app_logger.h"
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/device/device_gate.h"
 #include "data/device/device_removal.h"
@@ -25,13 +26,8 @@
 #include "data/sync/pending_upload_retrier.h"
 #include "data/sync/sync_engine.h"
 #include "domain/access/permissions.h"
-#include "domain/repositories/account_deletion_request_repository.h"
-#include "domain/repositories/audit_repository.h"
-#include "domain/repositories/clinic_member_repository.h"
-#include "domain/repositories/clinic_role_repository.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/device_repository.h"
-#include "domain/repositories/provider_repository.h"
 
 #include <chrono>
 
@@ -50,88 +46,12 @@ ClinicSyncState &st()
     return clinicSyncState();
 }
 
-template <class T>
-void touch()
+// The stores whose first lookup registers their tables with the engine, in the order a start touches
+// them; each area declares its own (app/areas/).
+void touchStores(bool lab)
 {
-    if (sl().isRegistered<T>())
-        (void)sl().get<T>();
-}
-
-// The stores whose first lookup registers their tables with the engine, in the order a start touches them.
-// An entry without a touch names a store that has not landed yet.
-struct StoreTouch {
-    const char *name;
-    void (*touch)();
-};
-
-void touchClinicRoles()
-{
-    if (!sl().isRegistered<ClinicRoleRepository>())
-        return;
-    // pushes the current role's permission matrix into the session
-    fireAndForget(sl().get<ClinicRoleRepository>()->primeSession(), kSync, QStringLiteral("role matrix priming"));
-}
-
-const StoreTouch kClinicStores[] = {
-    {"PatientRepository", nullptr},
-    {"AppointmentRepository", nullptr},
-    {"ClinicRoleRepository", touchClinicRoles},
-    {"AppointmentSeriesRepository", nullptr},
-    {"ClinicalRecordRepository", nullptr},
-    {"PerioExamRepository", nullptr},
-    {"TreatmentPlanRepository", nullptr},
-    {"TreatmentMaterialRepository", nullptr},
-    {"PrescriptionRepository", nullptr},
-    {"LabCaseRepository", nullptr},
-    {"LedgerRepository", nullptr},
-    {"ClaimRepository", nullptr},
-    {"ClaimSubmissionRepository", nullptr},
-    {"RadiographRepository", nullptr},
-    {"RadiographMountRepository", nullptr},
-    {"PathologyRepository", nullptr},
-    {"EtiologyRepository", nullptr},
-    {"ReminderRepository", nullptr},
-    {"ClinicalNoteRepository", nullptr},
-    {"ConsentRepository", nullptr},
-    {"FamilyRepository", nullptr},
-    {"InventoryRepository", nullptr},
-    {"AlertRepository", nullptr},
-    {"ClinicSettingsRepository", touch<ClinicSettingsRepository>},
-    {"AuditRepository", touch<AuditRepository>},
-    {"IntakeFormRepository", nullptr},
-    {"FormTemplateRepository", nullptr},
-    {"FormSubmissionRepository", nullptr},
-    {"PayerContractRepository", nullptr},
-    {"PatientCoverageRepository", nullptr},
-    {"AppointmentRequestRepository", nullptr},
-    {"PatientAlertRepository", nullptr},
-    {"PatientTagRepository", nullptr},
-    {"PaymentRequestRepository", nullptr},
-    {"AccountDeletionRequestRepository", touch<AccountDeletionRequestRepository>},
-    {"PendingIntakeRepository", nullptr},
-    {"DotPhraseMacroRepository", nullptr},
-    {"CommunicationLogRepository", nullptr},
-    {"RxTemplateRepository", nullptr},
-    {"PatientDocumentRepository", nullptr},
-    {"ProviderRepository", touch<ProviderRepository>},
-    {"InventoryTransactionRepository", nullptr},
-    {"ClinicMemberRepository", touch<ClinicMemberRepository>},
-    {"DeviceRepository", touch<DeviceRepository>},
-};
-
-// A lab member syncs only these.
-const StoreTouch kLabStores[] = {
-    {"PatientRepository", nullptr},
-    {"LabCaseRepository", nullptr},
-    {"ClinicSettingsRepository", touch<ClinicSettingsRepository>},
-};
-
-template <std::size_t N>
-void touchAll(const StoreTouch (&stores)[N])
-{
-    for (const StoreTouch &store : stores)
-        if (store.touch)
-            store.touch();
+    for (const StoreDeclaration *store : syncStartStores(lab))
+        store->touch();
 }
 
 std::shared_ptr<SyncEngine> engine()
@@ -433,13 +353,11 @@ QCoro::Task<> startSyncBody()
     auto settling = settleLabSeatRows(lab);
     co_await std::move(settling);
 
+    touchStores(lab);
     if (lab) {
-        touchAll(kLabStores);
         s.alarmsArmedFor.reset();
         auto cancelling = cancelAllNotifications();
         co_await std::move(cancelling);
-    } else {
-        touchAll(kClinicStores);
     }
     if (!stillCurrent(generation))
         co_return;

@@ -1,10 +1,8 @@
 #include "app/init_app.h"
 
+#include "app/areas/areas.h"
 #include "app/bootstrap.h"
 #include "app/bootstrap_gate.h"
-#include "app/auth_pages.h"
-#include "app/onboarding_pages.h"
-#include "app/page_wiring.h"
 #include "app/root_view.h"
 #include "core/async/fire_and_forget.h"
 #include "core/config/region.h"
@@ -115,9 +113,7 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
                                                   AppLogger::lifecycle(QStringLiteral(
                                                       "Dependency injection complete — launching app"));
                                                   // the screens that have landed, before the router builds pages
-                                                  registerShellPages();
-                                                  registerAuthPages();
-                                                  registerOnboardingPages();
+                                                  registerAreaPages();
                                                   return new App(createAppRouter());
                                               });
     auto &gate = **holder;

@@ -4,6 +4,7 @@
 
 #include "app/bootstrap_gate.h"
 #include "app/reminder_notification_describer.h"
+#include "core/async/clock.h"
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
 #include "core/locale/locale_cubit.h"
@@ -119,7 +120,7 @@ public:
     void sync() { installAppointmentReminderCopy(this); }
 };
 
-App::App(std::shared_ptr<AppRouter> router, QWidget *parent)
+App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock)
     : QWidget(parent), router_(std::move(router)), platformPalette_(QApplication::palette()),
       platformFont_(QApplication::font()), platformDirection_(QApplication::layoutDirection())
 {
@@ -141,7 +142,7 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent)
         const auto r = weakRouter.lock();
         return r ? r->currentPage() : nullptr;
     });
-    splash_ = new SplashGate(overlay_, kProductName, kSplashMinimum);
+    splash_ = new SplashGate(overlay_, kProductName, kSplashMinimum, clock ? *clock : Clock::system());
     copySync_ = new NotificationCopySync(splash_, nullptr);
     auto *tapRouter = new NotificationTapRouter(router_, copySync_, this);
     wrap(this, tapRouter);

@@ -14,6 +14,7 @@ namespace orvik {
 
 class AppRouter;
 class AuthBloc;
+class Clock;
 class LocaleCubit;
 class NotificationCopySync;
 class SplashGate;
@@ -26,7 +27,8 @@ class ThemeCubit;
 class App : public QWidget, public AppScope {
     Q_OBJECT
 public:
-    explicit App(std::shared_ptr<AppRouter> router, QWidget *parent = nullptr);
+    // The splash waits out its minimum on the clock.
+    explicit App(std::shared_ptr<AppRouter> router, QWidget *parent = nullptr, Clock *clock = nullptr);
     ~App() override;
 
     AppRouter &router() const override { return *router_; }

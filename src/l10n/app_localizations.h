@@ -1,19 +1,6 @@
 #pragma once
 
-#include "l10n/areas/ai_consult_messages.h"
-#include "l10n/areas/auth_messages.h"
-#include "l10n/areas/auth_pages_messages.h"
-#include "l10n/areas/alert_messages.h"
-#include "l10n/areas/billing_messages.h"
-#include "l10n/areas/clinical_messages.h"
-#include "l10n/areas/device_gate_messages.h"
-#include "l10n/areas/home_messages.h"
-#include "l10n/areas/imaging_messages.h"
-#include "l10n/areas/onboarding_messages.h"
-#include "l10n/areas/schedule_messages.h"
-#include "l10n/areas/shared_messages.h"
-#include "l10n/areas/shell_messages.h"
-#include "l10n/areas/sync_messages.h"
+#include "l10n/message_table.h"
 
 #include <QList>
 #include <QLocale>
@@ -25,25 +12,16 @@ class QObject;
 
 namespace orvik {
 
-// The message catalogue: one member per user text. Each area of the application declares its texts
-// in its own interface under l10n/areas/ with an English and a Persian implementation beside it;
-// this class gathers the areas, and AppLocalizationsEn / AppLocalizationsFa gather their halves.
-class AppLocalizations : public virtual SharedMessages,
-                         public virtual AlertMessages,
-                         public virtual SyncMessages,
-                         public virtual ScheduleMessages,
-                         public virtual ClinicalMessages,
-                         public virtual ImagingMessages,
-                         public virtual AiConsultMessages,
-                         public virtual BillingMessages,
-                         public virtual HomeMessages,
-                         public virtual ShellMessages,
-                         public virtual AuthMessages,
-                         public virtual AuthPagesMessages,
-                         public virtual DeviceGateMessages,
-                         public virtual OnboardingMessages {
+// The message catalogue: one member per user text. The members come from the text tables of
+// l10n/areas/ (all_texts.def lists them), where each text stands once with its English and Persian
+// forms; AppLocalizationsEn and AppLocalizationsFa are built from the same tables.
+class AppLocalizations {
 public:
-    ~AppLocalizations() override;
+    virtual ~AppLocalizations();
+
+#define ORVIK_TEXT(name, params, en, fa) virtual QString name(ORVIK_L10N_SIGNATURE(params)) const = 0;
+#include "l10n/areas/all_texts.def"
+#undef ORVIK_TEXT
 
     // The canonical language code of this catalogue, "en" or "fa".
     const QString &localeName() const { return localeName_; }

@@ -4,23 +4,13 @@
 
 namespace orvik {
 
-class AppLocalizationsEn final : public AppLocalizations,
-                                 public SharedMessagesEn,
-                                 public AlertMessagesEn,
-                                 public SyncMessagesEn,
-                                 public ScheduleMessagesEn,
-                                 public ClinicalMessagesEn,
-                                 public ImagingMessagesEn,
-                                 public AiConsultMessagesEn,
-                                 public BillingMessagesEn,
-                                 public HomeMessagesEn,
-                                 public ShellMessagesEn,
-                                 public AuthMessagesEn,
-                                 public AuthPagesMessagesEn,
-                                 public DeviceGateMessagesEn,
-                                 public OnboardingMessagesEn {
+class AppLocalizationsEn final : public AppLocalizations {
 public:
     AppLocalizationsEn() : AppLocalizations(QStringLiteral("en")) {}
+
+#define ORVIK_TEXT(name, params, en, fa) QString name(ORVIK_L10N_SIGNATURE(params)) const override;
+#include "l10n/areas/all_texts.def"
+#undef ORVIK_TEXT
 };
 
 } // namespace orvik

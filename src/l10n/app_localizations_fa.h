@@ -4,23 +4,13 @@
 
 namespace orvik {
 
-class AppLocalizationsFa final : public AppLocalizations,
-                                 public SharedMessagesFa,
-                                 public AlertMessagesFa,
-                                 public SyncMessagesFa,
-                                 public ScheduleMessagesFa,
-                                 public ClinicalMessagesFa,
-                                 public ImagingMessagesFa,
-                                 public AiConsultMessagesFa,
-                                 public BillingMessagesFa,
-                                 public HomeMessagesFa,
-                                 public ShellMessagesFa,
-                                 public AuthMessagesFa,
-                                 public AuthPagesMessagesFa,
-                                 public DeviceGateMessagesFa,
-                                 public OnboardingMessagesFa {
+class AppLocalizationsFa final : public AppLocalizations {
 public:
     AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
+
+#define ORVIK_TEXT(name, params, en, fa) QString name(ORVIK_L10N_SIGNATURE(params)) const override;
+#include "l10n/areas/all_texts.def"
+#undef ORVIK_TEXT
 };
 
 } // namespace orvik

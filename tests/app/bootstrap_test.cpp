@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 #include "app/bootstrap_gate.h"
 #include "app/startup_error_view.h"
+#include "core/async/clock.h"
 #include "core/di/service_locator.h"
 #include "core/errors/database_errors.h"
 #include "core/logging/app_logger.h"
@@ -9,7 +10,6 @@
 #include "presentation/shared/inline_error_view.h"
 #include "support/test_env.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -119,14 +119,24 @@ TEST(Bootstrap, SucceedsWithCredentialsAndRunsOverridesLast)
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
 }
 
-TEST(Bootstrap, FirstFrameGateGivesUpAfterThreeSeconds)
+TEST(Bootstrap, FirstFrameGateGivesUpAfterThreeSecondsOnTheClock)
 {
-    QWidget hidden; // never shown, so never painted
-    QElapsedTimer t;
-    t.start();
-    test::run(defaultFirstFrameGate(&hidden));
-    EXPECT_GE(t.elapsed(), 2800); // a coarse timer may fire 5% early
-    EXPECT_LT(t.elapsed(), 6000);
+    FakeClock clock;
+    int bootstraps = 0;
+    // never shown, so never painted
+    BootstrapGate gate(
+        [&]() -> QCoro::Task<> {
+            ++bootstraps;
+            co_return;
+        },
+        [] { return new QLabel(QStringLiteral("root")); },
+        [&clock](QWidget *widget) { return awaitFirstFrame(widget, clock); });
+    clock.advance(std::chrono::milliseconds(2999));
+    EXPECT_EQ(gate.phase(), BootstrapGate::Phase::WaitingForFrame);
+    EXPECT_EQ(bootstraps, 0);
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::waitUntil([&] { return gate.phase() == BootstrapGate::Phase::Running; }));
+    EXPECT_EQ(bootstraps, 1);
 }
 
 TEST(StartupErrorView, DatabaseErrorsPickTheirTexts)

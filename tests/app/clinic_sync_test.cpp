@@ -1,4 +1,5 @@
 #include "app/clinic_sync_fixture.h"
+#include "app/sync_start_order_fixture.h"
 #include "app/device_gate_flow.h"
 #include "app/reminder_notification_describer.h"
 #include "data/repositories/device_request_watcher.h"
@@ -185,10 +186,8 @@ TEST(ClinicSync, SignInStartsTheClinicsSyncAndSignOutTakesItAllDown)
     EXPECT_EQ(session.userId, userIdOf(SupabaseClient::instance()));
     EXPECT_EQ(session.role, UserRole::owner);
     EXPECT_EQ(sl().get<LocalDataOwner>()->owner(), clinicId);
-    const QStringList tables = ClinicSyncWorld::engine()->registeredTables();
-    for (const char *table : {"clinic_settings", "clinic_roles", "audit_log", "account_deletion_requests", "providers",
-                              "clinic_members", "devices"})
-        EXPECT_TRUE(tables.contains(QLatin1String(table))) << table;
+    // the stores registered their tables in the sync start's touch order
+    EXPECT_EQ(ClinicSyncWorld::engine()->registeredTables(), test::expectedPullOrder(false));
     const auto verdict = DeviceGate::instance().verdict();
     ASSERT_TRUE(verdict);
     EXPECT_TRUE(DeviceGate::instance().verdictIsFresh());
@@ -513,11 +512,8 @@ TEST(ClinicSync, ALabMembersStartTouchesOnlyTheLabStoresAndStartsNoClinicService
     ASSERT_TRUE(test::waitUntil(ClinicSyncWorld::firstCycleDone, 20000)) << test::loggedText().toStdString();
     ASSERT_TRUE(w.waitSettled());
 
-    // of the lab stores only the clinic settings store exists so far; nothing of the clinic's own
-    const QStringList tables = ClinicSyncWorld::engine()->registeredTables();
-    EXPECT_TRUE(tables.contains(QStringLiteral("clinic_settings")));
-    for (const char *table : {"clinic_roles", "audit_log", "account_deletion_requests", "providers", "clinic_members"})
-        EXPECT_FALSE(tables.contains(QLatin1String(table))) << table;
+    // only the lab stores, nothing of the clinic's own
+    EXPECT_EQ(ClinicSyncWorld::engine()->registeredTables(), test::expectedPullOrder(true));
     EXPECT_FALSE(sl().get<PendingUploadRetrier>()->isStarted());
     EXPECT_FALSE(DeviceRequestWatcher::shared()->running());
     EXPECT_FALSE(clinicSyncState().alertNotifier);

@@ -1,10 +1,12 @@
 #include "app/root_view.h"
 #include "app/router_world_fixture.h"
 
+#include "core/async/clock.h"
 #include "core/locale/locale_cubit.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "data/local/lifecycle/one_shot_signal.h"
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
+#include "presentation/shared/splash_gate.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +36,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 // recorded and can be held open or made to fail.
 struct OnboardingWorld {
     RouterWorld world;
+    FakeClock splashClock; // the root view's splash waits on it
     std::unique_ptr<App> app;
     QStringList calls;
     OneShotSignal createHeld;
@@ -98,7 +101,7 @@ struct OnboardingWorld {
 
     CreateClinicPage *show()
     {
-        app = std::make_unique<App>(createAppRouter());
+        app = std::make_unique<App>(createAppRouter(), nullptr, &splashClock);
         app->resize(900, 900);
         app->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
@@ -145,15 +148,15 @@ TEST(CreateClinicPage, EachCardChecksOnlyItsOwnFieldAndSendsNothingWhenEmpty)
     EXPECT_EQ(w.shown("joinErrorText"), QStringLiteral("Required"));
     EXPECT_EQ(w.shown("clinicNameError"), QStringLiteral("Required")) << "the name's message stays as it was";
     EXPECT_TRUE(w.calls.isEmpty());
-    EXPECT_FALSE(page->creating());
-    EXPECT_FALSE(page->joining());
+    EXPECT_FALSE(page->cubit().state().creating);
+    EXPECT_FALSE(page->cubit().state().joining);
 
     // Join with an empty clinic name is not refused for it
     name->clear();
     invite->setText(QStringLiteral("ZZZZ"));
     w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
     w.click("joinClinicButton");
-    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
     EXPECT_EQ(w.calls, QStringList{QStringLiteral("join|ZZZZ")});
 }
 
@@ -193,7 +196,7 @@ TEST(CreateClinicPage, CreatingIsBusyThenRestartsTheSyncAndOpensTheSetupWizard)
     w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("  Sunrise Dental  "));
     QTest::keyClick(w.child<QLineEdit>("clinicNameField"), Qt::Key_Return);
 
-    ASSERT_TRUE(page->creating());
+    ASSERT_TRUE(page->cubit().state().creating);
     EXPECT_FALSE(w.child<QPushButton>("createClinicButton")->isEnabled());
     EXPECT_FALSE(w.child<QToolButton>("logOutButton")->isEnabled());
     EXPECT_TRUE(w.child<QPushButton>("joinClinicButton")->isEnabled()) << "joining stays open";
@@ -233,7 +236,7 @@ TEST(CreateClinicPage, AFailureOfAnyStepOfTheCreationIsShownAndCreateCanBePresse
         w.restartFailure = c.restartFailure;
         w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("Sunrise"));
         w.click("createClinicButton");
-        ASSERT_TRUE(test::waitUntil([&] { return !page->creating(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().creating; }));
         EXPECT_EQ(w.shown("createErrorText"), c.shown);
         EXPECT_EQ(w.child<QLineEdit>("clinicNameField")->text(), QStringLiteral("Sunrise"));
         EXPECT_TRUE(w.child<QPushButton>("createClinicButton")->isEnabled());
@@ -260,7 +263,7 @@ TEST(CreateClinicPage, AJoinRefusalShowsItsTextAndKeepsTheCodeThenAJoinGoesHome)
     invite->setText(QStringLiteral("ORVIK-AAAA-BBBB"));
     w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("already_member")));
     w.click("joinClinicButton");
-    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
     EXPECT_EQ(w.shown("joinErrorText"), QStringLiteral("You're already a member of this clinic \u2014 this code is for someone new."));
     EXPECT_EQ(invite->text(), QStringLiteral("ORVIK-AAAA-BBBB"));
     EXPECT_TRUE(w.shown("createErrorText").isEmpty());
@@ -283,8 +286,8 @@ TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithou
     w.child<QLineEdit>("inviteCodeField")->setText(QStringLiteral("CODE"));
     w.click("createClinicButton");
     w.click("joinClinicButton");
-    EXPECT_TRUE(page->creating());
-    EXPECT_TRUE(page->joining());
+    EXPECT_TRUE(page->cubit().state().creating);
+    EXPECT_TRUE(page->cubit().state().joining);
     EXPECT_EQ(w.calls, (QStringList{QStringLiteral("create|Sunrise"), QStringLiteral("join|CODE")}));
 
     auto *persian = w.child<QPushButton>("languageFa");
@@ -299,16 +302,16 @@ TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithou
     EXPECT_EQ(w.child<QLabel>("createClinicSubtitle")->text(),
               QStringLiteral("برای ادامه، کلینیک خود را راه\u200Cاندازی کنید."));
     EXPECT_EQ(w.child<QLineEdit>("inviteCodeField")->layoutDirection(), Qt::LeftToRight);
-    EXPECT_TRUE(page->creating());
-    EXPECT_TRUE(page->joining());
+    EXPECT_TRUE(page->cubit().state().creating);
+    EXPECT_TRUE(page->cubit().state().joining);
 
     // the join fails in the new language; the creation still finishes
     w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("timeout")));
     w.joinHeld.complete();
-    ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
     EXPECT_EQ(w.shown("joinErrorText"),
               QStringLiteral("این کار به اینترنت نیاز دارد. اتصال را بررسی کنید و دوباره تلاش کنید."));
-    EXPECT_TRUE(page->creating());
+    EXPECT_TRUE(page->cubit().state().creating);
     w.createHeld.complete();
     EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
 }
@@ -335,8 +338,9 @@ TEST(CreateClinicPage, RendersInBothLanguages)
         w.child<QLineEdit>("inviteCodeField")->setText(QStringLiteral("ORVIK-AB12-CD34"));
         w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
         w.click("joinClinicButton");
-        ASSERT_TRUE(test::waitUntil([&] { return !page->joining(); }));
-        test::waitUntil([] { return false; }, 1000); // past the root view's splash
+        ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
+        w.splashClock.advance(std::chrono::milliseconds(900));
+        ASSERT_FALSE(w.app->splashGate()->covering());
         EXPECT_FALSE(test::renderToPng(w.app.get(), QStringLiteral("create_clinic_page_") + QString::fromLatin1(language), QSize(900, 1000))
                          .isEmpty());
     }

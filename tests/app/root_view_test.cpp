@@ -1,6 +1,7 @@
 #include "app/root_view.h"
 #include "app/router_world_fixture.h"
 
+#include "core/async/clock.h"
 #include "core/locale/locale_cubit.h"
 #include "core/logging/app_logger.h"
 #include "core/theme/theme_cubit.h"
@@ -11,7 +12,6 @@
 #include "presentation/shared/sync_progress_overlay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -27,9 +27,10 @@ const QString kReminders = QStringLiteral("/patients/p-1/reminders");
 
 // The root view of a world, shown as the bootstrap gate would show it.
 struct ShownApp {
+    FakeClock clock; // the splash's minimum runs on it
     std::unique_ptr<App> app;
 
-    ShownApp() : app(std::make_unique<App>(createAppRouter()))
+    ShownApp() : app(std::make_unique<App>(createAppRouter(), nullptr, &clock))
     {
         app->resize(900, 640);
         app->show();
@@ -190,13 +191,36 @@ TEST(App, TheTextScaleReachesPagesAndTheSplash)
 TEST(App, TheSplashCoversTheFirstGuardRunForAtLeastItsMinimum)
 {
     RouterWorld world;
-    QElapsedTimer clock;
-    clock.start();
     ShownApp shown;
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
     EXPECT_TRUE(shown.app->splashGate()->covering());
-    ASSERT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 3000));
-    EXPECT_GE(clock.elapsed(), 900);
+    shown.clock.advance(std::chrono::milliseconds(899));
+    EXPECT_TRUE(shown.app->splashGate()->covering());
+    shown.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(shown.app->splashGate()->covering());
+}
+
+TEST(SplashGate, StaysUntilBothTheMinimumHasPassedAndStartUpIsDone)
+{
+    struct Row {
+        const char *name;
+        bool ready;
+        int advancedMs;
+        bool covering;
+    };
+    const std::vector<Row> rows{
+        {"ready, minimum not passed", true, 899, true},
+        {"minimum passed, not ready", false, 900, true},
+        {"ready and minimum passed", true, 900, false},
+    };
+    for (const Row &row : rows) {
+        FakeClock clock;
+        SplashGate gate(new QWidget, QStringLiteral("Orvik"), std::chrono::milliseconds(900), clock);
+        if (row.ready)
+            gate.markReady();
+        clock.advance(std::chrono::milliseconds(row.advancedMs));
+        EXPECT_EQ(gate.covering(), row.covering) << row.name;
+    }
 }
 
 TEST(App, SyncProgressShowsWhileACycleRuns)
@@ -225,7 +249,9 @@ TEST(App, RendersInBothLanguages)
         RouterWorld world;
         world.prefs->setString(QStringLiteral("app_locale"), QString::fromLatin1(language));
         ShownApp shown;
-        ASSERT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 3000));
+        ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
+        shown.clock.advance(std::chrono::milliseconds(900));
+        ASSERT_FALSE(shown.app->splashGate()->covering());
         test::run(shown.router().go(QStringLiteral("/patients/p-1/ledger")));
         const QString path = test::renderToPng(shown.app.get(), QStringLiteral("root_view_") + QLatin1String(language));
         EXPECT_FALSE(path.isEmpty());

@@ -1,6 +1,8 @@
 #include "core/async/clock.h"
+#include "core/async/deadline.h"
 #include "core/async/fire_and_forget.h"
 #include "core/async/stream.h"
+#include "core/errors/timeout_exception.h"
 #include "core/logging/app_logger.h"
 #include "support/test_env.h"
 
@@ -87,6 +89,42 @@ TEST(FakeClock, SleepsEndWhenTimeIsAdvancedPastThem)
     EXPECT_EQ(woke, (std::vector<int>{2}));
     clock.advance(5s);
     EXPECT_EQ(woke, (std::vector<int>{2, 1}));
+}
+
+TEST(Deadline, AWaitEndsWithTheTaskOrAtTheLimitWhicheverComesFirst)
+{
+    FakeClock clock;
+    auto answerAfter = [&clock](std::chrono::milliseconds d) -> QCoro::Task<int> {
+        co_await clock.sleep(d);
+        co_return 7;
+    };
+    auto failAfter = [&clock](std::chrono::milliseconds d) -> QCoro::Task<int> {
+        co_await clock.sleep(d);
+        throw StateError(QStringLiteral("refused"));
+    };
+
+    auto early = withDeadline(answerAfter(500ms), 1s, clock);
+    clock.advance(500ms);
+    EXPECT_EQ(test::run(std::move(early)), 7);
+
+    auto late = withDeadline(answerAfter(2s), 1s, clock);
+    clock.advance(1s);
+    try {
+        test::run(std::move(late));
+        ADD_FAILURE() << "no time-out";
+    } catch (const RequestTimeoutException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Future not completed after 1000 ms"));
+    }
+    clock.advance(1s); // the task's own answer, after the limit, goes nowhere
+
+    // awaitWithin tells the time-out apart from the task's own failure
+    auto within = awaitWithin(answerAfter(2s), 1s, clock);
+    clock.advance(1s);
+    EXPECT_EQ(test::run(std::move(within)), std::nullopt);
+    clock.advance(1s);
+    auto failing = awaitWithin(failAfter(100ms), 1s, clock);
+    clock.advance(100ms);
+    EXPECT_THROW(test::run(std::move(failing)), StateError);
 }
 
 TEST(FireAndForget, RunsTheTaskAndLogsItsFailure)

@@ -13,4 +13,11 @@ public:
     }
 };
 
+// A request's transfer limit, or the limit of a wait (withDeadline), passed.
+class RequestTimeoutException : public AppException {
+public:
+    using AppException::AppException;
+    QString toString() const override { return QStringLiteral("TimeoutException: ") + message(); }
+};
+
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "core/monitoring/error_scrubber.h"
 
 #include "core/logging/email_pattern.h"
+#include "core/utils/digits.h"
 
 #include <QRegularExpression>
 
@@ -64,15 +65,7 @@ const QRegularExpression &uuidRe()
 
 QString ErrorScrubber::normalizeDigits(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-    }
-    return out;
+    return latinDigits(text);
 }
 
 QString ErrorScrubber::scrub(const std::optional<QString> &text)

@@ -2,7 +2,7 @@
 
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 
 namespace orvik {
 

@@ -1,7 +1,7 @@
 #include "data/auth/supabase_auth_repository_impl.h"
 
 #include "core/logging/app_logger.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/session/clinic_session.h"

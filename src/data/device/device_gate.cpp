@@ -5,7 +5,7 @@
 #include "core/logging/app_logger.h"
 #include "core/prefs/preferences_store.h"
 #include "core/utils/sync_date.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/device/device_check_in.h"
 #include "data/local/session/clinic_session.h"

@@ -3,7 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
 #include "core/prefs/preferences_store.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/local/lifecycle/local_data_owner.h"
 
 #include <memory>

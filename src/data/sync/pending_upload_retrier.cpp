@@ -28,19 +28,6 @@ QString quoted(const QString &identifier)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool isTimeout(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeoutException &) {
-        return true;
-    } catch (const RequestTimeoutException &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 QString textOf(std::exception_ptr error)
 {
     try {

@@ -37,7 +37,7 @@ const QString &pathologyInstructionFa()
 const QString &etiologyInstructionFa()
 {
     static const QString text = joinLines({
-        QStringLiteral("شما یک کلینیسین باتجربهٔ طب دهان هستید. از اطلاعات (و تصاویر در صورت وجود) یک ارزیابی سبب\u200Cشناختی متمرکز ارائه دهید. گسترده فکر کنید: علل ادنتوژنیک (پالپی، پریاپیکال، پریودنتال، ترک دندان) و در صورت تناسب، علل غیرادنتوژنیک/سیستمیک — درد ارجاعی (از جمله قلبی)، نورالژی\u200Cها (مانند تریژمینال)، سینوسی/فکی، TMD، غدد بزاقی، مخاطی و نوروپاتیک."),
+        QStringLiteral("شما یک کلینیسین باتجربهٔ طب دهان هستید. از اطلاعات (و تصاویر در صورت وجود) یک ارزیابی سبب\u200Cشناختی متمرکز ارائه دهید. گسترده فکر کنید: علل ادنتوژنیک (پالپی، پری\u200Cاپیکال، پریودنتال، ترک دندان) و در صورت تناسب، علل غیرادنتوژنیک/سیستمیک — درد ارجاعی (از جمله قلبی)، نورالژی\u200Cها (مانند تریژمینال)، سینوسی/فکی، TMD، غدد بزاقی، مخاطی و نوروپاتیک."),
         QStringLiteral("پاسخ را فقط به صورت یک شیء JSON با فیلدهای زیر بدهید (بدون متن اضافه). نام فیلدها و مقدار \"confidence\" انگلیسی بمانند؛ سایر مقادیر متنی فارسی باشند:"),
         QStringLiteral("Respond ONLY with a single JSON object (no prose, no markdown fences) with these fields:"),
         QStringLiteral("Any chart lines given above (existing work, charted findings, planned treatment) are BACKGROUND ONLY — they are never a list of things to find. Report a feature only if it is present in the image or history itself."),

@@ -1,5 +1,7 @@
 #include "domain/entities/patient_sex.h"
 
+#include "l10n/app_localizations.h"
+
 namespace orvik {
 
 const QStringList &PatientSex::values()
@@ -53,21 +55,25 @@ std::optional<QString> PatientSex::modelLabel(const std::optional<QString> &raw)
     return std::nullopt;
 }
 
-// Until the message catalogue carries these labels, they live here.
-std::optional<QString> patientSexLabelFor(const std::optional<QString> &code, bool persian)
+std::optional<QString> patientSexLabel(const AppLocalizations &l10n, const std::optional<QString> &code)
 {
     const auto s = PatientSex::normalize(code);
     if (!s)
         return std::nullopt;
     if (*s == PatientSex::male)
-        return persian ? QStringLiteral("مرد") : QStringLiteral("Male");
+        return l10n.patientSexMale();
     if (*s == PatientSex::female)
-        return persian ? QStringLiteral("زن") : QStringLiteral("Female");
+        return l10n.patientSexFemale();
     if (*s == PatientSex::nonBinary)
-        return persian ? QStringLiteral("دوجنسیتی") : QStringLiteral("Non-binary");
+        return l10n.patientSexNonBinary();
     if (*s == PatientSex::other)
-        return persian ? QStringLiteral("دیگر") : QStringLiteral("Other");
-    return persian ? QStringLiteral("ترجیح می\u200Cدهم نگویم") : QStringLiteral("Prefer not to say");
+        return l10n.patientSexOther();
+    return l10n.patientSexUndisclosed();
+}
+
+std::optional<QString> patientSexLabelFor(const std::optional<QString> &code, bool persian)
+{
+    return patientSexLabel(*lookupAppLocalizations(QLocale(persian ? QLocale::Persian : QLocale::English)), code);
 }
 
 std::optional<QString> patientSexLabel(const QString &languageCode, const std::optional<QString> &code)

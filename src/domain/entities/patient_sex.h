@@ -7,6 +7,8 @@
 
 namespace orvik {
 
+class AppLocalizations;
+
 struct PatientSex {
     static inline const QString male = QStringLiteral("male");
     static inline const QString female = QStringLiteral("female");
@@ -23,7 +25,9 @@ struct PatientSex {
     static std::optional<QString> modelLabel(const std::optional<QString> &raw);
 };
 
-// The label of a sex code in English or Persian; none for an unknown code.
+// The label of a sex code in the catalogue's language; none for an unknown code.
+std::optional<QString> patientSexLabel(const AppLocalizations &l10n, const std::optional<QString> &code);
+// The same from the Persian catalogue when the flag is set, the English one otherwise.
 std::optional<QString> patientSexLabelFor(const std::optional<QString> &code, bool persian);
 // The same for a language code (Persian when it is "fa").
 std::optional<QString> patientSexLabel(const QString &languageCode, const std::optional<QString> &code);

@@ -1,8 +1,7 @@
 #include "domain/entities/reminder.h"
 
+#include "core/notifications/notification_reminder.h"
 #include "domain/entities/status_words.h"
-
-#include <cstdint>
 
 namespace orvik {
 
@@ -12,18 +11,8 @@ bool Reminder::isEmailed() const { return channel == ReminderChannelWord::email 
 
 int Reminder::notificationIdFor(const QString &reminderId)
 {
-    // One-at-a-time hash over the UTF-16 code units: stable across runs, unlike qHash.
-    std::uint32_t h = 0;
-    for (QChar c : reminderId) {
-        h += c.unicode();
-        h += h << 10;
-        h ^= h >> 6;
-    }
-    h += h << 3;
-    h ^= h >> 11;
-    h += h << 15;
-    h &= 0x3FFFFFFF;
-    return h == 0 ? 1 : static_cast<int>(h);
+    // the hash the notification service schedules under
+    return reminderNotificationId(reminderId);
 }
 
 Reminder Reminder::copyWith(const std::optional<QString> &newStatus, const std::optional<QString> &newTitle) const

@@ -11,7 +11,7 @@ namespace orvik {
 namespace {
 
 using Args = RouteDef::Arguments;
-using Prompt = QString (ShellMessages::*)() const;
+using Prompt = QString (AppLocalizations::*)() const;
 
 QStringList segmentsOf(const QString &path)
 {
@@ -132,13 +132,13 @@ std::vector<RouteDef> pickerChildrenOfAi()
 {
     return {
         page("pick/radiograph", "AiPatientPickerPage",
-             picker(&ShellMessages::pickPatientForRadiograph, "/patients/", "/radiology")),
+             picker(&AppLocalizations::pickPatientForRadiograph, "/patients/", "/radiology")),
         page("pick/scribe", "AiPatientPickerPage",
-             picker(&ShellMessages::pickPatientForScribe, "/patients/", "/notes?new=1")),
+             picker(&AppLocalizations::pickPatientForScribe, "/patients/", "/notes?new=1")),
         page("pick/pathology", "AiPatientPickerPage",
-             picker(&ShellMessages::pickPatientForPathology, "/patients/", "/pathology")),
+             picker(&AppLocalizations::pickPatientForPathology, "/patients/", "/pathology")),
         page("pick/etiology", "AiPatientPickerPage",
-             picker(&ShellMessages::pickPatientForEtiology, "/patients/", "/etiology")),
+             picker(&AppLocalizations::pickPatientForEtiology, "/patients/", "/etiology")),
     };
 }
 
@@ -210,9 +210,9 @@ std::vector<RouteDef> buildRoutes()
                         },
                         patientRoutes())}),
         page("/radiology", "AiPatientPickerPage",
-             picker(&ShellMessages::pickPatientForRadiographs, "/patients/", "/radiology"),
+             picker(&AppLocalizations::pickPatientForRadiographs, "/patients/", "/radiology"),
              {page("mounts", "AiPatientPickerPage",
-                   picker(&ShellMessages::pickPatientForMounts, "/patients/", "/radiology/mounts"))}),
+                   picker(&AppLocalizations::pickPatientForMounts, "/patients/", "/radiology/mounts"))}),
         page("/schedule", "CalendarPage"),
         page("/lab-cases", "LabCasePage"),
         page("/lab-cases-due", "LabCasesDuePage"),

@@ -1,13 +1,15 @@
 #include "presentation/shared/splash_gate.h"
 
+#include "core/async/clock.h"
+#include "core/async/fire_and_forget.h"
 #include "presentation/shared/splash_screen.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvik {
 
-SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::milliseconds minimum, QWidget *parent)
+SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::milliseconds minimum, Clock &clock,
+                       QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("splashGate"));
@@ -18,10 +20,18 @@ SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::millis
     splash_ = new SplashScreen(title, this);
     splash_->setGeometry(rect());
     splash_->raise();
-    QTimer::singleShot(minimum, this, [this] {
-        minimumPassed_ = true;
-        uncoverWhenDue();
-    });
+    fireAndForget(waitMinimum(QPointer<SplashGate>(this), clock, minimum), QStringLiteral("Splash"),
+                  QStringLiteral("splash minimum"));
+}
+
+QCoro::Task<> SplashGate::waitMinimum(QPointer<SplashGate> self, Clock &clock, std::chrono::milliseconds minimum)
+{
+    auto waiting = clock.sleep(minimum);
+    co_await std::move(waiting);
+    if (!self)
+        co_return;
+    self->minimumPassed_ = true;
+    self->uncoverWhenDue();
 }
 
 void SplashGate::markReady()

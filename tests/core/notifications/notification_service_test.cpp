@@ -234,17 +234,22 @@ TEST_F(NotificationServiceTest, PermissionRequestsAreSingleFlightAndWindowsAnswe
     EXPECT_EQ(test::run(service->requestPermission()), true);
 }
 
-TEST(ReminderNotificationId, IsStableAndInRange)
+TEST(ReminderNotificationId, IsTheLow30BitsOfTheOneAtATimeHashOfTheId)
 {
-    // the one-at-a-time hash of "a": 0xCA2E9442, low 30 bits
-    EXPECT_EQ(reminderNotificationId(QStringLiteral("a")), static_cast<int>(0xCA2E9442u & 0x3FFFFFFFu));
-    EXPECT_EQ(reminderNotificationId(QString()), 1);
-    for (const QString &id : {QStringLiteral("r-1"), QStringLiteral("یادآوری"), QStringLiteral("3f2b8c1e-9a4d")}) {
-        const int n = reminderNotificationId(id);
-        EXPECT_EQ(n, reminderNotificationId(QString(id)));
-        EXPECT_GE(n, 1);
-        EXPECT_LT(n, 1 << 30);
-    }
+    // an alarm armed in one run is cancelled in the next by this number: every value here is stored on devices
+    const struct {
+        const char *name;
+        QString id;
+        int expected;
+    } cases[] = {
+        {"ascii, high bits set", QStringLiteral("a"), 170824770},           // hash 0xCA2E9442
+        {"short id", QStringLiteral("r1"), 400273231},                      // hash 0x57DBAF4F
+        {"uuid", QStringLiteral("6f1c2b9e-3d4a-4c1b-9e2f-0a1b2c3d4e5f"), 141818817}, // hash 0xC873FBC1
+        {"persian code units", QStringLiteral("یادآوری-۱"), 234128574},   // hash 0x0DF484BE
+        {"empty: a hash of 0 becomes 1", QString(), 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(reminderNotificationId(c.id), c.expected) << c.name;
 }
 
 TEST(DeviceTimezone, NormalizesToKnownIanaNames)

@@ -3,7 +3,7 @@
 #include "core/errors/timeout_exception.h"
 #include "core/json/ordered_json.h"
 #include "core/logging/app_logger.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/local/config/clinic_config.h"
 
 #include <QJsonObject>
@@ -35,21 +35,6 @@ QString reportedText(const QJsonValue &body)
     if (body.isString())
         return body.toString();
     return {};
-}
-
-bool isTimeOut(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeoutException &) {
-        return true;
-    } catch (const RequestTimeoutException &) {
-        return true;
-    } catch (const FunctionException &e) {
-        return e.fetchFailure() && isTimeOut(e.fetchFailure());
-    } catch (...) {
-        return false;
-    }
 }
 
 AiErrorKind proxyKind(int status, const QString &lower)
@@ -148,7 +133,7 @@ QCoro::Task<QString> AvalAiDatasource::send(QString prompt, QList<QByteArray> im
         } catch (const AiAnalysisException &) {
             throw;
         } catch (const std::exception &e) {
-            if (isTimeOut(failure))
+            if (isTimeout(failure))
                 throw AiAnalysisException(aiErrorMessage(AiErrorKind::timedOut), AiErrorKind::timedOut);
             if (const auto *refused = dynamic_cast<const FunctionException *>(&e))
                 throw avalAiFailure(refused->isFetchFailure() ? 0 : refused->status(), refused->details());

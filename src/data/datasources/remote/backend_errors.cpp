@@ -1,5 +1,7 @@
 #include "data/datasources/remote/backend_errors.h"
 
+#include "core/errors/timeout_exception.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -57,6 +59,21 @@ bool isTimeoutOrAbort(std::exception_ptr error)
         return e.fetchFailure() && isTimeoutOrAbort(e.fetchFailure());
     } catch (const AuthRetryableFetchException &e) {
         return isTimeoutOrAbort(e.cause());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isTimeout(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutException &) {
+        return true;
+    } catch (const RequestTimeoutException &) {
+        return true;
+    } catch (const FunctionException &e) {
+        return e.fetchFailure() && isTimeout(e.fetchFailure());
     } catch (...) {
         return false;
     }

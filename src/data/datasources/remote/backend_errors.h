@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/app_exception.h"
+#include "core/errors/timeout_exception.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -16,13 +17,6 @@ class SocketException : public AppException {
 public:
     using AppException::AppException;
     QString toString() const override { return QStringLiteral("SocketException: ") + message(); }
-};
-
-// The request's transfer limit passed.
-class RequestTimeoutException : public AppException {
-public:
-    using AppException::AppException;
-    QString toString() const override { return QStringLiteral("TimeoutException: ") + message(); }
 };
 
 // The request was abandoned through its abort signal.
@@ -99,5 +93,9 @@ private:
 
 // Whether a caught error is (or wraps) a time-out or an abort.
 bool isTimeoutOrAbort(std::exception_ptr error);
+
+// Whether a caught error is a time-out: one of ours (a deadline passed), a request's transfer limit, or
+// either of them under a server function's fetch failure.
+bool isTimeout(std::exception_ptr error);
 
 } // namespace orvik

@@ -1,7 +1,7 @@
 #include "data/datasources/remote/client_config_datasource.h"
 
 #include "core/logging/app_logger.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -6,7 +6,7 @@
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/safe_extension.h"
 #include "data/datasources/remote/supabase_client.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

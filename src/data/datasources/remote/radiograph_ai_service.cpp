@@ -5,7 +5,7 @@
 #include "core/errors/ai_error.h"
 #include "core/imaging/image_mime.h"
 #include "core/logging/app_logger.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "domain/ai/ai_transcript.h"
 
 #include <QElapsedTimer>

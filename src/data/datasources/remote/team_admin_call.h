@@ -3,7 +3,7 @@
 #include "core/async/clock.h"
 #include "core/errors/app_exception.h"
 #include "data/datasources/remote/abort_signal.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 
 #include <QString>
 

@@ -4,27 +4,16 @@
 
 namespace orvik::db {
 
-namespace {
-QVariantList stored(const QVariantList &args)
-{
-    QVariantList out;
-    out.reserve(args.size());
-    for (const auto &a : args)
-        out << argumentToStorage(a);
-    return out;
-}
-} // namespace
-
 QCoro::Task<ResultSet> SqlExecutor::query(QString sql, QVariantList args)
 {
-    Statement s{std::move(sql), stored(args), {}};
+    Statement s{std::move(sql), argumentsToStorage(args), {}};
     auto r = co_await run(std::move(s));
     co_return std::move(r.rows);
 }
 
 QCoro::Task<qint64> SqlExecutor::execute(QString sql, QVariantList args, QStringList writes)
 {
-    Statement s{std::move(sql), stored(args), std::move(writes)};
+    Statement s{std::move(sql), argumentsToStorage(args), std::move(writes)};
     auto r = co_await run(std::move(s));
     co_return r.changes;
 }

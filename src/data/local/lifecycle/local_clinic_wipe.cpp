@@ -7,7 +7,7 @@
 #include "core/logging/app_support_dir.h"
 #include "core/notifications/notification_service.h"
 #include "data/datasources/remote/backend_errors.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
 #include "data/local/database/database_files.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/json/ordered_json.h"
-#include "data/datasources/remote/deadline.h"
+#include "core/async/deadline.h"
 #include "data/local/database/database_files.h"
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/schema/schema.h"

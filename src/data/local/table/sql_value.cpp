@@ -93,6 +93,15 @@ QVariant argumentToStorage(const QVariant &value)
     return value.toString();
 }
 
+QVariantList argumentsToStorage(const QVariantList &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const auto &v : values)
+        out << argumentToStorage(v);
+    return out;
+}
+
 QJsonValue toJsonValue(SqlType type, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

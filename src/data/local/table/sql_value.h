@@ -21,6 +21,8 @@ QVariant fromStorage(SqlType type, const QVariant &stored);
 
 // A statement argument of any supported type in stored form (bool 1/0, date-time seconds).
 QVariant argumentToStorage(const QVariant &value);
+// Every argument of a statement in stored form.
+QVariantList argumentsToStorage(const QVariantList &values);
 
 // The typed value in the JSON form of a row: booleans as JSON booleans, date-times as epoch milliseconds.
 QJsonValue toJsonValue(SqlType type, const QVariant &value);

@@ -5,17 +5,6 @@
 
 namespace orvik::db {
 
-namespace {
-QVariantList storedArgs(const QVariantList &args)
-{
-    QVariantList out;
-    out.reserve(args.size());
-    for (const auto &a : args)
-        out << argumentToStorage(a);
-    return out;
-}
-} // namespace
-
 Statement insertStatement(const Companion &values, InsertMode mode)
 {
     const auto &table = values.table();
@@ -63,7 +52,7 @@ Statement updateStatement(const Companion &values, const QString &where, const Q
             sets.join(QStringLiteral(", "));
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where;
-    s.args << storedArgs(whereArgs);
+    s.args << argumentsToStorage(whereArgs);
     return s;
 }
 
@@ -74,7 +63,7 @@ Statement deleteStatement(const TableDef &table, const QString &where, const QVa
     s.sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(table.sqlName);
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where;
-    s.args = storedArgs(whereArgs);
+    s.args = argumentsToStorage(whereArgs);
     return s;
 }
 
@@ -93,7 +82,7 @@ Statement selectStatement(const TableDef &table, const QString &where, const QVa
         s.sql += QStringLiteral(" ORDER BY ") + orderBy;
     if (limit >= 0)
         s.sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    s.args = storedArgs(whereArgs);
+    s.args = argumentsToStorage(whereArgs);
     return s;
 }
 

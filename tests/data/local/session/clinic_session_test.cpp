@@ -216,7 +216,7 @@ TEST(ClinicSession, DerivedAnswers)
     s.assignedDoctorIds = {QStringLiteral("prov-2")};
     const bool expected[] = {false, false, true, true, false};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(s.scopeAllows(ids[i]), expected[i]) << i;
+        EXPECT_EQ(s.scopeAllows(ids[i]), expected[i]) << "provider " << (ids[i] ? "\"" + ids[i]->toStdString() + "\"" : std::string("none"));
 }
 
 TEST(ClinicSession, LoadRefreshesFromTheBackendAndPersists)

@@ -14,6 +14,7 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -108,6 +109,7 @@ protected:
     }
     ~DeviceBlockedPageTest() override
     {
+        holder.reset();
         page.reset();
         host.reset();
         auto &session = ClinicSession::instance();
@@ -151,6 +153,14 @@ protected:
         return a;
     }
 
+    // The holder alone, without a page.
+    DeviceBlockedCubit &openHolder(std::chrono::milliseconds interval = 60s)
+    {
+        holder = std::make_unique<DeviceBlockedCubit>(actions(), gate.get(), interval);
+        return *holder;
+    }
+    const DeviceBlockedState &state() const { return holder ? holder->state() : page->cubit().state(); }
+
     DeviceBlockedPage *open(const char *language = "en", std::chrono::milliseconds interval = 60s)
     {
         page.reset();
@@ -176,6 +186,7 @@ protected:
     std::unique_ptr<DeviceGate> gate;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<DeviceBlockedPage> page;
+    std::unique_ptr<DeviceBlockedCubit> holder;
     QList<DeviceRecord> rows;
     int rechecks = 0;
     int fetches = 0;
@@ -189,6 +200,9 @@ private:
     QString savedClinic_;
     std::optional<QString> savedUser_;
 };
+
+// The same world with the holder alone, no widget.
+using DeviceBlockedHolderTest = DeviceBlockedPageTest;
 
 enum class GateSetup { removing, removedAfterRun, revoked, checking, approval, blockedOther };
 
@@ -234,21 +248,21 @@ TEST_F(DeviceBlockedViews, EachGateStateShowsItsViewWithItsControls)
         bool tryAgain, logOut, progress, deviceLine;
     };
     const std::vector<Case> cases{
-        {"removal running", GateSetup::removing, DeviceBlockedPage::View::removing,
+        {"removal running", GateSetup::removing, DeviceBlockedState::View::removing,
          QStringLiteral("Device access removed"), QStringLiteral("This device was removed from the clinic. It is sending"),
          false, false, true, false},
-        {"removed in this run", GateSetup::removedAfterRun, DeviceBlockedPage::View::revoked,
+        {"removed in this run", GateSetup::removedAfterRun, DeviceBlockedState::View::revoked,
          QStringLiteral("Device access removed"), QStringLiteral("This device was removed from the clinic. To keep"),
          false, true, false, false},
-        {"revoked", GateSetup::revoked, DeviceBlockedPage::View::revoked, QStringLiteral("Device access removed"),
+        {"revoked", GateSetup::revoked, DeviceBlockedState::View::revoked, QStringLiteral("Device access removed"),
          QStringLiteral("This device was removed from the clinic. To keep"), false, true, false, false},
-        {"first answer pending", GateSetup::checking, DeviceBlockedPage::View::checking,
+        {"first answer pending", GateSetup::checking, DeviceBlockedState::View::checking,
          QStringLiteral("Checking this device…"), QStringLiteral("Before the clinic opens on this device"), true, true,
          false, false},
-        {"awaiting approval", GateSetup::approval, DeviceBlockedPage::View::approval,
+        {"awaiting approval", GateSetup::approval, DeviceBlockedState::View::approval,
          QStringLiteral("Waiting for approval"), QStringLiteral("Waiting for the clinic owner to approve"), true, true,
          false, true},
-        {"blocked for another reason", GateSetup::blockedOther, DeviceBlockedPage::View::approval,
+        {"blocked for another reason", GateSetup::blockedOther, DeviceBlockedState::View::approval,
          QStringLiteral("Waiting for approval"), QStringLiteral("Waiting for the clinic owner to approve"), true, true,
          false, true},
     };
@@ -262,7 +276,7 @@ TEST_F(DeviceBlockedViews, EachGateStateShowsItsViewWithItsControls)
         gate = std::make_unique<DeviceGate>(o);
         prepare(c.setup);
         open();
-        EXPECT_EQ(page->view(), c.view);
+        EXPECT_EQ(state().view, c.view);
         EXPECT_EQ(title(), c.title);
         EXPECT_TRUE(message().startsWith(c.messageStart)) << message().toStdString();
         EXPECT_EQ(shown("tryAgainButton"), c.tryAgain);
@@ -277,11 +291,11 @@ TEST_F(DeviceBlockedPageTest, FollowsTheGateWithoutBeingRebuilt)
 {
     gate->expectDeviceVerdict(QStringLiteral("c1"), false, QStringLiteral("u1"));
     open();
-    ASSERT_EQ(page->view(), DeviceBlockedPage::View::checking);
+    ASSERT_EQ(state().view, DeviceBlockedState::View::checking);
     adopt(verdictOf(DeviceStatus::revoked));
-    EXPECT_EQ(page->view(), DeviceBlockedPage::View::revoked);
+    EXPECT_EQ(state().view, DeviceBlockedState::View::revoked);
     gate->beginDeviceRemoval();
-    EXPECT_EQ(page->view(), DeviceBlockedPage::View::removing);
+    EXPECT_EQ(state().view, DeviceBlockedState::View::removing);
     EXPECT_FALSE(shown("logOutButton"));
 }
 
@@ -316,27 +330,56 @@ TEST_F(DeviceBlockedPageTest, ThisDeviceLineNamesTheMachineWhenItsRowHasAName)
         if (!gate->verdict())
             adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
         open(c.language);
-        ASSERT_TRUE(test::waitUntil([&] { return fetches == 1 && !page->loadingDevices(); }));
-        test::waitUntil([] { return false; }, 20); // the install id's answer
-        EXPECT_EQ(deviceLine(), c.expected);
-        EXPECT_EQ(page->devicesError().has_value(), c.failFetch);
+        ASSERT_TRUE(test::waitUntil([&] { return fetches == 1 && !state().loadingDevices; }));
+        // the install id answers on its own
+        EXPECT_TRUE(test::waitUntil([&] { return deviceLine() == c.expected; })) << deviceLine().toStdString();
+        EXPECT_EQ(state().devicesError.has_value(), c.failFetch);
     }
 }
 
-TEST_F(DeviceBlockedPageTest, ListIsFetchedOnlyOnceTheApprovalViewShowsAndAgainAfterARecheck)
+TEST(DeviceBlockedState, ThisDeviceLabelNamesTheMachineOnlyWhenItsRowIsKnown)
+{
+    const QString name = QStringLiteral("Reception PC");
+    const QList<DeviceRecord> named{deviceRow(QStringLiteral("r1"), QStringLiteral("install-1"), name)};
+    struct Row {
+        const char *name;
+        std::optional<QList<DeviceRecord>> devices;
+        std::optional<QString> installId;
+        bool persian;
+        QString expected;
+    };
+    const std::vector<Row> rows{
+        {"named row, English", named, QStringLiteral("install-1"), false,
+         isolatedText(name) + QStringLiteral(" · Windows")},
+        {"named row, Persian", named, QStringLiteral("install-1"), true, isolatedText(name) + QStringLiteral("، Windows")},
+        {"no rows yet", std::nullopt, QStringLiteral("install-1"), false, QStringLiteral("Windows")},
+        {"install id unknown", named, std::nullopt, false, QStringLiteral("Windows")},
+        {"another install", named, QStringLiteral("install-9"), false, QStringLiteral("Windows")},
+        {"row without a name", QList<DeviceRecord>{deviceRow(QStringLiteral("r1"), QStringLiteral("install-1"), std::nullopt)},
+         QStringLiteral("install-1"), false, QStringLiteral("Windows")},
+    };
+    for (const Row &row : rows) {
+        DeviceBlockedState state;
+        state.devices = row.devices;
+        state.installId = row.installId;
+        EXPECT_EQ(thisDeviceLabelOf(state, QStringLiteral("Windows"), row.persian), row.expected) << row.name;
+    }
+}
+
+TEST_F(DeviceBlockedHolderTest, ListIsFetchedOnlyOnceTheApprovalViewShowsAndAgainAfterARecheck)
 {
     gate->expectDeviceVerdict(QStringLiteral("c1"), false, QStringLiteral("u1"));
-    open();
-    test::waitUntil([] { return false; }, 30);
+    openHolder();
+    QCoreApplication::processEvents();
     EXPECT_EQ(fetches, 0); // the checking view needs no list
 
     adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
     ASSERT_TRUE(test::waitUntil([&] { return fetches == 1; }));
-    ASSERT_TRUE(test::waitUntil([&] { return !page->loadingDevices(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state().loadingDevices; }));
 
     // still waiting after the re-check: the owner may have renamed the row meanwhile
     source->answers.push_back(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval, 5));
-    page->retry();
+    holder->retry();
     ASSERT_TRUE(test::waitUntil([&] { return fetches == 2; }));
 }
 
@@ -348,71 +391,71 @@ TEST_F(DeviceBlockedPageTest, TryAgainIsBusyWhileItRunsAndAFailureOnlyEndsThePro
     failRecheck = true;
     tryAgain()->click();
     EXPECT_EQ(rechecks, 1);
-    EXPECT_TRUE(page->retrying());
+    EXPECT_TRUE(state().retrying);
     EXPECT_TRUE(tryAgain()->busy());
     EXPECT_FALSE(tryAgain()->isEnabled());
 
     clock.advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return !page->retrying(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state().retrying; }));
     EXPECT_FALSE(tryAgain()->busy());
     EXPECT_TRUE(tryAgain()->isEnabled());
-    EXPECT_EQ(page->view(), DeviceBlockedPage::View::approval);
+    EXPECT_EQ(state().view, DeviceBlockedState::View::approval);
     // the failure goes on to the application's error log
     EXPECT_TRUE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("device re-check failed")));
 }
 
-TEST_F(DeviceBlockedPageTest, QuietChecksRunEveryMinuteOneAtATimeAndNeverDuringARetryOrRemoval)
+TEST_F(DeviceBlockedHolderTest, QuietChecksRunEveryMinuteOneAtATimeAndNeverDuringARetryOrRemoval)
 {
     adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
-    open();
-    EXPECT_EQ(page->quietTimer()->interval(), 60000);
-    EXPECT_TRUE(page->quietTimer()->isActive());
+    openHolder();
+    EXPECT_EQ(holder->quietTimer()->interval(), 60000);
+    EXPECT_TRUE(holder->quietTimer()->isActive());
 
     holdRecheck = true;
-    page->checkQuietly();
-    EXPECT_TRUE(page->quietCheckRunning());
-    page->checkQuietly(); // a tick while one runs
+    holder->checkQuietly();
+    EXPECT_TRUE(state().quietCheckRunning);
+    holder->checkQuietly(); // a tick while one runs
     EXPECT_EQ(rechecks, 1);
 
     // "Try again" during a quiet check starts its own re-check
-    page->retry();
+    holder->retry();
     EXPECT_EQ(rechecks, 2);
     clock.advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return !page->quietCheckRunning() && !page->retrying(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state().quietCheckRunning && !state().retrying; }));
 
     // a tick during a retry does nothing
-    page->retry();
-    page->checkQuietly();
+    holder->retry();
+    holder->checkQuietly();
     EXPECT_EQ(rechecks, 3);
     clock.advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return !page->retrying(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state().retrying; }));
 
     // nor while the removal runs
     gate->beginDeviceRemoval();
-    page->checkQuietly();
+    holder->checkQuietly();
     EXPECT_EQ(rechecks, 3);
 }
 
-TEST_F(DeviceBlockedPageTest, AFailedQuietCheckIsIgnoredAndTheTimerKeepsChecking)
+TEST_F(DeviceBlockedHolderTest, AFailedQuietCheckIsIgnoredAndTheTimerKeepsChecking)
 {
     adopt(verdictOf(DeviceStatus::revoked));
     failRecheck = true;
-    open("en", 10ms);
+    openHolder(10ms);
     // a removed device is still checked
     ASSERT_TRUE(test::waitUntil([&] { return rechecks >= 2; }));
-    ASSERT_TRUE(test::waitUntil([&] { return !page->quietCheckRunning(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state().quietCheckRunning; }));
     EXPECT_FALSE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("re-check failed")));
-    EXPECT_EQ(page->view(), DeviceBlockedPage::View::revoked);
+    EXPECT_EQ(state().view, DeviceBlockedState::View::revoked);
 }
 
-TEST_F(DeviceBlockedPageTest, ApprovalFoundByTheQuietCheckOpensTheGate)
+TEST_F(DeviceBlockedHolderTest, ApprovalFoundByTheQuietCheckOpensTheGate)
 {
     adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
-    open("en", 10ms);
+    openHolder(10ms);
     source->answers.push_back(verdictOf(DeviceStatus::ok, DeviceWaitReason::none, 10));
     ASSERT_TRUE(test::waitUntil([&] { return !gate->isDeviceDenied(); }));
     const int fetchesAtOpen = fetches;
-    test::waitUntil([] { return false; }, 40);
+    QCoreApplication::processEvents();
     // an open gate is the router's to leave; no list is fetched for a device that is let in
     EXPECT_EQ(fetches, fetchesAtOpen);
 }
@@ -425,16 +468,16 @@ TEST_F(DeviceBlockedPageTest, LogOutRunsTheSignOutAction)
     EXPECT_EQ(signOuts, 1);
 }
 
-TEST_F(DeviceBlockedPageTest, ResultsArrivingAfterThePageClosedAreDropped)
+TEST_F(DeviceBlockedHolderTest, ResultsArrivingAfterTheHolderIsGoneAreDropped)
 {
     adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
     holdRecheck = true;
-    open();
-    page->checkQuietly();
-    page->retry();
-    page.reset();
+    openHolder();
+    holder->checkQuietly();
+    holder->retry();
+    holder.reset();
     clock.advance(1s);
-    test::waitUntil([] { return false; }, 20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(rechecks, 2);
 }
 
@@ -468,10 +511,10 @@ TEST_F(DeviceBlockedPageTest, RendersEachViewInBothLanguages)
         ASSERT_TRUE(test::waitUntil([&] { return deviceLine().contains(QStringLiteral("Reception PC")); }));
         EXPECT_FALSE(test::renderToPng(host.get(), QStringLiteral("device_gate_approval_") + lang).isEmpty());
         holdRecheck = true;
-        page->retry();
+        page->cubit().retry();
         EXPECT_FALSE(test::renderToPng(host.get(), QStringLiteral("device_gate_retrying_") + lang).isEmpty());
         clock.advance(1s);
-        ASSERT_TRUE(test::waitUntil([&] { return !page->retrying(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !state().retrying; }));
         holdRecheck = false;
         adopt(verdictOf(DeviceStatus::revoked, DeviceWaitReason::none, 20));
         EXPECT_FALSE(test::renderToPng(host.get(), QStringLiteral("device_gate_revoked_") + lang).isEmpty());

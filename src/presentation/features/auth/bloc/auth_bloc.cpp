@@ -4,7 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
-#include "l10n/areas/auth_messages.h"
+#include "l10n/app_localizations.h"
 
 namespace orvik {
 
@@ -55,7 +55,7 @@ AuthError AuthError::plain(std::exception_ptr error)
     return AuthError(withoutExceptionPrefix(error));
 }
 
-QString AuthError::localized(const AuthMessages &messages) const
+QString AuthError::localized(const AppLocalizations &messages) const
 {
     if (!kind)
         return message;

@@ -13,7 +13,7 @@
 
 namespace orvik {
 
-class AuthMessages;
+class AppLocalizations;
 
 // --- events: the requests of the sign-in screens ---
 
@@ -87,7 +87,7 @@ struct AuthError final : AuthBlocState {
 
     // The text a page shows in the interface language: the flow failures have texts of their own, every
     // other message is shown as it is.
-    QString localized(const AuthMessages &messages) const;
+    QString localized(const AppLocalizations &messages) const;
 };
 struct AuthSignUpSuccess final : AuthBlocState {
     explicit AuthSignUpSuccess(QString e) : email(std::move(e)) {}

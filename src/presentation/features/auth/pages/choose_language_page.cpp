@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/locale/locale_cubit.h"
 #include "core/logging/app_logger.h"
+#include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
@@ -52,7 +53,7 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
         button->setText(texts->languageOwnName());
         button->setObjectName(QStringLiteral("language_") + code);
         button->setLayoutDirection(directionOf(code));
-        button->setMinimumHeight(56);
+        button->setMinimumHeight(tokens::size::choice);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, code] { choose(code); });
         content->addWidget(button);
@@ -64,7 +65,7 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
         prompt->setLayoutDirection(directionOf(code));
         prompts << prompt;
     }
-    content->addSpacing(8);
+    content->addSpacing(tokens::space::xs);
     for (QLabel *prompt : prompts)
         content->addWidget(prompt);
 }

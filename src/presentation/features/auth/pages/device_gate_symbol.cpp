@@ -1,5 +1,6 @@
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 
+#include "core/theme/theme_tokens.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 
 #include <QLabel>
@@ -144,7 +145,7 @@ GateCard buildGateCard(QWidget *page)
     card.frame = new SignInFrame(page);
     layout->addWidget(card.frame);
     card.column = card.frame->content(true);
-    card.column->setContentsMargins(20, 20, 20, 20);
+    card.column->setContentsMargins(tokens::space::xl, tokens::space::xl, tokens::space::xl, tokens::space::xl);
     card.column->setSpacing(0);
     card.card = card.column->parentWidget();
     return card;
@@ -154,7 +155,7 @@ QPushButton *addLogOutButton(const GateCard &card, QWidget *page, std::function<
 {
     auto *button = new QPushButton(card.card);
     button->setObjectName(QStringLiteral("logOutButton"));
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(tokens::size::control);
     card.column->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, page, [page, signOut = std::move(signOut)] {
         if (signOut)

@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
+#include "core/theme/theme_tokens.h"
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/session/clinic_session.h"
 #include "l10n/app_localizations.h"
@@ -27,7 +28,7 @@ DeviceNotReadyPage::DeviceNotReadyPage(DeviceNotReadyActions actions, QWidget *p
     auto *symbol = new GateSymbolView(card);
     symbol->setSymbol(GateSymbol::warning);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
+    column->addSpacing(tokens::space::xl);
     explanation_ = gateCardLabel(card, QStringLiteral("notReadyExplanation"));
     column->addWidget(explanation_);
 
@@ -35,16 +36,16 @@ DeviceNotReadyPage::DeviceNotReadyPage(DeviceNotReadyActions actions, QWidget *p
     auto *failing = new QVBoxLayout(stillFailingBlock_);
     failing->setContentsMargins(0, 0, 0, 0);
     failing->setSpacing(0);
-    failing->addSpacing(8);
+    failing->addSpacing(tokens::space::xs);
     stillFailingLine_ = gateCardLabel(stillFailingBlock_, QStringLiteral("stillFailingLine"));
     failing->addWidget(stillFailingLine_);
     column->addWidget(stillFailingBlock_);
 
-    column->addSpacing(24);
+    column->addSpacing(tokens::space::xxl);
     retry_ = new BusyButton(card);
     retry_->setObjectName(QStringLiteral("retryButton"));
     column->addWidget(retry_);
-    column->addSpacing(8);
+    column->addSpacing(tokens::space::xs);
     logOut_ = addLogOutButton(gateCard, this, actions_->signOut);
     connect(retry_, &QPushButton::clicked, this, &DeviceNotReadyPage::retry);
     rebuild();

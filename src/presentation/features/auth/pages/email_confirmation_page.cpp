@@ -1,5 +1,6 @@
 #include "presentation/features/auth/pages/email_confirmation_page.h"
 
+#include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 
@@ -63,10 +64,10 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     hintBox->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: 10px; }")
                                .arg(p.color(QPalette::AlternateBase).name()));
     auto *hintRow = new QHBoxLayout(hintBox);
-    hintRow->setContentsMargins(14, 12, 14, 12);
+    hintRow->setContentsMargins(tokens::space::inset, tokens::space::md, tokens::space::inset, tokens::space::md);
     auto *hintIcon = new QLabel(hintBox);
     hintIcon->setAlignment(Qt::AlignTop);
-    hintIcon->setPixmap(entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(18, 18));
+    hintIcon->setPixmap(entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
     spamHint_ = new QLabel(hintBox);
     spamHint_->setObjectName(QStringLiteral("spamHint"));
     spamHint_->setTextFormat(Qt::PlainText);

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
 #include "core/prefs/preferences_store.h"
+#include "core/theme/theme_tokens.h"
 #include "data/device/device_removal.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
@@ -22,7 +23,7 @@ namespace {
 const QString kTag = QStringLiteral("LoginPage");
 
 // The first failed check of the identifier, or nothing.
-QString identifierProblem(const QString &typed, const AuthMessages &texts)
+QString identifierProblem(const QString &typed, const AppLocalizations &texts)
 {
     const QString identifier = typed.trimmed();
     if (identifier.isEmpty())
@@ -43,7 +44,7 @@ LoginPage::LoginPage(QWidget *parent)
     notice_ = new QWidget(cardWidget);
     notice_->setObjectName(QStringLiteral("deviceRemovedNotice"));
     auto *noticeRow = new QHBoxLayout(notice_);
-    noticeRow->setContentsMargins(0, 0, 0, 8);
+    noticeRow->setContentsMargins(0, 0, 0, tokens::space::xs);
     noticeIcon_ = new QLabel(notice_);
     noticeIcon_->setAlignment(Qt::AlignTop);
     noticeText_ = wrappedLabel(notice_, QStringLiteral("deviceRemovedText"));
@@ -70,7 +71,7 @@ LoginPage::LoginPage(QWidget *parent)
     connect(signIn_, &QPushButton::clicked, this, &LoginPage::submit);
     card->addWidget(signIn_);
 
-    noticeIcon_->setPixmap(entryIcon(EntryGlyph::info, palette().color(QPalette::Highlight)).pixmap(18, 18));
+    noticeIcon_->setPixmap(entryIcon(EntryGlyph::info, palette().color(QPalette::Highlight)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
     refreshNotice();
     ready(signIn_, errorLine_, forgot_);
 }

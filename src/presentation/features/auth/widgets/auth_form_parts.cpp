@@ -1,8 +1,8 @@
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
-#include "l10n/areas/auth_pages_messages.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
@@ -123,7 +123,7 @@ FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon
     if (withIcon) {
         auto *icon = new QLabel(this);
         icon->setAlignment(Qt::AlignTop);
-        icon->setPixmap(entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(18, 18));
+        icon->setPixmap(entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(tokens::size::iconSm, tokens::size::iconSm));
         row->addWidget(icon);
     }
     text_ = dangerLabel(this, name + QStringLiteral("Text"));
@@ -170,7 +170,7 @@ NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::
     connect(confirmation_.edit, &QLineEdit::returnPressed, this, std::move(onSubmit));
 }
 
-void NewPasswordFields::retranslate(const AuthPagesMessages &texts)
+void NewPasswordFields::retranslate(const AppLocalizations &texts)
 {
     password_.label->setText(texts.newPasswordLabel());
     password_.edit->setPlaceholderText(texts.newPasswordHint());
@@ -178,7 +178,7 @@ void NewPasswordFields::retranslate(const AuthPagesMessages &texts)
     confirmation_.edit->setPlaceholderText(texts.confirmPasswordHint());
 }
 
-bool NewPasswordFields::check(const AuthPagesMessages &texts) const
+bool NewPasswordFields::check(const AppLocalizations &texts) const
 {
     const QString typed = password_.edit->text();
     // lengths in UTF-16 units, as the state holder counts them
@@ -232,7 +232,7 @@ BackArrowButton::BackArrowButton(QWidget *parent) : QToolButton(parent)
     setObjectName(QStringLiteral("backArrow"));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setIconSize(QSize(22, 22));
+    setIconSize(QSize(tokens::size::iconMd, tokens::size::iconMd));
     redraw();
 }
 
@@ -292,7 +292,7 @@ void FloatingMessage::place()
 {
     const QWidget *host = parentWidget();
     const int width = qMin(560, host->width() - 48);
-    setFixedWidth(qMax(width, 120));
+    setFixedWidth(qMax(width, tokens::size::buttonMinWidth));
     const int height = heightForWidth(this->width());
     resize(this->width(), height > 0 ? height : sizeHint().height());
     move((host->width() - this->width()) / 2, host->height() - this->height() - 24);
@@ -308,7 +308,7 @@ AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *paren
     outer->setSpacing(0);
     if (backArrow) {
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(12, 12, 12, 0);
+        row->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, 0);
         back_ = new BackArrowButton(this);
         row->addWidget(back_);
         row->addStretch();

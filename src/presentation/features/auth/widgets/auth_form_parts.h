@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace orvik {
 
-class AuthPagesMessages;
+class AppLocalizations;
 class SignInFrame;
 class BackArrowButton;
 class BusyButton;
@@ -76,9 +76,9 @@ class NewPasswordFields : public QObject {
 public:
     NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::function<void()> onSubmit);
 
-    void retranslate(const AuthPagesMessages &texts);
+    void retranslate(const AppLocalizations &texts);
     // Shows each field's message; true when both pass.
-    bool check(const AuthPagesMessages &texts) const;
+    bool check(const AppLocalizations &texts) const;
     // As typed: spaces belong to a password.
     QString password() const;
     bool hidden() const { return visibility_->hidden(); }

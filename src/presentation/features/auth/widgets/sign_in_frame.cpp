@@ -1,5 +1,7 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 
+#include "core/theme/theme_tokens.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -38,7 +40,7 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::xxl);
     outer->addStretch();
     column_ = new QWidget(this);
     column_->setMaximumWidth(kMaxWidth);
@@ -48,7 +50,7 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
 
     auto *column = new QVBoxLayout(column_);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(tokens::space::lg);
     column->addStretch();
     // the product's name stands for the brand mark, the same in every language
     brand_ = centredLabel(column_, QStringLiteral("brandMark"));
@@ -58,7 +60,7 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
     column->addWidget(brand_);
     column->addWidget(subtitle_);
     contentLayout_ = new QVBoxLayout;
-    contentLayout_->setSpacing(12);
+    contentLayout_->setSpacing(tokens::space::md);
     column->addLayout(contentLayout_);
     footer_ = centredLabel(column_, QStringLiteral("frameFooter"));
     footer_->hide();
@@ -95,8 +97,8 @@ QVBoxLayout *SignInFrame::content(bool card)
     panel->setBackgroundRole(QPalette::Base);
     contentLayout_->addWidget(panel);
     auto *inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(24, 24, 24, 24);
-    inner->setSpacing(10);
+    inner->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::xxl);
+    inner->setSpacing(tokens::space::sm);
     return inner;
 }
 
@@ -110,18 +112,18 @@ void SignInFrame::changeEvent(QEvent *event)
 void SignInFrame::applyFonts()
 {
     // relative to the inherited font, so the user's text scale reaches them
-    setScaledFont(brand_, font(), 2.2, true);
+    setScaledFont(brand_, font(), tokens::type::brand, true);
     QPalette brandPalette = brand_->palette();
     brandPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
     brand_->setPalette(brandPalette);
-    setScaledFont(subtitle_, font(), 1.25, false);
+    setScaledFont(subtitle_, font(), tokens::type::frameSubtitle, false);
 }
 
 // --- BusyButton ---
 
 BusyButton::BusyButton(QWidget *parent) : QPushButton(parent), spin_(new QTimer(this))
 {
-    setMinimumHeight(40);
+    setMinimumHeight(tokens::size::control);
     setCursor(Qt::PointingHandCursor);
     spin_->setInterval(40);
     connect(spin_, &QTimer::timeout, this, [this] {

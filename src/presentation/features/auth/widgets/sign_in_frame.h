@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/theme_tokens.h"
+
 #include <QIcon>
 #include <QPushButton>
 #include <QWidget>
@@ -21,7 +23,7 @@ void setScaledFont(QWidget *widget, const QFont &base, qreal factor, bool bold);
 class SignInFrame : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 440;
+    static constexpr int kMaxWidth = tokens::size::entryColumn;
 
     explicit SignInFrame(QWidget *parent = nullptr);
 

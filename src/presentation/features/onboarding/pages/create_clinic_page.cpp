@@ -1,12 +1,7 @@
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
 
-#include "core/async/fire_and_forget.h"
-#include "core/errors/app_exception.h"
-#include "core/locale/locale_cubit.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/digits.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/text_input_formatters.h"
-#include "data/datasources/remote/create_clinic_datasource.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
@@ -31,57 +26,8 @@ const QString kTag = QStringLiteral("CreateClinicPage");
 
 } // namespace
 
-QString foldInviteCode(const QString &typed)
-{
-    return latinDigits(typed.trimmed()).toUpper();
-}
-
-CreateClinicFailure createClinicFailureOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CreateClinicException &) {
-        return CreateClinicFailure::rateLimited;
-    } catch (...) {
-        return CreateClinicFailure::other;
-    }
-}
-
-QString createClinicFailureText(const OnboardingMessages &texts, CreateClinicFailure failure)
-{
-    return failure == CreateClinicFailure::rateLimited ? texts.createClinicRateLimited() : texts.createClinicFailed();
-}
-
-QString joinFailureCodeOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const JoinClinicException &e) {
-        return e.code();
-    } catch (...) {
-        return QStringLiteral("error");
-    }
-}
-
-QString joinFailureText(const OnboardingMessages &texts, const QString &code)
-{
-    if (code == QLatin1String("required"))
-        return texts.onboardingFieldRequired();
-    if (code == QLatin1String("invalid_or_expired"))
-        return texts.joinErrorInvalidOrExpired();
-    if (code == QLatin1String("already_in_clinic"))
-        return texts.joinErrorAlreadyInClinic();
-    if (code == QLatin1String("already_member"))
-        return texts.joinErrorAlreadyMember();
-    if (code == QLatin1String("too_many_attempts"))
-        return texts.joinErrorTooManyAttempts();
-    if (code == QLatin1String("offline") || code == QLatin1String("timeout"))
-        return texts.joinErrorOffline();
-    return texts.joinErrorGeneric();
-}
-
 CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
-    : QWidget(parent), actions_(std::make_shared<const CreateClinicActions>(std::move(actions)))
+    : QWidget(parent), cubit_(new CreateClinicCubit(std::move(actions), this))
 {
     setObjectName(QStringLiteral("createClinicPage"));
     auto *outer = new QVBoxLayout(this);
@@ -115,7 +61,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     persian_->setObjectName(QStringLiteral("languageFa"));
     for (QPushButton *segment : {english_, persian_}) {
         segment->setCheckable(true);
-        segment->setMinimumHeight(36);
+        segment->setMinimumHeight(tokens::size::segment);
         segment->setCursor(Qt::PointingHandCursor);
         languages_->addButton(segment);
         segments->addWidget(segment, 1);
@@ -172,7 +118,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     connect(join_, &QPushButton::clicked, this, &CreateClinicPage::submitJoin);
     joinCard->addWidget(joinHeading_);
     joinCard->addWidget(joinLine_);
-    joinCard->addSpacing(4);
+    joinCard->addSpacing(tokens::space::xxs);
     joinCard->addWidget(inviteLabel_);
     joinCard->addWidget(invite_);
     joinCard->addWidget(joinErrorLine_);
@@ -182,11 +128,14 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     logOut_ = new QToolButton(column);
     logOut_->setObjectName(QStringLiteral("logOutButton"));
     logOut_->setAutoRaise(true);
-    logOut_->setIconSize(QSize(22, 22));
+    logOut_->setIconSize(QSize(tokens::size::iconMd, tokens::size::iconMd));
     logOut_->setCursor(Qt::PointingHandCursor);
     connect(logOut_, &QToolButton::clicked, this, &CreateClinicPage::logOut);
     content->addWidget(logOut_, 0, Qt::AlignHCenter);
 
+    connect(cubit_, &CreateClinicCubit::stateChanged, this, &CreateClinicPage::render);
+    connect(cubit_, &CreateClinicCubit::navigate, this,
+            [this](const QString &location) { navigateFrom(this, location, kTag); });
     retranslate();
 }
 
@@ -207,17 +156,17 @@ void CreateClinicPage::retranslate()
     const auto texts = AppLocalizations::of(this);
     title_->setText(texts->createClinicTitle());
     subtitle_->setText(texts->createClinicSubtitle());
-    setScaledFont(title_, font(), 1.45, true);
-    setScaledFont(subtitle_, font(), 1.05, false);
+    setScaledFont(title_, font(), tokens::type::pageTitle, true);
+    setScaledFont(subtitle_, font(), tokens::type::lead, false);
     languageHeading_->setText(texts->createClinicLanguageHeading());
-    setScaledFont(languageHeading_, font(), 1.0, true);
+    setScaledFont(languageHeading_, font(), tokens::type::body, true);
     english_->setText(texts->createClinicLanguageEnglish());
     persian_->setText(texts->createClinicLanguagePersian());
     name_.label->setText(texts->createClinicNameLabel());
     create_->setText(texts->createClinicButton());
     or_->setText(texts->createClinicOr());
     joinHeading_->setText(texts->joinClinicHeading());
-    setScaledFont(joinHeading_, font(), 1.15, true);
+    setScaledFont(joinHeading_, font(), tokens::type::cardTitle, true);
     joinLine_->setText(texts->joinClinicLine());
     inviteLabel_->setText(texts->inviteCodeLabel());
     invite_->setPlaceholderText(texts->inviteCodeHint());
@@ -226,7 +175,7 @@ void CreateClinicPage::retranslate()
     logOut_->setAccessibleName(texts->createClinicLogOut());
 
     const QPalette &pal = palette();
-    languageIcon_->setPixmap(pageIcon(PageGlyph::language, pal.color(QPalette::Highlight)).pixmap(18, 18));
+    languageIcon_->setPixmap(pageIcon(PageGlyph::language, pal.color(QPalette::Highlight)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
     logOut_->setIcon(gateButtonIcon(GateButtonGlyph::logOut, pal.color(QPalette::ButtonText)));
     // a segmented choice: the selected half filled in the accent colour, no check mark
     const QString segment = QStringLiteral(
@@ -239,26 +188,24 @@ void CreateClinicPage::retranslate()
     const bool persian = texts->localeName() == QLatin1String("fa");
     persian_->setChecked(persian);
     english_->setChecked(!persian);
-    refreshState();
+    render();
 }
 
-void CreateClinicPage::refreshState()
+void CreateClinicPage::render()
 {
     const auto texts = AppLocalizations::of(this);
-    name_.setError(nameMissing_ ? texts->onboardingFieldRequired() : QString());
-    createErrorLine_->setMessage(createError_ ? createClinicFailureText(*texts, *createError_) : QString());
-    joinErrorLine_->setMessage(joinError_.isEmpty() ? QString() : joinFailureText(*texts, joinError_));
-    create_->setBusy(creating_);
-    join_->setBusy(joining_);
-    logOut_->setEnabled(!creating_);
+    const CreateClinicState &state = cubit_->state();
+    name_.setError(state.nameMissing ? texts->onboardingFieldRequired() : QString());
+    createErrorLine_->setMessage(state.createError ? createClinicFailureText(*texts, *state.createError) : QString());
+    joinErrorLine_->setMessage(state.joinError.isEmpty() ? QString() : joinFailureText(*texts, state.joinError));
+    create_->setBusy(state.creating);
+    join_->setBusy(state.joining);
+    logOut_->setEnabled(!state.creating);
 }
 
 void CreateClinicPage::chooseLanguage(const QString &code)
 {
-    if (AppLocalizations::of(this)->localeName() == code)
-        return;
-    auto switching = AppScope::of(this).localeCubit().setLocale(code);
-    fireAndForget(std::move(switching), kTag, QStringLiteral("language switch"));
+    cubit_->chooseLanguage(AppScope::of(this).localeCubit(), AppLocalizations::of(this)->localeName(), code);
 }
 
 void CreateClinicPage::formatInviteCode(const QString &text)
@@ -275,104 +222,17 @@ void CreateClinicPage::formatInviteCode(const QString &text)
 
 void CreateClinicPage::submitCreate()
 {
-    if (creating_)
-        return;
-    const QString name = name_.edit->text().trimmed();
-    nameMissing_ = name.isEmpty();
-    refreshState();
-    if (nameMissing_)
-        return;
-    fireAndForget(runCreate(QPointer<CreateClinicPage>(this), name), kTag, QStringLiteral("clinic creation"));
+    cubit_->submitCreate(name_.edit->text());
 }
 
 void CreateClinicPage::submitJoin()
 {
-    if (joining_)
-        return;
-    const QString code = foldInviteCode(invite_->text());
-    if (code.isEmpty()) {
-        joinError_ = QStringLiteral("required");
-        refreshState();
-        return;
-    }
-    fireAndForget(runJoin(QPointer<CreateClinicPage>(this), code), kTag, QStringLiteral("clinic join"));
+    cubit_->submitJoin(invite_->text());
 }
 
 void CreateClinicPage::logOut()
 {
-    if (creating_)
-        return;
-    fireAndForget(runLogOut(QPointer<CreateClinicPage>(this)), kTag, QStringLiteral("sign-out"));
-}
-
-QCoro::Task<> CreateClinicPage::runCreate(QPointer<CreateClinicPage> self, QString name)
-{
-    const auto actions = self->actions_;
-    self->creating_ = true;
-    self->createError_.reset();
-    self->refreshState();
-    std::exception_ptr failure;
-    try {
-        auto creating = actions->create(name);
-        co_await std::move(creating);
-        // the new membership reaches the session through the sync's start
-        auto restarting = actions->restartSync();
-        co_await std::move(restarting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        AppLogger::error(kTag, QStringLiteral("clinic creation failed"), failure);
-        self->creating_ = false;
-        self->createError_ = createClinicFailureOf(failure);
-        self->refreshState();
-        co_return;
-    }
-    // creating stays set: the page is being left
-    navigateFrom(self, QStringLiteral("/onboarding/setup"), kTag);
-}
-
-QCoro::Task<> CreateClinicPage::runJoin(QPointer<CreateClinicPage> self, QString code)
-{
-    const auto actions = self->actions_;
-    self->joining_ = true;
-    self->joinError_.clear();
-    self->refreshState();
-    std::exception_ptr failure;
-    try {
-        auto joining = actions->join(code);
-        co_await std::move(joining);
-        auto restarting = actions->restartSync();
-        co_await std::move(restarting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        AppLogger::warning(kTag, QStringLiteral("clinic join failed: ") + joinFailureCodeOf(failure));
-        self->joining_ = false;
-        self->joinError_ = joinFailureCodeOf(failure);
-        self->refreshState();
-        co_return;
-    }
-    navigateFrom(self, QStringLiteral("/home"), kTag);
-}
-
-QCoro::Task<> CreateClinicPage::runLogOut(QPointer<CreateClinicPage> self)
-{
-    const auto actions = self->actions_;
-    try {
-        auto leaving = actions->signOut();
-        co_await std::move(leaving);
-    } catch (...) {
-        // the repository clears the local session whatever the server said
-        AppLogger::warning(kTag, QStringLiteral("sign-out failed: ") + errorText(std::current_exception()));
-    }
-    if (self)
-        navigateFrom(self, QStringLiteral("/login"), kTag);
+    cubit_->logOut();
 }
 
 } // namespace orvik

@@ -1,0 +1,103 @@
+#include "app/areas/areas.h"
+
+#include "app/access_wiring.h"
+#include "app/clinic_sync.h"
+#include "app/injection.h"
+#include "app/page_wiring.h"
+#include "app/reminder_notification_describer.h"
+#include "core/notifications/notification_service.h"
+#include "core/prefs/preferences_store.h"
+#include "core/secure/secure_storage.h"
+#include "core/update/update_service.h"
+#include "core/utils/app_date.h"
+#include "core/utils/digits.h"
+#include "data/datasources/remote/comms_sender.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
+#include "data/device/device_gate.h"
+#include "data/local/database/app_database.h"
+#include "data/local/database/encrypted_database.h"
+#include "data/local/lifecycle/local_clinic_wipe.h"
+#include "data/local/lifecycle/local_data_owner.h"
+#include "data/local/lifecycle/local_data_wipe.h"
+#include "data/local/session/clinic_session.h"
+#include "data/local/session/remote_session_backend.h"
+#include "data/repositories/upload_links.h"
+#include "data/sync/pending_upload_targets.h"
+#include "data/sync/realtime/realtime_sync_plugin.h"
+#include "data/sync/sync_engine.h"
+#include "platform/notifications/platform_notification_facility.h"
+
+namespace orvik {
+
+namespace {
+
+// The visit time of an appointment reminder's alarm, as "date, HH:mm" in the language.
+QCoro::Task<std::optional<QString>> reminderVisitTimeText(NotificationReminder notification, QString languageCode)
+{
+    Reminder reminder;
+    reminder.id = notification.id;
+    reminder.patientId = notification.patientId;
+    reminder.type = ReminderTypeX::fromCode(notification.type);
+    reminder.relatedId = notification.relatedId;
+    auto looking = reminderVisitStart(reminder);
+    const std::optional<QDateTime> start = co_await std::move(looking);
+    if (!start)
+        co_return std::nullopt;
+    const bool persian = languageCode == QLatin1String("fa");
+    const QDateTime local = start->toLocalTime();
+    co_return AppDate::formatFor(local.date(), persian) + QStringLiteral(", ")
+        + localDigits(local.time().toString(QStringLiteral("HH:mm")), persian);
+}
+
+} // namespace
+
+// The frame every area stands on: backend storage, notifications, the region's services, the local
+// database, the clinic session and its data owner, the sync engine and the pending-upload retrier.
+AreaModule shellArea()
+{
+    AreaModule area(QStringLiteral("shell"));
+    area.service<R2StorageDatasource>([] { return std::make_shared<R2StorageDatasource>(); });
+    area.service<NotificationService>([] {
+        return std::make_shared<NotificationService>(makePlatformNotificationFacility(),
+                                                     reminderNotificationDescriber(reminderVisitTimeText));
+    });
+    area.service<EmailReminderService>([] { return std::make_shared<EmailReminderService>(); });
+    area.setup(registerRegionSeams);
+    // the one local database; it opens (key, file, schema) at its first statement
+    area.service<db::AppDatabase>([] {
+        return std::make_shared<db::AppDatabase>(db::openEncryptedDatabase({sl().get<SecureStorage>(), {}}));
+    });
+    area.setup([](ServiceLocator &registry) { registry.registerSingleton<ClinicSession>(ClinicSession::shared()); });
+    area.setup(registerAccessSeams);
+    area.service<LocalDataOwner>([] {
+        return std::make_shared<LocalDataOwner>(sl().get<PreferencesStore>(),
+                                                [](QString clinic) -> QCoro::Task<std::optional<QString>> {
+                                                    const auto database = sl().get<db::AppDatabase>();
+                                                    auto probing = LocalDataWipe::foreignOwner(*database, clinic);
+                                                    co_return co_await std::move(probing);
+                                                });
+    });
+    area.service<ClinicSessionBackend>([] { return std::make_shared<RemoteSessionBackend>(); });
+    area.setup([](ServiceLocator &) {
+        // the engine starts with the clinic's sync; its realtime feed and triggers come as its plug-in
+        RealtimeSyncPluginOptions syncPlugin;
+        syncPlugin.settleSeat = settleLabSeatRows;
+        SyncEngine::pluginFactory = realtimeSyncPluginFactory(syncPlugin);
+        // a device the clinic has not let in neither syncs nor writes
+        SyncEngine::deviceGateDeniesWrites = [] { return DeviceGate::instance().isDeviceWriteDenied(); };
+        SyncEngine::deviceGateDeniesSync = [] { return DeviceGate::instance().isDeviceDenied(); };
+    });
+    area.service<SyncEngine>([] { return std::make_shared<SyncEngine>(sl().get<db::AppDatabase>()); });
+    area.service<SyncEngineHandOver>([]() -> std::shared_ptr<SyncEngineHandOver> { return sl().get<SyncEngine>(); });
+    area.service<PendingUploadRetrier>([] {
+        auto db = sl().get<db::AppDatabase>();
+        auto engine = sl().get<SyncEngine>();
+        return makePendingUploadRetrier(ClinicSession::instance(), db, engine, pendingUploadStores(db, engine),
+                                        sl().get<R2StorageDatasource>());
+    });
+    area.service<UpdateService>([] { return std::make_shared<UpdateService>(sl().get<PreferencesStore>()); });
+    area.pages.push_back(registerShellPages);
+    return area;
+}
+
+} // namespace orvik

@@ -1,0 +1,44 @@
+#pragma once
+
+// The named spacing, size and type tokens pages lay themselves out with; a page never writes a pixel
+// count of its own. The values are the ones the entry pages were drawn with until the UI kit sets the
+// design system's own.
+namespace orvik::tokens {
+
+// Gaps between and around elements, in pixels.
+namespace space {
+inline constexpr int xxs = 4;
+inline constexpr int xs = 8;
+inline constexpr int sm = 10;
+inline constexpr int md = 12;
+inline constexpr int inset = 14; // padding inside a hint box
+inline constexpr int lg = 16;
+inline constexpr int xl = 20;
+inline constexpr int xxl = 24;
+} // namespace space
+
+// Heights, widths and icon sizes of controls, in pixels.
+namespace size {
+inline constexpr int control = 40;        // buttons
+inline constexpr int segment = 36;        // the halves of a segmented choice
+inline constexpr int choice = 56;         // a large choice button
+inline constexpr int buttonMinWidth = 120;
+inline constexpr int progressBar = 6;
+inline constexpr int iconSm = 18;
+inline constexpr int iconMd = 22;
+inline constexpr int entryColumn = 440;     // the column of the sign-in and gate pages
+inline constexpr int entryColumnWide = 480; // the create-or-join page
+} // namespace size
+
+// Font sizes as factors of the inherited font (the text scale is the application font).
+namespace type {
+inline constexpr double brand = 2.2;
+inline constexpr double pageTitle = 1.45;
+inline constexpr double frameSubtitle = 1.25;
+inline constexpr double cardTitle = 1.15;
+inline constexpr double lead = 1.05;
+inline constexpr double body = 1.0;
+inline constexpr double small = 0.9;
+} // namespace type
+
+} // namespace orvik::tokens
