@@ -1,4 +1,5 @@
 #include "data/repositories/upload_links.h"
+#include "data/repositories/offline_radiograph_repository.h"
 #include "data/sync/pending_upload_targets.h"
 
 #include "core/json/ordered_json.h"
@@ -92,7 +93,7 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; }; // queued changes stay in the outbox
-    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
+    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine, OfflineRadiographRepository::create(w.db, *w.engine)), w.db);
     const QString newUrl = QStringLiteral("https://cdn.example/new.png");
 
     struct Case {
@@ -137,9 +138,14 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
             EXPECT_GT(updatedAt, 0);
             ASSERT_EQ(queued.size(), 1u);
             // the device-only path never travels
-            EXPECT_EQ(payloadKeys(queued[0]),
-                      (QStringList{QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn,
-                                   QStringLiteral("updated_at")}));
+            // a film's column write also names its patient and source
+            const QStringList keys = table == QStringLiteral("radiographs")
+                                         ? QStringList{QStringLiteral("id"), QStringLiteral("patient_id"),
+                                                       QStringLiteral("clinic_id"), QStringLiteral("source"),
+                                                       QStringLiteral("remote_url"), QStringLiteral("updated_at")}
+                                         : QStringList{QStringLiteral("id"), QStringLiteral("clinic_id"),
+                                                       shapeOf(table).urlColumn, QStringLiteral("updated_at")};
+            EXPECT_EQ(payloadKeys(queued[0]), keys);
             const auto payload = json::parse(*queued[0].payload)->toObject();
             EXPECT_EQ(payload.value(QStringLiteral("clinic_id")).toString(), w.clinicId);
             EXPECT_EQ(payload.value(shapeOf(table).urlColumn).toString(), c.url);
@@ -164,7 +170,7 @@ TEST(PendingUploadTargets, SavesAreGatedLikeAnyStoreWrite)
 {
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; };
-    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine), w.db);
+    const auto targets = pendingUploadTargets(pendingUploadStores(w.db, w.engine, OfflineRadiographRepository::create(w.db, *w.engine)), w.db);
     insertRow(*w.db, QStringLiteral("consents"), QStringLiteral("c1"), w.clinicId, QStringLiteral("/a.png"), QVariant(), false);
     insertRow(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1"), w.clinicId, QStringLiteral("/r.png"), QVariant(), false);
     const DeviceOnlyFile consent{w.clinicId, QStringLiteral("c1"), QStringLiteral("/a.png"), QStringLiteral("p1"),
@@ -232,7 +238,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
     insertRow(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1"), w.clinicId, path, QVariant(), false);
 
-    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, pendingUploadStores(w.db, w.engine),
+    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, pendingUploadStores(w.db, w.engine, OfflineRadiographRepository::create(w.db, *w.engine)),
                                             standinStorage(w.client));
     w.made.push_back(retrier);
     retrier->start();
