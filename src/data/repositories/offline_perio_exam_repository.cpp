@@ -91,12 +91,11 @@ QCoro::Task<> enqueueMeasurement(WriteScope &write, QString id)
     co_await std::move(queueing);
 }
 
-QCoro::Task<qint64> markMeasurement(WriteScope &write, const QString &id, bool deleted, const QString &where,
-                                    QVariantList args)
+// Stamps and marks the measurement rows that `where` picks; how many changed.
+QCoro::Task<qint64> markMeasurement(WriteScope &write, bool deleted, const QString &where, QVariantList args)
 {
     db::Companion changes(db::perioMeasurementsTable());
     changes.set(QStringLiteral("updated_at"), write.now()).set(QStringLiteral("deleted"), deleted);
-    Q_UNUSED(id);
     auto marking = write.db().update(changes, where, std::move(args));
     co_return co_await std::move(marking);
 }
@@ -295,7 +294,7 @@ QCoro::Task<> OfflinePerioExamRepository::saveMeasurement(PerioMeasurement m)
         const auto others = co_await std::move(readingOthers);
         for (const auto &other : others) {
             const QString otherId = other.text(QStringLiteral("id"));
-            auto marking = markMeasurement(write, otherId, true, QStringLiteral("id = ?"), QVariantList{otherId});
+            auto marking = markMeasurement(write, true, QStringLiteral("id = ?"), QVariantList{otherId});
             co_await std::move(marking);
             auto queueingOther = enqueueMeasurement(write, otherId);
             co_await std::move(queueingOther);
@@ -320,7 +319,7 @@ QCoro::Task<> OfflinePerioExamRepository::deleteExam(QString examId)
         const auto live = co_await std::move(readingLive);
         for (const auto &row : live) {
             const QString id = row.text(QStringLiteral("id"));
-            auto markingOne = markMeasurement(write, id, true, QStringLiteral("id = ?"), QVariantList{id});
+            auto markingOne = markMeasurement(write, true, QStringLiteral("id = ?"), QVariantList{id});
             co_await std::move(markingOne);
             auto queueingOne = enqueueMeasurement(write, id);
             co_await std::move(queueingOne);
@@ -345,7 +344,7 @@ QCoro::Task<> OfflinePerioExamRepository::restoreExam(QString examId, QStringLis
         co_await std::move(queueing);
         for (const auto &id : measurementIds) {
             auto markingOne =
-                markMeasurement(write, id, false, QStringLiteral("id = ? AND exam_id = ?"), QVariantList{id, examId});
+                markMeasurement(write, false, QStringLiteral("id = ? AND exam_id = ?"), QVariantList{id, examId});
             if (co_await std::move(markingOne) == 0)
                 continue;
             auto queueingOne = enqueueMeasurement(write, id);
@@ -361,7 +360,7 @@ QCoro::Task<> OfflinePerioExamRepository::restoreExam(QString examId, QStringLis
 QCoro::Task<> OfflinePerioExamRepository::deleteMeasurement(QString measurementId)
 {
     SyncEngine::WriteBody body = [measurementId](WriteScope &write) -> QCoro::Task<> {
-        auto marking = markMeasurement(write, measurementId, true, QStringLiteral("id = ? AND deleted = 0"),
+        auto marking = markMeasurement(write, true, QStringLiteral("id = ? AND deleted = 0"),
                                        QVariantList{measurementId});
         if (co_await std::move(marking) == 0)
             co_return;

@@ -406,9 +406,8 @@ QCoro::Task<> OfflineRadiographRepository::applyAroundPending(QString id, QJsonO
         const auto stored = co_await std::move(rereading);
         if (!stored)
             co_return;
-        json::Object payload = columnPayload(*stored, {kMovedAt});
-        payload.insert(kUpdatedAt, store::jsonOfColumn(*stored->table().column(kUpdatedAt), stored->value(kUpdatedAt)));
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        // Stamped now, so the backend's row ends newer than the move it took and every device takes it whole.
+        auto queueing = write.enqueueUpsert(kTable, id, chart::stamped(columnPayload(*stored, {kMovedAt}), write.now()));
         co_await std::move(queueing);
     };
     auto committing = engine_.commitWrite(stamp, std::move(body));
