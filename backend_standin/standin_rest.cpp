@@ -147,6 +147,16 @@ Response RestApi::select(const Request &request, const Caller &caller, const QSt
     return jsonResponse(200, out);
 }
 
+namespace {
+// Chart tables whose author the server fills from the signed-in user when the row is created.
+const QStringList &authoredTables()
+{
+    static const QStringList tables{QStringLiteral("clinical_records"), QStringLiteral("clinical_notes"),
+                                    QStringLiteral("perio_exams")};
+    return tables;
+}
+} // namespace
+
 Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
@@ -203,6 +213,9 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                     merged.insert(it.key(), it.value());
                 row = merged;
             }
+            if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
+                row.insert(QStringLiteral("created_by"),
+                           existing ? existing->value(QStringLiteral("created_by")) : QJsonValue(caller.userId));
             if (table == QStringLiteral("clinic_settings")) // applies the per-entry operations, never stores them
                 row = applyClinicSettingsWrite(existing, v.toObject());
             row.insert(QStringLiteral("id"), id);
@@ -225,6 +238,8 @@ Response RestApi::update(const Request &request, const Caller &caller, const QSt
         return restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
     QJsonObject patch = doc.object();
     patch.remove(QStringLiteral("id"));
+    if (authoredTables().contains(table))
+        patch.remove(QStringLiteral("created_by"));
     const Scope s = filtered(request, caller, table);
     QJsonArray stored;
     db_.begin();

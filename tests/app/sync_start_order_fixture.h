@@ -73,13 +73,12 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
-    "patients", "appointments", "appointment_series", "clinical_records", "perio_exams", "perio_measurements",
+    "patients", "appointments", "appointment_series",
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
-    "ledger_entries", "insurance_claims", "claim_submissions", "radiographs", "radiograph_mounts",
-    "pathology_cases", "etiology_cases", "reminders", "clinical_notes", "families",
-    "inventory_items",
-    "payer_contracts", "patient_coverages", "appointment_requests", "patient_alerts", "patient_tags",
-    "payment_requests", "dot_phrase_macros", "communication_log", "rx_templates",
+    "ledger_entries", "insurance_claims", "claim_submissions", "pathology_cases", "etiology_cases",
+    "reminders", "families", "inventory_items", "payer_contracts", "patient_coverages",
+    "appointment_requests", "patient_alerts", "patient_tags", "payment_requests", "communication_log",
+    "rx_templates",
     "patient_documents", "inventory_transactions",
 };
 

@@ -1,7 +1,6 @@
 #include "data/repositories/upload_links.h"
 
 #include "data/local/tables/patient_documents_table.h"
-#include "data/local/tables/radiographs_table.h"
 #include "data/repositories/store_frame.h"
 #include "data/sync/sync_engine.h"
 
@@ -39,20 +38,13 @@ QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, 
     co_await std::move(recording);
 }
 
-QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url)
-{
-    auto recording = recordUrl(std::move(db), std::move(engine), db::radiographsTable(), kRemoteUrl, std::move(id),
-                               std::move(url), QStringLiteral("deleted = 0"), QVariantList());
-    co_await std::move(recording);
-}
-
 } // namespace upload_links
 
 PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
                                         std::shared_ptr<ConsentRepository> consents,
                                         std::shared_ptr<IntakeFormRepository> intakes,
-                                        std::shared_ptr<FormSubmissionRepository> submissions)
+                                        std::shared_ptr<FormSubmissionRepository> submissions,
+                                        std::shared_ptr<RadiographRepository> radiographs)
 {
     PendingUploadStores stores;
     stores.consentSaveSignatureUrl = [consents](QString id, QString url) {
@@ -69,8 +61,9 @@ PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std
     stores.patientDocumentSaveRemoteUrl = [db, engine](QString id, QString url) {
         return upload_links::savePatientDocumentRemoteUrl(db, engine, std::move(id), std::move(url));
     };
-    stores.radiographSaveRemoteUrl = [db, engine](QString id, QString url) {
-        return upload_links::saveRadiographRemoteUrl(db, engine, std::move(id), std::move(url));
+    stores.radiographSaveRemoteUrl = [radiographs](QString id, QString url) -> QCoro::Task<> {
+        auto saving = radiographs->saveRemoteUrl(std::move(id), std::move(url));
+        co_await std::move(saving);
     };
     return stores;
 }

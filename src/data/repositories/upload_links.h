@@ -5,6 +5,7 @@
 #include "domain/repositories/consent_repository.h"
 #include "domain/repositories/form_submission_repository.h"
 #include "domain/repositories/intake_form_repository.h"
+#include "domain/repositories/radiograph_repository.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ class SyncEngine;
 // Recording an uploaded file's remote URL on its row: the store frame's column write, so the write is gated,
 // stamped and queued like any store write, in one transaction (the queued change carries id, clinic_id, the
 // URL and updated_at). These are the URL saves of the consent, intake form, form submission, document and
-// radiograph stores; when those stores land they take these over.
+// radiograph stores; when those stores land they take these over (the radiograph store has: its saveRemoteUrl).
 namespace upload_links {
 // Only a non-blank URL, only on a live consent that has none yet.
 QCoro::Task<> saveConsentSignatureUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
@@ -32,17 +33,15 @@ QCoro::Task<> saveFormSubmissionSignatureUrl(std::shared_ptr<db::AppDatabase> db
                                              QString id, QString url);
 QCoro::Task<> savePatientDocumentRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
                                            QString id, QString url);
-// Only on a live radiograph.
-QCoro::Task<> saveRadiographRemoteUrl(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine, QString id,
-                                      QString url);
 
 } // namespace upload_links
 
-// The five URL saves as the upload retrier takes them: the signature links of the three stores that own them,
-// the document and radiograph links over the database and the engine.
+// The five URL saves as the upload retrier takes them: the signature links and a film's URL through the stores
+// that own them, the document link over the database and the engine.
 PendingUploadStores pendingUploadStores(std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
                                         std::shared_ptr<ConsentRepository> consents,
                                         std::shared_ptr<IntakeFormRepository> intakes,
-                                        std::shared_ptr<FormSubmissionRepository> submissions);
+                                        std::shared_ptr<FormSubmissionRepository> submissions,
+                                        std::shared_ptr<RadiographRepository> radiographs);
 
 } // namespace orvik

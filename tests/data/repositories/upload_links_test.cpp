@@ -1,4 +1,5 @@
 #include "data/repositories/upload_links.h"
+#include "data/repositories/offline_radiograph_repository.h"
 #include "data/sync/pending_upload_targets.h"
 
 #include "data/repositories/offline_consent_repository.h"
@@ -87,7 +88,8 @@ PendingUploadStores storesOf(RetrierWorld &w)
 {
     return pendingUploadStores(w.db, w.engine, OfflineConsentRepository::create(w.db, *w.engine),
                                OfflineIntakeFormRepository::create(w.db, *w.engine),
-                               OfflineFormSubmissionRepository::create(w.db, *w.engine));
+                               OfflineFormSubmissionRepository::create(w.db, *w.engine),
+                               OfflineRadiographRepository::create(w.db, *w.engine));
 }
 
 // What a link queues: the signature stores their whole payload, the others the link alone.
@@ -107,6 +109,9 @@ QStringList linkPayloadKeys(const QString &table)
                                    "answers_json requires_signature status signed_at signer_name signer_relation "
                                    "signature_url notes created_at clinic_id updated_at deleted")
             .split(u' ');
+    // a film's column write also names its patient and source
+    if (table == QStringLiteral("radiographs"))
+        return QString::fromLatin1("id patient_id clinic_id source remote_url updated_at").split(u' ');
     return {QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn, QStringLiteral("updated_at")};
 }
 

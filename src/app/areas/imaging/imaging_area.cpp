@@ -1,7 +1,11 @@
 #include "app/areas/areas.h"
 
 #include "core/prefs/preferences_store.h"
+#include "data/local/database/app_database.h"
 #include "data/local/prefs/radiology_prefs.h"
+#include "data/repositories/offline_radiograph_mount_repository.h"
+#include "data/repositories/offline_radiograph_repository.h"
+#include "data/sync/sync_engine.h"
 
 namespace orvik {
 
@@ -10,6 +14,12 @@ AreaModule imagingArea()
 {
     AreaModule area(QStringLiteral("imaging"));
     area.service<RadiologyPrefs>([] { return std::make_shared<RadiologyPrefs>(sl().get<PreferencesStore>()); });
+    area.store<RadiographRepository>("RadiographRepository", 14, {QStringLiteral("radiographs")}, [] {
+        return OfflineRadiographRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<RadiographMountRepository>("RadiographMountRepository", 15, {QStringLiteral("radiograph_mounts")}, [] {
+        return OfflineRadiographMountRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
     return area;
 }
 

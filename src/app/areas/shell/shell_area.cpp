@@ -92,9 +92,11 @@ AreaModule shellArea()
     area.service<PendingUploadRetrier>([] {
         auto db = sl().get<db::AppDatabase>();
         auto engine = sl().get<SyncEngine>();
-        return makePendingUploadRetrier(ClinicSession::instance(), db, engine, pendingUploadStores(db, engine, sl().get<ConsentRepository>(),
-                                                                               sl().get<IntakeFormRepository>(),
-                                                                               sl().get<FormSubmissionRepository>()),
+        return makePendingUploadRetrier(ClinicSession::instance(), db, engine,
+                                        pendingUploadStores(db, engine, sl().get<ConsentRepository>(),
+                                                            sl().get<IntakeFormRepository>(),
+                                                            sl().get<FormSubmissionRepository>(),
+                                                            sl().get<RadiographRepository>()),
                                         sl().get<R2StorageDatasource>());
     });
     area.service<UpdateService>([] { return std::make_shared<UpdateService>(sl().get<PreferencesStore>()); });
