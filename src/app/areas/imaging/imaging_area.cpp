@@ -1,6 +1,10 @@
 #include "app/areas/areas.h"
 
 #include "core/prefs/preferences_store.h"
+#include "data/datasources/local/document_storage.h"
+#include "data/datasources/local/radiograph_renderer.h"
+#include "data/datasources/local/radiograph_storage.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/prefs/radiology_prefs.h"
 
 namespace orvik {
@@ -10,6 +14,11 @@ AreaModule imagingArea()
 {
     AreaModule area(QStringLiteral("imaging"));
     area.service<RadiologyPrefs>([] { return std::make_shared<RadiologyPrefs>(sl().get<PreferencesStore>()); });
+    area.service<RadiographStorage>([] { return std::make_shared<RadiographStorage>(); });
+    area.service<DocumentStorage>([] { return std::make_shared<DocumentStorage>(); });
+    // One renderer for the whole run, so its caches and decode gate are shared by every screen.
+    area.service<RadiographRenderer>(
+        [] { return std::make_shared<RadiographRenderer>(sl().get<R2StorageDatasource>()); });
     return area;
 }
 
