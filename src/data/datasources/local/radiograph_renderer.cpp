@@ -270,17 +270,21 @@ void RadiographRenderer::touch(Cache &cache, const QString &id, const RasterPtr 
         cache.removeFirst();
 }
 
-QCoro::Task<RasterPtr> RadiographRenderer::loadFull(Radiograph film)
+QCoro::Task<RasterPtr> RadiographRenderer::decodeFilm(Radiograph film, std::function<RasterPtr(QByteArray)> decode,
+                                                      bool thumbnail)
 {
     auto reading = pictureBytes(film);
     const std::optional<QByteArray> bytes = co_await std::move(reading);
     if (!bytes)
         co_return RasterPtr();
-    auto decoding = gated([input = ownCopy(*bytes)] { return decodeRaster(input); });
+    auto decoding = gated([input = ownCopy(*bytes), decode = std::move(decode)] { return decode(input); });
     RasterPtr raster = co_await std::move(decoding);
     if (!raster)
         throw RadiographUndecodable(film.id, false);
-    touch(full_, film.id, raster, kFullCacheSize);
+    if (thumbnail)
+        touch(thumbs_, film.id, raster, kThumbCacheSize);
+    else
+        touch(full_, film.id, raster, kFullCacheSize);
     co_return raster;
 }
 
@@ -288,7 +292,9 @@ QCoro::Task<RasterPtr> RadiographRenderer::sourceRaster(Radiograph film)
 {
     if (RasterPtr hit = cached(full_, film.id, true))
         co_return hit;
-    auto loading = shared(QStringLiteral("full:") + film.id, [this, film] { return loadFull(film); });
+    auto loading = shared(QStringLiteral("full:") + film.id, [this, film] {
+        return decodeFilm(film, [](QByteArray bytes) { return decodeRaster(bytes); }, false);
+    });
     co_return co_await std::move(loading);
 }
 
@@ -300,19 +306,14 @@ QCoro::Task<RasterPtr> RadiographRenderer::loadThumb(Radiograph film)
         touch(thumbs_, film.id, thumb, kThumbCacheSize);
         co_return thumb;
     }
-    auto reading = pictureBytes(film);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!bytes)
-        co_return RasterPtr();
-    auto decoding = gated([input = ownCopy(*bytes)]() -> RasterPtr {
-        RasterPtr r = decodeRaster(input);
-        return r ? r->downscaled(kThumbMaxSide) : nullptr;
-    });
-    RasterPtr thumb = co_await std::move(decoding);
-    if (!thumb)
-        throw RadiographUndecodable(film.id, false);
-    touch(thumbs_, film.id, thumb, kThumbCacheSize);
-    co_return thumb;
+    auto decoding = decodeFilm(
+        film,
+        [](QByteArray bytes) -> RasterPtr {
+            RasterPtr r = decodeRaster(bytes);
+            return r ? r->downscaled(kThumbMaxSide) : nullptr;
+        },
+        true);
+    co_return co_await std::move(decoding);
 }
 
 QCoro::Task<RasterPtr> RadiographRenderer::thumbnailSource(Radiograph film)

@@ -102,7 +102,8 @@ private:
     QCoro::Task<RasterPtr> gated(std::function<RasterPtr()> job);
     QCoro::Task<RasterPtr> onWorker(std::function<RasterPtr()> job);
     QCoro::Task<QByteArray> bytesOnWorker(std::function<QByteArray()> job);
-    QCoro::Task<RasterPtr> loadFull(Radiograph film);
+    // Picture bytes decoded through the gate into the full or the thumbnail cache.
+    QCoro::Task<RasterPtr> decodeFilm(Radiograph film, std::function<RasterPtr(QByteArray)> decode, bool thumbnail);
     QCoro::Task<RasterPtr> loadThumb(Radiograph film);
     static RasterPtr cached(Cache &cache, const QString &id, bool touch);
     static void touch(Cache &cache, const QString &id, const RasterPtr &raster, int limit);
