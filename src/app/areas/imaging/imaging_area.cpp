@@ -2,6 +2,10 @@
 
 #include "core/prefs/preferences_store.h"
 #include "data/local/database/app_database.h"
+#include "data/datasources/local/document_storage.h"
+#include "data/datasources/local/radiograph_renderer.h"
+#include "data/datasources/local/radiograph_storage.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/prefs/radiology_prefs.h"
 #include "data/repositories/offline_radiograph_mount_repository.h"
 #include "data/repositories/offline_radiograph_repository.h"
@@ -20,6 +24,11 @@ AreaModule imagingArea()
     area.store<RadiographMountRepository>("RadiographMountRepository", 15, {QStringLiteral("radiograph_mounts")}, [] {
         return OfflineRadiographMountRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
+    area.service<RadiographStorage>([] { return std::make_shared<RadiographStorage>(); });
+    area.service<DocumentStorage>([] { return std::make_shared<DocumentStorage>(); });
+    // One renderer for the whole run, so its caches and decode gate are shared by every screen.
+    area.service<RadiographRenderer>(
+        [] { return std::make_shared<RadiographRenderer>(sl().get<R2StorageDatasource>()); });
     return area;
 }
 

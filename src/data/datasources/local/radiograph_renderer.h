@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/async/clock.h"
+#include "core/errors/app_exception.h"
+#include "core/imaging/image_adjustments.h"
+#include "core/imaging/raster.h"
+#include "data/datasources/local/raster_worker.h"
+#include "domain/entities/radiograph.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPromise>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+class R2StorageDatasource;
+
+// A film's picture that could not be decoded (dicom: its DICOM conversion failed).
+class RadiographUndecodable : public AppException {
+public:
+    RadiographUndecodable(QString id, bool dicom);
+    const QString &id() const { return id_; }
+    bool dicom() const { return dicom_; }
+    QString toString() const override;
+
+private:
+    QString id_;
+    bool dicom_;
+};
+
+// An argument the call cannot work with.
+class ArgumentError : public AppException {
+public:
+    using AppException::AppException;
+    QString toString() const override { return QStringLiteral("Invalid argument(s): ") + message(); }
+};
+
+// Turns films into pixels for every place that shows or exports them: local file first, else the
+// signed remote copy; decodes at most two at a time; keeps three full rasters and 48 thumbnails.
+class RadiographRenderer {
+public:
+    static constexpr int kFullCacheSize = 3;
+    static constexpr int kThumbCacheSize = 48;
+    static constexpr int kThumbMaxSide = 384;
+    static constexpr int kMaxDecodes = 2;
+    // A remote body is read up to the decode ceiling and no further.
+    static constexpr qint64 kMaxRemoteBodyBytes = 512LL * 1024 * 1024;
+
+    struct Options {
+        std::shared_ptr<RasterWorker> worker; // empty: IsolateRasterWorker
+        Clock *clock = &Clock::system();
+        std::chrono::milliseconds fetchTimeout{30000};
+        qint64 maxRemoteBodyBytes = kMaxRemoteBodyBytes;
+    };
+
+    explicit RadiographRenderer(std::shared_ptr<R2StorageDatasource> storage);
+    RadiographRenderer(std::shared_ptr<R2StorageDatasource> storage, Options options);
+    virtual ~RadiographRenderer() = default;
+
+    QCoro::Task<RasterPtr> sourceRaster(Radiograph film);
+    QCoro::Task<RasterPtr> render(Radiograph film, std::optional<ImageAdjustments> adjustments);
+    QCoro::Task<RasterPtr> renderWith(RasterPtr raster, ImageAdjustments adjustments);
+    QCoro::Task<std::optional<QByteArray>> renderPng(Radiograph film, std::optional<ImageAdjustments> adjustments);
+    QCoro::Task<std::optional<QByteArray>> bytesForAi(Radiograph film, std::optional<ImageAdjustments> adjustments);
+    QCoro::Task<std::optional<QByteArray>> sourceBytes(Radiograph film);
+    QCoro::Task<RasterPtr> thumbnail(Radiograph film);
+    QCoro::Task<RasterPtr> thumbnailSource(Radiograph film);
+
+    // A deep copy of the pixels as a UI image; ArgumentError "toUiImage: empty raster" for an empty raster.
+    static QImage toUiImage(const RasterPtr &raster);
+
+    // Decodes running now (tests and diagnostics).
+    int runningDecodes() const { return running_; }
+
+private:
+    struct Pending {
+        bool done = false;
+        RasterPtr value;
+        std::exception_ptr error;
+        std::vector<std::shared_ptr<QPromise<void>>> waiters;
+    };
+    using Cache = QList<QPair<QString, RasterPtr>>;
+    using Load = std::function<QCoro::Task<RasterPtr>()>;
+
+    QCoro::Task<std::optional<QByteArray>> rawBytes(Radiograph film);
+    QCoro::Task<std::optional<QByteArray>> fetchRemote(QString id, QString url);
+    QCoro::Task<std::optional<QByteArray>> pictureBytes(Radiograph film);
+    QCoro::Task<RasterPtr> shared(QString key, Load load);
+    static QCoro::Task<> runLoad(RadiographRenderer *self, QString key, std::shared_ptr<Pending> pending, Load load);
+    QCoro::Task<RasterPtr> gated(std::function<RasterPtr()> job);
+    QCoro::Task<RasterPtr> onWorker(std::function<RasterPtr()> job);
+    QCoro::Task<QByteArray> bytesOnWorker(std::function<QByteArray()> job);
+    // Picture bytes decoded through the gate into the full or the thumbnail cache.
+    QCoro::Task<RasterPtr> decodeFilm(Radiograph film, std::function<RasterPtr(QByteArray)> decode, bool thumbnail);
+    QCoro::Task<RasterPtr> loadThumb(Radiograph film);
+    static RasterPtr cached(Cache &cache, const QString &id, bool touch);
+    static void touch(Cache &cache, const QString &id, const RasterPtr &raster, int limit);
+
+    std::shared_ptr<R2StorageDatasource> storage_;
+    Options options_;
+    Cache full_;
+    Cache thumbs_;
+    QHash<QString, std::shared_ptr<Pending>> inFlight_;
+    int running_ = 0;
+    std::deque<std::shared_ptr<QPromise<void>>> gateQueue_;
+};
+
+} // namespace orvik
