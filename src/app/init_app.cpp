@@ -3,6 +3,7 @@
 #include "app/areas/areas.h"
 #include "app/bootstrap.h"
 #include "app/bootstrap_gate.h"
+#include "app/quarantine_command.h"
 #include "app/root_view.h"
 #include "core/async/fire_and_forget.h"
 #include "core/config/region.h"
@@ -12,9 +13,11 @@
 #include "core/monitoring/crash_report_prefs.h"
 #include "core/monitoring/crash_reporter.h"
 #include "core/prefs/preferences_store.h"
-#include "platform/crash/offline_crash_client.h"
+#include "platform/crash/envelope_crash_client.h"
+#include "platform/secure_storage/keychain_secure_storage.h"
 #include "presentation/router/app_router.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <memory>
@@ -74,8 +77,8 @@ QCoro::Task<> startCrashReporting(std::shared_ptr<PreferencesStore> prefs)
         const QMap<QString, QString> tags{{QStringLiteral("platform"), platformName()},
                                           {QStringLiteral("region"), RegionConfig::current().name},
                                           {QStringLiteral("ai_proxy"), QStringLiteral("true")}};
-        // the hosted service is not reachable from this build's machine: the offline client drops events
-        CrashReporter::setClient(std::make_shared<OfflineCrashClient>());
+        // sends only once a DSN and both switches are on
+        CrashReporter::setClient(std::make_shared<EnvelopeCrashClient>());
         auto starting = CrashReporter::startFromCache(crashPrefs, dist, release, tags);
         co_await std::move(starting);
         CrashReporter::attachToLogger();
@@ -127,6 +130,13 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
 int initApp(int argc, char **argv)
 {
     setApplicationIdentity();
+    if (const auto folder = readQuarantineArgument(argc, argv)) {
+        QCoreApplication app(argc, argv); // support's read-back: no window, no log, JSON lines only
+        QFile out, err;
+        out.open(stdout, QIODevice::WriteOnly);
+        err.open(stderr, QIODevice::WriteOnly);
+        return readQuarantineCommand(platformAppSupportDir(), *folder, std::make_shared<KeychainSecureStorage>(), out, err);
+    }
     OrvikApplication app(argc, argv);
     AppLogger::init();
     auto gate = std::make_shared<std::unique_ptr<BootstrapGate>>();

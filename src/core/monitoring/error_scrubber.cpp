@@ -110,4 +110,16 @@ QVariantMap ErrorScrubber::scrubMap(const std::optional<QVariantMap> &map)
     return out;
 }
 
+QString ErrorScrubber::scrubRefusal(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral(R"((Key \([^)]*\)=\()[^\n]*?(\)(?: already exists| is not present| conflicts)))"));
+    static const QRegularExpression existing(QStringLiteral(R"((existing key \([^)]*\)=\()[^\n]*(\)))"));
+    static const QRegularExpression row(QStringLiteral(R"((Failing row contains \()[^\n]*(\)))"));
+    QString out = text;
+    out.replace(key, QStringLiteral("\\1<value>\\2"));
+    out.replace(existing, QStringLiteral("\\1<value>\\2"));
+    out.replace(row, QStringLiteral("\\1<value>\\2"));
+    return scrub(out);
+}
+
 } // namespace orvik

@@ -15,6 +15,9 @@ public:
     static QString scrubRoute(const std::optional<QString> &text);
     // Same keys, every text value scrubbed; nested maps and lists are left as they are.
     static QVariantMap scrubMap(const std::optional<QVariantMap> &map);
+    // A database refusal as the log may show it: the values a constraint error quotes ("Key (phone)=(…)",
+    // "Failing row contains (…)") become "<value>", then scrub. The column names stay.
+    static QString scrubRefusal(const QString &text);
     // Persian and Arabic-Indic digits become Latin digits.
     static QString normalizeDigits(const QString &text);
 };

@@ -1,5 +1,6 @@
 // The outbox push: batches of neighbouring rows, the row-by-row retry and what a refusal does.
 #include "core/logging/app_logger.h"
+#include "core/monitoring/error_scrubber.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/tables/outbox_entries_table.h"
 #include "data/sync/sync_clock.h"
@@ -79,7 +80,7 @@ QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
         AppLogger::info(kTag, QStringLiteral("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
                                   .arg(batch.front().operation)
                                   .arg(batch.size())
-                                  .arg(batch.front().remoteTable, describeSyncError(error)));
+                                  .arg(batch.front().remoteTable, ErrorScrubber::scrubRefusal(describeSyncError(error))));
         for (const OutboxRow &row : batchRows) {
             if (epoch_ != e)
                 co_return;
@@ -153,6 +154,8 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
     }
     if (error) {
         const QString errText = errorText(error);
+        // the log gets the refusal without the row values a constraint error quotes; the outbox keeps it whole
+        const QString loggedText = ErrorScrubber::scrubRefusal(errText);
         const QString what = entry.operation + QLatin1Char(' ') + entry.remoteTable + QStringLiteral(" id=") + entry.rowId;
         if (isTransientSyncError(error)) {
             auto recordingRow = recordTransient({entry.id}, describeSyncError(error));
@@ -169,11 +172,11 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
                 AppLogger::error(kTag, QStringLiteral("Parking outbox row %1 (%2): payload permanently refused by the "
                                                       "server; preserved but no longer retried: %3")
                                            .arg(entry.id)
-                                           .arg(what, errText));
+                                           .arg(what, loggedText));
             else
                 AppLogger::warning(kTag, QStringLiteral("push refused by server (%1): held for retry, not counted "
                                                         "toward drop: %2")
-                                             .arg(what, errText));
+                                             .arg(what, loggedText));
             co_return 1;
         }
         // Not a refusal the server explains: counted, and after the last attempt kept aside
@@ -188,13 +191,13 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
                                      .arg(what)
                                      .arg(attempts)
                                      .arg(kMaxAttempts)
-                                     .arg(errText));
+                                     .arg(loggedText));
         if (park)
             AppLogger::error(kTag, QStringLiteral("Parking poison outbox entry %1 after %2 attempts; preserved but no "
                                                   "longer retried: %3")
                                        .arg(entry.id)
                                        .arg(kMaxAttempts)
-                                       .arg(errText));
+                                       .arg(loggedText));
         co_return 0;
     }
     fault(FaultPoint::beforeLocalDelete);

@@ -62,3 +62,35 @@ TEST(ErrorScrubber, RoutesLoseRecordIdsAndMapsScrubOnlyTheirTexts)
     EXPECT_EQ(out.value(QStringLiteral("inner")).toMap(), nested);
     EXPECT_TRUE(ErrorScrubber::scrubMap(std::nullopt).isEmpty());
 }
+
+TEST(ErrorScrubber, RefusalsLoseTheRowValuesTheirConstraintErrorQuotes)
+{
+    struct Case {
+        const char *name;
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"a unique key",
+         QStringLiteral("RestException(23505): duplicate key value violates unique constraint \"patients_phone_key\" "
+                        "Key (clinic_id, phone)=(c1, 0912 345 6789) already exists."),
+         QStringLiteral("RestException(23505): duplicate key value violates unique constraint \"patients_phone_key\" "
+                        "Key (clinic_id, phone)=(<value>) already exists.")},
+        {"a value with brackets of its own",
+         QStringLiteral("Key (phone)=((021) 5555-1234) already exists."),
+         QStringLiteral("Key (phone)=(<value>) already exists.")},
+        {"a foreign key",
+         QStringLiteral("Key (patient_id)=(9f3c) is not present in table \"patients\"."),
+         QStringLiteral("Key (patient_id)=(<value>) is not present in table \"patients\".")},
+        {"an exclusion constraint",
+         QStringLiteral("Key (room, slot)=(2, 10:00) conflicts with existing key (room, slot)=(2, 10:00)."),
+         QStringLiteral("Key (room, slot)=(<value>) conflicts with existing key (room, slot)=(<value>).")},
+        {"a not-null violation",
+         QStringLiteral("null value in column \"name\" violates not-null constraint Failing row contains (p1, null, 09123456789)."),
+         QStringLiteral("null value in column \"name\" violates not-null constraint Failing row contains (<value>).")},
+        {"a refusal that quotes nothing", QStringLiteral("permission denied (42501)"),
+         QStringLiteral("permission denied (42501)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ErrorScrubber::scrubRefusal(c.in), c.out) << c.name;
+}

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/json/ordered_json.h"
+#include "data/local/lifecycle/disk_sync.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,24 +23,41 @@ json::Value optionalText(const std::optional<QString> &text)
     return text ? json::Value(*text) : json::Value(nullptr);
 }
 
-// Appends the bytes in one write and flushes them; throws on any failure.
-void appendFlushed(const QString &path, const QByteArray &bytes)
+// Appends the bytes in one write and puts them on the disk (a new file's folder entry too) before returning:
+// the caller deletes what they replace next. Throws on any failure.
+void appendDurably(const QString &path, const QByteArray &bytes)
 {
+    const bool existed = QFileInfo::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw StateError(QStringLiteral("could not open ") + path + QStringLiteral(": ") + file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw StateError(QStringLiteral("could not write ") + path + QStringLiteral(": ") + file.errorString());
     file.close();
+    syncFileToDisk(path);
+    if (!existed)
+        syncFolderToDisk(QFileInfo(path).absolutePath());
 }
 
+// Creates the folder with its parents; the entry of every folder created is put on the disk.
 void ensureFolder(const QString &path)
 {
+    QStringList missing;
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
     if (!QDir().mkpath(path))
         throw StateError(QStringLiteral("could not create ") + path);
+    for (const QString &created : missing)
+        syncFolderToDisk(QFileInfo(created).absolutePath());
 }
 
-// One file moved during a pass, so that a manifest that cannot be written can take it back.
+// A file a pass moves once its manifest line is on the disk.
 struct MovedFile {
     QString from;
     QString to;
@@ -116,7 +134,7 @@ QCoro::Task<> LocalDataWipe::keepUnsentChanges(QString supportFolder, std::vecto
         auto sealing = seal.seal(groups[owner]);
         const QByteArray bytes = co_await std::move(sealing);
         ensureFolder(folder);
-        appendFlushed(QDir(folder).filePath(kOutboxFile), bytes);
+        appendDurably(QDir(folder).filePath(kOutboxFile), bytes);
     }
 }
 
@@ -156,7 +174,9 @@ QCoro::Task<QuarantinePass> LocalDataWipe::quarantinePending(QString supportFold
         const QString quarantine = quarantineFolder(supportFolder, record.clinicId);
         QString target = QDir(quarantine).filePath(support.relativeFilePath(record.path));
         const QFileInfo targetInfo(target);
-        if (!QDir().mkpath(targetInfo.absolutePath())) {
+        try {
+            ensureFolder(targetInfo.absolutePath());
+        } catch (...) {
             pass.held.insert(folderName);
             continue;
         }
@@ -164,7 +184,7 @@ QCoro::Task<QuarantinePass> LocalDataWipe::quarantinePending(QString supportFold
             target = QDir(targetInfo.absolutePath())
                          .filePath(QString::number(movedAt.toMSecsSinceEpoch()) + QLatin1Char('_') +
                                    QFileInfo(record.path).fileName());
-        if (QFileInfo::exists(target) || !QFile::rename(record.path, target)) {
+        if (QFileInfo::exists(target)) {
             pass.held.insert(folderName);
             continue;
         }
@@ -174,28 +194,42 @@ QCoro::Task<QuarantinePass> LocalDataWipe::quarantinePending(QString supportFold
         buffer.lines.append(manifestLine(record, QDir::toNativeSeparators(QDir(quarantine).relativeFilePath(target)),
                                          movedAt));
         buffer.files.push_back(MovedFile{record.path, target, folderName});
-        pass.moved += 1;
     }
 
+    // The manifest lines are on the disk before any file moves, so no moved file is ever without its
+    // association; a move that then fails leaves a line naming a file that is not there (the reader says so).
+    QSet<QString> syncFolders;
     for (const auto &quarantine : bufferOrder) {
         auto &buffer = buffers[quarantine];
         bool written = false;
         try {
             auto sealing = seal.seal(buffer.lines);
             const QByteArray bytes = co_await std::move(sealing);
-            appendFlushed(QDir(quarantine).filePath(kManifestFile), bytes);
+            appendDurably(QDir(quarantine).filePath(kManifestFile), bytes);
             written = true;
         } catch (...) {
         }
-        // a moved file without its manifest line could not be found again: put it back and keep its record
         for (const auto &file : buffer.files) {
-            if (written) {
-                done.insert(file.from);
+            if (!written || QFileInfo::exists(file.to) || !QFile::rename(file.from, file.to)) {
+                pass.held.insert(file.folderName);
                 continue;
             }
-            QFile::rename(file.to, file.from);
-            pass.held.insert(file.folderName);
-            pass.moved -= 1;
+            syncFolders.insert(QFileInfo(file.to).absolutePath());
+            syncFolders.insert(QFileInfo(file.from).absolutePath());
+            done.insert(file.from);
+            pass.moved += 1;
+        }
+    }
+    // the moves are on the disk before their ledger records go; a record kept for a moved file is dropped by a
+    // later pass (its file is no longer there)
+    for (const QString &folder : syncFolders) {
+        try {
+            syncFolderToDisk(folder);
+        } catch (...) {
+            for (const auto &quarantine : bufferOrder)
+                for (const auto &file : buffers[quarantine].files)
+                    if (QFileInfo(file.to).absolutePath() == folder || QFileInfo(file.from).absolutePath() == folder)
+                        done.remove(file.from);
         }
     }
 

@@ -73,22 +73,37 @@ QCoro::Task<QByteArray> QuarantineSeal::seal(QList<QByteArray> jsonLines)
 
 QCoro::Task<QList<QByteArray>> QuarantineSeal::readFile(QString path)
 {
-    QList<QByteArray> lines;
+    auto reading = readSealedFile(path);
+    const Opened opened = co_await std::move(reading);
+    co_return QList<QByteArray>(opened.lines);
+}
+
+QCoro::Task<QuarantineSeal::Opened> QuarantineSeal::readSealedFile(QString path)
+{
+    Opened out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        co_return lines;
-    const QByteArray all = file.readAll();
+        co_return out;
+    QList<QByteArray> sealed;
+    for (const auto &line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            sealed.append(line);
+    if (sealed.isEmpty())
+        co_return out;
     auto resolving = key(false);
     const QByteArray k = co_await std::move(resolving);
-    if (k.isEmpty())
-        co_return lines;
-    for (const auto &sealed : all.split('\n')) {
-        if (sealed.isEmpty())
-            continue;
-        if (auto plain = openLine(k, sealed))
-            lines.append(*plain);
+    if (k.isEmpty()) {
+        out.keyMissing = true;
+        out.unreadable = static_cast<int>(sealed.size());
+        co_return out;
     }
-    co_return lines;
+    for (const auto &line : sealed) {
+        if (auto plain = openLine(k, line))
+            out.lines.append(*plain);
+        else
+            ++out.unreadable;
+    }
+    co_return out;
 }
 
 QByteArray QuarantineSeal::sealLine(const QByteArray &key, const QByteArray &jsonLine)

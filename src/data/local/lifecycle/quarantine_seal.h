@@ -30,6 +30,14 @@ public:
     // The JSON lines of a quarantine file, in order; a line that does not open is skipped.
     QCoro::Task<QList<QByteArray>> readFile(QString path);
 
+    struct Opened {
+        QList<QByteArray> lines;
+        int unreadable = 0;
+        bool keyMissing = false; // sealed lines, but no key in the secure storage
+    };
+    // As readFile, saying what could not be opened.
+    QCoro::Task<Opened> readSealedFile(QString path);
+
     static QByteArray sealLine(const QByteArray &key, const QByteArray &jsonLine);
     static std::optional<QByteArray> openLine(const QByteArray &key, const QByteArray &sealedLine);
 

@@ -9,6 +9,7 @@
 #include "data/sync/realtime/broadcast_change.h"
 #include "data/sync/realtime/realtime_retry.h"
 
+#include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -57,6 +58,8 @@ struct RealtimeFeed::Connection {
     QWebSocket *socket = nullptr; // deleted later, never inside its own signal
     bool open = false;
     QString heartbeatRef;
+    QUrl url;
+    QList<QSslError> sslErrors; // the handshake's certificate findings, for the backup route
 };
 
 RealtimeFeed::RealtimeFeed(SupabaseClient &client, QString clinicId, RealtimeRowCallback onRow, RealtimeFeedOptions options)
@@ -220,9 +223,24 @@ void RealtimeFeed::openSocket()
         const QString reason = socket->closeReason().isEmpty() ? socket->errorString() : socket->closeReason();
         onSocketClosed(reason);
     });
-    QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket, [this, id, socket](QAbstractSocket::SocketError) {
+    QObject::connect(socket, &QWebSocket::sslErrors, socket, [this, id](const QList<QSslError> &errors) {
+        if (connection_ && connection_->id == id)
+            connection_->sslErrors += errors;
+    });
+    QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket, [this, id, socket](QAbstractSocket::SocketError error) {
         if (!connection_ || connection_->id != id || connection_->open)
             return; // an open connection reports its end through disconnected
+        BackupTlsRoute *route = BackupTlsRoute::installed();
+        if (route && error == QAbstractSocket::SslHandshakeFailedError &&
+            route->noteFailure(connection_->url, TlsHandshakeFailure(socket->errorString(), QString(), connection_->sslErrors))) {
+            // the route switched: open again through the backup, outside this socket's own signal
+            closeSocket();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, life = std::weak_ptr<int>(life_)] {
+                if (!life.expired() && started_ && !connection_)
+                    openSocket();
+            }, Qt::QueuedConnection);
+            return;
+        }
         onSocketClosed(socket->errorString());
     });
 
@@ -236,8 +254,13 @@ void RealtimeFeed::openSocket()
     query.addQueryItem(QStringLiteral("apikey"), client_.anonKey());
     query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
     url.setQuery(query);
+    connection_->url = url;
     const BackupTlsRoute *route = BackupTlsRoute::installed();
-    socket->open(route ? route->webSocketRequest(url, {}) : QNetworkRequest(url));
+    const QNetworkRequest request = route ? route->webSocketRequest(url, {}) : QNetworkRequest(url);
+    // the socket takes its TLS settings from itself, not from the request
+    if (request.url() != url)
+        socket->setSslConfiguration(request.sslConfiguration());
+    socket->open(request);
 }
 
 void RealtimeFeed::closeSocket()

@@ -1,5 +1,6 @@
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
+#include "data/local/lifecycle/disk_sync.h"
 #include "data/local/lifecycle/local_clinic_wipe.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "lifecycle_fixture.h"
@@ -283,4 +284,33 @@ TEST(LocalClinicWipe, FilesOfAnUnnamedClinicAreRecordedAsUnknown)
     EXPECT_EQ(ledger[0].clinicId, QStringLiteral("(unknown)"));
     EXPECT_EQ(ledger[0].path, stray);
     EXPECT_EQ(rig.quarantine("A").size(), 1) << "an entry naming no clinic goes to the wiped clinic";
+}
+
+// A power cut right after the wipe must find the unsent changes in the quarantine: the file and the new
+// folders' entries are on the disk before the commit that clears the outbox.
+TEST(LocalClinicWipe, TheQuarantineIsOnTheDiskBeforeTheOutboxIsCleared)
+{
+    WipeRig rig;
+    seedAandB(rig);
+    QStringList events;
+    setDiskSyncObserver([&](const QString &what) { events.append(what); });
+    auto sub = rig.db->tableUpdates().listen([&](const QStringList &tables) {
+        if (tables.contains(QStringLiteral("outbox_entries")))
+            events.append(QStringLiteral("commit outbox_entries"));
+    });
+    rig.wipe("A", "B");
+    setDiskSyncObserver({});
+
+    const qsizetype commit = events.indexOf(QStringLiteral("commit outbox_entries"));
+    ASSERT_GE(commit, 0) << events.join('\n').toStdString();
+    const QStringList before = events.mid(0, commit);
+    EXPECT_TRUE(before.contains(QStringLiteral("file ") + rig.at("quarantine/A/outbox.jsonl"))) << events.join('\n').toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.at("quarantine/A"))) << "the new file's entry";
+    EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.at("quarantine"))) << "the new clinic folder's entry";
+    EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.support)) << "the new quarantine root's entry";
+    // the moved radiograph's manifest line went to the disk before the file moved
+    const qsizetype manifest = events.indexOf(QStringLiteral("file ") + rig.at("quarantine/A/manifest.jsonl"));
+    const qsizetype moved = events.indexOf(QStringLiteral("folder ") + rig.at("quarantine/A/radiographs"));
+    ASSERT_GE(manifest, 0);
+    EXPECT_GT(moved, manifest);
 }

@@ -189,7 +189,7 @@ TEST(Quarantine, PendingFilesMoveIntoTheirClinicsQuarantine)
     Q_UNUSED(clash);
 }
 
-TEST(Quarantine, StopHoldsEveryRemainingRecordAndAManifestThatCannotBeWrittenPutsTheFileBack)
+TEST(Quarantine, StopHoldsEveryRemainingRecordAndAManifestThatCannotBeWrittenLeavesTheFileInPlace)
 {
     QuarantineRig rig;
     const QString file = test::writeFile(rig.at(QStringLiteral("radiographs/a.png")));
@@ -205,7 +205,7 @@ TEST(Quarantine, StopHoldsEveryRemainingRecordAndAManifestThatCannotBeWrittenPut
     auto failed = test::run(LocalDataWipe::quarantinePending(rig.support, *rig.prefs, {}, kWipe, rig.seal));
     EXPECT_EQ(failed.moved, 0);
     EXPECT_TRUE(failed.held.contains(QStringLiteral("radiographs")));
-    EXPECT_TRUE(QFileInfo::exists(file)) << "back in place, so a later pass can try again";
+    EXPECT_TRUE(QFileInfo::exists(file)) << "never moved without its manifest line, so a later pass can try again";
     EXPECT_EQ(LocalDataWipe::pendingDeviceOnly(*rig.prefs).size(), 1u);
 
     rig.secure->setUnavailable(false);
