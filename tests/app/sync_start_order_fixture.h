@@ -73,10 +73,10 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
-    "patients", "appointments", "appointment_series", "clinical_records", "perio_exams", "perio_measurements",
+    "appointments", "appointment_series", "clinical_records", "perio_exams", "perio_measurements",
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
     "ledger_entries", "insurance_claims", "claim_submissions", "radiographs", "radiograph_mounts",
-    "pathology_cases", "etiology_cases", "reminders", "clinical_notes", "consents", "families",
+    "pathology_cases", "etiology_cases", "reminders", "clinical_notes", "consents",
     "inventory_items", "alerts", "alert_receipts", "intake_forms", "form_templates", "form_submissions",
     "payer_contracts", "patient_coverages", "appointment_requests", "patient_alerts", "patient_tags",
     "payment_requests", "pending_intakes", "dot_phrase_macros", "communication_log", "rx_templates",
