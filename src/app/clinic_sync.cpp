@@ -28,6 +28,7 @@
 #include "domain/access/permissions.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/device_repository.h"
+#include "domain/repositories/patient_repository.h"
 
 #include <chrono>
 
@@ -584,9 +585,9 @@ bool timezoneFillStillAllowed(const QString &clinicId)
 QCoro::Task<> settleLabSeatRows(bool lab)
 {
     try {
-        if (!sl().isRegistered<SeatRowSettler>())
+        if (!sl().isRegistered<PatientRepository>())
             co_return;
-        auto settling = sl().get<SeatRowSettler>()->settleForSeat(lab);
+        auto settling = sl().get<PatientRepository>()->settleForSeat(lab);
         co_await std::move(settling);
     } catch (...) {
         AppLogger::warning(kSync, QStringLiteral("lab-seat settle skipped: ") + errorText(std::current_exception()));

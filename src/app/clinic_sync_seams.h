@@ -15,14 +15,6 @@ namespace orvik {
 // What the clinic's sync start asks of stores and services that land in their own subsystems. Each is
 // looked up in the registry when registered; while none is, its step is skipped.
 
-// The patient store's seat settling (PatientRepository.settleForSeat): a lab member keeps only what lab
-// work needs, a member back from lab work gets full rows at the next pull.
-class SeatRowSettler {
-public:
-    virtual ~SeatRowSettler() = default;
-    virtual QCoro::Task<> settleForSeat(bool lab) = 0;
-};
-
 // The reminder store's pending reminders in due order (ReminderRepository.getPendingReminders).
 class PendingReminderSource {
 public:

@@ -240,6 +240,18 @@ json::Object payloadOfColumns(const db::TableRow &row, const QStringList &column
     return out;
 }
 
+json::Object payloadOfValues(const db::Companion &values, const QStringList &except)
+{
+    json::Object out;
+    const auto &columns = values.table().columns;
+    for (const int i : values.presentIndexes()) {
+        const auto &column = columns[static_cast<size_t>(i)];
+        if (!except.contains(column.sqlName))
+            out.insert(column.sqlName, jsonOfColumn(column, *values.at(i)));
+    }
+    return out;
+}
+
 WriteStamp beginWrite(SyncEngine &engine, const QString &table) { return engine.beginWrite(table); }
 
 namespace {
@@ -291,12 +303,18 @@ QCoro::Task<bool> markDeleted(SyncEngine &engine, const db::TableDef &table, QSt
 
 QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values)
 {
+    return saveWholeRow(db, engine, std::move(values), PayloadSource::storedRow);
+}
+
+QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values,
+                                                      PayloadSource source)
+{
     Q_UNUSED(db); // the write runs on the engine's transaction over the same database
     const WriteStamp stamp = beginWrite(engine, values.table().sqlName);
     values.set(kUpdatedAt, stamp.now);
     values.set(kDeleted, false);
     auto stored = std::make_shared<std::optional<db::TableRow>>();
-    SyncEngine::WriteBody body = [values, stored](WriteScope &write) -> QCoro::Task<> {
+    SyncEngine::WriteBody body = [values, source, stored](WriteScope &write) -> QCoro::Task<> {
         const auto &table = values.table();
         const QString id = values.value(kId).toString();
         auto upserting = write.db().insertOrUpdate(values);
@@ -305,7 +323,9 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
         *stored = co_await std::move(rereading);
         if (!*stored)
             co_return;
-        auto queueing = write.enqueueUpsert(table.sqlName, id, stampedPayload(payloadOfRow(**stored), write.now()));
+        json::Object payload =
+            source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(**stored);
+        auto queueing = write.enqueueUpsert(table.sqlName, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine.commitWrite(stamp, std::move(body));

@@ -85,6 +85,13 @@ json::Value jsonOfColumn(const db::ColumnDef &column, const QVariant &value);
 json::Object payloadOfRow(const db::TableRow &row, const QStringList &except = {});
 // Only the named columns, in the order given.
 json::Object payloadOfColumns(const db::TableRow &row, const QStringList &columns);
+// The values a write gives, in column order, dates in full precision (the stored row keeps whole seconds);
+// absent columns and `except` left out.
+json::Object payloadOfValues(const db::Companion &values, const QStringList &except = {});
+
+// Where a write's payload comes from: the row read back after the write (every date in whole seconds,
+// updated_at included), or the values just written (full precision, as the entity and the clock gave them).
+enum class PayloadSource { storedRow, writtenValues };
 
 // ---- write paths ----
 // Each write is one transaction: the local statement, the read that decides the payload, the outbox
@@ -95,8 +102,10 @@ json::Object payloadOfColumns(const db::TableRow &row, const QStringList &column
 WriteStamp beginWrite(SyncEngine &engine, const QString &table);
 
 // Whole row: gates, stamps updated_at = now and deleted = false, insert-or-update, reads the row
-// back and queues it whole. Returns the stored row.
+// back and queues it whole, from `source` (the stored row unless named). Returns the stored row.
 QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values);
+QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values,
+                                                      PayloadSource source);
 
 // Sets only `changes` and updated_at on the row with that id (deleted rows too); queues
 // `payloadColumns` of the stored row (id and updated_at always). Nothing is queued when no row has the id.

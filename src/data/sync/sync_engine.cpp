@@ -267,7 +267,13 @@ QCoro::Task<bool> SyncEngine::hasQueued(QString table, QString rowId)
 
 QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds()
 {
-    auto idsRead = db_->query(
+    auto idsRead = queuedRowIds(*db_);
+    co_return co_await std::move(idsRead);
+}
+
+QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds(db::SqlExecutor &tx)
+{
+    auto idsRead = tx.query(
         QStringLiteral("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
     const auto rs = co_await std::move(idsRead);
     QSet<QString> out;

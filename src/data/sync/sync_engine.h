@@ -176,6 +176,11 @@ public:
     QCoro::Task<> markLabScoped(QString table);
     QCoro::Task<bool> hasLabMark();
     QCoro::Task<> forgetPull();
+    // The same statements on a transaction's executor, so a store's scoping commits them with its rows.
+    static QCoro::Task<> markLabScoped(db::SqlExecutor &tx, QString table);
+    static QCoro::Task<bool> hasLabMark(db::SqlExecutor &tx);
+    static QCoro::Task<> forgetPull(db::SqlExecutor &tx);
+    static QCoro::Task<QSet<QString>> queuedRowIds(db::SqlExecutor &tx);
     // Fetches the patients of local lab cases that are not on the device; never fails.
     QCoro::Task<> fillLabSeatPatients(qint64 epoch);
     int tablesInScope() const;

@@ -61,21 +61,39 @@ int SyncEngine::tablesInScope() const
 
 QCoro::Task<> SyncEngine::markLabScoped(QString table)
 {
-    auto marking = db_->insertOrIgnore(db::syncCheckpointSet(checkpointKey(table, true), std::nullopt));
+    auto marking = markLabScoped(*db_, std::move(table));
+    co_await std::move(marking);
+}
+
+QCoro::Task<> SyncEngine::markLabScoped(db::SqlExecutor &tx, QString table)
+{
+    auto marking = tx.insertOrIgnore(db::syncCheckpointSet(checkpointKey(table, true), std::nullopt));
     co_await std::move(marking);
 }
 
 QCoro::Task<bool> SyncEngine::hasLabMark()
 {
-    auto reading = db_->query(QStringLiteral("SELECT 1 FROM sync_checkpoints WHERE remote_table = 'lab:patients'"));
+    auto reading = hasLabMark(*db_);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> SyncEngine::hasLabMark(db::SqlExecutor &tx)
+{
+    auto reading = tx.query(QStringLiteral("SELECT 1 FROM sync_checkpoints WHERE remote_table = 'lab:patients'"));
     const auto rs = co_await std::move(reading);
     co_return !rs.isEmpty();
 }
 
 QCoro::Task<> SyncEngine::forgetPull()
 {
-    auto deleting = db_->execute(QStringLiteral("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
-                          {}, {QStringLiteral("sync_checkpoints")});
+    auto deleting = forgetPull(*db_);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> SyncEngine::forgetPull(db::SqlExecutor &tx)
+{
+    auto deleting = tx.execute(QStringLiteral("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
+                               {}, {QStringLiteral("sync_checkpoints")});
     co_await std::move(deleting);
 }
 

@@ -6,6 +6,8 @@
 #include "data/repositories/offline_account_deletion_request_repository.h"
 #include "data/repositories/offline_clinic_settings_repository.h"
 #include "data/repositories/offline_consent_repository.h"
+#include "data/repositories/offline_family_repository.h"
+#include "data/repositories/offline_patient_repository.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "data/repositories/store_frame.h"
 #include "data/repositories/upload_links.h"
@@ -33,6 +35,8 @@ struct Stores {
     std::shared_ptr<OfflineAccountDeletionRequestRepository> deletions;
     std::shared_ptr<OfflineClinicSettingsRepository> settings;
     std::shared_ptr<OfflineConsentRepository> consents;
+    std::shared_ptr<OfflinePatientRepository> patients;
+    std::shared_ptr<OfflineFamilyRepository> families;
 
     Stores(const QString &path, std::function<SupabaseClient &()> client, std::function<void(SyncFaultPoint)> hook)
     {
@@ -45,6 +49,8 @@ struct Stores {
         deletions = OfflineAccountDeletionRequestRepository::create(db, *engine);
         settings = OfflineClinicSettingsRepository::create(db, *engine, [](const QString &) { return false; });
         consents = OfflineConsentRepository::create(db, *engine);
+        patients = OfflinePatientRepository::create(db, *engine);
+        families = OfflineFamilyRepository::create(db, *engine);
     }
 };
 
@@ -122,6 +128,45 @@ QCoro::Task<> softDeleteDocument(Stores &s, const QString &)
 {
     auto deleting = store::softDelete(*s.db, *s.engine, db::patientDocumentsTable(), QStringLiteral("doc-cut"));
     co_await std::move(deleting);
+}
+
+QCoro::Task<> savePatient(Stores &s, const QString &)
+{
+    Patient p;
+    p.id = QStringLiteral("pat-cut");
+    p.firstName = QStringLiteral("Sara");
+    p.lastName = QStringLiteral("Rahimi");
+    p.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+    auto saving = s.patients->savePatient(p);
+    co_await std::move(saving);
+}
+
+QCoro::Task<> archivePatient(Stores &s, const QString &)
+{
+    auto writing = s.patients->setStatus(QStringLiteral("pat-seed"), QStringLiteral("archived"));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> deletePatient(Stores &s, const QString &)
+{
+    auto deleting = s.patients->deletePatient(QStringLiteral("pat-del"));
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> setFamilyHead(Stores &s, const QString &)
+{
+    auto heading = s.families->setHead(QStringLiteral("fam-cut"), QStringLiteral("pat-seed"));
+    co_await std::move(heading);
+}
+
+void seedPatientAndFamily(db::AppDatabase &db, const QString &clinic)
+{
+    exec(db, QStringLiteral("INSERT INTO patients (id, first_name, last_name, family_id, clinic_id, created_at, "
+                            "updated_at) VALUES ('pat-seed', 'Omid', 'Karimi', 'fam-cut', ?, 1, 1), "
+                            "('pat-del', 'Omid', 'Karimi', NULL, ?, 1, 1)"),
+         {clinic, clinic}, QStringLiteral("patients"));
+    exec(db, QStringLiteral("INSERT INTO families (id, clinic_id, created_at, updated_at) VALUES ('fam-cut', ?, 1, 1)"),
+         {clinic}, QStringLiteral("families"));
 }
 
 const std::vector<WriteCase> &writeCases()
@@ -224,6 +269,60 @@ const std::vector<WriteCase> &writeCases()
          {QStringLiteral("{\"id\":\"doc-cut\",\"clinic_id\":\"%1\",\"deleted\":true}")},
          QStringLiteral("deleted"),
          QJsonValue(true)},
+        {QStringLiteral("patient save"), QStringLiteral("patients"), QStringLiteral("pat-cut"),
+         {QStringLiteral("patients"), QStringLiteral("audit_log")},
+         [](db::AppDatabase &, const QString &) {},
+         savePatient,
+         QStringLiteral("SELECT first_name || '|' || deleted FROM patients WHERE id = ?"),
+         QString(),
+         QStringLiteral("Sara|0"),
+         {QStringLiteral("{\"id\":\"pat-cut\",\"first_name\":\"Sara\",\"last_name\":\"Rahimi\",\"date_of_birth\":null,"
+                         "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,\"family_id\":null,"
+                         "\"medical_history_notes\":null,\"status\":\"active\",\"photo_key\":null,\"photo_url\":null,"
+                         "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
+                         "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
+                         "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"2026-03-01T08:00:00.000Z\","
+                         "\"deleted\":false}")},
+         QStringLiteral("first_name"),
+         QJsonValue(QStringLiteral("Sara"))},
+        {QStringLiteral("patient status"), QStringLiteral("patients"), QStringLiteral("pat-seed"),
+         {QStringLiteral("patients"), QStringLiteral("audit_log")},
+         seedPatientAndFamily,
+         archivePatient,
+         QStringLiteral("SELECT status FROM patients WHERE id = ?"),
+         QStringLiteral("active"),
+         QStringLiteral("archived"),
+         {QStringLiteral("{\"id\":\"pat-seed\",\"first_name\":\"Omid\",\"last_name\":\"Karimi\",\"date_of_birth\":null,"
+                         "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,"
+                         "\"medical_history_notes\":null,\"status\":\"archived\",\"photo_key\":null,\"photo_url\":null,"
+                         "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
+                         "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
+                         "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"1970-01-01T00:00:01.000Z\","
+                         "\"deleted\":false}")},
+         QStringLiteral("status"),
+         QJsonValue(QStringLiteral("archived"))},
+        {QStringLiteral("patient delete"), QStringLiteral("patients"), QStringLiteral("pat-del"),
+         {QStringLiteral("patients"), QStringLiteral("audit_log")},
+         seedPatientAndFamily,
+         deletePatient,
+         QStringLiteral("SELECT deleted FROM patients WHERE id = ?"),
+         QStringLiteral("0"),
+         QStringLiteral("1"),
+         {QStringLiteral("{\"id\":\"pat-del\",\"first_name\":\"Omid\",\"last_name\":\"Karimi\",\"clinic_id\":\"%1\","
+                         "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"deleted\":true}")},
+         QStringLiteral("deleted"),
+         QJsonValue(true)},
+        {QStringLiteral("family head"), QStringLiteral("families"), QStringLiteral("fam-cut"),
+         {QStringLiteral("families"), QStringLiteral("audit_log")},
+         seedPatientAndFamily,
+         setFamilyHead,
+         QStringLiteral("SELECT coalesce(head_of_household_patient_id, '') FROM families WHERE id = ?"),
+         QString(),
+         QStringLiteral("pat-seed"),
+         {QStringLiteral("{\"id\":\"fam-cut\",\"head_of_household_patient_id\":\"pat-seed\","
+                         "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"clinic_id\":\"%1\"}")},
+         QStringLiteral("head_of_household_patient_id"),
+         QJsonValue(QStringLiteral("pat-seed"))},
     };
     return cases;
 }

@@ -5,6 +5,7 @@
 #include "domain/repositories/patient_repository.h"
 #include "domain/rx/intake_for_safety.h"
 #include "domain/rx/rx_patient_safety.h"
+#include "support/patient_repository_base.h"
 #include "support/test_env.h"
 
 #include <QTimeZone>
@@ -58,7 +59,7 @@ struct Reads {
     QStringList order;
 };
 
-class FakePatients : public PatientRepository {
+class FakePatients : public test::PatientRepositoryBase {
 public:
     FakePatients(Reads &reads, std::optional<Patient> p, bool fail) : reads_(reads), patient_(std::move(p)), fail_(fail) {}
     QCoro::Task<std::optional<Patient>> getPatientById(QString id) override

@@ -1,7 +1,11 @@
 #include "app/areas/areas.h"
 
 #include "core/prefs/preferences_store.h"
+#include "data/local/database/app_database.h"
 #include "data/local/prefs/schedule_prefs.h"
+#include "data/repositories/offline_family_repository.h"
+#include "data/repositories/offline_patient_repository.h"
+#include "data/sync/sync_engine.h"
 
 namespace orvik {
 
@@ -10,6 +14,14 @@ AreaModule patientsArea()
 {
     AreaModule area(QStringLiteral("patients and schedule"));
     area.service<SchedulePrefs>([] { return std::make_shared<SchedulePrefs>(sl().get<PreferencesStore>()); });
+
+    area.store<PatientRepository>("PatientRepository", 1, {QStringLiteral("patients")}, [] {
+            return OfflinePatientRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        })
+        .syncedForLab();
+    area.store<FamilyRepository>("FamilyRepository", 21, {QStringLiteral("families")}, [] {
+        return OfflineFamilyRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
     return area;
 }
 

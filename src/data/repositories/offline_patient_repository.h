@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/local/database/app_database.h"
+#include "data/local/session/clinic_session.h"
+#include "data/sync/sync_engine.h"
+#include "data/sync/sync_table_handler.h"
+#include "domain/repositories/patient_repository.h"
+#include "domain/use_cases/front_desk/patient_search.h"
+
+#include <memory>
+
+namespace orvik {
+
+// The patients table: reads and watches in Persian name order, a search over a cached roster, the
+// duplicate check, moves between families with their undo, and the lab seat's names-only scoping.
+class OfflinePatientRepository final : public PatientRepository, public SyncTableHandler {
+    struct Token {};
+
+public:
+    static std::shared_ptr<OfflinePatientRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
+                                                            ClinicSession &session = ClinicSession::instance());
+    OfflinePatientRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
+
+    // The entries of id, first_name, last_name, clinic_id, created_at, updated_at and deleted the row has.
+    static QJsonObject namesOnly(const QJsonObject &row);
+
+    QString remoteTable() const override { return QStringLiteral("patients"); }
+    QCoro::Task<> applyRemote(QJsonObject row) override;
+
+    QCoro::Task<std::optional<Patient>> getPatientById(QString id) override;
+    Stream<std::optional<Patient>> watchPatientById(QString id) override;
+    QCoro::Task<QList<Patient>> getAllPatients() override;
+    Stream<QList<Patient>> watchAllPatients() override;
+    QCoro::Task<QList<Patient>> getPatientsByFamily(std::optional<QString> familyId) override;
+    Stream<QList<Patient>> watchPatientsByFamily(std::optional<QString> familyId) override;
+    QCoro::Task<QList<Patient>> searchPatients(QString query) override;
+    QCoro::Task<QList<Patient>> findPossibleDuplicates(DedupCandidate candidate) override;
+
+    QCoro::Task<> savePatient(Patient patient) override;
+    QCoro::Task<> setStatus(QString id, QString status) override;
+    QCoro::Task<> deletePatient(QString id) override;
+    QCoro::Task<std::optional<FamilyMove>> setFamily(QString patientId, std::optional<QString> familyId,
+                                                     std::optional<QString> newHeadOfLeftFamily) override;
+    QCoro::Task<bool> undoFamilyMove(FamilyMove move) override;
+
+    QCoro::Task<> settleForSeat(bool lab) override;
+
+private:
+    QCoro::Task<std::shared_ptr<const QList<KeyedPatient>>> searchRoster();
+
+    std::shared_ptr<db::AppDatabase> db_;
+    SyncEngine &engine_;
+    ClinicSession &session_;
+    // All live patients in order with their search keys; dropped at every change of the table.
+    std::shared_ptr<const QList<KeyedPatient>> roster_;
+    quint64 rosterGeneration_ = 0;
+    Subscription rosterChanges_; // made at the first search, kept for the store's life
+};
+
+} // namespace orvik
