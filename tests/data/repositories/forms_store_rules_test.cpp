@@ -1,5 +1,6 @@
 // The rules of the forms area's stores beyond the frame: completed forms, signature links, the intake that counts,
 // templates, pending intakes, alerts and receipts.
+#include "support/patient_repository_base.h"
 #include "core/errors/refusals.h"
 #include "domain/repositories/patient_alert_repository.h"
 #include "domain/repositories/patient_repository.h"
@@ -251,7 +252,7 @@ TEST(FormsStoreRules, SignatureLinksOfTheThreeStores)
 
 namespace {
 
-struct OnePatient : PatientRepository {
+struct OnePatient : test::PatientRepositoryBase {
     QCoro::Task<std::optional<Patient>> getPatientById(QString id) override
     {
         Patient p;
