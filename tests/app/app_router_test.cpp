@@ -168,7 +168,7 @@ TEST(AppRouter, EveryRefreshSignalReRunsTheGuard)
         ASSERT_EQ(host.go(QStringLiteral("/schedule")), QStringLiteral("/schedule"));
         QWidget *page = host.router->currentPage();
         ClinicSession::instance().bumpRevision();
-        test::waitUntil([] { return false; }, 100);
+        test::drainEvents();
         EXPECT_EQ(host.router->currentPage(), page);
     }
 }

@@ -77,7 +77,7 @@ TEST(NotificationTapRouter, ARouteThatLaunchedTheApplicationIsTakenAfterTheFirst
         NotificationRouting::request(kReminders);
         ShownApp shown;
         ASSERT_TRUE(test::waitUntil([] { return !NotificationRouting::pending().value(); }, 4000));
-        test::waitUntil([] { return false; }, 100);
+        test::drainEvents();
         EXPECT_EQ(shown.router().stackLocations(), QStringList{"/login"});
         EXPECT_FALSE(NotificationRouting::pending().value());
     }
@@ -91,7 +91,7 @@ TEST(NotificationTapRouter, OfTwoTapsBeforeTheViewOnlyTheSecondIsPushed)
     NotificationRouting::request(QStringLiteral("/alerts"));
     ShownApp shown;
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/alerts")));
-    test::waitUntil([] { return false; }, 100);
+    test::drainEvents();
     EXPECT_EQ(shown.router().location(), QStringLiteral("/alerts"));
     EXPECT_EQ(shown.builtCount(world, kReminders), 0);
 
@@ -107,12 +107,12 @@ TEST(NotificationTapRouter, AFailingPushIsDeferredOnceNotRetriedInALoop)
     world.record({QStringLiteral("RemindersPage"), QStringLiteral("AlertCenterPage")});
     ShownApp shown;
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
-    test::waitUntil([] { return false; }, 50); // the first frame's look at pending has passed
+    test::drainEvents(); // the first frame's look at pending has passed
 
     world.auth->failing = true;
     const int before = world.auth->asked;
     NotificationRouting::request(kReminders);
-    test::waitUntil([] { return false; }, 300);
+    test::drainEvents();
     EXPECT_EQ(world.auth->asked, before + 1); // one push, one guard run
     EXPECT_EQ(NotificationRouting::pending().value(), std::optional<QString>(kReminders));
     EXPECT_TRUE(logged(QStringLiteral("tap route deferred: ")));

@@ -71,6 +71,11 @@ T run(QCoro::Task<T> task)
 // Processes events until the condition holds or the time runs out; returns whether it held.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
+// Runs the posted events and whatever they set off until a pass of the event loop finds nothing to do,
+// without waiting for time: a check that something did NOT happen follows this rather than a wait on a
+// condition that is never true. (Bounded, so a chain that never ends still returns.)
+void drainEvents();
+
 // Renders a widget offscreen at the given size and saves it as PNG under the build's
 // test-output folder; returns the file path (empty when it could not be written).
 QString renderToPng(QWidget *widget, const QString &name, QSize size = QSize(1024, 700));

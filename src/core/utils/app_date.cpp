@@ -2,7 +2,6 @@
 
 #include "core/utils/digits.h"
 #include "core/utils/jalali.h"
-#include "core/utils/money.h"
 
 #include <algorithm>
 
@@ -45,20 +44,6 @@ const QList<int> &AppDate::weekdayOrder(bool persian)
     static const QList<int> fa{6, 7, 1, 2, 3, 4, 5};
     static const QList<int> en{7, 1, 2, 3, 4, 5, 6};
     return persian ? fa : en;
-}
-
-QString durationLabel(bool persian, int minutes)
-{
-    minutes = std::max(minutes, 0);
-    const int hours = minutes / 60;
-    const int rest = minutes % 60;
-    const QString h = formatMoney(persian, hours, 0);
-    const QString r = formatMoney(persian, rest, 0);
-    if (hours != 0 && rest != 0)
-        return persian ? h + QStringLiteral(" ساعت و ") + r + QStringLiteral(" دقیقه") : h + QStringLiteral(" h ") + r + QStringLiteral(" min");
-    if (hours != 0)
-        return persian ? h + QStringLiteral(" ساعت") : h + QStringLiteral(" h");
-    return persian ? r + QStringLiteral(" دقیقه") : r + QStringLiteral(" min");
 }
 
 int ageInYears(const QDate &birthDate, const QDate &today)

@@ -26,9 +26,6 @@ struct AppDate {
     static const QList<int> &weekdayOrder(bool persian);
 };
 
-// A span of whole minutes for display: "1 h 30 min", "2 h", "45 min" / "۱ ساعت و ۳۰ دقیقه".
-QString durationLabel(bool persian, int minutes);
-
 // Whole years from the birth date to `today`; never below 0.
 int ageInYears(const QDate &birthDate, const QDate &today = QDate::currentDate());
 // Today's day and month 120 years back (29 February falls on 1 March in a common year).

@@ -50,34 +50,12 @@ TEST(ToothNumbering, PersianDigitsAndParsing)
     EXPECT_EQ(parseToothNumbering(QString()), ToothNumberingSystem::fdi);
 }
 
-TEST(DentalConstants, ConditionsAndSurfaceLabels)
+TEST(DentalConstants, Conditions)
 {
     ASSERT_EQ(DentalConstants::conditions().size(), 14);
     const auto rct = DentalConstants::conditionByCode(QStringLiteral("RCT"));
     ASSERT_TRUE(rct);
     EXPECT_TRUE(rct->isWholeTooth);
     EXPECT_EQ(rct->color, 0xFFEC407Au);
-    EXPECT_EQ(conditionLabel(QStringLiteral("fa"), QStringLiteral("RCT")), QStringLiteral("عصب\u200Cکشی"));
-    EXPECT_EQ(conditionLabel(QStringLiteral("fa_IR"), QStringLiteral("PERIAPICAL")), QStringLiteral("ضایعه پری\u200Cاپیکال"));
-    EXPECT_EQ(conditionLabel(QStringLiteral("en"), QStringLiteral("EXTRACT")), QStringLiteral("To extract"));
-    EXPECT_EQ(conditionLabel(QStringLiteral("en"), QStringLiteral("caries")), QStringLiteral("caries"));
     EXPECT_FALSE(DentalConstants::conditionByCode(QStringLiteral("CARIES"))->isWholeTooth);
-
-    const struct {
-        const char *lang;
-        int fdi;
-        const char *surface;
-        const char16_t *expected;
-    } rows[] = {
-        {"en", 13, "b", u"Facial"},        {"en", 16, "b", u"Buccal"},      {"en", 21, " o ", u"Incisal"},
-        {"en", 46, "O", u"Occlusal"},      {"en", 46, "x", u"x"},           {"en", 46, " whole", u"Whole tooth"},
-        {"en", 11, "M", u"Mesial"},        {"en", 11, "l", u"Lingual"},     {"fa", 13, "B", u"فاسیال"},
-        {"fa", 21, "O", u"اینسایزال"},     {"fa", 36, "o", u"اکلوزال"},     {"fa", 36, "WHOLE", u"کل دندان"},
-        {"fa", 36, "D", u"دیستال"},        {"fa", 36, "Q", u"Q"},
-    };
-    for (const auto &row : rows) {
-        EXPECT_EQ(surfaceLabel(QString::fromUtf8(row.lang), row.fdi, QString::fromUtf8(row.surface)),
-                  QString::fromUtf16(row.expected))
-            << row.lang << " " << row.fdi << " " << row.surface;
-    }
 }

@@ -159,25 +159,6 @@ TEST(Jalali, MonthGridAndWeekRow)
     EXPECT_TRUE(week[4].inMonth);  // 1 Farvardin 1403
 }
 
-TEST(AppDate, DurationLabels)
-{
-    const struct {
-        int minutes;
-        const char *en;
-        const char16_t *fa;
-    } rows[] = {
-        {90, "1 h 30 min", u"۱ ساعت و ۳۰ دقیقه"},
-        {120, "2 h", u"۲ ساعت"},
-        {45, "45 min", u"۴۵ دقیقه"},
-        {0, "0 min", u"۰ دقیقه"},
-        {-5, "0 min", u"۰ دقیقه"},
-    };
-    for (const auto &row : rows) {
-        EXPECT_EQ(durationLabel(false, row.minutes), QString::fromUtf8(row.en));
-        EXPECT_EQ(durationLabel(true, row.minutes), QString::fromUtf16(row.fa));
-    }
-}
-
 TEST(AppDate, AgeAndPlausibleBirthDates)
 {
     const QDate today(2024, 6, 15);

@@ -31,12 +31,13 @@ TEST(PayerCatalog, TheTwentyPayersAsTabled)
     ASSERT_EQ(lines.size(), 20);
     for (int i = 0; i < 20; ++i) {
         const QStringList want = lines[i].split(QLatin1Char('\t'));
-        ASSERT_EQ(want.size(), 4) << i;
-        EXPECT_EQ(all[i].id, want[0]) << i;
-        EXPECT_EQ(all[i].kind, want[1]) << i;
-        EXPECT_EQ(all[i].nameEn, want[2]) << i;
-        EXPECT_EQ(all[i].nameFa, want[3]) << i;
-        EXPECT_EQ(all[i].region, QStringLiteral("ir")) << i;
+        SCOPED_TRACE("golden line " + std::to_string(i + 1) + ": " + lines[i].left(40).toStdString());
+        ASSERT_EQ(want.size(), 4);
+        EXPECT_EQ(all[i].id, want[0]);
+        EXPECT_EQ(all[i].kind, want[1]);
+        EXPECT_EQ(all[i].nameEn, want[2]);
+        EXPECT_EQ(all[i].nameFa, want[3]);
+        EXPECT_EQ(all[i].region, QStringLiteral("ir"));
     }
     EXPECT_EQ(PayerCatalog::byId(QStringLiteral("tamin"))->nameFa, QStringLiteral("تأمین\u200Cاجتماعی"));
     EXPECT_EQ(PayerCatalog::byId(QStringLiteral("sos"))->nameFa, QStringLiteral("کمک\u200Cرسان ایران (SOS)"));

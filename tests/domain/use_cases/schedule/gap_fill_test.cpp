@@ -242,7 +242,7 @@ TEST_F(GapFillRules, WaitingRequestsMatchedToASlot)
     for (size_t i = 0; i < std::size(expected); ++i) {
         const WaitlistMatch &m = matches[static_cast<qsizetype>(i)];
         const auto &e = expected[i];
-        EXPECT_EQ(m.request.id, QString::fromUtf8(e.id)) << i;
+        EXPECT_EQ(m.request.id, QString::fromUtf8(e.id)) << "match " << i << " should be request " << e.id;
         EXPECT_EQ(m.score, e.score) << e.id;
         EXPECT_EQ(m.reasons, e.reasons) << e.id;
         EXPECT_EQ(m.windowFits, e.fits) << e.id;

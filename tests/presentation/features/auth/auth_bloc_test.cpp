@@ -274,6 +274,7 @@ TEST(AuthBloc, ErrorTextsInTheInterfaceLanguage)
          QStringLiteral("Invalid login credentials")},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.error.message.toStdString());
         EXPECT_EQ(c.error.localized(*en), c.english);
         EXPECT_EQ(c.error.localized(*fa), c.persian);
     }

@@ -12,6 +12,7 @@
 #include "presentation/features/auth/pages/device_blocked_page.h"
 #include "presentation/features/auth/pages/device_not_ready_page.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "support/page_world.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
@@ -69,19 +70,6 @@ DeviceRecord deviceRow(const QString &id, const QString &deviceId, std::optional
     r.blockedReason = DeviceRecord::awaitingApprovalReason;
     r.displayName = std::move(name);
     return r;
-}
-
-// The page's host in one language with that language's theme, so renders look as they do in the app.
-std::unique_ptr<QWidget> hostIn(const char *language)
-{
-    auto host = std::make_unique<QWidget>();
-    const QLocale locale{QString::fromLatin1(language)};
-    const RudodazaThemeData theme = RudodazaTheme::light(locale, std::nullopt);
-    host->setPalette(theme.palette);
-    host->setFont(theme.font);
-    host->setLayoutDirection(theme.layoutDirection);
-    AppLocalizations::install(host.get(), lookupAppLocalizations(locale));
-    return host;
 }
 
 template <class W>
@@ -159,13 +147,14 @@ protected:
         holder = std::make_unique<DeviceBlockedCubit>(actions(), gate.get(), interval);
         return *holder;
     }
+    // One tick of the holder's quiet-check timer, without waiting for its interval.
+    void tick() const { ASSERT_TRUE(QMetaObject::invokeMethod(holder->quietTimer(), "timeout")); }
     const DeviceBlockedState &state() const { return holder ? holder->state() : page->cubit().state(); }
 
     DeviceBlockedPage *open(const char *language = "en", std::chrono::milliseconds interval = 60s)
     {
         page.reset();
-        host = hostIn(language);
-        host->resize(1024, 700);
+        host = std::make_unique<test::PageHost>(QString::fromLatin1(language));
         page.reset(new DeviceBlockedPage(actions(), host.get(), gate.get(), interval));
         page->resize(host->size());
         return page.get();
@@ -440,10 +429,14 @@ TEST_F(DeviceBlockedHolderTest, AFailedQuietCheckIsIgnoredAndTheTimerKeepsChecki
 {
     adopt(verdictOf(DeviceStatus::revoked));
     failRecheck = true;
-    openHolder(10ms);
-    // a removed device is still checked
-    ASSERT_TRUE(test::waitUntil([&] { return rechecks >= 2; }));
+    openHolder();
+    // a removed device is still checked, tick after tick
+    tick();
     ASSERT_TRUE(test::waitUntil([&] { return !state().quietCheckRunning; }));
+    EXPECT_TRUE(holder->quietTimer()->isActive());
+    tick();
+    ASSERT_TRUE(test::waitUntil([&] { return !state().quietCheckRunning; }));
+    EXPECT_EQ(rechecks, 2);
     EXPECT_FALSE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("re-check failed")));
     EXPECT_EQ(state().view, DeviceBlockedState::View::revoked);
 }
@@ -451,8 +444,10 @@ TEST_F(DeviceBlockedHolderTest, AFailedQuietCheckIsIgnoredAndTheTimerKeepsChecki
 TEST_F(DeviceBlockedHolderTest, ApprovalFoundByTheQuietCheckOpensTheGate)
 {
     adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
-    openHolder(10ms);
+    openHolder();
+    test::drainEvents(); // the list of the waiting view has loaded
     source->answers.push_back(verdictOf(DeviceStatus::ok, DeviceWaitReason::none, 10));
+    tick();
     ASSERT_TRUE(test::waitUntil([&] { return !gate->isDeviceDenied(); }));
     const int fetchesAtOpen = fetches;
     QCoreApplication::processEvents();
@@ -547,8 +542,7 @@ protected:
     DeviceNotReadyPage *open(const char *language = "en")
     {
         page.reset();
-        host = hostIn(language);
-        host->resize(1024, 700);
+        host = std::make_unique<test::PageHost>(QString::fromLatin1(language));
         page.reset(new DeviceNotReadyPage(actions(), host.get()));
         page->resize(host->size());
         return page.get();
