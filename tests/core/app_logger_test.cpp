@@ -1,4 +1,5 @@
 #include "core/logging/app_logger.h"
+#include "core/logging/email_pattern.h"
 #include "core/logging/app_support_dir.h"
 #include "core/errors/app_exception.h"
 #include "support/test_env.h"
@@ -213,4 +214,23 @@ TEST(AppLogger, ThreadsKeepTheirOwnOrder)
         ++entries;
     }
     EXPECT_EQ(entries, kThreads * kPerThread);
+}
+
+TEST(AppLogger, ASignInNameIsMaskedAsAnEmailAddressIs)
+{
+    struct Case {
+        const char *name;
+        QString typed;
+        QString logged;
+    };
+    const std::vector<Case> cases{
+        {"a user name keeps its first two characters", QStringLiteral("alice"), QStringLiteral("al***")},
+        {"a one-letter name", QStringLiteral("a"), QStringLiteral("a***")},
+        {"spaces around the name are not counted", QStringLiteral("  bob "), QStringLiteral("bo***")},
+        {"an e-mail keeps its domain", QStringLiteral("alice@clinic.ir"), QStringLiteral("al***@clinic.ir")},
+        {"a Persian user name", QStringLiteral("مریم"), QStringLiteral("مر***")},
+        {"nothing typed", QString(), QStringLiteral("***")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(maskedSignInName(c.typed), c.logged) << c.name;
 }

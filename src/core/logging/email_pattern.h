@@ -19,4 +19,14 @@ inline QString emailMaskReplacement()
     return QStringLiteral("\\1***\\2");
 }
 
+// A typed sign-in name for a log line: an e-mail address as the logger masks it, a user name the same way
+// (its first one or two characters, then "***"), so no line names who tried to sign in.
+inline QString maskedSignInName(const QString &identifier)
+{
+    const QString trimmed = identifier.trimmed();
+    if (trimmed.contains(QLatin1Char('@')) && emailPattern().match(trimmed).hasMatch())
+        return QString(trimmed).replace(emailPattern(), emailMaskReplacement());
+    return trimmed.left(2) + QStringLiteral("***");
+}
+
 } // namespace orvik

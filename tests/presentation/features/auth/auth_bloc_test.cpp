@@ -309,7 +309,9 @@ TEST(AuthBloc, LogsTheRequestsButNeverAPasswordOrCode)
     world.run(setNewPassword("a@x.io", "918273", "Third-Secret-7"));
     const QString log = AppLogger::recentLines().join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("Login requested")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Login failed for alice")));
+    // who tried to sign in is masked as an e-mail address is
+    EXPECT_TRUE(log.contains(QStringLiteral("Login failed for al***")));
+    EXPECT_FALSE(log.contains(QStringLiteral("alice")));
     EXPECT_TRUE(log.contains(QStringLiteral("Recovery-code reset failed")));
     for (const char *secret : {"Sup3r-Secret-Pass", "RC-ZX81-QQ", "Another-Secret-9", "918273", "Third-Secret-7"})
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;

@@ -4,6 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/email_pattern.h"
 #include "l10n/app_localizations.h"
 
 namespace orvik {
@@ -133,7 +134,7 @@ QCoro::Task<> logIn(std::shared_ptr<Core> core, AuthLoginRequested event)
         AppLogger::info(kTag, QStringLiteral("Login successful: ") + user.id);
         core->publish(signedIn(user));
     } catch (...) {
-        logFailure(QStringLiteral("Login failed for ") + event.identifier, std::current_exception());
+        logFailure(QStringLiteral("Login failed for ") + maskedSignInName(event.identifier), std::current_exception());
         core->publish(make<AuthError>(AuthError::from(std::current_exception())));
     }
 }
