@@ -95,5 +95,7 @@ inline const Gray16Raster *asGray16(const RasterPtr &raster)
 {
     return raster && raster->isGray16() ? static_cast<const Gray16Raster *>(raster.get()) : nullptr;
 }
+// The pointer does not own the raster: a temporary would be gone before it is read.
+const Gray16Raster *asGray16(RasterPtr &&raster) = delete;
 
 } // namespace orvik

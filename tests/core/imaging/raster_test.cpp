@@ -115,7 +115,8 @@ TEST(Raster, DownscaleSizesAndBoxMeans)
     EXPECT_EQ(bytesOf(row->downscaled(2)), (std::vector<int>{15, 0, 0, 255, 150, 0, 0, 0}));
     // a 16-bit film keeps its kind, window and range through a downscale
     auto g = Gray16Raster::fromValues(4, 1, {1000, 3001, 5000, 7000}, 1000, 7000);
-    auto gs = asGray16(g->downscaled(2));
+    const RasterPtr downscaled = g->downscaled(2); // the cast below does not keep the raster alive
+    auto gs = asGray16(downscaled);
     ASSERT_NE(gs, nullptr);
     EXPECT_EQ(gs->samples(), (std::vector<quint16>{2000, 6000}));
     EXPECT_EQ(gs->autoLow(), 1000);
