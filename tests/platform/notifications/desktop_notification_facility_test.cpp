@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -122,7 +123,12 @@ TEST(DesktopNotificationFacility, ShowsSchedulesCancelsAndRoutesAClick)
     test::run(facility->cancelAll());
     EXPECT_TRUE(test::run(facility->pendingRequests()).isEmpty());
     test::waitUntil([&] { return server.closed.size() == 2; }, 1000);
-    EXPECT_EQ(server.closed, (QList<uint>{server.shown[0].id, server.shown[1].id}));
+    // the facility keeps its shown ids in a hash: the closing order is not ours to pin
+    auto closed = server.closed;
+    std::sort(closed.begin(), closed.end());
+    auto shownIds = QList<uint>{server.shown[0].id, server.shown[1].id};
+    std::sort(shownIds.begin(), shownIds.end());
+    EXPECT_EQ(closed, shownIds);
 }
 
 TEST(DesktopNotificationFacility, WithoutAServiceTheNotificationServiceStaysQuiet)
