@@ -180,12 +180,12 @@ TEST(AppRouter, TheGuardsOwnSessionLoadDoesNotReRunIt)
     RouterWorld world;
     world.signInAs(UserRole::owner, true, QString());
     test::run(ClinicSession::instance().hydrate(world.prefs)); // bound: every load persists and notifies
-    world.backend->profileDelayMs = 1;
+    world.backend->profileYields = true;
     RouterHost host;
     EXPECT_EQ(host.go(QStringLiteral("/home")), QStringLiteral("/onboarding/create-clinic"));
     const int reads = world.backend->profileReads;
     EXPECT_GE(reads, 1);
-    test::waitUntil([] { return false; }, 300);
+    test::drainEvents(); // a guard that re-ran itself would read again on every turn
     EXPECT_EQ(world.backend->profileReads, reads);
 }
 

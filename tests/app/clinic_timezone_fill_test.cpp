@@ -109,7 +109,7 @@ TEST(ClinicTimezoneFill, WaitsForTheFirstSyncCycleBeforeReadingTheRow)
     fill.deviceZone = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
 
     auto filling = fillClinicTimezone(fill, store);
-    test::waitUntil([] { return false; }, 100);
+    test::drainEvents();
     EXPECT_EQ(store.reads, 0);
     firstCycle.complete();
     const auto patched = test::run(std::move(filling));

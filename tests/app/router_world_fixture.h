@@ -72,6 +72,7 @@ struct FakeAuth final : AuthRepository {
 struct FakeSessionBackend final : ClinicSessionBackend {
     std::optional<QString> profileClinic;
     int profileDelayMs = 0;
+    bool profileYields = false; // each read waits one turn of the event loop (a loop of reads shows in drainEvents)
     int profileReads = 0;
 
     std::optional<QString> currentUserId() const override { return QStringLiteral("user-1"); }
@@ -83,6 +84,11 @@ struct FakeSessionBackend final : ClinicSessionBackend {
             timer.setSingleShot(true);
             timer.start(profileDelayMs);
             co_await timer;
+        } else if (profileYields) {
+            QTimer turn;
+            turn.setSingleShot(true);
+            turn.start(0);
+            co_await turn;
         }
         QJsonObject row{{QStringLiteral("id"), QStringLiteral("user-1")}};
         if (profileClinic)

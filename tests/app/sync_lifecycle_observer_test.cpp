@@ -57,13 +57,13 @@ TEST(SyncLifecycleObserver, AReturnToTheForegroundSyncsAStartedEngineAndGivesThe
 
     for (AppLifecycleState state : {AppLifecycleState::inactive, AppLifecycleState::hidden, AppLifecycleState::paused})
         lifecycle.add(state);
-    test::waitUntil([] { return false; }, 100);
+    test::drainEvents();
     EXPECT_EQ(lookups, 0);
     EXPECT_EQ(source->calls, 0);
 
     // an engine that was never started is left alone; the gate still hears of the return
     lifecycle.add(AppLifecycleState::resumed);
-    test::waitUntil([] { return false; }, 100);
+    test::drainEvents();
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(published, 0);
     EXPECT_EQ(source->calls, 1);

@@ -29,7 +29,7 @@ TEST(LogoutUseCase, GivesUpAfterFiveSecondsOfAHangingSignOut)
     };
     auto running = body();
     clock.advance(4999ms);
-    test::waitUntil([] { return false; }, 50);
+    test::drainEvents();
     EXPECT_FALSE(done) << "still within the limit";
     clock.advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return done; }, 2000));
