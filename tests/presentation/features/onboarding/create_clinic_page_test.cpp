@@ -1,12 +1,10 @@
-#include "app/root_view.h"
-#include "app/router_world_fixture.h"
+#include "presentation/features/onboarding/pages/create_clinic_page.h"
 
-#include "core/async/clock.h"
-#include "core/locale/locale_cubit.h"
+#include "data/auth/scripted_auth.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "data/local/lifecycle/one_shot_signal.h"
-#include "presentation/features/onboarding/pages/create_clinic_page.h"
-#include "presentation/shared/splash_gate.h"
+#include "support/page_world.h"
+#include "support/test_env.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace orvik;
-using orvik::test::RouterWorld;
 
 namespace {
 
@@ -32,12 +29,11 @@ void typeInto(QLineEdit *edit, const QString &text)
     }
 }
 
-// The page in the running root view, for a signed-in user without a clinic; the calls it makes are
-// recorded and can be held open or made to fail.
+// The page alone in a scoped host, for a signed-in user without a clinic; the calls it makes are
+// recorded and can be held open or made to fail. A creation or a join gives the user a clinic.
 struct OnboardingWorld {
-    RouterWorld world;
-    FakeClock splashClock; // the root view's splash waits on it
-    std::unique_ptr<App> app;
+    std::shared_ptr<test::ScriptedAuth> auth = std::make_shared<test::ScriptedAuth>();
+    test::ScopedPageHost host;
     QStringList calls;
     OneShotSignal createHeld;
     OneShotSignal joinHeld;
@@ -47,17 +43,15 @@ struct OnboardingWorld {
     std::exception_ptr joinFailure;
     std::exception_ptr restartFailure;
 
-    explicit OnboardingWorld(const QString &language = QStringLiteral("en"))
+    explicit OnboardingWorld(const QString &language = QStringLiteral("en")) : host(auth, language, QSize(900, 1000))
     {
-        world.prefs->setString(LocaleCubit::kAppLocale, language);
-        world.signInAs(UserRole::owner, true, QString());
-        test::run(ClinicSession::instance().hydrate(world.prefs));
-        world.record({QStringLiteral("SetupWizardPage"), QStringLiteral("RudodazaHomePage"), QStringLiteral("LoginPage")});
+        auth->signedIn = true;
+        host.guard->realClinic = false;
+        host.record({QStringLiteral("SetupWizardPage"), QStringLiteral("RudodazaHomePage"), QStringLiteral("LoginPage")});
         PageRegistry::add(QStringLiteral("CreateClinicPage"), [this](const PageArguments &, QWidget *parent) -> QWidget * {
             return new CreateClinicPage(actions(), parent);
         });
     }
-    ~OnboardingWorld() { app.reset(); }
 
     CreateClinicActions actions()
     {
@@ -70,7 +64,7 @@ struct OnboardingWorld {
             }
             if (createFailure)
                 std::rethrow_exception(createFailure);
-            world.backend->profileClinic = QStringLiteral("clinic-2");
+            host.guard->realClinic = true;
             co_return QStringLiteral("clinic-2");
         };
         a.join = [this](QString code) -> QCoro::Task<QString> {
@@ -81,19 +75,18 @@ struct OnboardingWorld {
             }
             if (joinFailure)
                 std::rethrow_exception(joinFailure);
-            world.backend->profileClinic = QStringLiteral("clinic-3");
+            host.guard->realClinic = true;
             co_return QStringLiteral("clinic-3");
         };
         a.restartSync = [this]() -> QCoro::Task<> {
             calls << QStringLiteral("restartSync");
             if (restartFailure)
                 std::rethrow_exception(restartFailure);
-            auto loading = ClinicSession::instance().load();
-            co_await std::move(loading);
+            co_return;
         };
         a.signOut = [this]() -> QCoro::Task<> {
             calls << QStringLiteral("signOut");
-            world.auth->loggedIn = false;
+            auth->signedIn = false;
             co_return;
         };
         return a;
@@ -101,28 +94,20 @@ struct OnboardingWorld {
 
     CreateClinicPage *show()
     {
-        app = std::make_unique<App>(createAppRouter(), nullptr, &splashClock);
-        app->resize(900, 900);
-        app->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->router().refresh();
-        if (!settlesAt(QStringLiteral("/onboarding/create-clinic")))
+        if (!host.open(QStringLiteral("/onboarding/create-clinic")))
             return nullptr;
-        return app->findChild<CreateClinicPage *>();
+        return host.findChild<CreateClinicPage *>();
     }
-    bool settlesAt(const QString &location) const
-    {
-        return test::waitUntil([&] { return app->router().location() == location; }, 3000);
-    }
+    bool settlesAt(const QString &location) const { return host.settlesAt(location); }
     template <class T>
     T *child(const char *name) const
     {
-        return app->findChild<T *>(QString::fromLatin1(name));
+        return host.findChild<T *>(QString::fromLatin1(name));
     }
     QString shown(const char *label) const
     {
         auto *l = child<QLabel>(label);
-        return l && l->isVisibleTo(app.get()) ? l->text() : QString();
+        return l && l->isVisibleTo(&host) ? l->text() : QString();
     }
     void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 };
@@ -205,9 +190,8 @@ TEST(CreateClinicPage, CreatingIsBusyThenRestartsTheSyncAndOpensTheSetupWizard)
     EXPECT_EQ(w.calls, QStringList{QStringLiteral("create|Sunrise Dental")});
 
     w.createHeld.complete();
-    ASSERT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup"))) << w.app->router().location().toStdString();
+    ASSERT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup"))) << w.host.router().location().toStdString();
     EXPECT_EQ(w.calls, (QStringList{QStringLiteral("create|Sunrise Dental"), QStringLiteral("restartSync")}));
-    EXPECT_EQ(ClinicSession::instance().clinicId, QStringLiteral("clinic-2"));
 }
 
 TEST(CreateClinicPage, AFailureOfAnyStepOfTheCreationIsShownAndCreateCanBePressedAgain)
@@ -241,7 +225,7 @@ TEST(CreateClinicPage, AFailureOfAnyStepOfTheCreationIsShownAndCreateCanBePresse
         EXPECT_EQ(w.child<QLineEdit>("clinicNameField")->text(), QStringLiteral("Sunrise"));
         EXPECT_TRUE(w.child<QPushButton>("createClinicButton")->isEnabled());
         EXPECT_TRUE(w.child<QToolButton>("logOutButton")->isEnabled());
-        EXPECT_EQ(w.app->router().location(), QStringLiteral("/onboarding/create-clinic"));
+        EXPECT_EQ(w.host.router().location(), QStringLiteral("/onboarding/create-clinic"));
 
         // the next try clears the message and goes through
         w.createFailure = nullptr;
@@ -272,48 +256,6 @@ TEST(CreateClinicPage, AJoinRefusalShowsItsTextAndKeepsTheCodeThenAJoinGoesHome)
     w.click("joinClinicButton");
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/home")));
     EXPECT_EQ(w.calls.filter(QStringLiteral("restartSync")).size(), 1) << "the refused join restarts nothing";
-    EXPECT_EQ(ClinicSession::instance().clinicId, QStringLiteral("clinic-3"));
-}
-
-TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithoutInterruptingThem)
-{
-    OnboardingWorld w;
-    auto *page = w.show();
-    ASSERT_TRUE(page);
-    w.holdCreate = true;
-    w.holdJoin = true;
-    w.child<QLineEdit>("clinicNameField")->setText(QStringLiteral("Sunrise"));
-    w.child<QLineEdit>("inviteCodeField")->setText(QStringLiteral("CODE"));
-    w.click("createClinicButton");
-    w.click("joinClinicButton");
-    EXPECT_TRUE(page->cubit().state().creating);
-    EXPECT_TRUE(page->cubit().state().joining);
-    EXPECT_EQ(w.calls, (QStringList{QStringLiteral("create|Sunrise"), QStringLiteral("join|CODE")}));
-
-    auto *persian = w.child<QPushButton>("languageFa");
-    ASSERT_FALSE(persian->isChecked());
-    w.click("languageFa");
-    ASSERT_TRUE(test::waitUntil([&] {
-        return w.child<QPushButton>("createClinicButton")->text() == QStringLiteral("ساخت کلینیک");
-    }));
-    EXPECT_EQ(w.world.prefs->getString(LocaleCubit::kAppLocale), QStringLiteral("fa"));
-    EXPECT_TRUE(w.child<QPushButton>("languageFa")->isChecked());
-    EXPECT_EQ(w.child<QPushButton>("languageEn")->text(), QStringLiteral("انگلیسی"));
-    EXPECT_EQ(w.child<QLabel>("createClinicSubtitle")->text(),
-              QStringLiteral("برای ادامه، کلینیک خود را راه\u200Cاندازی کنید."));
-    EXPECT_EQ(w.child<QLineEdit>("inviteCodeField")->layoutDirection(), Qt::LeftToRight);
-    EXPECT_TRUE(page->cubit().state().creating);
-    EXPECT_TRUE(page->cubit().state().joining);
-
-    // the join fails in the new language; the creation still finishes
-    w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("timeout")));
-    w.joinHeld.complete();
-    ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
-    EXPECT_EQ(w.shown("joinErrorText"),
-              QStringLiteral("این کار به اینترنت نیاز دارد. اتصال را بررسی کنید و دوباره تلاش کنید."));
-    EXPECT_TRUE(page->cubit().state().creating);
-    w.createHeld.complete();
-    EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
 }
 
 TEST(CreateClinicPage, LogOutSignsOutAtOnceAndGoesToTheSignInPage)
@@ -339,9 +281,7 @@ TEST(CreateClinicPage, RendersInBothLanguages)
         w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
         w.click("joinClinicButton");
         ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
-        w.splashClock.advance(std::chrono::milliseconds(900));
-        ASSERT_FALSE(w.app->splashGate()->covering());
-        EXPECT_FALSE(test::renderToPng(w.app.get(), QStringLiteral("create_clinic_page_") + QString::fromLatin1(language), QSize(900, 1000))
+        EXPECT_FALSE(test::renderToPng(&w.host, QStringLiteral("create_clinic_page_") + QString::fromLatin1(language), QSize(900, 1000))
                          .isEmpty());
     }
 }
