@@ -1,4 +1,4 @@
-#include "app/auth_pages.h"
+#include "presentation/features/auth/auth_pages.h"
 #include "app/root_view.h"
 #include "app/sign_in_world_fixture.h"
 

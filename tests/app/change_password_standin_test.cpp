@@ -1,4 +1,4 @@
-#include "app/auth_pages.h"
+#include "presentation/features/auth/auth_pages.h"
 #include "app/clinic_sync_fixture.h"
 #include "app/root_view.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/auth_pages.h"
+#include "presentation/features/auth/auth_pages.h"
 #include "app/root_view.h"
 #include "app/router_world_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "app/areas/areas.h"
 
-#include "app/auth_pages.h"
+#include "presentation/features/auth/auth_pages.h"
 #include "core/prefs/preferences_store.h"
 #include "data/auth/auth_use_cases.h"
 #include "data/auth/daro_identity_strategy.h"

@@ -1,4 +1,4 @@
-#include "app/auth_pages.h"
+#include "presentation/features/auth/auth_pages.h"
 
 #include "presentation/features/auth/pages/change_password_page.h"
 #include "presentation/features/auth/pages/choose_language_page.h"

@@ -1,10 +1,14 @@
-#include "app/sign_in_world_fixture.h"
+#include "presentation/features/auth/auth_pages.h"
 
+#include "data/auth/scripted_auth.h"
 #include "presentation/features/auth/pages/change_password_page.h"
 #include "presentation/features/auth/pages/email_confirmation_page.h"
 #include "presentation/features/auth/pages/forgot_password_page.h"
+#include "presentation/features/auth/pages/login_page.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "support/page_world.h"
+#include "support/test_env.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,24 +20,33 @@
 #include <gtest/gtest.h>
 
 using namespace orvik;
-using orvik::test::SignInWorld;
 
 namespace {
 
-// The sign-in world with the real e-mail code, reset and password change pages, opened at a location.
-struct EntryWorld : SignInWorld {
-    explicit EntryWorld(const QString &language = QStringLiteral("en")) : SignInWorld(language, true) {}
+// The real e-mail code, reset and password change pages alone in a scoped host over a scripted auth
+// repository, opened at a location; the home page they lead to is recorded.
+struct EntryWorld {
+    std::shared_ptr<test::ScriptedAuth> auth = std::make_shared<test::ScriptedAuth>();
+    test::ScopedPageHost host;
 
+    explicit EntryWorld(const QString &language = QStringLiteral("en")) : host(auth, language)
+    {
+        registerAuthPages();
+        host.record({QStringLiteral("RudodazaHomePage")});
+    }
+
+    void show() { host.show(); }
     // Opened signed out at the location (after the holder's first session check).
     QWidget *open(const QString &location, const QVariant &extra = {})
     {
         show();
-        if (!test::waitUntil([&] { return app->authBloc().stateAs<AuthUnauthenticated>() != nullptr; }, 3000))
+        if (!test::waitUntil([&] { return host.authBloc().stateAs<AuthUnauthenticated>() != nullptr; }, 3000))
             return nullptr;
-        test::run(app->router().go(location, extra));
-        return settlesAt(location) ? app->router().currentPage() : nullptr;
+        test::run(host.router().go(location, extra));
+        return settlesAt(location) ? host.router().currentPage() : nullptr;
     }
-    QWidget *page() const { return app->router().currentPage(); }
+    bool settlesAt(const QString &location) const { return host.settlesAt(location); }
+    QWidget *page() const { return host.router().currentPage(); }
     template <class T>
     T *in(const char *name) const
     {
@@ -51,12 +64,28 @@ struct EntryWorld : SignInWorld {
     // The message bar on screen (one being replaced may wait for its deletion, hidden).
     FloatingMessage *floating() const
     {
-        for (FloatingMessage *bar : app->findChildren<FloatingMessage *>())
+        for (FloatingMessage *bar : host.findChildren<FloatingMessage *>())
             if (bar->isVisible())
                 return bar;
         return nullptr;
     }
     QStringList callsOf(const QString &operation) const { return auth->calls.filter(operation + QLatin1Char('|')); }
+
+    // The sign-in page, once the holder's first session check has run.
+    LoginPage *loginPage()
+    {
+        return open(QStringLiteral("/login")) ? host.findChild<LoginPage *>() : nullptr;
+    }
+    template <class T>
+    T *child(const char *name) const
+    {
+        return host.findChild<T *>(QString::fromLatin1(name));
+    }
+    void type(const QString &identifier, const QString &password)
+    {
+        child<QLineEdit>("identifierField")->setText(identifier);
+        child<QLineEdit>("passwordField")->setText(password);
+    }
 };
 
 } // namespace
@@ -85,7 +114,7 @@ TEST(EmailConfirmationPage, SendsTheAddressWithTheTrimmedCodeAndGoesHomeOnceConf
     EXPECT_EQ(w.callsOf(QStringLiteral("verifyEmailCode")), QStringList{"verifyEmailCode|new@clinic.io|ab12c3"});
     w.auth->signedIn = true; // the confirmed account's session
     w.auth->hold = false;
-    EXPECT_TRUE(w.settlesAt(QStringLiteral("/home"))) << w.app->router().location().toStdString();
+    EXPECT_TRUE(w.settlesAt(QStringLiteral("/home"))) << w.host.router().location().toStdString();
 }
 
 TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhichIsKept)
@@ -117,7 +146,7 @@ TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhich
     EXPECT_TRUE(resend->isEnabled());
     EXPECT_EQ(w.errorLine("codeError"), QStringLiteral("Token has expired or is invalid"));
     EXPECT_EQ(w.field("codeField")->text(), QStringLiteral("123456"));
-    EXPECT_EQ(w.app->router().location(), QStringLiteral("/email-confirmation"));
+    EXPECT_EQ(w.host.router().location(), QStringLiteral("/email-confirmation"));
 
     // a resend that cannot reach the backend: the connection text of the interface
     w.auth->failure = test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed));
@@ -242,7 +271,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     w.auth->failure = test::thrown(AuthRepositoryException(QStringLiteral("Invalid login credentials")));
     w.type(QStringLiteral("drn"), QStringLiteral("pw"));
     QTest::mouseClick(w.child<QPushButton>("signInButton"), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return w.app->authBloc().stateAs<AuthError>() != nullptr; }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return w.host.authBloc().stateAs<AuthError>() != nullptr; }, 3000));
     QTest::mouseClick(w.child<QPushButton>("forgotPassword"), Qt::LeftButton);
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/forgot-password")));
     EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid login credentials"));
@@ -268,12 +297,12 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid or already used recovery code."));
     EXPECT_EQ(w.field("recoveryCodeField")->text(), QStringLiteral("AB-CD"));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("new-password"));
-    EXPECT_EQ(w.app->router().location(), QStringLiteral("/forgot-password"));
+    EXPECT_EQ(w.host.router().location(), QStringLiteral("/forgot-password"));
 
     // pushed above the sign-in page: the arrow goes back to it
     QTest::mouseClick(w.in<QToolButton>("backArrow"), Qt::LeftButton);
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/login")));
-    EXPECT_EQ(w.app->router().stackLocations(), QStringList{"/login"});
+    EXPECT_EQ(w.host.router().stackLocations(), QStringList{"/login"});
 }
 
 TEST(ForgotPasswordPage, OpenedOnItsOwnTheArrowAndTheFooterLeadToSignIn)
@@ -282,7 +311,7 @@ TEST(ForgotPasswordPage, OpenedOnItsOwnTheArrowAndTheFooterLeadToSignIn)
         SCOPED_TRACE(control);
         EntryWorld w;
         ASSERT_TRUE(w.open(QStringLiteral("/forgot-password")));
-        ASSERT_EQ(w.app->router().stackLocations(), QStringList{"/forgot-password"});
+        ASSERT_EQ(w.host.router().stackLocations(), QStringList{"/forgot-password"});
         QTest::mouseClick(w.in<QAbstractButton>(control), Qt::LeftButton);
         EXPECT_TRUE(w.settlesAt(QStringLiteral("/login")));
     }
@@ -310,9 +339,8 @@ QWidget *openMustChange(EntryWorld &w)
 {
     w.auth->signedIn = true;
     w.auth->current = w.auth->user;
-    ClinicSession::instance().mustChangePassword = true;
-    w.show();
-    return w.settlesAt(QStringLiteral("/change-password")) ? w.page() : nullptr;
+    w.host.guard->mustChange = true;
+    return w.host.open(QStringLiteral("/change-password")) ? w.page() : nullptr;
 }
 
 } // namespace
@@ -363,14 +391,14 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
     ASSERT_TRUE(test::waitUntil([&] { return !update->busy(); }, 3000));
     EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Could not connect to api.orvik.app."));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("12345678"));
-    EXPECT_EQ(w.app->router().location(), QStringLiteral("/change-password"));
+    EXPECT_EQ(w.host.router().location(), QStringLiteral("/change-password"));
     EXPECT_EQ(w.callsOf(QStringLiteral("changeOwnPassword")), QStringList{"changeOwnPassword|12345678"});
 
     // the repository clears the session's flag before it answers
     w.auth->failure = nullptr;
     w.auth->hold = true;
     w.click("updatePasswordButton");
-    ClinicSession::instance().mustChangePassword = false;
+    w.host.guard->mustChange = false;
     w.auth->hold = false;
     EXPECT_TRUE(w.settlesAt(QStringLiteral("/home")));
 }
