@@ -1,26 +1,15 @@
 #include "domain/use_cases/inventory/material_consumption.h"
 
 #include "../schedule_test_support.h"
+#include "inventory_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvik;
 using orvik::test::local;
+using orvik::test::txn;
 
 namespace {
-
-InventoryTransaction txn(const char *id, int delta, const char *reason, const QDateTime &at,
-                         std::optional<QString> note = std::nullopt, const char *item = "I")
-{
-    InventoryTransaction t;
-    t.id = QString::fromUtf8(id);
-    t.itemId = QString::fromUtf8(item);
-    t.delta = delta;
-    t.reason = QString::fromUtf8(reason);
-    t.note = std::move(note);
-    t.at = at;
-    return t;
-}
 
 TreatmentMaterial material(const char *id = "M", int qty = 3, int consumedQty = 0,
                            std::optional<QDateTime> consumedAt = std::nullopt)

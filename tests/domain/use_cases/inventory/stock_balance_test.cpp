@@ -1,6 +1,7 @@
 #include "domain/use_cases/inventory/stock_balance.h"
 
 #include "../schedule_test_support.h"
+#include "inventory_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,20 @@
 
 using namespace orvik;
 using orvik::test::local;
+using orvik::test::txn;
 
 namespace {
 
-InventoryTransaction txn(const char *id, int delta, const char *reason, int minute = 0, const char *item = "I",
-                         std::optional<QString> note = std::nullopt)
-{
-    InventoryTransaction t;
-    t.id = QString::fromUtf8(id);
-    t.itemId = QString::fromUtf8(item);
-    t.delta = delta;
-    t.reason = QString::fromUtf8(reason);
-    t.note = std::move(note);
-    t.at = local(2025, 5, 1, 10, minute);
-    return t;
-}
+const QDateTime t0 = local(2025, 5, 1, 10);
 
 } // namespace
 
 TEST(StockBalance, OnHandNeverGoesBelowZero)
 {
-    const QList<InventoryTransaction> ledger{txn("a", 5, "received"), txn("b", -7, "used")};
+    const QList<InventoryTransaction> ledger{txn("a", 5, "received", t0), txn("b", -7, "used", t0)};
     EXPECT_EQ(onHand(ledger), 0);
     EXPECT_EQ(ledgerSum(ledger), -2);
-    EXPECT_EQ(onHand({txn("a", 5, "received"), txn("b", -2, "used")}), 3);
+    EXPECT_EQ(onHand({txn("a", 5, "received", t0), txn("b", -2, "used", t0)}), 3);
     EXPECT_EQ(onHand({}), 0);
 }
 
@@ -40,10 +31,10 @@ TEST(StockBalance, RunningBalanceShowsZeroButCarriesTheTrueSum)
 {
     // newest first, as the ledger lists them; the opening stock is dated last but counts first
     const QList<InventoryTransaction> ledger{
-        txn("d", 4, "received", 40),
-        txn("c", -7, "used", 30),
-        txn("baseline-I", 5, "baseline", 50),
-        txn("b", 0, "count", 20),
+        txn("d", 4, "received", t0.addSecs(40 * 60)),
+        txn("c", -7, "used", t0.addSecs(30 * 60)),
+        txn("baseline-I", 5, "baseline", t0.addSecs(50 * 60)),
+        txn("b", 0, "count", t0.addSecs(20 * 60)),
     };
     std::vector<std::pair<std::string, int>> shown;
     for (const StockHistoryLine &line : withRunningBalance(ledger))
@@ -55,22 +46,22 @@ TEST(StockBalance, RunningBalanceShowsZeroButCarriesTheTrueSum)
 
 TEST(StockBalance, BaselineIsFoundByItsId)
 {
-    EXPECT_TRUE(hasBaseline(QStringLiteral("I"), {txn("x", 1, "used"), txn("baseline-I", 3, "baseline")}));
-    EXPECT_FALSE(hasBaseline(QStringLiteral("I"), {txn("baseline-J", 3, "baseline"), txn("b", 3, "baseline")}));
+    EXPECT_TRUE(hasBaseline(QStringLiteral("I"), {txn("x", 1, "used", t0), txn("baseline-I", 3, "baseline", t0)}));
+    EXPECT_FALSE(hasBaseline(QStringLiteral("I"), {txn("baseline-J", 3, "baseline", t0), txn("b", 3, "baseline", t0)}));
 }
 
 TEST(StockBalance, UsageByItem)
 {
     const QList<InventoryTransaction> ledger{
-        txn("1", -3, "used", 0, "gauze"),
-        txn("2", -2, "used", 0, "glove"),
-        txn("3", 2, "returned", 0, "glove"), // glove: every take returned
-        txn("4", -1, "adjust", 0, "bur"),
-        txn("5", 6, "adjust", 0, "gauze"),                         // stock added: not usage
-        txn("6", 1, "correction", 0, "gauze", QStringLiteral("x")), // legacy undo
-        txn("7", 1, "correction", 0, "gauze", QStringLiteral(" ")), // no note: not an undo
-        txn("8", -9, "correction", 0, "gauze", QStringLiteral("x")),
-        txn("9", 50, "received", 0, "bur"),
+        txn("1", -3, "used", t0, std::nullopt, "gauze"),
+        txn("2", -2, "used", t0, std::nullopt, "glove"),
+        txn("3", 2, "returned", t0, std::nullopt, "glove"), // glove: every take returned
+        txn("4", -1, "adjust", t0, std::nullopt, "bur"),
+        txn("5", 6, "adjust", t0, std::nullopt, "gauze"),                         // stock added: not usage
+        txn("6", 1, "correction", t0, QStringLiteral("x"), "gauze"), // legacy undo
+        txn("7", 1, "correction", t0, QStringLiteral(" "), "gauze"), // no note: not an undo
+        txn("8", -9, "correction", t0, QStringLiteral("x"), "gauze"),
+        txn("9", 50, "received", t0, std::nullopt, "bur"),
     };
     const QList<std::pair<QString, int>> expected{{QStringLiteral("gauze"), 2}, {QStringLiteral("bur"), 1}};
     EXPECT_EQ(consumedByItem(ledger), expected);

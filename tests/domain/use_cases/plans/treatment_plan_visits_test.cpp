@@ -92,8 +92,7 @@ TEST(TreatmentPlanVisits, ChairTimeIsBoundedAndReadsOnlyTheBuiltInCatalogue)
 {
     EXPECT_EQ(estimateVisitMinutes({}), 60);
     EXPECT_EQ(estimateVisitMinutes({coded("X-UNKNOWN")}), 30);
-    QList<TreatmentPlanItem> many;
-    for (int i = 0; i < 9; ++i)
-        many.append(coded("X-UNKNOWN"));
-    EXPECT_EQ(estimateVisitMinutes(many), 240);
+    EXPECT_EQ(estimateVisitMinutes({coded("D0120")}), 30); // 15 minutes, raised to the least visit
+    EXPECT_EQ(estimateVisitMinutes({coded("D3330"), coded("D2393"), coded("X-UNKNOWN")}), 180);
+    EXPECT_EQ(estimateVisitMinutes({coded("D3330"), coded("D3346"), coded("D6010")}), 240);
 }
