@@ -1,5 +1,7 @@
 #include "domain/repositories/clinic_settings_write.h"
 
+#include "core/json/same_structure.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -87,33 +89,6 @@ QStringList sorted(QStringList list)
 
 QStringList sortedOf(const QSet<QString> &set) { return sorted(QStringList(set.begin(), set.end())); }
 
-bool jsonEquals(const Value &a, const Value &b)
-{
-    if (a.isNumber() && b.isNumber())
-        return a.toDouble() == b.toDouble();
-    if (a.isObject() && b.isObject()) {
-        const auto &x = a.toObject();
-        const auto &y = b.toObject();
-        if (x.size() != y.size())
-            return false;
-        for (const auto &key : x.keys())
-            if (!y.contains(key) || !jsonEquals(x.value(key), y.value(key)))
-                return false;
-        return true;
-    }
-    if (a.isArray() && b.isArray()) {
-        const auto &x = a.toArray();
-        const auto &y = b.toArray();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i)
-            if (!jsonEquals(x.at(i), y.at(i)))
-                return false;
-        return true;
-    }
-    return a == b;
-}
-
 QSet<QString> setOf(const QStringList &list) { return QSet<QString>(list.begin(), list.end()); }
 
 Value textsValue(const QStringList &list) { return Value::fromStrings(list); }
@@ -124,7 +99,7 @@ Object mapOps(const Value &oldV, const Value &newV, const QStringList *deletable
     const Object n = objectOf(newV);
     Object ops;
     for (const auto &key : n.keys())
-        if (!(o.contains(key) && jsonEquals(o.value(key), n.value(key))))
+        if (!(o.contains(key) && json::sameStructure(o.value(key), n.value(key))))
             ops.insert(key, n.value(key));
     for (const auto &key : o.keys())
         if (!n.contains(key) && (!deletable || deletable->contains(key)))
@@ -205,7 +180,7 @@ Object catalogOps(const Value &oldV, const Value &newV)
         bool same = old != nullptr;
         if (same)
             for (const auto &key : entry.fields.keys())
-                if (!jsonEquals(entry.fields.value(key), old->fields.value(key)) || !old->fields.contains(key)) {
+                if (!json::sameStructure(entry.fields.value(key), old->fields.value(key)) || !old->fields.contains(key)) {
                     same = false;
                     break;
                 }
@@ -474,7 +449,7 @@ Object diffClinicSettings(const std::optional<ClinicSettings> &old, const Clinic
     for (const auto &key : n.keys()) {
         bool same;
         if (jsonKeys.contains(key))
-            same = jsonEquals(objectOf(o.value(key)), objectOf(n.value(key)));
+            same = json::sameStructure(objectOf(o.value(key)), objectOf(n.value(key)));
         else if (key == QStringLiteral("working_days_csv") || key == QStringLiteral("muted_alert_kinds_csv"))
             same = setOf(csvOf(o.value(key))) == setOf(csvOf(n.value(key)));
         else

@@ -5,6 +5,7 @@
 
 #include "core/utils/phone.h"
 #include "core/utils/text_input_formatters.h"
+#include "domain/catalogs/procedure_catalog.h"
 #include "domain/entities/onboarding_progress.h"
 
 #include <QSequentialIterable>
@@ -454,13 +455,15 @@ std::optional<SettingProblem> SettingSpec::problemFor(const QVariant &value) con
 
 const QStringList &SettingsSchema::focusCategoryOptions()
 {
-    // The focus categories of the procedure catalogue, until that catalogue lands here.
-    static const QStringList options{
-        QStringLiteral("restorative"), QStringLiteral("endo"),    QStringLiteral("perio"),
-        QStringLiteral("surgery"),     QStringLiteral("fixedProstho"), QStringLiteral("removableProstho"),
-        QStringLiteral("implant"),     QStringLiteral("ortho"),   QStringLiteral("pediatric"),
-        QStringLiteral("cosmetic"),
-    };
+    // The clinical sections of the procedure catalogue, restorative to cosmetic: a clinic's focus
+    // preselects them in the procedure picker.
+    static const QStringList options = [] {
+        QStringList names;
+        for (const ProcedureCategory c : procedureCategories())
+            if (c >= ProcedureCategory::restorative && c <= ProcedureCategory::cosmetic)
+                names.append(procedureCategoryName(c));
+        return names;
+    }();
     return options;
 }
 

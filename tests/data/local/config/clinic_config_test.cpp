@@ -311,6 +311,15 @@ TEST(ClinicConfig, ProcedureCatalogueFollowsTheSettingsText)
     EXPECT_FALSE(c.byCode(QStringLiteral("X2")).has_value());
     EXPECT_EQ(c.displayName(QStringLiteral("ZZ"), true, QString()), QStringLiteral("ZZ"));
     EXPECT_EQ(c.displayName(QStringLiteral("ZZ"), true, QStringLiteral("Crown")), QStringLiteral("Crown"));
+    EXPECT_EQ(c.displayName(QStringLiteral("X1"), true, QString()), QStringLiteral("Night guard"));
+    EXPECT_EQ(c.displayName(QStringLiteral("D7140"), false, QString()), QStringLiteral("Tooth extraction"));
+    EXPECT_EQ(c.displayName(QStringLiteral("D7140"), true, QString()), QStringLiteral("کشیدن دندان"));
+    EXPECT_EQ(c.feeFor(QStringLiteral("D7140")), 85.5);
+
+    f.config.clear();
+    EXPECT_EQ(f.config.procedureCatalog.feeFor(QStringLiteral("D7140")), std::nullopt);
+    EXPECT_EQ(f.config.procedureCatalog.displayName(QStringLiteral("X1"), true, QStringLiteral("Guard")),
+              QStringLiteral("Guard"));
 
     for (const char *text : {"", "   ", "{broken", "[1,2]"}) {
         s.procedureCatalogJson = QString::fromLatin1(text);
