@@ -7,6 +7,8 @@
 #include "billing_store_fixture.h"
 #include "domain/use_cases/billing/ledger_balance.h"
 
+#include "billing_samples.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -14,10 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
 
 LedgerEntry charge(std::optional<QString> provider = QStringLiteral("pr1"))
 {
@@ -26,37 +24,25 @@ LedgerEntry charge(std::optional<QString> provider = QStringLiteral("pr1"))
     e.patientId = QStringLiteral("p1");
     e.type = QStringLiteral("Charge");
     e.amount = 150.0;
-    e.date = utc(2026, 3, 1, 9, 30, 0, 250);
+    e.date = test::utc(2026, 3, 1, 9, 30, 0, 250);
     e.description = QStringLiteral("Filling");
     e.providerId = std::move(provider);
     return e;
 }
 
-PaymentRequest request()
-{
-    PaymentRequest r;
-    r.id = QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001");
-    r.patientId = QStringLiteral("p1");
-    r.amount = 80.5;
-    r.reference = QStringLiteral("PR-A1B2C3");
-    r.note = QStringLiteral("Crown deposit");
-    r.status = QStringLiteral("pending");
-    r.createdAt = utc(2026, 3, 1, 8, 0, 0, 250);
-    return r;
-}
 
 InsuranceClaim claim(const QString &status = QStringLiteral("draft"))
 {
     InsuranceClaim c;
     c.id = QStringLiteral("cl1");
     c.patientId = QStringLiteral("p1");
-    c.claimDate = utc(2026, 3, 1, 9, 0, 0, 250);
+    c.claimDate = test::utc(2026, 3, 1, 9, 0, 0, 250);
     c.status = status;
     c.totalAmount = 300.0;
     c.proceduresList = QStringLiteral(R"([{"code":"D2391","description":"Filling","fee":300.0}])");
     c.payerName = QStringLiteral("Tamin");
     c.memberId = QStringLiteral("M-1");
-    c.dateOfService = utc(2026, 2, 28, 9, 0);
+    c.dateOfService = test::utc(2026, 2, 28, 9, 0);
     c.payerId = QStringLiteral("tamin");
     c.insurerShare = 210.0;
     c.patientShare = 90.0;
@@ -76,7 +62,7 @@ PayerContract contract()
     k.requiresReferral = true;
     k.coverageRules = QStringLiteral(R"([{"code":"D1110","percent":80.0}])");
     k.active = true;
-    k.updatedAt = utc(2020, 1, 1, 0, 0); // the contract's own time is never sent
+    k.updatedAt = test::utc(2020, 1, 1, 0, 0); // the contract's own time is never sent
     return k;
 }
 
@@ -90,7 +76,7 @@ PatientCoverage coverage()
     c.payerNameFa = QStringLiteral("تأمین اجتماعی");
     c.kind = QStringLiteral("basic");
     c.memberId = QStringLiteral("M-1");
-    c.expiryDate = utc(2026, 12, 31, 20, 30, 0, 250);
+    c.expiryDate = test::utc(2026, 12, 31, 20, 30, 0, 250);
     c.notes = QStringLiteral("card seen");
     c.coversFamily = true;
     return c;
@@ -168,17 +154,17 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
                          R"("deleted":true})")}},
         {"a request save sends 13 keys; saved back to pending it clears the payment", QStringLiteral("payment_requests"),
          [](auto &w) {
-             test::run(w.requests->save(request()));
-             PaymentRequest paid = request().copyWith(QStringLiteral("paid"), QStringLiteral("pr-a1b2c3d4"),
-                                                      utc(2026, 3, 2, 9, 0, 0, 100));
-             paid.emailedAt = utc(2026, 3, 1, 12, 0);
+             test::run(w.requests->save(test::samplePaymentRequest()));
+             PaymentRequest paid = test::samplePaymentRequest().copyWith(QStringLiteral("paid"), QStringLiteral("pr-a1b2c3d4"),
+                                                      test::utc(2026, 3, 2, 9, 0, 0, 100));
+             paid.emailedAt = test::utc(2026, 3, 1, 12, 0);
              test::run(w.requests->save(paid));
              PaymentRequest undone = paid;
              undone.status = QStringLiteral("pending");
              undone.ledgerEntryId.reset();
              undone.paidAt.reset();
              test::run(w.requests->save(undone));
-             const auto row = w.row(db::paymentRequestsTable(), request().id);
+             const auto row = w.row(db::paymentRequestsTable(), test::samplePaymentRequest().id);
              EXPECT_TRUE(row->isNull(QStringLiteral("ledger_entry_id")));
              EXPECT_TRUE(row->isNull(QStringLiteral("paid_at")));
          },
@@ -192,16 +178,16 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
               .replace(QStringLiteral(R"("emailed_at":null)"), QStringLiteral(R"("emailed_at":"2026-03-01T12:00:00.000Z")"))}},
         {"markEmailed and delete send five keys of the stored row", QStringLiteral("payment_requests"),
          [](auto &w) {
-             test::run(w.requests->save(request()));
+             test::run(w.requests->save(test::samplePaymentRequest()));
              w.clock.advance(1s);
-             test::run(w.requests->markEmailed(request().id, utc(2026, 3, 2, 10, 5, 0, 750)));
+             test::run(w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 10, 5, 0, 750)));
              w.clock.advance(1s);
-             test::run(w.requests->deleteRequest(request().id));
+             test::run(w.requests->deleteRequest(test::samplePaymentRequest().id));
              w.clock.advance(1s);
-             test::run(w.requests->deleteRequest(request().id)); // deleted again: stamped and queued again
-             test::run(w.requests->markEmailed(request().id, utc(2026, 3, 2, 11, 0))); // deleted: nothing
+             test::run(w.requests->deleteRequest(test::samplePaymentRequest().id)); // deleted again: stamped and queued again
+             test::run(w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 11, 0))); // deleted: nothing
              test::run(w.requests->deleteRequest(QStringLiteral("nobody")));
-             test::run(w.requests->markEmailed(QStringLiteral("nobody"), utc(2026, 3, 2, 11, 0)));
+             test::run(w.requests->markEmailed(QStringLiteral("nobody"), test::utc(2026, 3, 2, 11, 0)));
          },
          {kRequestSave,
           QStringLiteral(R"({"id":"a1b2c3d4-0000-4000-8000-000000000001","patient_id":"p1","clinic_id":"c1",)"
@@ -307,10 +293,10 @@ TEST(BillingStores, ReferencesInUseIncludeDeletedRequests)
 {
     test::BillingStoreWorld w;
     EXPECT_EQ(test::run(w.requests->referencesInUse()), QSet<QString>());
-    PaymentRequest second = request();
+    PaymentRequest second = test::samplePaymentRequest();
     second.id = QStringLiteral("ffee0000-0000-4000-8000-000000000002");
     second.reference = QStringLiteral("PR-FFEE00");
-    test::run(w.requests->save(request()));
+    test::run(w.requests->save(test::samplePaymentRequest()));
     test::run(w.requests->save(second));
     test::run(w.requests->deleteRequest(second.id));
     EXPECT_FALSE(test::run(w.requests->getById(second.id)));
@@ -331,9 +317,9 @@ TEST(BillingStores, ARefusedWriteCheckLeavesEveryTableAsItWas)
         {"addLedgerEntry", [](auto &w) { return w.ledger->addLedgerEntry(charge()); }},
         {"deleteLedgerEntry", [](auto &w) { return w.ledger->deleteLedgerEntry(QStringLiteral("le-1")); }},
         {"deleteLedgerEntry of an unknown id", [](auto &w) { return w.ledger->deleteLedgerEntry(QStringLiteral("nobody")); }},
-        {"save", [](auto &w) { return w.requests->save(request()); }},
-        {"markEmailed", [](auto &w) { return w.requests->markEmailed(request().id, utc(2026, 3, 2, 11, 0)); }},
-        {"deleteRequest", [](auto &w) { return w.requests->deleteRequest(request().id); }},
+        {"save", [](auto &w) { return w.requests->save(test::samplePaymentRequest()); }},
+        {"markEmailed", [](auto &w) { return w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 11, 0)); }},
+        {"deleteRequest", [](auto &w) { return w.requests->deleteRequest(test::samplePaymentRequest().id); }},
         {"saveClaim", [](auto &w) { return w.claims->saveClaim(claim()); }},
         {"updateClaimStatus", [](auto &w) { return w.claims->updateClaimStatus(QStringLiteral("cl1"), QStringLiteral("paid")); }},
         {"deleteClaim", [](auto &w) { return w.claims->deleteClaim(QStringLiteral("cl1")); }},
@@ -363,7 +349,7 @@ TEST(BillingStores, ARefusedWriteCheckLeavesEveryTableAsItWas)
         for (const bool stale : {false, true}) {
             test::BillingStoreWorld w;
             test::run(w.ledger->addLedgerEntry(charge()));
-            test::run(w.requests->save(request()));
+            test::run(w.requests->save(test::samplePaymentRequest()));
             test::run(w.claims->saveClaim(claim()));
             test::run(w.contracts->upsert(contract()));
             test::run(w.coverages->upsert(coverage()));

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "billing_samples.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -30,10 +32,6 @@ struct PulledStore {
     std::vector<QJsonObject> wrongKinds;
 };
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
 
 std::vector<PulledStore> stores()
 {
@@ -45,7 +43,7 @@ std::vector<PulledStore> stores()
              e.patientId = QStringLiteral("p1");
              e.type = QStringLiteral("Payment");
              e.amount = 10;
-             e.date = utc(2026, 3, 1, 9, 0);
+             e.date = test::utc(2026, 3, 1, 9, 0);
              e.description = QStringLiteral("local");
              test::run(w.ledger->addLedgerEntry(e));
          },
@@ -62,7 +60,7 @@ std::vector<PulledStore> stores()
              r.reference = QStringLiteral("PR-000000");
              r.note = QStringLiteral("local");
              r.status = QStringLiteral("pending");
-             r.createdAt = utc(2026, 3, 1, 9, 0);
+             r.createdAt = test::utc(2026, 3, 1, 9, 0);
              test::run(w.requests->save(r));
          },
          QStringLiteral("note"), QStringLiteral("amount"),
@@ -75,7 +73,7 @@ std::vector<PulledStore> stores()
              InsuranceClaim c;
              c.id = QStringLiteral("x");
              c.patientId = QStringLiteral("p1");
-             c.claimDate = utc(2026, 3, 1, 9, 0);
+             c.claimDate = test::utc(2026, 3, 1, 9, 0);
              c.status = QStringLiteral("draft");
              c.payerName = QStringLiteral("local");
              test::run(w.claims->saveClaim(c));
@@ -232,5 +230,5 @@ TEST(BillingStores, PulledDatesThatDoNotParseCountAsMissing)
     EXPECT_GE(row->dateTime(QStringLiteral("created_at")), from);
     EXPECT_GE(row->dateTime(QStringLiteral("updated_at")), from);
     EXPECT_TRUE(row->isNull(QStringLiteral("emailed_at")));
-    EXPECT_EQ(row->dateTime(QStringLiteral("paid_at")).toUTC(), utc(2026, 3, 2, 6, 30));
+    EXPECT_EQ(row->dateTime(QStringLiteral("paid_at")).toUTC(), test::utc(2026, 3, 2, 6, 30));
 }

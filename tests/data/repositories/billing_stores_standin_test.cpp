@@ -22,6 +22,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "billing_samples.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -106,10 +108,6 @@ struct OwnRoute {
     }
 };
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
 
 LedgerEntry ledgerLine(const QString &id, const QString &type, double amount)
 {
@@ -118,30 +116,18 @@ LedgerEntry ledgerLine(const QString &id, const QString &type, double amount)
     e.patientId = QStringLiteral("p1");
     e.type = type;
     e.amount = amount;
-    e.date = utc(2026, 3, 1, 9, 30, 0, 250);
+    e.date = test::utc(2026, 3, 1, 9, 30, 0, 250);
     e.description = type;
     return e;
 }
 
-PaymentRequest paymentRequest()
-{
-    PaymentRequest r;
-    r.id = QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001");
-    r.patientId = QStringLiteral("p1");
-    r.amount = 80.5;
-    r.reference = QStringLiteral("PR-A1B2C3");
-    r.note = QStringLiteral("Crown deposit");
-    r.status = QStringLiteral("pending");
-    r.createdAt = utc(2026, 3, 1, 8, 0, 0, 250);
-    return r;
-}
 
 InsuranceClaim insuranceClaim(const QString &id)
 {
     InsuranceClaim c;
     c.id = id;
     c.patientId = QStringLiteral("p1");
-    c.claimDate = utc(2026, 3, 1, 9, 0);
+    c.claimDate = test::utc(2026, 3, 1, 9, 0);
     c.status = QStringLiteral("draft");
     c.totalAmount = 300;
     c.proceduresList = QStringLiteral(R"([{"code":"D2391","description":"Filling","fee":300.0}])");
@@ -170,7 +156,7 @@ PatientCoverage patientCoverage()
     c.payerId = QStringLiteral("tamin");
     c.payerNameEn = QStringLiteral("Tamin");
     c.kind = QStringLiteral("basic");
-    c.expiryDate = utc(2026, 12, 31, 20, 30);
+    c.expiryDate = test::utc(2026, 12, 31, 20, 30);
     c.coversFamily = true;
     return c;
 }
@@ -181,7 +167,7 @@ void writeEverything(Device &d)
     test::run(d.ledger->addLedgerEntry(ledgerLine(QStringLiteral("le-charge"), QStringLiteral("Charge"), 150)));
     test::run(d.ledger->addLedgerEntry(ledgerLine(QStringLiteral("le-pay"), QStringLiteral("Payment"), 100)));
     test::run(d.ledger->deleteLedgerEntry(QStringLiteral("le-pay")));
-    test::run(d.requests->save(paymentRequest()));
+    test::run(d.requests->save(test::samplePaymentRequest()));
     test::run(d.claims->saveClaim(insuranceClaim(QStringLiteral("cl1"))));
     test::run(d.submissions->createPending(ClaimSubmission{QStringLiteral("sub0"), QStringLiteral("cl1"),
                                                            QStringLiteral("tamin"), std::nullopt, QString()}));
@@ -209,22 +195,22 @@ TEST(BillingStoresStandin, WhatOneDeviceWritesReachesTheOtherByPull)
     }
     EXPECT_EQ(test::run(b.ledger->getPatientBalance(QStringLiteral("p1"))), 150.0);
     EXPECT_EQ(test::run(b.contracts->getAll()).size(), 1);
-    EXPECT_EQ(test::run(b.coverages->getForPatient(QStringLiteral("p1"))).first().expiryDate, utc(2026, 12, 31, 20, 30));
+    EXPECT_EQ(test::run(b.coverages->getForPatient(QStringLiteral("p1"))).first().expiryDate, test::utc(2026, 12, 31, 20, 30));
 
     // A short payload merges into the backend's row: the other device keeps the request's other columns.
-    test::run(a.requests->markEmailed(paymentRequest().id, utc(2026, 3, 2, 10, 0)));
+    test::run(a.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 10, 0)));
     a.sync();
     b.sync();
-    const auto request = test::run(b.requests->getById(paymentRequest().id));
+    const auto request = test::run(b.requests->getById(test::samplePaymentRequest().id));
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->emailedAt, utc(2026, 3, 2, 10, 0));
+    EXPECT_EQ(request->emailedAt, test::utc(2026, 3, 2, 10, 0));
     EXPECT_EQ(request->amount, 80.5);
     EXPECT_EQ(request->reference.toStdString(), "PR-A1B2C3");
     EXPECT_EQ(request->status.toStdString(), "pending");
-    test::run(a.requests->deleteRequest(paymentRequest().id));
+    test::run(a.requests->deleteRequest(test::samplePaymentRequest().id));
     a.sync();
     b.sync();
-    EXPECT_FALSE(test::run(b.requests->getById(paymentRequest().id)));
+    EXPECT_FALSE(test::run(b.requests->getById(test::samplePaymentRequest().id)));
     EXPECT_EQ(test::run(b.requests->referencesInUse()), QSet<QString>{QStringLiteral("PR-A1B2C3")});
     EXPECT_FALSE(a.engine->status().value().lastError);
     EXPECT_EQ(test::run(a.engine->unsyncedChangeCount()), 0);
@@ -341,14 +327,14 @@ TEST(BillingStoresStandin, WritesReachTheOtherDeviceByTheRealtimeFeedAsWholeRows
         15000))
         << "B has not caught up by the feed";
 
-    test::run(a.requests->markEmailed(paymentRequest().id, utc(2026, 3, 2, 10, 0)));
+    test::run(a.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 10, 0)));
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            const auto r = test::run(b.requests->getById(paymentRequest().id));
-            return r && r->emailedAt == utc(2026, 3, 2, 10, 0);
+            const auto r = test::run(b.requests->getById(test::samplePaymentRequest().id));
+            return r && r->emailedAt == test::utc(2026, 3, 2, 10, 0);
         },
         10000));
-    const auto request = test::run(b.requests->getById(paymentRequest().id));
+    const auto request = test::run(b.requests->getById(test::samplePaymentRequest().id));
     EXPECT_EQ(request->amount, 80.5);
     EXPECT_EQ(request->reference.toStdString(), "PR-A1B2C3");
     EXPECT_EQ(request->status.toStdString(), "pending");
