@@ -33,9 +33,25 @@ Response ClaimsService::submit(const Request &request, const QString &clinicId)
                                              {QStringLiteral("reference"), row.value(QStringLiteral("reference")).toString()},
                                              {QStringLiteral("duplicate"), true}});
     }
+    const auto submission = rows_.get(QStringLiteral("claim_submissions"), submissionId);
+    if (submission && (submission->value(QStringLiteral("clinic_id")).toString() != clinicId ||
+                       submission->value(QStringLiteral("claim_id")).toString() != claimId))
+        return functionError(409, QStringLiteral("submission_conflict"));
     const QString reference = QStringLiteral("TMN-") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
     db_.exec(QStringLiteral("INSERT INTO tamin_submissions(submission_id, claim_id, clinic_id, reference, created_ms) VALUES(?, ?, ?, ?, ?)"),
              {submissionId, claimId, clinicId, reference, QDateTime::currentMSecsSinceEpoch()});
+    // The answer goes onto the submission row, which reaches the device by pull. The device may not have
+    // pushed its pending row yet: the row is then made here, and the push merges into it.
+    QJsonObject row = submission.value_or(QJsonObject{{QStringLiteral("id"), submissionId},
+                                                      {QStringLiteral("claim_id"), claimId},
+                                                      {QStringLiteral("payer"), QStringLiteral("tamin")},
+                                                      {QStringLiteral("clinic_id"), clinicId},
+                                                      {QStringLiteral("deleted"), false}});
+    row.insert(QStringLiteral("submission_ref"), reference);
+    row.insert(QStringLiteral("submitted_at"), isoNow(rows_.now()));
+    row.insert(QStringLiteral("response_status"), QStringLiteral("accepted"));
+    row.insert(QStringLiteral("response_message"), QStringLiteral("Received and accepted"));
+    rows_.put(QStringLiteral("claim_submissions"), row);
     return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("reference"), reference},
                                          {QStringLiteral("duplicate"), false}});
 }

@@ -4,8 +4,11 @@
 
 #include "standin_filter.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
 
 namespace standin {
 
@@ -155,6 +158,48 @@ const QStringList &authoredTables()
                                     QStringLiteral("perio_exams")};
     return tables;
 }
+
+// The NOT NULL columns without a default of tables whose rows must arrive whole the first time (the server
+// stamps updated_at): a new row without one is refused as the database would refuse it.
+QStringList requiredColumns(const QString &table)
+{
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("ledger_entries"),
+         {QStringLiteral("patient_id"), QStringLiteral("type"), QStringLiteral("amount"), QStringLiteral("date"),
+          QStringLiteral("description"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("payment_requests"),
+         {QStringLiteral("patient_id"), QStringLiteral("amount"), QStringLiteral("reference"),
+          QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("insurance_claims"),
+         {QStringLiteral("patient_id"), QStringLiteral("claim_date"), QStringLiteral("procedures_list"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("claim_submissions"), {QStringLiteral("claim_id"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("payer_contracts"), {QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("patient_coverages"),
+         {QStringLiteral("patient_id"), QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
+    };
+    return columns.value(table);
+}
+
+std::optional<QString> missingRequired(const QString &table, const QJsonObject &row)
+{
+    for (const QString &column : requiredColumns(table)) {
+        const QJsonValue v = row.value(column);
+        if (v.isUndefined() || v.isNull())
+            return column;
+    }
+    return std::nullopt;
+}
+
+// The insurer's answer on a submission is the server's: once it is there, a device's write of the pending
+// row it created does not take it back.
+const QStringList kSubmissionAnswer{QStringLiteral("submission_ref"), QStringLiteral("submitted_at"),
+                                    QStringLiteral("response_status"), QStringLiteral("response_message")};
+
+bool holdsAnswer(const QString &table, const QJsonObject &stored)
+{
+    return table == QStringLiteral("claim_submissions") && stored.value(QStringLiteral("submitted_at")).isString();
+}
 } // namespace
 
 Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
@@ -209,9 +254,17 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                                      QStringLiteral("Key (id)=(%1) already exists.").arg(id));
                 }
                 QJsonObject merged = *existing;
+                const bool answered = holdsAnswer(table, *existing);
                 for (auto it = row.begin(); it != row.end(); ++it)
-                    merged.insert(it.key(), it.value());
+                    if (!answered || !kSubmissionAnswer.contains(it.key()))
+                        merged.insert(it.key(), it.value());
                 row = merged;
+            }
+            if (const auto missing = missingRequired(table, row)) {
+                db_.rollback();
+                return restError(400, QStringLiteral("23502"),
+                                 QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
+                                     .arg(*missing, table));
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),
@@ -245,8 +298,10 @@ Response RestApi::update(const Request &request, const Caller &caller, const QSt
     db_.begin();
     try {
         for (QJsonObject row : rows_.select(table, s.where, s.binds)) {
+            const bool answered = holdsAnswer(table, row);
             for (auto it = patch.begin(); it != patch.end(); ++it)
-                row.insert(it.key(), it.value());
+                if (!answered || !kSubmissionAnswer.contains(it.key()))
+                    row.insert(it.key(), it.value());
             if (table == QStringLiteral("audit_log")) // a patch may not re-attribute an audit row either
                 row.insert(QStringLiteral("user_id"), caller.userId);
             if (!mayWriteClinic(caller, table, row)) {

@@ -75,9 +75,9 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 inline const QStringList kTablesNotYetServed = {
     "appointments", "appointment_series",
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
-    "ledger_entries", "insurance_claims", "claim_submissions", "pathology_cases", "etiology_cases",
-    "reminders", "inventory_items", "payer_contracts", "patient_coverages",
-    "appointment_requests", "patient_alerts", "patient_tags", "payment_requests", "communication_log",
+    "pathology_cases", "etiology_cases",
+    "reminders", "inventory_items",
+    "appointment_requests", "patient_alerts", "patient_tags", "communication_log",
     "rx_templates",
     "patient_documents", "inventory_transactions",
 };

@@ -179,14 +179,25 @@ TEST(StandinServices, ClaimSubmissionIsDeduplicatedBySubmissionId)
     ASSERT_FALSE(clinics.isEmpty());
     const QString clinicId = clinics.first().toObject().value(QStringLiteral("id")).toString();
     test::run(s.client().from(QStringLiteral("insurance_claims"))
-                  .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("claim-1"), QStringLiteral("clinic_id"), clinicId,
+                  .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("claim-1"), QStringLiteral("patient_id"),
+                                     QStringLiteral("p1"), QStringLiteral("claim_date"),
+                                     QStringLiteral("2026-03-01T09:00:00.000Z"), QStringLiteral("procedures_list"),
+                                     QStringLiteral("[]"), QStringLiteral("clinic_id"), clinicId,
                                      QStringLiteral("deleted"), false)));
     TaminClaimService tamin;
     EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))), (TaminSubmitResult{true, false, std::nullopt}));
+    const auto answer = [&] {
+        return test::run(s.client().from(QStringLiteral("claim_submissions")).select().eq(QStringLiteral("id"), QStringLiteral("sub-1")).get());
+    };
+    const QJsonArray first = answer();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].toObject().value(QStringLiteral("response_status")).toString(), QStringLiteral("accepted"));
+    EXPECT_TRUE(first[0].toObject().value(QStringLiteral("submission_ref")).toString().startsWith(QStringLiteral("TMN-")));
     EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))), (TaminSubmitResult{true, false, std::nullopt}));
     const auto raw = test::run(s.client().invoke(QStringLiteral("tamin-submit-claim"),
                                                  jsonBodyOf(QStringLiteral("submissionId"), QStringLiteral("sub-1"), QStringLiteral("claimId"), QStringLiteral("claim-1"))));
     EXPECT_TRUE(raw.data.toObject().value(QStringLiteral("duplicate")).toBool());
+    EXPECT_EQ(answer(), first); // a repeat leaves the answer as it was
     EXPECT_EQ(test::run(tamin.submit(QStringLiteral("other-claim"), QStringLiteral("sub-1"))),
               (TaminSubmitResult{false, false, QStringLiteral("claim_not_found")}));
 }

@@ -105,6 +105,8 @@ db::Companion companionFromRemote(const db::TableDef &table, const json::Object 
                 out.setNull(column.sqlName);
             else if (column.type == db::SqlType::DateTime)
                 out.set(column.sqlName, form.now);
+            else if (const auto own = form.defaultOfColumn.constFind(column.sqlName); own != form.defaultOfColumn.cend())
+                out.set(column.sqlName, *own);
             else if (form.columnDefaults)
                 out.set(column.sqlName, defaultValue(column));
             else {
@@ -394,6 +396,14 @@ QCoro::Task<bool> softDeleteWholeRow(db::AppDatabase &db, SyncEngine &engine, co
     Q_UNUSED(db);
     auto marking = markDeleted(engine, table, std::move(id),
                                [](const db::TableRow &stored) { return payloadOfRow(stored); });
+    co_return co_await std::move(marking);
+}
+
+QCoro::Task<bool> softDeleteQueuing(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id,
+                                    std::function<json::Object(const db::TableRow &)> payloadOf)
+{
+    Q_UNUSED(db);
+    auto marking = markDeleted(engine, table, std::move(id), std::move(payloadOf));
     co_return co_await std::move(marking);
 }
 

@@ -56,6 +56,8 @@ struct RemoteRowForm {
     // A missing or null NOT NULL value takes the column's default (else empty text, 0, false); off, the
     // bare empty value of its type.
     bool columnDefaults = true;
+    // Column -> the value a missing or null NOT NULL value takes, where the store's default is not the column's.
+    QHash<QString, QVariant> defaultOfColumn;
     // Filled into clinic_id when the row lacks it (the session's clinic).
     QString clinicId;
     // created_at / updated_at and other NOT NULL date-times when absent (the device's local time).
@@ -124,6 +126,10 @@ QCoro::Task<bool> softDelete(db::AppDatabase &db, SyncEngine &engine, const db::
 // Marks the row deleted and queues the stored row whole, as its saves are (deleted = true), so the
 // backend can insert a row it never had. Returns whether a row changed; nothing is queued when none did.
 QCoro::Task<bool> softDeleteWholeRow(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id);
+// Marks the row deleted (a deleted row again) and queues what `payloadOf` makes of the stored row, its
+// updated_at the stamp in full. Returns whether a row changed; nothing is queued when none did.
+QCoro::Task<bool> softDeleteQueuing(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id,
+                                    std::function<json::Object(const db::TableRow &)> payloadOf);
 
 // ---- watches ----
 

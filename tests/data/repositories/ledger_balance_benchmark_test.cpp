@@ -1,0 +1,90 @@
+#include "billing_store_fixture.h"
+#include "domain/use_cases/billing/money_rounding.h"
+#include "domain/use_cases/billing/statement_totals.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+using namespace orvik;
+
+namespace {
+constexpr int kOwnLines = 10000;
+constexpr int kOtherLines = 100000;
+constexpr int kClaims = 50;
+constexpr int kRounds = 5;
+
+qint64 cents(double amount) { return std::llround(amount * 100); }
+} // namespace
+
+// Not a timed test: prints what a patient's balance costs through the ledger store, and the statement totals
+// over the entries read, each against a bare SUM over the same live rows, and checks all three agree to the cent.
+TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
+{
+    test::BillingStoreWorld w;
+    std::function<QCoro::Task<>(db::SqlExecutor &)> fill = [](db::SqlExecutor &tx) -> QCoro::Task<> {
+        for (int i = 0; i < kOwnLines + kOtherLines; ++i) {
+            const bool own = i < kOwnLines;
+            // charges, payments, refunds and discounts with cents; every 50th line voided
+            static const char *const types[] = {"Charge", "Charge", "Payment", "Adjustment"};
+            const char *type = types[i % 4];
+            double amount = (i % 97) + 0.01 * (i % 100);
+            if (i % 11 == 0 && type[0] == 'P')
+                amount = -amount;
+            auto inserting = tx.execute(
+                QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
+                               "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', 'c1', 1, ?)"),
+                {QStringLiteral("le%1").arg(i), own ? QStringLiteral("p1") : QStringLiteral("p%1").arg(2 + i % 5000),
+                 QString::fromLatin1(type), amount, qint64(1767225600 + i * 60), i % 50 == 7 ? 1 : 0},
+                {});
+            co_await std::move(inserting);
+        }
+        for (int i = 0; i < kClaims; ++i) {
+            auto inserting = tx.execute(
+                QStringLiteral("INSERT INTO insurance_claims (id, patient_id, claim_date, status, total_amount, "
+                               "procedures_list, insurer_share, clinic_id, updated_at) VALUES (?, 'p1', ?, ?, ?, '[]', ?, "
+                               "'c1', 1)"),
+                {QStringLiteral("cl%1").arg(i), qint64(1767225600 + i * 3600),
+                 i % 2 ? QStringLiteral("submitted") : QStringLiteral("paid"), 100.0 + i, 70.0 + i * 0.35},
+                {});
+            co_await std::move(inserting);
+        }
+    };
+    test::run(w.db->transaction(fill));
+
+    QElapsedTimer timer;
+    timer.start();
+    double bare = 0;
+    for (int r = 0; r < kRounds; ++r)
+        bare = test::run(w.db->query(QStringLiteral("SELECT SUM(CASE type WHEN 'Charge' THEN amount ELSE -amount END) "
+                                                    "FROM ledger_entries WHERE patient_id = 'p1' AND deleted = 0")))
+                   .rows[0][0]
+                   .toDouble();
+    const double bareMs = double(timer.nsecsElapsed()) / 1e6 / kRounds;
+
+    timer.restart();
+    double balance = 0;
+    for (int r = 0; r < kRounds; ++r)
+        balance = test::run(w.ledger->getPatientBalance(QStringLiteral("p1")));
+    const double balanceMs = double(timer.nsecsElapsed()) / 1e6 / kRounds;
+
+    const QList<LedgerEntry> entries = test::run(w.ledger->getLedgerForPatient(QStringLiteral("p1")));
+    const QList<InsuranceClaim> claims = test::run(w.claims->getClaimsForPatient(QStringLiteral("p1")));
+    ASSERT_EQ(claims.size(), kClaims);
+    timer.restart();
+    StatementTotals totals;
+    for (int r = 0; r < kRounds; ++r)
+        totals = StatementTotals::of(entries, claims, QStringLiteral("p1"));
+    const double totalsMs = double(timer.nsecsElapsed()) / 1e6 / kRounds;
+
+    EXPECT_EQ(entries.size(), kOwnLines - kOwnLines / 50);
+    EXPECT_EQ(cents(balance), cents(roundMoney(bare)));
+    EXPECT_EQ(cents(totals.balance), cents(roundMoney(bare)));
+    std::cout << entries.size() << " live lines of " << kOwnLines + kOtherLines << ", balance " << balance
+              << ": bare SUM " << bareMs << " ms; getPatientBalance " << balanceMs << " ms = x" << balanceMs / bareMs
+              << "; StatementTotals.of over the read lines and " << kClaims << " claims " << totalsMs << " ms = x"
+              << totalsMs / bareMs << std::endl;
+}
