@@ -4,6 +4,7 @@
 
 #include "standin_filter.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -155,6 +156,33 @@ const QStringList &authoredTables()
                                     QStringLiteral("perio_exams")};
     return tables;
 }
+
+// Columns the hosted tables declare NOT NULL without a default: a row that would be stored without one of
+// them is refused as the database would refuse it. updated_at is the server's own stamp.
+const QHash<QString, QStringList> &notNullColumns()
+{
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("appointments"),
+         {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
+          QStringLiteral("operatory_id"), QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+        {QStringLiteral("appointment_series"),
+         {QStringLiteral("patient_id"), QStringLiteral("operatory_id"), QStringLiteral("start_date"),
+          QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+        {QStringLiteral("reminders"), {QStringLiteral("title"), QStringLiteral("due_date"), QStringLiteral("clinic_id")}},
+        // a request without a patient record has a null patient
+        {QStringLiteral("appointment_requests"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+    };
+    return columns;
+}
+
+// The first NOT NULL column the row lacks, or an empty text.
+QString missingNotNull(const QString &table, const QJsonObject &row)
+{
+    for (const QString &column : notNullColumns().value(table))
+        if (!row.contains(column) || row.value(column).isNull())
+            return column;
+    return {};
+}
 } // namespace
 
 Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
@@ -212,6 +240,13 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                 for (auto it = row.begin(); it != row.end(); ++it)
                     merged.insert(it.key(), it.value());
                 row = merged;
+            }
+            if (const QString missing = missingNotNull(table, row); !missing.isEmpty()) {
+                db_.rollback();
+                return restError(400, QStringLiteral("23502"),
+                                 QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null "
+                                                "constraint")
+                                     .arg(missing, table));
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),
