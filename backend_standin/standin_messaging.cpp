@@ -102,7 +102,7 @@ Response MessagingService::sendReminder(const Request &request, const QString &c
         return functionError(429, QStringLiteral("daily_cap"));
     bool stamped = false;
     if (reminder) {
-        reminder->insert(QStringLiteral("sent_at"), isoNow(QDateTime::currentDateTimeUtc()));
+        reminder->insert(QStringLiteral("email_sent_at"), isoNow(QDateTime::currentDateTimeUtc()));
         rows_.put(QStringLiteral("reminders"), *reminder);
         stamped = true;
     }

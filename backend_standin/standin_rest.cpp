@@ -159,8 +159,8 @@ const QStringList &authoredTables()
     return tables;
 }
 
-// The NOT NULL columns without a default of tables whose rows must arrive whole the first time (the server
-// stamps updated_at): a new row without one is refused as the database would refuse it.
+// The NOT NULL columns without a default of the hosted tables (the server stamps updated_at): a row that
+// would be stored without one, new or merged onto the stored row, is refused as the database refuses it.
 QStringList requiredColumns(const QString &table)
 {
     static const QHash<QString, QStringList> columns{
@@ -177,6 +177,15 @@ QStringList requiredColumns(const QString &table)
         {QStringLiteral("payer_contracts"), {QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
         {QStringLiteral("patient_coverages"),
          {QStringLiteral("patient_id"), QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("appointments"),
+         {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
+          QStringLiteral("operatory_id"), QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+        {QStringLiteral("appointment_series"),
+         {QStringLiteral("patient_id"), QStringLiteral("operatory_id"), QStringLiteral("start_date"),
+          QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+        {QStringLiteral("reminders"), {QStringLiteral("title"), QStringLiteral("due_date"), QStringLiteral("clinic_id")}},
+        // a request without a patient record has a null patient
+        {QStringLiteral("appointment_requests"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
     };
     return columns.value(table);
 }

@@ -26,9 +26,11 @@
 #include "data/sync/pending_upload_retrier.h"
 #include "data/sync/sync_engine.h"
 #include "domain/access/permissions.h"
+#include "domain/repositories/appointment_repository.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/device_repository.h"
 #include "domain/repositories/patient_repository.h"
+#include "domain/repositories/reminder_repository.h"
 
 #include <chrono>
 
@@ -116,31 +118,16 @@ void applySettings(const ClinicSettings &row)
     mirrorClinicDefaultLocale(row.defaultLocale);
 }
 
-NotificationReminder notificationReminderOf(const Reminder &r)
-{
-    NotificationReminder n;
-    n.id = r.id;
-    n.patientId = r.patientId;
-    n.type = ReminderTypeX::code(r.type);
-    n.title = r.title;
-    n.dueDate = r.dueDate;
-    n.channel = r.channel;
-    n.status = r.status;
-    n.note = r.note;
-    n.relatedId = r.relatedId;
-    return n;
-}
-
 QCoro::Task<> rearmAlarms()
 {
     try {
-        if (!sl().isRegistered<PendingReminderSource>() || !sl().isRegistered<NotificationService>())
+        if (!sl().isRegistered<ReminderRepository>() || !sl().isRegistered<NotificationService>())
             co_return;
-        auto reading = sl().get<PendingReminderSource>()->getPendingReminders();
+        auto reading = sl().get<ReminderRepository>()->getPendingReminders();
         const QList<Reminder> reminders = co_await std::move(reading);
         QList<NotificationReminder> alarms;
         for (const Reminder &r : reminders)
-            alarms << notificationReminderOf(r);
+            alarms << r.toNotificationReminder();
         auto scheduling = sl().get<NotificationService>()->syncAll(alarms);
         co_await std::move(scheduling);
     } catch (...) {
@@ -600,10 +587,10 @@ QCoro::Task<std::optional<QDateTime>> reminderVisitStart(Reminder reminder)
         reminder.patientId.isEmpty())
         co_return std::nullopt;
     if (!sl().isRegistered<ClinicSession>() || ClinicSession::instance().role == UserRole::lab ||
-        !sl().isRegistered<PatientAppointmentSource>())
+        !sl().isRegistered<AppointmentRepository>())
         co_return std::nullopt;
     try {
-        auto reading = sl().get<PatientAppointmentSource>()->getAppointmentsForPatient(reminder.patientId);
+        auto reading = sl().get<AppointmentRepository>()->getAppointmentsForPatient(reminder.patientId);
         const QList<Appointment> appointments = co_await std::move(reading);
         for (const Appointment &a : appointments)
             if (a.id == *reminder.relatedId)

@@ -2,8 +2,6 @@
 
 #include "core/async/stream.h"
 #include "data/sync/sync_snapshot.h"
-#include "domain/entities/appointment.h"
-#include "domain/entities/reminder.h"
 
 #include <QList>
 #include <QString>
@@ -14,20 +12,6 @@ namespace orvik {
 
 // What the clinic's sync start asks of stores and services that land in their own subsystems. Each is
 // looked up in the registry when registered; while none is, its step is skipped.
-
-// The reminder store's pending reminders in due order (ReminderRepository.getPendingReminders).
-class PendingReminderSource {
-public:
-    virtual ~PendingReminderSource() = default;
-    virtual QCoro::Task<QList<Reminder>> getPendingReminders() = 0;
-};
-
-// The appointment store's appointments of one patient (AppointmentRepository.getAppointmentsForPatient).
-class PatientAppointmentSource {
-public:
-    virtual ~PatientAppointmentSource() = default;
-    virtual QCoro::Task<QList<Appointment>> getAppointmentsForPatient(QString patientId) = 0;
-};
 
 // The process-wide alert centre (AlertCenter.instance): start stops it first, then watches the alerts
 // and the user's receipts; stop drops the watches and publishes an empty view.

@@ -14,9 +14,11 @@
 #include "data/local/lifecycle/local_data_wipe.h"
 #include "data/local/lifecycle/quarantine_seal.h"
 #include "data/repositories/offline_clinic_settings_repository.h"
+#include "data/repositories/offline_reminder_repository.h"
 #include "data/sync/device_id.h"
 #include "app/clinic_sync_seams.h"
 #include "domain/repositories/clinic_settings_repository.h"
+#include "domain/repositories/reminder_repository.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -111,14 +113,33 @@ struct NotifierCount {
     int running = 0;
 };
 
-class CountingReminders final : public PendingReminderSource {
+// The reminder store, counting the sync start's reads of the pending reminders.
+class CountingReminders final : public ReminderRepository {
 public:
+    explicit CountingReminders(std::shared_ptr<ReminderRepository> inner) : inner_(std::move(inner)) {}
     int reads = 0;
     QCoro::Task<QList<Reminder>> getPendingReminders() override
     {
         ++reads;
-        co_return QList<Reminder>();
+        return inner_->getPendingReminders();
     }
+    QCoro::Task<QList<Reminder>> getRemindersForPatient(QString patientId) override
+    {
+        return inner_->getRemindersForPatient(std::move(patientId));
+    }
+    QCoro::Task<> saveReminder(Reminder reminder) override { return inner_->saveReminder(std::move(reminder)); }
+    QCoro::Task<> updateStatus(QString id, QString status) override
+    {
+        return inner_->updateStatus(std::move(id), std::move(status));
+    }
+    QCoro::Task<> deleteReminder(QString id) override { return inner_->deleteReminder(std::move(id)); }
+    QCoro::Task<> applySendStamp(QString id, QDateTime sentAt) override
+    {
+        return inner_->applySendStamp(std::move(id), std::move(sentAt));
+    }
+
+private:
+    std::shared_ptr<ReminderRepository> inner_;
 };
 
 class CountingNotifier final : public ClinicAlertNotifier {
@@ -237,7 +258,7 @@ TEST(ClinicSync, OverlappingStartsLeaveOneEngineOneSettingsWatchAndOneAlertNotif
     // declared before the world: its stop still reaches them
     std::shared_ptr<WatchCountingSettings> settings;
     NotifierCount notifiers;
-    const auto reminders = std::make_shared<CountingReminders>();
+    std::shared_ptr<CountingReminders> reminders;
     ClinicSyncWorld w;
     {
         // the session an earlier run kept
@@ -257,7 +278,11 @@ TEST(ClinicSync, OverlappingStartsLeaveOneEngineOneSettingsWatchAndOneAlertNotif
         });
         registry.registerFactory<ClinicAlertNotifier>(
             [&notifiers]() -> std::shared_ptr<ClinicAlertNotifier> { return std::make_shared<CountingNotifier>(&notifiers); });
-        registry.registerSingleton<PendingReminderSource>(reminders);
+        registry.registerLazySingleton<ReminderRepository>([&reminders]() -> std::shared_ptr<ReminderRepository> {
+            reminders = std::make_shared<CountingReminders>(OfflineReminderRepository::create(
+                sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(), sl().get<NotificationService>()));
+            return reminders;
+        });
     };
 
     // the bootstrap's own start, then the initial-session event's, then two more at once
@@ -275,6 +300,7 @@ TEST(ClinicSync, OverlappingStartsLeaveOneEngineOneSettingsWatchAndOneAlertNotif
     EXPECT_EQ(settings->liveWatches(), 1);
     EXPECT_GE(notifiers.made, 3);
     EXPECT_EQ(notifiers.running, 1);
+    ASSERT_TRUE(reminders);
     EXPECT_EQ(reminders->reads, 1); // the alarms of a clinic are re-armed once
 }
 
@@ -695,4 +721,34 @@ TEST(ClinicSync, ADeviceRequestNamesWhoSignedInInTheAppLanguage)
         EXPECT_EQ(shownFor()->body.value_or(QString()), c.body) << c.language;
     }
     ReminderCopy::resetForTests();
+}
+
+TEST(ClinicSync, TheStartReArmsThePendingNotificationRemindersOfTheStore)
+{
+    ClinicSyncWorld w;
+    w.runningAs(QStringLiteral("owner"));
+    const auto reminders = sl().get<ReminderRepository>();
+    const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+    QList<int> expected;
+    for (const char *id : {"r1", "r2", "r3"}) {
+        Reminder r;
+        r.id = QString::fromLatin1(id);
+        r.patientId = QStringLiteral("p1");
+        r.title = QStringLiteral("Cleaning");
+        r.dueDate = tomorrow;
+        r.channel = QStringLiteral("notification");
+        r.status = QByteArray(id) == "r3" ? QStringLiteral("done") : QStringLiteral("pending");
+        test::run(reminders->saveReminder(r));
+        if (r.status == QLatin1String("pending"))
+            expected << r.notificationId();
+    }
+    test::run(stopSync());
+    ASSERT_TRUE(w.facility->scheduled.isEmpty());
+
+    auto starting = startSync();
+    test::run(std::move(starting));
+    QList<int> armed = w.facility->scheduled.keys();
+    std::sort(armed.begin(), armed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(armed, expected);
 }

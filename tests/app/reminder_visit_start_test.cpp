@@ -1,7 +1,7 @@
 #include "app/clinic_sync.h"
-#include "app/clinic_sync_seams.h"
 #include "core/di/service_locator.h"
 #include "data/local/session/clinic_session.h"
+#include "domain/repositories/appointment_repository.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@ using namespace orvik;
 
 namespace {
 
-class PatientAppointments final : public PatientAppointmentSource {
+// The appointment store's patient read; nothing else of it is asked.
+class PatientAppointments final : public AppointmentRepository {
 public:
     QList<Appointment> appointments;
     int reads = 0;
@@ -23,6 +24,16 @@ public:
                 out << a;
         co_return out;
     }
+    QCoro::Task<QList<Appointment>> getAppointmentsForDate(QDateTime) override { co_return QList<Appointment>(); }
+    Stream<QList<Appointment>> watchAppointmentsForDate(QDateTime) override { return {}; }
+    Stream<QList<Appointment>> watchAppointmentsBetween(QDateTime, QDateTime) override { return {}; }
+    Stream<QList<Appointment>> watchAppointmentsForPatient(QString) override { return {}; }
+    QCoro::Task<QList<Appointment>> getAppointmentsForSeries(QString) override { co_return QList<Appointment>(); }
+    Stream<QMap<QDateTime, int>> watchVisitCountsBetween(QDateTime, QDateTime) override { return {}; }
+    QCoro::Task<> saveAppointment(Appointment) override { co_return; }
+    QCoro::Task<> setVisitStatus(QString, QString) override { co_return; }
+    QCoro::Task<> setConfirmationStatus(QString, QString) override { co_return; }
+    QCoro::Task<> deleteAppointment(QString) override { co_return; }
 };
 
 Reminder reminderOf(ReminderType type, const QString &patient, const std::optional<QString> &related)
@@ -47,7 +58,7 @@ TEST(ReminderVisitStart, AnAppointmentReminderNamesItsOwnVisitsStartOnly)
     visit.startTime = start;
     source->appointments = {visit};
     sl().registerSingleton<ClinicSession>(ClinicSession::shared());
-    sl().registerSingleton<PatientAppointmentSource>(source);
+    sl().registerSingleton<AppointmentRepository>(source);
     auto &session = ClinicSession::instance();
 
     struct Case {

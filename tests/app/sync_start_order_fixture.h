@@ -73,11 +73,10 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
-    "appointments", "appointment_series",
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
     "pathology_cases", "etiology_cases",
-    "reminders", "inventory_items",
-    "appointment_requests", "patient_alerts", "patient_tags", "communication_log",
+    "inventory_items",
+    "patient_alerts", "patient_tags", "communication_log",
     "rx_templates",
     "patient_documents", "inventory_transactions",
 };

@@ -7,6 +7,7 @@
 #include "data/remote/standin_fixture.h"
 #include "support/test_env.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -99,7 +100,8 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
     patient("gone", "gone@example.com", "@gone_patient", true);
     test::run(s.client().from(QStringLiteral("reminders")).upsert(QJsonDocument(QJsonObject{
         {QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("clinic_id"), clinic},
-        {QStringLiteral("patient_id"), QStringLiteral("p1")}}).toJson(QJsonDocument::Compact)));
+        {QStringLiteral("patient_id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Check-up")},
+        {QStringLiteral("due_date"), QStringLiteral("2026-05-04T09:30:00.000Z")}}).toJson(QJsonDocument::Compact)));
 
     const CommsSendResult sent = CommsSendResult::sentResult();
     const CommsSendResult notPatient = CommsSendResult::failed(CommsFailure::notPatient);
@@ -137,6 +139,11 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
         EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QString::fromLatin1(m.to), m.reminder)),
                   m.expected)
             << m.to << " " << m.reminder.value_or(QString()).toStdString();
+    // the send is recorded in the column every device pulls
+    const QJsonArray stored = test::run(s.client().from(QStringLiteral("reminders")).select().get());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("email_sent_at")).isString());
+    EXPECT_FALSE(stored[0].toObject().contains(QStringLiteral("sent_at")));
 }
 
 TEST(StandinServices, ProxyAnswersFromFixturesAndRefusesWithEachCode)

@@ -9,10 +9,21 @@ bool Reminder::isPending() const { return status == ReminderStatusWord::pending;
 
 bool Reminder::isEmailed() const { return channel == ReminderChannelWord::email && emailSentAt.has_value(); }
 
-int Reminder::notificationIdFor(const QString &reminderId)
+int Reminder::notificationId() const { return reminderNotificationId(id); }
+
+NotificationReminder Reminder::toNotificationReminder() const
 {
-    // the hash the notification service schedules under
-    return reminderNotificationId(reminderId);
+    NotificationReminder n;
+    n.id = id;
+    n.patientId = patientId;
+    n.type = ReminderTypeX::code(type);
+    n.title = title;
+    n.dueDate = dueDate;
+    n.channel = channel;
+    n.status = status;
+    n.note = note;
+    n.relatedId = relatedId;
+    return n;
 }
 
 Reminder Reminder::copyWith(const std::optional<QString> &newStatus, const std::optional<QString> &newTitle) const

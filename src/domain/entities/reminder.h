@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notifications/notification_reminder.h"
 #include "domain/entities/reminder_type.h"
 
 #include <QDateTime>
@@ -23,9 +24,11 @@ struct Reminder {
 
     bool isPending() const;
     bool isEmailed() const;
-    // The id of the reminder's local notification: the same in every run, from 1 to 2^30 - 1.
-    int notificationId() const { return notificationIdFor(id); }
-    static int notificationIdFor(const QString &reminderId);
+    // The id of the reminder's local notification (reminderNotificationId): the same in every run, from 1 to
+    // 2^30 - 1, on every path that arms or cancels it.
+    int notificationId() const;
+    // What the notification service arms for it.
+    NotificationReminder toNotificationReminder() const;
 
     Reminder copyWith(const std::optional<QString> &newStatus,
                       const std::optional<QString> &newTitle = std::nullopt) const;

@@ -89,19 +89,24 @@ TEST(Patient, FullNameAndFamilyCopy)
 
 TEST(Reminder, NotificationIdIsStableAndInRange)
 {
+    const auto idOf = [](const QString &id) {
+        Reminder r;
+        r.id = id;
+        return r.notificationId();
+    };
     // Fixed values of the one-at-a-time hash: the alarm of an earlier run must be found again.
-    EXPECT_EQ(Reminder::notificationIdFor(QStringLiteral("a")), 170824770);
-    EXPECT_EQ(Reminder::notificationIdFor(QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60")), 624225804);
-    EXPECT_EQ(Reminder::notificationIdFor(QStringLiteral("یادآور")), 10483426);
+    EXPECT_EQ(idOf(QStringLiteral("a")), 170824770);
+    EXPECT_EQ(idOf(QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60")), 624225804);
+    EXPECT_EQ(idOf(QStringLiteral("یادآور")), 10483426);
     const QString ids[] = {QStringLiteral(""), QStringLiteral("a"), QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60"),
                            QStringLiteral("یادآور")};
     for (const QString &id : ids) {
-        const int n = Reminder::notificationIdFor(id);
+        const int n = idOf(id);
         EXPECT_GE(n, 1);
         EXPECT_LE(n, (1 << 30) - 1);
     }
-    EXPECT_EQ(Reminder::notificationIdFor(QString()), 1); // a hash of 0 becomes 1
-    EXPECT_NE(Reminder::notificationIdFor(QStringLiteral("r1")), Reminder::notificationIdFor(QStringLiteral("r2")));
+    EXPECT_EQ(idOf(QString()), 1); // a hash of 0 becomes 1
+    EXPECT_NE(idOf(QStringLiteral("r1")), idOf(QStringLiteral("r2")));
 }
 
 TEST(Reminder, StatusWordsCompareExactly)

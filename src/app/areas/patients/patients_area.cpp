@@ -1,13 +1,35 @@
 #include "app/areas/areas.h"
 
+#include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "data/local/database/app_database.h"
 #include "data/local/prefs/schedule_prefs.h"
+#include "data/repositories/offline_appointment_repository.h"
+#include "data/repositories/offline_appointment_request_repository.h"
+#include "data/repositories/offline_appointment_series_repository.h"
 #include "data/repositories/offline_family_repository.h"
 #include "data/repositories/offline_patient_repository.h"
+#include "data/repositories/offline_reminder_repository.h"
 #include "data/sync/sync_engine.h"
 
 namespace orvik {
+
+namespace {
+
+// Until the treatment plan store lands: a completed visit starts no plan visit.
+class NoPlanVisitStarter final : public PlanVisitStarter {
+public:
+    QCoro::Task<> startVisit(QString, int) override { co_return; }
+};
+
+// Until reminder automation lands: appointment changes move no reminder.
+class NoAppointmentChangeListener final : public AppointmentChangeListener {
+public:
+    QCoro::Task<> onChanged(std::optional<Appointment>, Appointment) override { co_return; }
+    QCoro::Task<> onDeleted(Appointment) override { co_return; }
+};
+
+} // namespace
 
 // Patients, families, appointments, reminders and the front desk requests and messages.
 AreaModule patientsArea()
@@ -19,8 +41,24 @@ AreaModule patientsArea()
             return OfflinePatientRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
         })
         .syncedForLab();
+    area.store<AppointmentRepository>("AppointmentRepository", 2, {QStringLiteral("appointments")}, [] {
+        return OfflineAppointmentRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
+                                                    std::make_shared<NoPlanVisitStarter>(),
+                                                    std::make_shared<NoAppointmentChangeListener>());
+    });
+    area.store<AppointmentSeriesRepository>("AppointmentSeriesRepository", 4, {QStringLiteral("appointment_series")}, [] {
+        return OfflineAppointmentSeriesRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<ReminderRepository>("ReminderRepository", 18, {QStringLiteral("reminders")}, [] {
+        return OfflineReminderRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
+                                                 sl().get<NotificationService>());
+    });
     area.store<FamilyRepository>("FamilyRepository", 21, {QStringLiteral("families")}, [] {
         return OfflineFamilyRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<AppointmentRequestRepository>("AppointmentRequestRepository", 31,
+                                             {QStringLiteral("appointment_requests")}, [] {
+        return OfflineAppointmentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     return area;
 }

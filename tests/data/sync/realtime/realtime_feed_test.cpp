@@ -110,7 +110,12 @@ TEST_F(RealtimeFeedTest, AnotherDevicesChangesArriveOnTheClinicTopic)
     EXPECT_ANY_THROW(test::run(
         dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(batch).toJson(QJsonDocument::Compact))));
     test::run(dentist_.client->from(QStringLiteral("notes_elsewhere"))
-                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}})
+                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_},
+                                                    {QStringLiteral("patient_id"), id},
+                                                    {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
+                                                    {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
+                                                    {QStringLiteral("operatory_id"), QStringLiteral("op1")},
+                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
                               .toJson(QJsonDocument::Compact)));
     writePatient(id, QStringLiteral("Shirin again"));
     ASSERT_TRUE(waitForRows(3));
@@ -172,7 +177,12 @@ TEST_F(RealtimeFeedTest, LabScopeListensToTableChangesOfItsTables)
 
     const QString id = newId();
     test::run(dentist_.client->from(QStringLiteral("appointments"))
-                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}})
+                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_},
+                                                    {QStringLiteral("patient_id"), id},
+                                                    {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
+                                                    {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
+                                                    {QStringLiteral("operatory_id"), QStringLiteral("op1")},
+                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
                               .toJson(QJsonDocument::Compact)));
     writePatient(id, QStringLiteral("Lab patient"));
     ASSERT_TRUE(waitForRows(1));
