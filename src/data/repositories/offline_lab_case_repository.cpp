@@ -4,7 +4,7 @@
 #include "data/local/tables/lab_cases_table.h"
 #include "data/repositories/store_frame.h"
 #include "data/repositories/treatment_store_support.h"
-#include "domain/use_cases/lab_case_status.h"
+#include "domain/use_cases/lab/lab_case_status.h"
 
 #include <cstdlib>
 
