@@ -4,6 +4,7 @@
 
 #include "standin_filter.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -155,6 +156,30 @@ const QStringList &authoredTables()
                                     QStringLiteral("perio_exams")};
     return tables;
 }
+
+// Tables whose new rows must carry their NOT NULL columns that have no default in the hosted schema, which
+// refuses an insert (an upsert of a row it lacks included) without them; updated_at is stamped here.
+const QHash<QString, QStringList> &requiredColumns()
+{
+    static const QHash<QString, QStringList> tables{
+        {QStringLiteral("treatment_plans"), {"patient_id", "plan_date", "created_at", "clinic_id"}},
+        {QStringLiteral("treatment_plan_items"), {"plan_id", "procedure_code", "description", "clinic_id"}},
+        {QStringLiteral("treatment_materials"), {"plan_item_id", "item_id", "clinic_id"}},
+        {QStringLiteral("lab_cases"), {"patient_id", "lab_name", "sent_date", "expected_return_date", "clinic_id"}},
+        {QStringLiteral("prescriptions"), {"patient_id", "date", "medications_json", "doctor_name", "clinic_id"}},
+        {QStringLiteral("rx_templates"), {"name", "created_at", "clinic_id"}},
+    };
+    return tables;
+}
+
+// The first required column a new row lacks, or none.
+std::optional<QString> missingRequired(const QString &table, const QJsonObject &row)
+{
+    for (const QString &column : requiredColumns().value(table))
+        if (row.value(column).isNull() || row.value(column).isUndefined())
+            return column;
+    return std::nullopt;
+}
 } // namespace
 
 Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
@@ -212,6 +237,15 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                 for (auto it = row.begin(); it != row.end(); ++it)
                     merged.insert(it.key(), it.value());
                 row = merged;
+            }
+            if (!existing) {
+                if (const auto column = missingRequired(table, row)) {
+                    db_.rollback();
+                    return restError(400, QStringLiteral("23502"),
+                                     QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null "
+                                                    "constraint")
+                                         .arg(*column, table));
+                }
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),

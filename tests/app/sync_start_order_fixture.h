@@ -74,7 +74,6 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
     "appointments", "appointment_series",
-    "treatment_plans", "treatment_plan_items",
     "ledger_entries", "insurance_claims", "claim_submissions", "pathology_cases", "etiology_cases",
     "reminders", "inventory_items", "payer_contracts", "patient_coverages",
     "appointment_requests", "patient_alerts", "patient_tags", "payment_requests", "communication_log",

@@ -5,6 +5,7 @@
 #include "data/repositories/offline_prescription_repository.h"
 #include "data/repositories/offline_rx_template_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
+#include "data/repositories/offline_treatment_plan_repository.h"
 #include "data/sync/sync_engine.h"
 
 namespace orvik {
@@ -13,6 +14,11 @@ namespace orvik {
 AreaModule treatmentArea()
 {
     AreaModule area(QStringLiteral("treatment"));
+    area.store<TreatmentPlanRepository>("TreatmentPlanRepository", 7,
+                                        {QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items")}, [] {
+                                            return OfflineTreatmentPlanRepository::create(sl().get<db::AppDatabase>(),
+                                                                                          *sl().get<SyncEngine>());
+                                        });
     area.store<TreatmentMaterialRepository>("TreatmentMaterialRepository", 8, {QStringLiteral("treatment_materials")}, [] {
         return OfflineTreatmentMaterialRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
