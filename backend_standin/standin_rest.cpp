@@ -157,28 +157,39 @@ const QStringList &authoredTables()
     return tables;
 }
 
-// Tables whose new rows must carry their NOT NULL columns that have no default in the hosted schema, which
-// refuses an insert (an upsert of a row it lacks included) without them; updated_at is stamped here.
-const QHash<QString, QStringList> &requiredColumns()
+// Columns the hosted tables declare NOT NULL without a default: a row that would be stored without one of
+// them is refused as the database would refuse it. updated_at is the server's own stamp.
+const QHash<QString, QStringList> &notNullColumns()
 {
-    static const QHash<QString, QStringList> tables{
-        {QStringLiteral("treatment_plans"), {"patient_id", "plan_date", "created_at", "clinic_id"}},
-        {QStringLiteral("treatment_plan_items"), {"plan_id", "procedure_code", "description", "clinic_id"}},
-        {QStringLiteral("treatment_materials"), {"plan_item_id", "item_id", "clinic_id"}},
-        {QStringLiteral("lab_cases"), {"patient_id", "lab_name", "sent_date", "expected_return_date", "clinic_id"}},
-        {QStringLiteral("prescriptions"), {"patient_id", "date", "medications_json", "doctor_name", "clinic_id"}},
-        {QStringLiteral("rx_templates"), {"name", "created_at", "clinic_id"}},
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("treatment_plans"),
+         {QStringLiteral("patient_id"), QStringLiteral("plan_date"), QStringLiteral("created_at"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("treatment_plan_items"),
+         {QStringLiteral("plan_id"), QStringLiteral("procedure_code"), QStringLiteral("description"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("treatment_materials"),
+         {QStringLiteral("plan_item_id"), QStringLiteral("item_id"), QStringLiteral("item_name"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("lab_cases"),
+         {QStringLiteral("patient_id"), QStringLiteral("lab_name"), QStringLiteral("sent_date"),
+          QStringLiteral("expected_return_date"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("prescriptions"),
+         {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
+          QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("rx_templates"),
+         {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
     };
-    return tables;
+    return columns;
 }
 
-// The first required column a new row lacks, or none.
-std::optional<QString> missingRequired(const QString &table, const QJsonObject &row)
+// The first NOT NULL column the row lacks, or an empty text.
+QString missingNotNull(const QString &table, const QJsonObject &row)
 {
-    for (const QString &column : requiredColumns().value(table))
-        if (row.value(column).isNull() || row.value(column).isUndefined())
+    for (const QString &column : notNullColumns().value(table))
+        if (!row.contains(column) || row.value(column).isNull())
             return column;
-    return std::nullopt;
+    return {};
 }
 } // namespace
 
@@ -238,14 +249,12 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                     merged.insert(it.key(), it.value());
                 row = merged;
             }
-            if (!existing) {
-                if (const auto column = missingRequired(table, row)) {
-                    db_.rollback();
-                    return restError(400, QStringLiteral("23502"),
-                                     QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null "
-                                                    "constraint")
-                                         .arg(*column, table));
-                }
+            if (const QString missing = missingNotNull(table, row); !missing.isEmpty()) {
+                db_.rollback();
+                return restError(400, QStringLiteral("23502"),
+                                 QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null "
+                                                "constraint")
+                                     .arg(missing, table));
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),

@@ -8,6 +8,8 @@
 #include "data/sync/sync_fixture.h"
 #include "domain/access/access_fixture.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -25,6 +27,8 @@ struct Client {
     std::shared_ptr<OfflinePrescriptionRepository> rx;
     std::shared_ptr<OfflineLabCaseRepository> labs;
 
+    bool holdPushes = false; // its cycles stop before sending, as if offline
+
     Client(test::SyncWorld &w, const QString &user, const QString &file)
     {
         client = user == QStringLiteral("owner") ? w.client : w.clientFor(user);
@@ -32,6 +36,10 @@ struct Client {
         SyncEngine::Options options;
         auto c = client;
         options.client = [c]() -> SupabaseClient & { return *c; };
+        options.faultHook = [this](SyncFaultPoint point) {
+            if (holdPushes && point == SyncFaultPoint::beforeSend)
+                throw SyncInterrupted();
+        };
         engine = std::make_unique<SyncEngine>(db, options);
         session.clinicId = w.clinicId;
         session.userId = client->auth().currentSession()->user.id;
@@ -155,6 +163,20 @@ TEST(TreatmentStoresOnTheStandin, AConsumptionSentAloneKeepsTheServersPlannedHal
     EXPECT_EQ(server.value(QStringLiteral("qty")).toInt(), 4);
     EXPECT_EQ(server.value(QStringLiteral("unit")).toString(), QStringLiteral("points"));
     EXPECT_EQ(server.value(QStringLiteral("consumed_qty")).toInt(), 3);
+
+    // A consumption of a line the server never had lacks the planned half, which the table requires.
+    m.id = QStringLiteral("m2");
+    a.holdPushes = true;
+    test::run(a.materials->save(m));
+    test::run(a.db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")}));
+    test::run(a.materials->markConsumed(QStringLiteral("m2"), kDay, 1));
+    a.holdPushes = false;
+    a.sync();
+    EXPECT_TRUE(serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m2")).isEmpty());
+    const auto held = test::run(a.db->query(
+        QStringLiteral("SELECT last_error FROM outbox_entries WHERE remote_table = 'treatment_materials' AND row_id = 'm2'")));
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(held.rows[0][0].toString().contains(QStringLiteral("item_name"))) << held.rows[0][0].toString().toStdString();
 }
 
 TEST(TreatmentStoresOnTheStandin, OnlyUploadedPrescriptionImagesLeaveTheDevice)
@@ -208,4 +230,18 @@ TEST(TreatmentStoresOnTheStandin, TheLabMembersStatusChangeReachesTheClinic)
     SyncEngine::labSeatProvider = [] { return false; };
     clinic.sync();
     EXPECT_EQ(clinic.row(db::labCasesTable(), QStringLiteral("case1"))->text(QStringLiteral("status")), QStringLiteral("Received"));
+}
+
+TEST(TreatmentStoresOnTheStandin, APulledRowOfTheWrongTypeIsSkippedAndLogged)
+{
+    test::SyncWorld w;
+    Client b(w, QStringLiteral("dentist"), QStringLiteral("b.db"));
+    const QJsonObject bad{{"id", "plan-bad"},     {"patient_id", "p1"},        {"plan_date", "2026-01-01T00:00:00Z"},
+                          {"created_at", "2026-01-01T00:00:00Z"}, {"clinic_id", w.clinicId}, {"total_estimate", "a lot"},
+                          {"deleted", false}};
+    test::run(w.client->from(QStringLiteral("treatment_plans"))
+                  .upsert(QJsonDocument(bad).toJson(QJsonDocument::Compact)));
+    b.sync();
+    EXPECT_FALSE(b.row(db::treatmentPlansTable(), QStringLiteral("plan-bad")));
+    EXPECT_EQ(test::logLinesWith(QStringLiteral("applyRemote failed for treatment_plans id=plan-bad (skipped)")).size(), 1);
 }
