@@ -186,6 +186,23 @@ QStringList requiredColumns(const QString &table)
         {QStringLiteral("reminders"), {QStringLiteral("title"), QStringLiteral("due_date"), QStringLiteral("clinic_id")}},
         // a request without a patient record has a null patient
         {QStringLiteral("appointment_requests"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("treatment_plans"),
+         {QStringLiteral("patient_id"), QStringLiteral("plan_date"), QStringLiteral("created_at"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("treatment_plan_items"),
+         {QStringLiteral("plan_id"), QStringLiteral("procedure_code"), QStringLiteral("description"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("treatment_materials"),
+         {QStringLiteral("plan_item_id"), QStringLiteral("item_id"), QStringLiteral("item_name"),
+          QStringLiteral("clinic_id")}},
+        {QStringLiteral("lab_cases"),
+         {QStringLiteral("patient_id"), QStringLiteral("lab_name"), QStringLiteral("sent_date"),
+          QStringLiteral("expected_return_date"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("prescriptions"),
+         {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
+          QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("rx_templates"),
+         {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
     };
     return columns.value(table);
 }

@@ -150,7 +150,7 @@ TEST(AreaDeclarations, ALabMembersStartRegistersOnlyTheLabTables)
         touched << store->name;
         store->touch();
     }
-    EXPECT_EQ(touched, (QStringList{"PatientRepository", "ClinicSettingsRepository"}));
+    EXPECT_EQ(touched, (QStringList{"PatientRepository", "LabCaseRepository", "ClinicSettingsRepository"}));
     EXPECT_EQ(engine->registeredTables(), test::expectedPullOrder(true));
 }
 

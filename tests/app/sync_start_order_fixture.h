@@ -73,11 +73,9 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
-    "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
     "pathology_cases", "etiology_cases",
     "inventory_items",
     "patient_alerts", "patient_tags", "communication_log",
-    "rx_templates",
     "patient_documents", "inventory_transactions",
 };
 

@@ -259,7 +259,13 @@ QCoro::Task<bool> SyncEngine::hasPending(QString table, QString rowId)
 
 QCoro::Task<bool> SyncEngine::hasQueued(QString table, QString rowId)
 {
-    auto queuedRead = db_->query(
+    auto asking = hasQueued(*db_, std::move(table), std::move(rowId));
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<bool> SyncEngine::hasQueued(db::SqlExecutor &tx, QString table, QString rowId)
+{
+    auto queuedRead = tx.query(
         QStringLiteral("SELECT 1 FROM outbox_entries WHERE remote_table = ? AND row_id = ? LIMIT 1"), {table, rowId});
     const auto rs = co_await std::move(queuedRead);
     co_return !rs.isEmpty();

@@ -181,6 +181,8 @@ public:
     static QCoro::Task<bool> hasLabMark(db::SqlExecutor &tx);
     static QCoro::Task<> forgetPull(db::SqlExecutor &tx);
     static QCoro::Task<QSet<QString>> queuedRowIds(db::SqlExecutor &tx);
+    // hasQueued inside a write's transaction: reads at most one outbox row.
+    static QCoro::Task<bool> hasQueued(db::SqlExecutor &tx, QString table, QString rowId);
     // Fetches the patients of local lab cases that are not on the device; never fails.
     QCoro::Task<> fillLabSeatPatients(qint64 epoch);
     int tablesInScope() const;

@@ -11,15 +11,22 @@
 #include "data/repositories/offline_patient_repository.h"
 #include "data/repositories/offline_reminder_repository.h"
 #include "data/sync/sync_engine.h"
+#include "domain/repositories/treatment_plan_repository.h"
 
 namespace orvik {
 
 namespace {
 
-// Until the treatment plan store lands: a completed visit starts no plan visit.
-class NoPlanVisitStarter final : public PlanVisitStarter {
+// A completed visit starts its plan visit in the treatment plan store, looked up when a visit completes:
+// the appointment store is built before the plan store in the sync start's order.
+class TreatmentPlanVisitStarter final : public PlanVisitStarter {
 public:
-    QCoro::Task<> startVisit(QString, int) override { co_return; }
+    QCoro::Task<> startVisit(QString planId, int visitNumber) override
+    {
+        const auto plans = sl().get<TreatmentPlanRepository>();
+        auto starting = plans->startVisit(std::move(planId), visitNumber);
+        co_await std::move(starting);
+    }
 };
 
 // Until reminder automation lands: appointment changes move no reminder.
@@ -43,7 +50,7 @@ AreaModule patientsArea()
         .syncedForLab();
     area.store<AppointmentRepository>("AppointmentRepository", 2, {QStringLiteral("appointments")}, [] {
         return OfflineAppointmentRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
-                                                    std::make_shared<NoPlanVisitStarter>(),
+                                                    std::make_shared<TreatmentPlanVisitStarter>(),
                                                     std::make_shared<NoAppointmentChangeListener>());
     });
     area.store<AppointmentSeriesRepository>("AppointmentSeriesRepository", 4, {QStringLiteral("appointment_series")}, [] {

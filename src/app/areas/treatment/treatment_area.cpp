@@ -1,11 +1,37 @@
 #include "app/areas/areas.h"
 
+#include "data/local/database/app_database.h"
+#include "data/repositories/offline_lab_case_repository.h"
+#include "data/repositories/offline_prescription_repository.h"
+#include "data/repositories/offline_rx_template_repository.h"
+#include "data/repositories/offline_treatment_material_repository.h"
+#include "data/repositories/offline_treatment_plan_repository.h"
+#include "data/sync/sync_engine.h"
+
 namespace orvik {
 
 // Treatment plans, materials, prescriptions, lab cases, inventory and the AI consult cases.
 AreaModule treatmentArea()
 {
     AreaModule area(QStringLiteral("treatment"));
+    area.store<TreatmentPlanRepository>("TreatmentPlanRepository", 7,
+                                        {QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items")}, [] {
+                                            return OfflineTreatmentPlanRepository::create(sl().get<db::AppDatabase>(),
+                                                                                          *sl().get<SyncEngine>());
+                                        });
+    area.store<TreatmentMaterialRepository>("TreatmentMaterialRepository", 8, {QStringLiteral("treatment_materials")}, [] {
+        return OfflineTreatmentMaterialRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<PrescriptionRepository>("PrescriptionRepository", 9, {QStringLiteral("prescriptions")}, [] {
+        return OfflinePrescriptionRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<LabCaseRepository>("LabCaseRepository", 10, {QStringLiteral("lab_cases")}, [] {
+            return OfflineLabCaseRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        })
+        .syncedForLab();
+    area.store<RxTemplateRepository>("RxTemplateRepository", 39, {QStringLiteral("rx_templates")}, [] {
+        return OfflineRxTemplateRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
     return area;
 }
 
