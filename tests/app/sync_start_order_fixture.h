@@ -77,9 +77,9 @@ inline const QStringList kTablesNotYetServed = {
     "treatment_plans", "treatment_plan_items", "treatment_materials", "prescriptions", "lab_cases",
     "ledger_entries", "insurance_claims", "claim_submissions", "pathology_cases", "etiology_cases",
     "reminders", "inventory_items", "payer_contracts", "patient_coverages",
-    "appointment_requests", "patient_alerts", "patient_tags", "payment_requests", "communication_log",
+    "appointment_requests", "payment_requests",
     "rx_templates",
-    "patient_documents", "inventory_transactions",
+    "inventory_transactions",
 };
 
 // The tables a start registers with the engine, in pull order, when the stores served so far are touched

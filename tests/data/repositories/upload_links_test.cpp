@@ -5,6 +5,7 @@
 #include "data/repositories/offline_consent_repository.h"
 #include "data/repositories/offline_form_submission_repository.h"
 #include "data/repositories/offline_intake_form_repository.h"
+#include "data/repositories/offline_patient_document_repository.h"
 
 #include "core/json/ordered_json.h"
 #include "data/local/lifecycle/local_data_generation.h"
@@ -86,13 +87,14 @@ QStringList payloadKeys(const db::OutboxEntry &entry)
 // The upload links as the composition root makes them: the signature links through their stores.
 PendingUploadStores storesOf(RetrierWorld &w)
 {
-    return pendingUploadStores(w.db, w.engine, OfflineConsentRepository::create(w.db, *w.engine),
+    return pendingUploadStores(OfflineConsentRepository::create(w.db, *w.engine),
                                OfflineIntakeFormRepository::create(w.db, *w.engine),
                                OfflineFormSubmissionRepository::create(w.db, *w.engine),
+                               OfflinePatientDocumentRepository::create(w.db, *w.engine),
                                OfflineRadiographRepository::create(w.db, *w.engine));
 }
 
-// What a link queues: the signature stores their whole payload, the others the link alone.
+// What a link queues: the signature and document stores their whole payload, a film its link columns.
 QStringList linkPayloadKeys(const QString &table)
 {
     if (table == QStringLiteral("consents"))
@@ -112,7 +114,9 @@ QStringList linkPayloadKeys(const QString &table)
     // a film's column write also names its patient and source
     if (table == QStringLiteral("radiographs"))
         return QString::fromLatin1("id patient_id clinic_id source remote_url updated_at").split(u' ');
-    return {QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn, QStringLiteral("updated_at")};
+    // a document's link queues the stored row without this device's path
+    return QString::fromLatin1("id patient_id title category file_name remote_url created_at clinic_id updated_at deleted")
+        .split(u' ');
 }
 
 const PendingUploadTarget &targetFor(const std::vector<PendingUploadTarget> &targets, const QString &table)

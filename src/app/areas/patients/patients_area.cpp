@@ -3,8 +3,11 @@
 #include "core/prefs/preferences_store.h"
 #include "data/local/database/app_database.h"
 #include "data/local/prefs/schedule_prefs.h"
+#include "data/repositories/offline_communication_log_repository.h"
 #include "data/repositories/offline_family_repository.h"
+#include "data/repositories/offline_patient_alert_repository.h"
 #include "data/repositories/offline_patient_repository.h"
+#include "data/repositories/offline_patient_tag_repository.h"
 #include "data/sync/sync_engine.h"
 
 namespace orvik {
@@ -21,6 +24,15 @@ AreaModule patientsArea()
         .syncedForLab();
     area.store<FamilyRepository>("FamilyRepository", 21, {QStringLiteral("families")}, [] {
         return OfflineFamilyRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<PatientAlertRepository>("PatientAlertRepository", 32, {QStringLiteral("patient_alerts")}, [] {
+        return OfflinePatientAlertRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<PatientTagRepository>("PatientTagRepository", 33, {QStringLiteral("patient_tags")}, [] {
+        return OfflinePatientTagRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<CommunicationLogRepository>("CommunicationLogRepository", 38, {QStringLiteral("communication_log")}, [] {
+        return OfflineCommunicationLogRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     return area;
 }
