@@ -5,7 +5,10 @@
 #include "standin_filter.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
+
+#include <optional>
 
 namespace standin {
 
@@ -18,6 +21,55 @@ Response rlsRefusal(const QString &table)
 {
     return restError(403, QStringLiteral("42501"),
                      QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table));
+}
+
+// Columns the backend declares NOT NULL, for the tables whose stores send whole rows. Postgres checks the
+// proposed row before it looks for a conflict, so an upsert that leaves out a column without a default, or
+// sends null for any of them, is refused even when the row exists.
+struct NotNullColumns {
+    QStringList withoutDefault;
+    QStringList withDefault;
+};
+
+const QHash<QString, NotNullColumns> &notNullColumns()
+{
+    static const QHash<QString, NotNullColumns> tables{
+        {QStringLiteral("patient_documents"),
+         {{QStringLiteral("patient_id"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+          {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("file_name"), QStringLiteral("deleted")}}},
+        {QStringLiteral("patient_alerts"),
+         {{QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+          {QStringLiteral("severity"), QStringLiteral("deleted")}}},
+        {QStringLiteral("patient_tags"),
+         {{QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+          {QStringLiteral("deleted")}}},
+        {QStringLiteral("communication_log"),
+         {{QStringLiteral("patient_id"), QStringLiteral("channel"), QStringLiteral("sent_at"), QStringLiteral("clinic_id")},
+          {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("status"), QStringLiteral("deleted")}}},
+    };
+    return tables;
+}
+
+// The first NOT NULL column the proposed row leaves null, if any.
+std::optional<QString> nullColumnOf(const QString &table, const QJsonObject &row)
+{
+    const auto it = notNullColumns().constFind(table);
+    if (it == notNullColumns().constEnd())
+        return std::nullopt;
+    for (const QString &c : it->withoutDefault)
+        if (!row.contains(c) || row.value(c).isNull())
+            return c;
+    for (const QString &c : it->withDefault)
+        if (row.contains(c) && row.value(c).isNull())
+            return c;
+    return std::nullopt;
+}
+
+Response notNullRefusal(const QString &table, const QString &column)
+{
+    return restError(400, QStringLiteral("23502"),
+                     QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
+                         .arg(column, table));
 }
 
 QJsonObject project(const QJsonObject &row, const QStringList &columns)
@@ -183,9 +235,11 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
             const QString id = idText(row.value(QStringLiteral("id")));
             if (id.isEmpty()) {
                 db_.rollback();
-                return restError(400, QStringLiteral("23502"),
-                                 QStringLiteral("null value in column \"id\" of relation \"%1\" violates not-null constraint")
-                                     .arg(table));
+                return notNullRefusal(table, QStringLiteral("id"));
+            }
+            if (const auto column = nullColumnOf(table, row)) {
+                db_.rollback();
+                return notNullRefusal(table, *column);
             }
             if (table == QStringLiteral("audit_log")) // the server, not the device, says who did it
                 row.insert(QStringLiteral("user_id"), caller.userId);

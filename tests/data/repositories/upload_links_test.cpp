@@ -264,6 +264,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
                                                     {QStringLiteral("clinic_id"), w.clinicId},
                                                     {QStringLiteral("patient_id"), QStringLiteral("p1")},
                                                     {QStringLiteral("title"), QStringLiteral("Referral letter")},
+                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00.000Z")},
                                                     {QStringLiteral("deleted"), false}})
                               .toJson(QJsonDocument::Compact)));
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
