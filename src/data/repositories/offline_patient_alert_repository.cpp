@@ -62,10 +62,7 @@ QCoro::Task<> OfflinePatientAlertRepository::saveAlert(PatientAlert alert)
 
 QCoro::Task<> OfflinePatientAlertRepository::deleteAlert(QString id)
 {
-    db::Companion changes(db::patientAlertsTable());
-    changes.set(QStringLiteral("id"), id);
-    changes.set(QStringLiteral("deleted"), true);
-    auto deleting = record::writeAndQueueStored(engine_, record::RowWrite::updateById, std::move(changes));
+    auto deleting = record::markDeletedAndQueueStored(engine_, db::patientAlertsTable(), std::move(id));
     co_await std::move(deleting);
 }
 

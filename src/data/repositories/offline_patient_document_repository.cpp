@@ -15,6 +15,8 @@ namespace orvik {
 namespace {
 const QString kTable = QStringLiteral("patient_documents");
 const QString kLocalPath = QStringLiteral("local_path");
+// never queued: the path names this device's copy
+const QStringList kDeviceOnly{kLocalPath};
 const QString kPatientLive = QStringLiteral("patient_id = ? AND deleted = 0");
 const QString kNewestFirst = QStringLiteral("created_at DESC");
 const QString kLogTag = QStringLiteral("Documents");
@@ -71,13 +73,13 @@ QCoro::Task<> OfflinePatientDocumentRepository::saveDocument(PatientDocument doc
 {
     db::Companion values = patient_record_mapping::documentValues(document, session_.clinicId);
     values.set(QStringLiteral("deleted"), false);
-    auto saving = record::writeAndQueueStored(engine_, record::RowWrite::upsert, std::move(values), {kLocalPath});
+    auto saving = record::writeAndQueueStored(engine_, record::RowWrite::upsert, std::move(values), kDeviceOnly);
     co_await std::move(saving);
 }
 
 QCoro::Task<> OfflinePatientDocumentRepository::writeColumns(db::Companion changes)
 {
-    auto writing = record::writeAndQueueStored(engine_, record::RowWrite::updateById, std::move(changes), {kLocalPath});
+    auto writing = record::writeAndQueueStored(engine_, record::RowWrite::updateById, std::move(changes), kDeviceOnly);
     co_await std::move(writing);
 }
 
@@ -100,10 +102,8 @@ QCoro::Task<> OfflinePatientDocumentRepository::restoreDocument(QString id)
 QCoro::Task<> OfflinePatientDocumentRepository::deleteDocument(QString id)
 {
     // The file stays with its path until the purge removes it.
-    db::Companion changes = columnsOf(id);
-    changes.set(QStringLiteral("deleted"), true);
-    auto writing = writeColumns(std::move(changes));
-    co_await std::move(writing);
+    auto deleting = record::markDeletedAndQueueStored(engine_, db::patientDocumentsTable(), std::move(id), kDeviceOnly);
+    co_await std::move(deleting);
 }
 
 // ---- purge support ----

@@ -59,10 +59,7 @@ QCoro::Task<> OfflinePatientTagRepository::saveTag(PatientTag tag)
 
 QCoro::Task<> OfflinePatientTagRepository::deleteTag(QString id)
 {
-    db::Companion changes(db::patientTagsTable());
-    changes.set(QStringLiteral("id"), id);
-    changes.set(QStringLiteral("deleted"), true);
-    auto deleting = record::writeAndQueueStored(engine_, record::RowWrite::updateById, std::move(changes));
+    auto deleting = record::markDeletedAndQueueStored(engine_, db::patientTagsTable(), std::move(id));
     co_await std::move(deleting);
 }
 

@@ -41,4 +41,14 @@ QCoro::Task<bool> writeAndQueueStored(SyncEngine &engine, RowWrite how, db::Comp
     co_return *queued;
 }
 
+QCoro::Task<bool> markDeletedAndQueueStored(SyncEngine &engine, const db::TableDef &table, QString id,
+                                            QStringList except)
+{
+    db::Companion changes(table);
+    changes.set(QStringLiteral("id"), id);
+    changes.set(QStringLiteral("deleted"), true);
+    auto deleting = writeAndQueueStored(engine, RowWrite::updateById, std::move(changes), std::move(except));
+    co_return co_await std::move(deleting);
+}
+
 } // namespace orvik::record

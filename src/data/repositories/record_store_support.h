@@ -23,4 +23,9 @@ enum class RowWrite {
 QCoro::Task<bool> writeAndQueueStored(SyncEngine &engine, RowWrite how, db::Companion values,
                                       QStringList except = {});
 
+// The soft delete of these stores: deleted = true by writeAndQueueStored's update of the row with that id
+// (a deleted row is stamped and queued again).
+QCoro::Task<bool> markDeletedAndQueueStored(SyncEngine &engine, const db::TableDef &table, QString id,
+                                            QStringList except = {});
+
 } // namespace orvik::record

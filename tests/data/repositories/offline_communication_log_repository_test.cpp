@@ -184,6 +184,7 @@ TEST(CommunicationLogBenchmark, DISABLED_DeepPageAgainstTheFirst)
             test::run(w.log->getRecent(cursor, false, kPage));
         return double(timer.nsecsElapsed()) / 20.0 / 1e6;
     };
+    test::run(w.log->getRecent({}, false, kPage)); // the file's pages into the cache first
     const double first = timeOf({});
     // the cursor of a page about 90,000 lines deep
     const CommunicationLogCursor deep{QDateTime::fromSecsSinceEpoch(1767225600 + 1000), QStringLiteral("line-010005")};
