@@ -284,6 +284,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     EXPECT_TRUE(url.endsWith(QStringLiteral(".pdf"))) << url.toStdString();
     const auto queued = queuedFor(w, QStringLiteral("patient_documents"), QStringLiteral("d1"));
     ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(payloadKeys(queued[0]), linkPayloadKeys(QStringLiteral("patient_documents")));
     EXPECT_EQ(json::parse(*queued[0].payload)->toObject().value(QStringLiteral("remote_url")).toString(), url);
 
     // once pushes go through, the server's row carries the link and keeps what it had
