@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -21,6 +22,13 @@ Response rlsRefusal(const QString &table)
 {
     return restError(403, QStringLiteral("42501"),
                      QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table));
+}
+
+Response notNullRefusal(const QString &table, const QString &column)
+{
+    return restError(400, QStringLiteral("23502"),
+                     QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
+                         .arg(column, table));
 }
 
 QJsonObject project(const QJsonObject &row, const QStringList &columns)
@@ -159,11 +167,41 @@ const QStringList &authoredTables()
     return tables;
 }
 
-// The NOT NULL columns without a default of the hosted tables (the server stamps updated_at): a row that
-// would be stored without one, new or merged onto the stored row, is refused as the database refuses it.
-QStringList requiredColumns(const QString &table)
+// The NOT NULL columns of the hosted tables (the server stamps updated_at), as the database refuses a row
+// without them. Postgres checks the row an upsert proposes before it looks for a conflict: the tables whose
+// stores always send whole rows are held to that (a column left out that has no default, or a null sent for
+// any of them, is refused even when the row exists). The tables whose stores also send column changes of a
+// row are checked on the row as it would be stored, the change merged onto the stored row.
+enum class NotNullCheck { proposedRow, storedRow };
+
+struct NotNullColumns {
+    NotNullCheck check;
+    QStringList withoutDefault;
+    QStringList withDefault;
+};
+
+const QHash<QString, NotNullColumns> &notNullColumns()
 {
-    static const QHash<QString, QStringList> columns{
+    static const QHash<QString, NotNullColumns> tables = [] {
+        QHash<QString, NotNullColumns> t{
+            {QStringLiteral("patient_documents"),
+             {NotNullCheck::proposedRow,
+              {QStringLiteral("patient_id"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("file_name"), QStringLiteral("deleted")}}},
+            {QStringLiteral("patient_alerts"),
+             {NotNullCheck::proposedRow,
+              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("severity"), QStringLiteral("deleted")}}},
+            {QStringLiteral("patient_tags"),
+             {NotNullCheck::proposedRow,
+              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("deleted")}}},
+            {QStringLiteral("communication_log"),
+             {NotNullCheck::proposedRow,
+              {QStringLiteral("patient_id"), QStringLiteral("channel"), QStringLiteral("sent_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("status"), QStringLiteral("deleted")}}},
+        };
+        const QHash<QString, QStringList> merged{
         {QStringLiteral("ledger_entries"),
          {QStringLiteral("patient_id"), QStringLiteral("type"), QStringLiteral("amount"), QStringLiteral("date"),
           QStringLiteral("description"), QStringLiteral("clinic_id")}},
@@ -203,17 +241,26 @@ QStringList requiredColumns(const QString &table)
           QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
         {QStringLiteral("rx_templates"),
          {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-    };
-    return columns.value(table);
+        };
+        for (auto it = merged.begin(); it != merged.end(); ++it)
+            t.insert(it.key(), {NotNullCheck::storedRow, it.value(), {}});
+        return t;
+    }();
+    return tables;
 }
 
-std::optional<QString> missingRequired(const QString &table, const QJsonObject &row)
+// The first NOT NULL column the row leaves null under the table's check, if any.
+std::optional<QString> nullColumnOf(const QString &table, const QJsonObject &row, NotNullCheck check)
 {
-    for (const QString &column : requiredColumns(table)) {
-        const QJsonValue v = row.value(column);
-        if (v.isUndefined() || v.isNull())
-            return column;
-    }
+    const auto it = notNullColumns().constFind(table);
+    if (it == notNullColumns().constEnd() || it->check != check)
+        return std::nullopt;
+    for (const QString &c : it->withoutDefault)
+        if (!row.contains(c) || row.value(c).isNull())
+            return c;
+    for (const QString &c : it->withDefault)
+        if (row.contains(c) && row.value(c).isNull())
+            return c;
     return std::nullopt;
 }
 
@@ -254,9 +301,11 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
             const QString id = idText(row.value(QStringLiteral("id")));
             if (id.isEmpty()) {
                 db_.rollback();
-                return restError(400, QStringLiteral("23502"),
-                                 QStringLiteral("null value in column \"id\" of relation \"%1\" violates not-null constraint")
-                                     .arg(table));
+                return notNullRefusal(table, QStringLiteral("id"));
+            }
+            if (const auto column = nullColumnOf(table, row, NotNullCheck::proposedRow)) {
+                db_.rollback();
+                return notNullRefusal(table, *column);
             }
             if (table == QStringLiteral("audit_log")) // the server, not the device, says who did it
                 row.insert(QStringLiteral("user_id"), caller.userId);
@@ -286,11 +335,9 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                         merged.insert(it.key(), it.value());
                 row = merged;
             }
-            if (const auto missing = missingRequired(table, row)) {
+            if (const auto column = nullColumnOf(table, row, NotNullCheck::storedRow)) {
                 db_.rollback();
-                return restError(400, QStringLiteral("23502"),
-                                 QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
-                                     .arg(*missing, table));
+                return notNullRefusal(table, *column);
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),

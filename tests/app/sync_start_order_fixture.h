@@ -75,8 +75,7 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 inline const QStringList kTablesNotYetServed = {
     "pathology_cases", "etiology_cases",
     "inventory_items",
-    "patient_alerts", "patient_tags", "communication_log",
-    "patient_documents", "inventory_transactions",
+    "inventory_transactions",
 };
 
 // The tables a start registers with the engine, in pull order, when the stores served so far are touched

@@ -1,5 +1,6 @@
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
+#include "data/datasources/remote/backend_errors.h"
 #include "data/datasources/remote/json_body.h"
 #include "data/remote/standin_fixture.h"
 
@@ -293,6 +294,53 @@ TEST(StandinRest, TheServerStampsUpdatedAtOnEveryWriteStrictlyIncreasing)
     // a duplicate left alone is no write
     test::run(notes().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("n3"), QStringLiteral("clinic_id"), clinic), true));
     EXPECT_EQ(stamps()[2], first[2]);
+}
+
+TEST(StandinRest, WholeRowTablesRefuseARowWithANotNullColumnLeftOut)
+{
+    test::Standin standin;
+    SignedIn owner = signIn(standin, QStringLiteral("owner"));
+    const QString clinic = demoClinic(owner);
+    auto documents = [&] { return owner.c.client->from(QStringLiteral("patient_documents")); };
+    const QJsonObject whole{{QStringLiteral("id"), QStringLiteral("d1")},
+                            {QStringLiteral("patient_id"), QStringLiteral("p1")},
+                            {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00.000Z")},
+                            {QStringLiteral("clinic_id"), clinic}};
+    test::run(documents().upsert(jsonBytes(whole))); // the columns with defaults may stay out
+
+    struct Case {
+        const char *table;
+        QJsonObject row;
+        const char *column;
+    };
+    QJsonObject explicitNull = whole;
+    explicitNull.insert(QStringLiteral("title"), QJsonValue::Null);
+    const Case cases[] = {
+        // a link written as a column change alone, onto a row the server already has
+        {"patient_documents",
+         {{"id", "d1"}, {"clinic_id", clinic}, {"remote_url", "https://cdn.example/d1.pdf"}},
+         "patient_id"},
+        {"patient_documents", explicitNull, "title"},
+        {"patient_alerts", {{"id", "a1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"created_at", "2026-03-01T08:00:00Z"}},
+         "label"},
+        {"patient_tags", {{"id", "t1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"label", "VIP"}}, "created_at"},
+        {"communication_log",
+         {{"id", "l1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"sent_at", "2026-03-01T08:00:00Z"}},
+         "channel"},
+    };
+    for (const auto &c : cases) {
+        try {
+            test::run(owner.c.client->from(QString::fromLatin1(c.table)).upsert(jsonBytes(c.row)));
+            ADD_FAILURE() << c.table << " " << c.column << ": accepted";
+        } catch (const RestException &e) {
+            EXPECT_EQ(e.code(), QStringLiteral("23502")) << c.table;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.column))))
+                << e.message().toStdString();
+        }
+    }
+    const QJsonArray stored = test::run(documents().select().get());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_FALSE(stored[0].toObject().contains(QStringLiteral("remote_url")));
 }
 
 TEST(StandinRest, AuditRowsTakeTheAuthenticatedUserWhateverTheDeviceSends)

@@ -16,6 +16,10 @@ public:
     // The patient's live alerts, "critical" first, then "warning", then any other severity; newest
     // first within one severity. A failing read throws.
     virtual QCoro::Task<QList<PatientAlert>> getAlertsForPatient(QString patientId) = 0;
+    // Saving a deleted alert's id again makes it live.
+    virtual QCoro::Task<> saveAlert(PatientAlert alert) = 0;
+    // An unknown id writes and queues nothing.
+    virtual QCoro::Task<> deleteAlert(QString id) = 0;
 };
 
 } // namespace orvik

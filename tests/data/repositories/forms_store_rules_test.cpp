@@ -1,5 +1,6 @@
 // The rules of the forms area's stores beyond the frame: completed forms, signature links, the intake that counts,
 // templates, pending intakes, alerts and receipts.
+#include "support/patient_alert_repository_base.h"
 #include "support/patient_repository_base.h"
 #include "core/errors/refusals.h"
 #include "domain/repositories/patient_alert_repository.h"
@@ -262,7 +263,7 @@ struct OnePatient : test::PatientRepositoryBase {
     }
 };
 
-struct NoAlerts : PatientAlertRepository {
+struct NoAlerts : test::PatientAlertRepositoryBase {
     QCoro::Task<QList<PatientAlert>> getAlertsForPatient(QString) override { co_return {}; }
 };
 

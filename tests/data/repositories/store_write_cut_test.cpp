@@ -7,6 +7,7 @@
 #include "data/repositories/offline_clinic_settings_repository.h"
 #include "data/repositories/offline_consent_repository.h"
 #include "data/repositories/offline_family_repository.h"
+#include "data/repositories/offline_patient_document_repository.h"
 #include "data/repositories/offline_patient_repository.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "data/repositories/store_frame.h"
@@ -37,6 +38,7 @@ struct Stores {
     std::shared_ptr<OfflineConsentRepository> consents;
     std::shared_ptr<OfflinePatientRepository> patients;
     std::shared_ptr<OfflineFamilyRepository> families;
+    std::shared_ptr<OfflinePatientDocumentRepository> documents;
 
     Stores(const QString &path, std::function<SupabaseClient &()> client, std::function<void(SyncFaultPoint)> hook)
     {
@@ -51,6 +53,7 @@ struct Stores {
         consents = OfflineConsentRepository::create(db, *engine);
         patients = OfflinePatientRepository::create(db, *engine);
         families = OfflineFamilyRepository::create(db, *engine);
+        documents = OfflinePatientDocumentRepository::create(db, *engine);
     }
 };
 
@@ -124,9 +127,9 @@ QCoro::Task<> linkSignature(Stores &s, const QString &)
     co_await std::move(linking);
 }
 
-QCoro::Task<> softDeleteDocument(Stores &s, const QString &)
+QCoro::Task<> deleteDocument(Stores &s, const QString &)
 {
-    auto deleting = store::softDelete(*s.db, *s.engine, db::patientDocumentsTable(), QStringLiteral("doc-cut"));
+    auto deleting = s.documents->deleteDocument(QStringLiteral("doc-cut"));
     co_await std::move(deleting);
 }
 
@@ -255,18 +258,20 @@ const std::vector<WriteCase> &writeCases()
                          "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"clinic_id\":\"%1\",\"deleted\":false}")},
          QStringLiteral("signature_url"),
          QJsonValue(QStringLiteral("https://files.example/cons-cut.png"))},
-        {QStringLiteral("frame soft delete"), QStringLiteral("patient_documents"), QStringLiteral("doc-cut"),
+        {QStringLiteral("document delete"), QStringLiteral("patient_documents"), QStringLiteral("doc-cut"),
          {QStringLiteral("patient_documents"), QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
              exec(db, QStringLiteral("INSERT INTO patient_documents (id, patient_id, clinic_id, created_at, "
                                      "updated_at) VALUES (?, 'p1', ?, 1, 1)"),
                   {QStringLiteral("doc-cut"), clinic}, QStringLiteral("patient_documents"));
          },
-         softDeleteDocument,
+         deleteDocument,
          QStringLiteral("SELECT deleted FROM patient_documents WHERE id = ?"),
          QStringLiteral("0"),
          QStringLiteral("1"),
-         {QStringLiteral("{\"id\":\"doc-cut\",\"clinic_id\":\"%1\",\"deleted\":true}")},
+         {QStringLiteral("{\"id\":\"doc-cut\",\"patient_id\":\"p1\",\"title\":\"\",\"category\":\"other\","
+                         "\"file_name\":\"\",\"remote_url\":null,\"created_at\":\"1970-01-01T00:00:01.000Z\","
+                         "\"clinic_id\":\"%1\",\"deleted\":true}")},
          QStringLiteral("deleted"),
          QJsonValue(true)},
         {QStringLiteral("patient save"), QStringLiteral("patients"), QStringLiteral("pat-cut"),

@@ -5,6 +5,7 @@
 #include "data/repositories/offline_consent_repository.h"
 #include "data/repositories/offline_form_submission_repository.h"
 #include "data/repositories/offline_intake_form_repository.h"
+#include "data/repositories/offline_patient_document_repository.h"
 
 #include "core/json/ordered_json.h"
 #include "data/local/lifecycle/local_data_generation.h"
@@ -86,13 +87,14 @@ QStringList payloadKeys(const db::OutboxEntry &entry)
 // The upload links as the composition root makes them: the signature links through their stores.
 PendingUploadStores storesOf(RetrierWorld &w)
 {
-    return pendingUploadStores(w.db, w.engine, OfflineConsentRepository::create(w.db, *w.engine),
+    return pendingUploadStores(OfflineConsentRepository::create(w.db, *w.engine),
                                OfflineIntakeFormRepository::create(w.db, *w.engine),
                                OfflineFormSubmissionRepository::create(w.db, *w.engine),
+                               OfflinePatientDocumentRepository::create(w.db, *w.engine),
                                OfflineRadiographRepository::create(w.db, *w.engine));
 }
 
-// What a link queues: the signature stores their whole payload, the others the link alone.
+// What a link queues: the signature and document stores their whole payload, a film its link columns.
 QStringList linkPayloadKeys(const QString &table)
 {
     if (table == QStringLiteral("consents"))
@@ -112,7 +114,9 @@ QStringList linkPayloadKeys(const QString &table)
     // a film's column write also names its patient and source
     if (table == QStringLiteral("radiographs"))
         return QString::fromLatin1("id patient_id clinic_id source remote_url updated_at").split(u' ');
-    return {QStringLiteral("id"), QStringLiteral("clinic_id"), shapeOf(table).urlColumn, QStringLiteral("updated_at")};
+    // a document's link queues the stored row without this device's path
+    return QString::fromLatin1("id patient_id title category file_name remote_url created_at clinic_id updated_at deleted")
+        .split(u' ');
 }
 
 const PendingUploadTarget &targetFor(const std::vector<PendingUploadTarget> &targets, const QString &table)
@@ -260,6 +264,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
                                                     {QStringLiteral("clinic_id"), w.clinicId},
                                                     {QStringLiteral("patient_id"), QStringLiteral("p1")},
                                                     {QStringLiteral("title"), QStringLiteral("Referral letter")},
+                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00.000Z")},
                                                     {QStringLiteral("deleted"), false}})
                               .toJson(QJsonDocument::Compact)));
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
@@ -279,6 +284,7 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     EXPECT_TRUE(url.endsWith(QStringLiteral(".pdf"))) << url.toStdString();
     const auto queued = queuedFor(w, QStringLiteral("patient_documents"), QStringLiteral("d1"));
     ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(payloadKeys(queued[0]), linkPayloadKeys(QStringLiteral("patient_documents")));
     EXPECT_EQ(json::parse(*queued[0].payload)->toObject().value(QStringLiteral("remote_url")).toString(), url);
 
     // once pushes go through, the server's row carries the link and keeps what it had

@@ -5,6 +5,7 @@
 #include "domain/repositories/patient_repository.h"
 #include "domain/rx/intake_for_safety.h"
 #include "domain/rx/rx_patient_safety.h"
+#include "support/patient_alert_repository_base.h"
 #include "support/patient_repository_base.h"
 #include "support/test_env.h"
 
@@ -104,7 +105,7 @@ private:
     bool fail_;
 };
 
-class FakeAlerts : public PatientAlertRepository {
+class FakeAlerts : public test::PatientAlertRepositoryBase {
 public:
     FakeAlerts(Reads &reads, QList<PatientAlert> alerts, bool fail) : reads_(reads), alerts_(std::move(alerts)), fail_(fail) {}
     QCoro::Task<QList<PatientAlert>> getAlertsForPatient(QString id) override

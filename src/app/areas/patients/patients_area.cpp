@@ -7,8 +7,11 @@
 #include "data/repositories/offline_appointment_repository.h"
 #include "data/repositories/offline_appointment_request_repository.h"
 #include "data/repositories/offline_appointment_series_repository.h"
+#include "data/repositories/offline_communication_log_repository.h"
 #include "data/repositories/offline_family_repository.h"
+#include "data/repositories/offline_patient_alert_repository.h"
 #include "data/repositories/offline_patient_repository.h"
+#include "data/repositories/offline_patient_tag_repository.h"
 #include "data/repositories/offline_reminder_repository.h"
 #include "data/sync/sync_engine.h"
 #include "domain/repositories/treatment_plan_repository.h"
@@ -66,6 +69,15 @@ AreaModule patientsArea()
     area.store<AppointmentRequestRepository>("AppointmentRequestRepository", 31,
                                              {QStringLiteral("appointment_requests")}, [] {
         return OfflineAppointmentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<PatientAlertRepository>("PatientAlertRepository", 32, {QStringLiteral("patient_alerts")}, [] {
+        return OfflinePatientAlertRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<PatientTagRepository>("PatientTagRepository", 33, {QStringLiteral("patient_tags")}, [] {
+        return OfflinePatientTagRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<CommunicationLogRepository>("CommunicationLogRepository", 38, {QStringLiteral("communication_log")}, [] {
+        return OfflineCommunicationLogRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     return area;
 }

@@ -93,9 +93,10 @@ AreaModule shellArea()
         auto db = sl().get<db::AppDatabase>();
         auto engine = sl().get<SyncEngine>();
         return makePendingUploadRetrier(ClinicSession::instance(), db, engine,
-                                        pendingUploadStores(db, engine, sl().get<ConsentRepository>(),
+                                        pendingUploadStores(sl().get<ConsentRepository>(),
                                                             sl().get<IntakeFormRepository>(),
                                                             sl().get<FormSubmissionRepository>(),
+                                                            sl().get<PatientDocumentRepository>(),
                                                             sl().get<RadiographRepository>()),
                                         sl().get<R2StorageDatasource>());
     });
