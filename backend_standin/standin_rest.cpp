@@ -155,6 +155,59 @@ const QStringList &authoredTables()
                                     QStringLiteral("perio_exams")};
     return tables;
 }
+
+// The NOT NULL columns without a default that a new row must carry, as the hosted tables declare them
+// (id is checked first, updated_at is stamped here). A merge into a stored row is not checked.
+const QHash<QString, QStringList> &requiredColumns()
+{
+    static const QHash<QString, QStringList> tables{
+        {QStringLiteral("patients"), {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),
+                                      QStringLiteral("created_at")}},
+        {QStringLiteral("families"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("clinical_records"), {QStringLiteral("patient_id"), QStringLiteral("tooth_number"),
+                                              QStringLiteral("surface_id"), QStringLiteral("condition_code"),
+                                              QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("clinical_notes"), {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("dot_phrase_macros"), {QStringLiteral("token"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("perio_exams"), {QStringLiteral("patient_id"), QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("perio_measurements"), {QStringLiteral("exam_id"), QStringLiteral("tooth_number"),
+                                                QStringLiteral("probing_depths_json"), QStringLiteral("bleeding_sites_json"),
+                                                QStringLiteral("suppuration_sites_json"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("radiographs"), {QStringLiteral("patient_id"), QStringLiteral("capture_date"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("radiograph_mounts"), {QStringLiteral("patient_id"), QStringLiteral("template_id"),
+                                               QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+    };
+    return tables;
+}
+
+// PostgreSQL's detail line quotes the failing row's values, as the hosted service does.
+QString failingRow(const QJsonObject &row)
+{
+    QStringList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (v.isString())
+            values << v.toString();
+        else if (v.isNull() || v.isUndefined())
+            values << QStringLiteral("null");
+        else
+            values << QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+    return QStringLiteral("Failing row contains (%1).").arg(values.join(QStringLiteral(", ")));
+}
+
+std::optional<Response> notNullRefusal(const QString &table, const QJsonObject &row)
+{
+    for (const QString &column : requiredColumns().value(table)) {
+        const QJsonValue v = row.value(column);
+        if (v.isNull() || v.isUndefined())
+            return restError(400, QStringLiteral("23502"),
+                             QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
+                                 .arg(column, table),
+                             failingRow(row));
+    }
+    return std::nullopt;
+}
 } // namespace
 
 Response RestApi::insert(const Request &request, const Caller &caller, const QString &table)
@@ -212,6 +265,12 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                 for (auto it = row.begin(); it != row.end(); ++it)
                     merged.insert(it.key(), it.value());
                 row = merged;
+            }
+            if (!existing) {
+                if (auto refusal = notNullRefusal(table, row)) {
+                    db_.rollback();
+                    return *refusal;
+                }
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),
