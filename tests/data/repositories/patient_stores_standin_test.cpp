@@ -1,3 +1,4 @@
+#include "data/datasources/remote/json_body.h"
 #include "data/local/tables/patients_table.h"
 #include "data/repositories/offline_family_repository.h"
 #include "data/repositories/offline_patient_repository.h"
@@ -228,4 +229,45 @@ TEST(PatientStoresOnTheStandin, ANewPatientOrFamilyWithoutItsRequiredColumnsIsRe
     EXPECT_EQ(w.serverRows(QStringLiteral("patients")).size(), 1);
     EXPECT_TRUE(serverRow(w, QStringLiteral("patients"), QStringLiteral("p1")).value(QStringLiteral("deleted")).toBool());
     EXPECT_TRUE(w.serverRows(QStringLiteral("families")).isEmpty());
+}
+
+// The seat is given as the clinic session holds it; how the session learns the new role is the sync start's part.
+TEST(PatientStoresOnTheStandin, ALabSeatHoldsNamesOnlyUntilTheOwnerChangesTheMembersRole)
+{
+    test::SyncWorld w;
+    Device owner(w, QStringLiteral("owner"), QStringLiteral("owner.db"));
+    Patient sara = patientNamed(QStringLiteral("p1"), QStringLiteral("Sara"), QStringLiteral("Rahimi"));
+    sara.email = QStringLiteral("sara@example.com");
+    test::run(owner.patients->savePatient(sara));
+    owner.sync();
+
+    Device lab(w, QStringLiteral("lab"), QStringLiteral("lab.db"));
+    lab.session.role = UserRole::lab;
+    SyncEngine::labSeatProvider = [&lab] { return lab.session.role == UserRole::lab; };
+    test::run(lab.patients->settleForSeat(true));
+    lab.sync();
+    auto row = lab.patientRow(QStringLiteral("p1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("first_name")), QStringLiteral("Sara"));
+    EXPECT_EQ(row->text(QStringLiteral("last_name")), QStringLiteral("Rahimi"));
+    EXPECT_TRUE(row->isNull(QStringLiteral("phone_number")));
+    EXPECT_TRUE(row->isNull(QStringLiteral("email")));
+
+    const QString memberId = test::run(w.client->from(QStringLiteral("clinic_members"))
+                                           .select()
+                                           .eq(QStringLiteral("user_id"), lab.session.userId.value_or(QString()))
+                                           .get())
+                                 .first().toObject().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(memberId.isEmpty());
+    test::run(w.client->invoke(QStringLiteral("manage-member"),
+                               jsonBodyOf(QStringLiteral("action"), QStringLiteral("set_role"), QStringLiteral("member_id"),
+                                          memberId, QStringLiteral("role"), QStringLiteral("dentist"))));
+    lab.session.role = UserRole::dentist; // the membership row the session adopts
+    test::run(lab.patients->settleForSeat(false));
+    lab.sync();
+    row = lab.patientRow(QStringLiteral("p1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->textOrNull(QStringLiteral("phone_number")), QStringLiteral("09121112233"));
+    EXPECT_EQ(row->textOrNull(QStringLiteral("email")), QStringLiteral("sara@example.com"));
+    SyncEngine::resetProvidersForTests();
 }
