@@ -24,11 +24,28 @@ Response rlsRefusal(const QString &table)
                      QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(table));
 }
 
-Response notNullRefusal(const QString &table, const QString &column)
+// PostgreSQL's detail line quotes the failing row's values, as the hosted service does.
+QString failingRow(const QJsonObject &row)
+{
+    QStringList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (v.isString())
+            values << v.toString();
+        else if (v.isNull() || v.isUndefined())
+            values << QStringLiteral("null");
+        else
+            values << QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+    return QStringLiteral("Failing row contains (%1).").arg(values.join(QStringLiteral(", ")));
+}
+
+Response notNullRefusal(const QString &table, const QString &column, const QJsonObject &row)
 {
     return restError(400, QStringLiteral("23502"),
                      QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
-                         .arg(column, table));
+                         .arg(column, table),
+                     failingRow(row));
 }
 
 QJsonObject project(const QJsonObject &row, const QStringList &columns)
@@ -241,6 +258,21 @@ const QHash<QString, NotNullColumns> &notNullColumns()
           QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
         {QStringLiteral("rx_templates"),
          {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("patients"), {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),
+                                      QStringLiteral("created_at")}},
+        {QStringLiteral("families"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("clinical_records"), {QStringLiteral("patient_id"), QStringLiteral("tooth_number"),
+                                              QStringLiteral("surface_id"), QStringLiteral("condition_code"),
+                                              QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("clinical_notes"), {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("dot_phrase_macros"), {QStringLiteral("token"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("perio_exams"), {QStringLiteral("patient_id"), QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("perio_measurements"), {QStringLiteral("exam_id"), QStringLiteral("tooth_number"),
+                                                QStringLiteral("probing_depths_json"), QStringLiteral("bleeding_sites_json"),
+                                                QStringLiteral("suppuration_sites_json"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("radiographs"), {QStringLiteral("patient_id"), QStringLiteral("capture_date"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("radiograph_mounts"), {QStringLiteral("patient_id"), QStringLiteral("template_id"),
+                                               QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
         };
         for (auto it = merged.begin(); it != merged.end(); ++it)
             t.insert(it.key(), {NotNullCheck::storedRow, it.value(), {}});
@@ -301,11 +333,11 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
             const QString id = idText(row.value(QStringLiteral("id")));
             if (id.isEmpty()) {
                 db_.rollback();
-                return notNullRefusal(table, QStringLiteral("id"));
+                return notNullRefusal(table, QStringLiteral("id"), row);
             }
             if (const auto column = nullColumnOf(table, row, NotNullCheck::proposedRow)) {
                 db_.rollback();
-                return notNullRefusal(table, *column);
+                return notNullRefusal(table, *column, row);
             }
             if (table == QStringLiteral("audit_log")) // the server, not the device, says who did it
                 row.insert(QStringLiteral("user_id"), caller.userId);
@@ -337,7 +369,7 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
             }
             if (const auto column = nullColumnOf(table, row, NotNullCheck::storedRow)) {
                 db_.rollback();
-                return notNullRefusal(table, *column);
+                return notNullRefusal(table, *column, row);
             }
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),

@@ -223,7 +223,9 @@ TEST(StandinRest, OnlyActiveMembersReachAClinicsRowsWhateverTheFilter)
     const QString clinic = demoClinic(owner);
     test::run(owner.c.client->from(QStringLiteral("patients"))
                   .insert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-1"), QStringLiteral("clinic_id"), clinic,
-                                     QStringLiteral("name"), QStringLiteral("Ada"))));
+                                     QStringLiteral("name"), QStringLiteral("Ada"), QStringLiteral("first_name"),
+                                     QStringLiteral("Ada"), QStringLiteral("last_name"), QStringLiteral("Lovelace"),
+                                     QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z"))));
     SignedIn reception = signIn(standin, QStringLiteral("reception"));
     EXPECT_EQ(test::run(reception.c.client->from(QStringLiteral("patients")).select().get()).size(), 1);
 

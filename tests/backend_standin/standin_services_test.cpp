@@ -93,7 +93,7 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
             {QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("clinic_id"), clinic},
             {QStringLiteral("first_name"), QStringLiteral("P")}, {QStringLiteral("last_name"), QString::fromLatin1(id)},
             {QStringLiteral("email"), QString::fromLatin1(email)}, {QStringLiteral("telegram_handle"), QString::fromLatin1(telegram)},
-            {QStringLiteral("deleted"), deleted}}).toJson(QJsonDocument::Compact)));
+            {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z")}, {QStringLiteral("deleted"), deleted}}).toJson(QJsonDocument::Compact)));
     };
     patient("p1", "Patient@Example.com", "patient_one", false); // a bare user name on the record
     patient("p2", "other@example.com", "12345678", false);

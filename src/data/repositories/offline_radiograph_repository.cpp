@@ -1,5 +1,6 @@
 #include "data/repositories/offline_radiograph_repository.h"
 
+#include "core/logging/app_logger.h"
 #include "core/utils/sync_date.h"
 #include "data/local/table/invalid_data_exception.h"
 #include "data/local/tables/outbox_entries_table.h"
@@ -317,18 +318,39 @@ QCoro::Task<> OfflineRadiographRepository::applyRemote(QJsonObject row)
         co_await std::move(merging);
         co_return;
     }
-    chart::PullAdjust adjust = [](db::Companion &values, const json::Object &pulled,
-                                  const std::optional<db::TableRow> &local) {
+    auto keptMove = std::make_shared<std::optional<QString>>();
+    chart::PullAdjust adjust = [keptMove](db::Companion &values, const json::Object &pulled,
+                                          const std::optional<db::TableRow> &local) {
         values.unset(kLocalPath); // this device's file, whatever the row says
         if (absent(pulled, QStringLiteral("remote_url")))
             values.unset(QStringLiteral("remote_url"));
-        if (!SyncDate::parse(pulled.value(kMovedAt).isString() ? pulled.value(kMovedAt).toString() : QString()))
+        const auto pulledMove =
+            SyncDate::parse(pulled.value(kMovedAt).isString() ? pulled.value(kMovedAt).toString() : QString());
+        if (!pulledMove)
             values.unset(kMovedAt);
-        Q_UNUSED(local);
+        // Another patient without a later move is a column write of a device that had not seen this
+        // device's move: it still carried the old patient. The move stays and is sent again.
+        const auto localMove = local ? local->dateTimeOrNull(kMovedAt) : std::nullopt;
+        const json::Value &patient = pulled.value(kPatientId);
+        if (localMove && patient.isString() && patient.toString() != local->text(kPatientId) &&
+            (!pulledMove || *pulledMove <= *localMove)) {
+            values.set(kPatientId, local->text(kPatientId)).set(kMovedAt, *localMove);
+            *keptMove = local->text(kPatientId);
+        }
     };
     auto applying = chart::applyRemoteAdjusted(*db_, engine_, table, std::move(row), session_.clinicId,
                                                store::RemoteRowForm{}, std::move(adjust));
-    co_await std::move(applying);
+    const store::PullDecision decision = co_await std::move(applying);
+    if (decision != store::PullDecision::write || !*keptMove)
+        co_return;
+    try {
+        auto moving = movePatient(id, **keptMove); // stamped later than the move the stale write overrode
+        co_await std::move(moving);
+    } catch (const std::exception &e) {
+        // A device that may not write now sends the move with its next column write or save.
+        AppLogger::info(QStringLiteral("RadiographRepository"),
+                        QStringLiteral("move of radiograph %1 not sent again: %2").arg(id, errorText(e)));
+    }
 }
 
 QCoro::Task<> OfflineRadiographRepository::applyAroundPending(QString id, QJsonObject row)

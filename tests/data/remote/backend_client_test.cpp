@@ -155,7 +155,10 @@ TEST(BackendRest, AMemberOfOneClinicCannotReachAnotherClinicsRowsThroughAnyVerb)
                                 .first().toObject().value(QStringLiteral("clinic_id")).toString();
     test::run(owner.client->from(QStringLiteral("patients"))
                   .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-a"), QStringLiteral("clinic_id"), clinicA,
-                                     QStringLiteral("name"), QStringLiteral("Ada"), QStringLiteral("updated_at"),
+                                     QStringLiteral("name"), QStringLiteral("Ada"), QStringLiteral("first_name"),
+                                     QStringLiteral("Ada"), QStringLiteral("last_name"), QStringLiteral("Lovelace"),
+                                     QStringLiteral("created_at"), QStringLiteral("2000-01-01T00:00:00.000Z"),
+                                     QStringLiteral("updated_at"),
                                      QStringLiteral("2000-01-01T00:00:00.000Z"))));
     const auto stored = test::run(owner.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-a")).maybeSingle());
     ASSERT_TRUE(stored);

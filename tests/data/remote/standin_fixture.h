@@ -162,4 +162,14 @@ private:
     std::vector<QTcpSocket *> sockets_;
 };
 
+// A patients row with what the backend requires of a new patient (names, created_at) added where it lacks them.
+inline QJsonObject withPatientNames(QJsonObject row)
+{
+    for (const auto &[key, value] : {std::pair{"first_name", "Test"}, std::pair{"last_name", "Patient"},
+                                     std::pair{"created_at", "2026-01-01T00:00:00.000Z"}})
+        if (!row.contains(QLatin1String(key)))
+            row.insert(QLatin1String(key), QLatin1String(value));
+    return row;
+}
+
 } // namespace orvik::test

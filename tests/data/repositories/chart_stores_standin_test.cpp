@@ -50,7 +50,12 @@ struct Client {
         perio = OfflinePerioExamRepository::create(db, *engine, session);
     }
     ~Client() { test::run(engine->dispose()); }
-    void sync() { test::run(engine->syncNow()); }
+    // One whole cycle: a cycle a write set off is still running when syncNow returns, so wait it out.
+    void sync()
+    {
+        test::run(engine->syncNow());
+        test::run(engine->quiesce());
+    }
     std::optional<db::TableRow> row(const db::TableDef &table, const QString &id)
     {
         return test::run(db->selectOne(table, QStringLiteral("id = ?"), {id}));
@@ -174,8 +179,60 @@ TEST(ChartStoresOnTheStandin, AuthorsTravelFromTheServerAndOneToothIsOneRow)
     ASSERT_EQ(teethA.size(), 1);
     ASSERT_EQ(teethB.size(), 1);
     EXPECT_EQ(teethA[0].id, teethB[0].id);
+    EXPECT_EQ(teethA[0].probingDepths, teethB[0].probingDepths) << "both clients hold the values the server kept";
+    for (const auto &v : w.serverRows(QStringLiteral("perio_measurements"))) {
+        if (v.toObject().value(QStringLiteral("id")).toString() == teethA[0].id) {
+            EXPECT_EQ(v.toObject().value(QStringLiteral("probing_depths_json")).toString(),
+                      QStringLiteral("[%1,2,2,2,2,2]").arg(teethA[0].probingDepths.value(0)));
+        }
+    }
     int rows = 0;
     for (const auto &v : w.serverRows(QStringLiteral("perio_measurements")))
         rows += v.toObject().value(QStringLiteral("exam_id")).toString() == QStringLiteral("e1") ? 1 : 0;
     EXPECT_EQ(rows, 1);
+}
+
+TEST(ChartStoresOnTheStandin, AMoveSurvivesANoteEditPushedBeforeTheMoveReachedTheOtherClient)
+{
+    test::SyncWorld w;
+    test::SignedInFixture signedIn;
+    *signedIn.member = test::memberOf(UserRole::dentist, false, true);
+    Client a(w, QStringLiteral("owner"), QStringLiteral("a.db"));
+    Client b(w, QStringLiteral("dentist"), QStringLiteral("b.db"));
+
+    Radiograph film;
+    film.id = QStringLiteral("f1");
+    film.patientId = QStringLiteral("p1");
+    film.source = QStringLiteral("capture");
+    film.captureDate = QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC);
+    test::run(a.films->saveRadiograph(film));
+    a.sync();
+    b.sync();
+
+    b.holdPushes = true;
+    ASSERT_TRUE(test::run(b.films->saveNote(QStringLiteral("f1"), QStringLiteral("distal caries"))));
+    test::run(a.films->movePatient(QStringLiteral("f1"), QStringLiteral("p2")));
+    a.sync();
+    ASSERT_EQ(serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+              QStringLiteral("p2"));
+    // b sends its note edit, which still names p1, before it has heard of the move
+    b.holdPushes = false;
+    b.sync();
+    ASSERT_EQ(serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+              QStringLiteral("p1"));
+    for (int round = 0; round < 2; ++round) {
+        a.sync();
+        b.sync();
+    }
+
+    const QJsonObject server = serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"));
+    EXPECT_EQ(server.value(QStringLiteral("patient_id")).toString(), QStringLiteral("p2"));
+    EXPECT_EQ(server.value(QStringLiteral("note")).toString(), QStringLiteral("distal caries"));
+    for (Client *c : {&a, &b}) {
+        SCOPED_TRACE(c == &a ? "client a" : "client b");
+        const auto r = c->row(db::radiographsTable(), QStringLiteral("f1"));
+        EXPECT_EQ(r->text(QStringLiteral("patient_id")), QStringLiteral("p2"));
+        EXPECT_EQ(r->text(QStringLiteral("note")), QStringLiteral("distal caries"));
+        EXPECT_TRUE(test::run(c->db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'radiographs'"), {})).empty());
+    }
 }

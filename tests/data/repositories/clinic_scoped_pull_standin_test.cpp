@@ -211,9 +211,9 @@ TEST(ClinicScopedPull, ARealtimeRowOfTheOtherClinicIsDropped)
 
     for (const QString &clinic : {c.first, c.second})
         test::run(c.w.client->from(QStringLiteral("patients"))
-                      .upsert(bodyOf(QJsonObject{{QStringLiteral("id"), QStringLiteral("pt-") + clinic},
-                                                 {QStringLiteral("clinic_id"), clinic},
-                                                 {QStringLiteral("deleted"), false}})));
+                      .upsert(bodyOf(test::withPatientNames(QJsonObject{{QStringLiteral("id"), QStringLiteral("pt-") + clinic},
+                                                                        {QStringLiteral("clinic_id"), clinic},
+                                                                        {QStringLiteral("deleted"), false}}))));
     const auto handedOf = [&](const QString &id) {
         return std::any_of(patients.rows.begin(), patients.rows.end(),
                            [&](const QJsonObject &r) { return r.value(QStringLiteral("id")).toString() == id; });

@@ -12,10 +12,12 @@ void seed(test::SyncWorld &w, const QString &table, int count, const QString &pr
 {
     for (int start = 0; start < count; start += 200) {
         QJsonArray rows;
-        for (int i = start; i < std::min(count, start + 200); ++i)
-            rows.append(QJsonObject{{QStringLiteral("id"), prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))},
-                                    {QStringLiteral("clinic_id"), w.clinicId},
-                                    {QStringLiteral("deleted"), false}});
+        for (int i = start; i < std::min(count, start + 200); ++i) {
+            const QJsonObject row{{QStringLiteral("id"), prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))},
+                                  {QStringLiteral("clinic_id"), w.clinicId},
+                                  {QStringLiteral("deleted"), false}};
+            rows.append(table == QStringLiteral("patients") ? test::withPatientNames(row) : row);
+        }
         test::run(w.client->from(table).upsert(jsonBytes(rows)));
     }
 }

@@ -12,6 +12,9 @@ json::Object patient(const QString &id, const QString &clinic, const QString &na
     return json::Object{{QStringLiteral("id"), id},
                         {QStringLiteral("clinic_id"), clinic},
                         {QStringLiteral("name"), name},
+                        {QStringLiteral("first_name"), name},
+                        {QStringLiteral("last_name"), QStringLiteral("Lovelace")},
+                        {QStringLiteral("created_at"), QStringLiteral("2000-01-01T00:00:00.000Z")},
                         {QStringLiteral("updated_at"), QStringLiteral("2000-01-01T00:00:00.000Z")},
                         {QStringLiteral("deleted"), false}};
 }
@@ -226,4 +229,33 @@ TEST(SyncPush, ACrashAtAnyStepLosesNoChangeAndDuplicatesNone)
     EXPECT_EQ(w.serverRows(QStringLiteral("families")).size(), round);
     const int localAudit = test::run(w.db->query(QStringLiteral("SELECT COUNT(*) FROM audit_log"))).rows[0][0].toInt();
     EXPECT_EQ(w.serverRows(QStringLiteral("audit_log")).size(), localAudit);
+}
+
+TEST(SyncPush, ARefusedRowsQuotedValuesStayInTheOutboxButNotInTheLog)
+{
+    test::SyncWorld w;
+    auto engine = w.engine();
+    // no last name: the server's not-null refusal quotes the failing row, phone number included
+    queueQuietly(*engine, QStringLiteral("patients"), QStringLiteral("p-refused"),
+                 json::Object{{QStringLiteral("id"), QStringLiteral("p-refused")},
+                              {QStringLiteral("first_name"), QStringLiteral("Sara")},
+                              {QStringLiteral("phone_number"), QStringLiteral("09127654321")},
+                              {QStringLiteral("clinic_id"), w.clinicId},
+                              {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z")},
+                              {QStringLiteral("updated_at"), QStringLiteral("2026-01-01T00:00:00.000Z")}});
+    test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries WHERE remote_table = 'audit_log'"), {},
+                            {QStringLiteral("outbox_entries")}));
+
+    test::run(engine->push());
+    const auto rows = w.outbox();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].attempts, -1); // an invalid row, held
+    ASSERT_TRUE(rows[0].lastError);
+    EXPECT_TRUE(rows[0].lastError->contains(QStringLiteral("23502"))) << rows[0].lastError->toStdString();
+    EXPECT_TRUE(rows[0].lastError->contains(QStringLiteral("09127654321"))); // support reads it whole there
+    const QStringList lines = test::logLinesWith(QStringLiteral("upsert patients id=p-refused"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("null value in column \"last_name\""))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("7654321"))) << lines[0].toStdString();
+    EXPECT_TRUE(w.serverRows(QStringLiteral("patients")).isEmpty());
 }

@@ -5,7 +5,15 @@
 #include "data/local/lifecycle/local_data_generation.h"
 #include "lifecycle_fixture.h"
 
+#include "data/local/database/encrypted_database.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace orvik;
 
@@ -313,4 +321,117 @@ TEST(LocalClinicWipe, TheQuarantineIsOnTheDiskBeforeTheOutboxIsCleared)
     const qsizetype moved = events.indexOf(QStringLiteral("folder ") + rig.at("quarantine/A/radiographs"));
     ASSERT_GE(manifest, 0);
     EXPECT_GT(moved, manifest);
+}
+
+namespace {
+
+const QString kKilledWipeChild = QStringLiteral("LocalClinicWipeChild.DISABLED_WipesAndIsKilledAtItsStep");
+const QStringList kUnsentOfA{QStringLiteral("pA1"), QStringLiteral("pA2"), QStringLiteral("pA3")};
+
+void seedUnsent(const QString &dbPath)
+{
+    auto db = std::make_shared<db::AppDatabase>(db::DatabaseExecutor::forFile(dbPath, std::nullopt));
+    for (const QString &id : kUnsentOfA) {
+        test::insertRow(*db, "patients", {{"id", id}, {"clinic_id", "A"}});
+        test::queueChange(*db, "patients", id, test::clinicPayload("A", id));
+    }
+    test::insertRow(*db, "patients", {{"id", "pB"}, {"clinic_id", "B"}});
+    test::queueChange(*db, "patients", "pB", test::clinicPayload("B", "pB"));
+}
+
+} // namespace
+
+// The wipe is killed (SIGKILL, in a child process) at each of its disk syncs and right after its clearing
+// commit; the files reopened afterwards hold every unsent change of the wiped clinic in the outbox or in
+// the quarantine, never in neither.
+TEST(LocalClinicWipe, KilledAtAnyStepEveryUnsentChangeIsInTheOutboxOrTheQuarantine)
+{
+    const QString key = db::mintCipherKey();
+    auto secure = std::make_shared<InMemorySecureStorage>();
+    test::run(secure->write(kQuarantineKeyEntry, key));
+    int killAt = 1;
+    for (;; ++killAt) {
+        ASSERT_LT(killAt, 60) << "the wipe never ran to its end";
+        const std::string where = "killed at step " + std::to_string(killAt);
+        const QString dir = QDir(test::testHome()).filePath(QStringLiteral("killed-wipe-%1").arg(killAt));
+        const QString dbPath = dir + QStringLiteral("/wipe.db");
+        const QString support = dir + QStringLiteral("/support");
+        QDir().mkpath(support);
+        seedUnsent(dbPath);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVIK_WIPE_DB"), dbPath);
+        env.insert(QStringLiteral("ORVIK_WIPE_SUPPORT"), support);
+        env.insert(QStringLiteral("ORVIK_WIPE_KEY"), key);
+        env.insert(QStringLiteral("ORVIK_WIPE_KILL_AT"), QString::number(killAt));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=") + kKilledWipeChild, QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << where;
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
+        const QString output = QString::fromUtf8(child.readAll());
+        if (!killed) {
+            ASSERT_EQ(child.exitCode(), 0) << where << "\n" << output.toStdString();
+        }
+
+        auto reopened = std::make_shared<db::AppDatabase>(db::DatabaseExecutor::forFile(dbPath, std::nullopt));
+        QStringList inOutbox;
+        for (const auto &row : test::run(reopened->select(db::outboxEntriesTable())))
+            inOutbox << row.text(QStringLiteral("row_id"));
+        const QString file = support + QStringLiteral("/quarantine/A/outbox.jsonl");
+        const QStringList lines = QFile::exists(file) ? test::quarantineLines(secure, file) : QStringList{};
+        for (const QString &id : kUnsentOfA) {
+            const bool quarantined = std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                return line.contains(QStringLiteral("\"row_id\":\"%1\"").arg(id));
+            });
+            EXPECT_TRUE(inOutbox.contains(id) || quarantined) << where << ": " << id.toStdString() << " is lost";
+        }
+        EXPECT_TRUE(inOutbox.contains(QStringLiteral("pB"))) << where << ": the next clinic's change stays";
+        if (!killed) {
+            EXPECT_EQ(inOutbox, QStringList{QStringLiteral("pB")}) << "a wipe run to its end clears the wiped clinic's changes";
+            EXPECT_EQ(lines.size(), kUnsentOfA.size());
+            break;
+        }
+    }
+    EXPECT_GT(killAt, 4) << "the wipe has syncs and a commit to be killed at";
+}
+
+// Started by the test above in a child process: one wipe of clinic A, killed at the given step.
+TEST(LocalClinicWipeChild, DISABLED_WipesAndIsKilledAtItsStep)
+{
+    const int killAt = qEnvironmentVariableIntValue("ORVIK_WIPE_KILL_AT");
+    auto db = std::make_shared<db::AppDatabase>(db::DatabaseExecutor::forFile(qEnvironmentVariable("ORVIK_WIPE_DB"), std::nullopt));
+    auto secure = std::make_shared<InMemorySecureStorage>();
+    test::run(secure->write(kQuarantineKeyEntry, qEnvironmentVariable("ORVIK_WIPE_KEY")));
+    const QString support = qEnvironmentVariable("ORVIK_WIPE_SUPPORT");
+    FakeClock clock;
+
+    int step = 0;
+    const auto stepTaken = [&] {
+        if (++step == killAt)
+            ::raise(SIGKILL); // as a power cut would: nothing after this runs
+    };
+    setDiskSyncObserver([&](const QString &) { stepTaken(); });
+    auto sub = db->tableUpdates().listen([&](const QStringList &tables) {
+        if (tables.contains(QStringLiteral("outbox_entries")))
+            stepTaken();
+    });
+
+    LocalClinicWipeServices s;
+    s.database = db;
+    s.preferences = PreferencesStore::inMemory();
+    s.seal = std::make_shared<QuarantineSeal>(secure);
+    s.engine = std::make_shared<FakeEngine>();
+    s.supportFolder = [support]() -> QCoro::Task<QString> { co_return QString(support); };
+    const QString share = support + QStringLiteral("/share");
+    s.shareFolder = [share]() -> QCoro::Task<QString> { co_return QString(share); };
+    s.cancelNotifications = []() -> QCoro::Task<> { co_return; };
+    s.clearClinicConfig = [] {};
+    s.clock = &clock;
+    LocalClinicWipeOptions options;
+    options.sweep = [](QString) -> QCoro::Task<> { co_return; };
+    test::run(wipeLocalClinicData(QStringLiteral("A"), QStringLiteral("B"), options, s));
+    setDiskSyncObserver({});
 }

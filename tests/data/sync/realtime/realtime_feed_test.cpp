@@ -65,10 +65,10 @@ protected:
 
     void writePatient(const QString &id, const QString &name, const QString &clinicId = {})
     {
-        const QJsonObject row{{QStringLiteral("id"), id},
-                              {QStringLiteral("clinic_id"), clinicId.isEmpty() ? clinicId_ : clinicId},
-                              {QStringLiteral("name"), name},
-                              {QStringLiteral("deleted"), false}};
+        const QJsonObject row = test::withPatientNames({{QStringLiteral("id"), id},
+                                                        {QStringLiteral("clinic_id"), clinicId.isEmpty() ? clinicId_ : clinicId},
+                                                        {QStringLiteral("name"), name},
+                                                        {QStringLiteral("deleted"), false}});
         test::run(dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     }
 
@@ -105,8 +105,8 @@ TEST_F(RealtimeFeedTest, AnotherDevicesChangesArriveOnTheClinicTopic)
 
     // A refused write (another clinic) is rolled back and never announced; a table outside the handlers is not
     // delivered.
-    const QJsonArray batch{QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}},
-                           QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), newId()}}};
+    const QJsonArray batch{test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}}),
+                           test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), newId()}})};
     EXPECT_ANY_THROW(test::run(
         dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(batch).toJson(QJsonDocument::Compact))));
     test::run(dentist_.client->from(QStringLiteral("notes_elsewhere"))
@@ -336,7 +336,8 @@ TEST(RealtimeFeedTokenTest, ARefreshedTokenKeepsTheChannelOpen)
 
     test::waitUntil([] { return false; }, 3500); // both join tokens expire
     test::run(owner.client->auth().refreshSession()); // announced as tokenRefreshed: the feed sends it on
-    const QJsonObject row{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId}, {QStringLiteral("deleted"), false}};
+    const QJsonObject row = test::withPatientNames(
+        {{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId}, {QStringLiteral("deleted"), false}});
     test::run(dentist.client->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
 
     ASSERT_TRUE(test::waitUntil([&] { return ownerRows == 1; }, 8000));

@@ -66,8 +66,9 @@ struct PluggedEngine {
     }
     void dentistWrites(const QString &id)
     {
-        const QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("clinic_id"), world.clinicId},
-                              {QStringLiteral("first_name"), QStringLiteral("Nasrin")}, {QStringLiteral("deleted"), false}};
+        const QJsonObject row = test::withPatientNames({{QStringLiteral("id"), id}, {QStringLiteral("clinic_id"), world.clinicId},
+                                                        {QStringLiteral("first_name"), QStringLiteral("Nasrin")},
+                                                        {QStringLiteral("deleted"), false}});
         test::run(dentist->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     }
     bool handed(const QString &id)
