@@ -184,7 +184,8 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
     // the patient the e-mail goes to, as the patient store would have pushed it
     test::run(t.w.client->from(QStringLiteral("patients"))
                   .upsert(jsonBodyOf("id", "pt1", "clinic_id", t.w.clinicId, "first_name", "Sara", "last_name", "Karimi",
-                                     "email", "sara@example.com", "deleted", false)));
+                                     "email", "sara@example.com", "created_at", "2026-01-01T00:00:00.000Z",
+                                     "deleted", false)));
     const QDateTime due = QDateTime::currentDateTime().addDays(3);
     const Reminder r = reminderDue(QStringLiteral("rm2"), due, QStringLiteral("email"));
     test::run(t.a->reminders->saveReminder(r));
