@@ -69,6 +69,7 @@ struct InventoryReasonWord {
     static inline const QString received = QStringLiteral("received");
     static inline const QString used = QStringLiteral("used");
     static inline const QString correction = QStringLiteral("correction");
+    static inline const QString adjust = QStringLiteral("adjust");
     static inline const QString count = QStringLiteral("count");
     static inline const QString returned = QStringLiteral("returned");
 };
