@@ -139,6 +139,15 @@ Document document(const QString &title, std::vector<Section> sections)
     return d;
 }
 
+Document closed(const QString &title, Section section, const Labels &labels)
+{
+    section.content.push_back(vspace(20));
+    section.content.push_back(footer(labels));
+    std::vector<Section> sections;
+    sections.push_back(std::move(section));
+    return document(title, std::move(sections));
+}
+
 ElementPtr footer(const Labels &labels)
 {
     TextStyle style;
@@ -153,6 +162,12 @@ ElementPtr footer(const Labels &labels)
 ClinicalPdf::ClinicalPdf(PdfLetterhead &letterhead, PdfExport &exporter, Clock &clock)
     : letterhead_(letterhead), exporter_(exporter), clock_(clock)
 {
+}
+
+QCoro::Task<QString> ClinicalPdf::exportAs(QString title, PdfExport::Builder builder)
+{
+    auto presenting = exporter_.present(std::move(builder), title);
+    co_return co_await std::move(presenting);
 }
 
 pdf::ElementPtr ClinicalPdf::_header(const QString &clinicName, const QString &title, const QString &patientName,

@@ -59,6 +59,8 @@ pdf::ElementPtr table(const QStringList &header, const QList<QStringList> &rows,
 
 pdf::Section page(bool fa);
 pdf::Document document(const QString &title, std::vector<pdf::Section> sections);
+// 20 points and the closing line end the section's content; the document is that one section.
+pdf::Document closed(const QString &title, pdf::Section section, const Labels &labels);
 
 // The closing line: the disclaimer in 8 pt grey, upright.
 pdf::ElementPtr footer(const Labels &labels);
@@ -117,6 +119,8 @@ public:
     Clock &clock() const { return clock_; }
 
 private:
+    QCoro::Task<QString> exportAs(QString title, PdfExport::Builder builder);
+
     PdfLetterhead &letterhead_;
     PdfExport &exporter_;
     Clock &clock_;

@@ -54,18 +54,13 @@ QCoro::Task<Document> ClinicalPdf::buildOdontogramDocument(OdontogramInput input
                                               odontogramRows(input.records, input.numbering, fa), fa,
                                               clinical_pdf::TableLook{true}));
     }
-    content.push_back(vspace(20));
-    content.push_back(clinical_pdf::footer(labels));
-    std::vector<Section> sections;
-    sections.push_back(std::move(section));
-    co_return clinical_pdf::document(QStringLiteral("odontogram"), std::move(sections));
+    co_return clinical_pdf::closed(QStringLiteral("odontogram"), std::move(section), labels);
 }
 
 QCoro::Task<QString> ClinicalPdf::odontogram(OdontogramInput input)
 {
-    auto builder = [this, input]() { return buildOdontogramDocument(input); };
-    auto presenting = exporter_.present(builder, QStringLiteral("odontogram"));
-    co_return co_await std::move(presenting);
+    auto exporting = exportAs(QStringLiteral("odontogram"), [this, input]() { return buildOdontogramDocument(input); });
+    co_return co_await std::move(exporting);
 }
 
 } // namespace orvik

@@ -18,7 +18,8 @@ PdfExport::PdfExport(DocumentFolders &folders, FileOpener &opener, Clock &clock)
 QCoro::Task<QString> PdfExport::present(Builder builder, QString title)
 {
     auto building = builder();
-    const pdf::Document document = co_await withDeadline(std::move(building), kBuildLimit, clock_);
+    auto limited = withDeadline(std::move(building), kBuildLimit, clock_);
+    const pdf::Document document = co_await std::move(limited);
     const QByteArray bytes = pdf::renderPdf(document);
     const QString file = _downloadToDisk(bytes, title);
     _openWithOs(file);

@@ -34,7 +34,8 @@ QCoro::Task<std::optional<QByteArray>> fetchSigned(QString url, DownloadSigner s
                                                    std::chrono::milliseconds getLimit, Clock &clock)
 {
     auto signing = signer(url);
-    const std::optional<std::optional<QString>> signedUrl = co_await awaitWithin(std::move(signing), signLimit, clock);
+    auto limited = awaitWithin(std::move(signing), signLimit, clock);
+    const std::optional<std::optional<QString>> signedUrl = co_await std::move(limited);
     if (!signedUrl)
         throw RequestTimeoutException(QStringLiteral("signing took longer than %1 ms").arg(signLimit.count()));
     if (!*signedUrl || (*signedUrl)->isEmpty())
