@@ -83,6 +83,41 @@ TEST(ClinicalPdfFrame, WithoutNameAndLogoTheDocumentStartsWithItsTitle)
     EXPECT_GT(closing[0].box.top(), body[0].box.bottom() + 15) << "the closing line follows the content";
 }
 
+TEST(ClinicalPdfFrame, LogoStandsAtTheStartEdgeInAThirtySixPointBox)
+{
+    const QColor logoColour(0xD8, 0x1B, 0x60);
+    for (const bool fa : {false, true}) {
+        DocumentsWorld w;
+        const auto labels = clinical_pdf::Labels::of(fa);
+        pdf::Section s = clinical_pdf::page(fa);
+        // a wide logo: scaled into the 36 x 36 box, so 36 pt wide and 18 pt high
+        s.content = {w.clinical._header("Pelusan Dental", "Title", "Sara", fa, labels, pngOf(QSize(200, 100), logoColour))};
+        std::vector<pdf::Section> sections;
+        sections.push_back(std::move(s));
+        const test::PdfProbe pdf(renderPdf(clinical_pdf::document("logo", std::move(sections))),
+                                 fa ? "frame-logo-fa" : "frame-logo-en");
+        EXPECT_EQ(pdf.imageCount(), 1);
+        const QImage page = pdf.pageImage(1, 72);
+        int left = 10000, right = -1;
+        // the writer may store the picture as JPEG: near the colour is the colour
+        auto near = [&](QColor c) {
+            return qAbs(c.red() - logoColour.red()) < 16 && qAbs(c.green() - logoColour.green()) < 16 &&
+                   qAbs(c.blue() - logoColour.blue()) < 16;
+        };
+        for (int x = 0; x < page.width(); ++x)
+            if (near(QColor(page.pixel(x, 28 + 18)))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GE(right, 0) << "fa " << fa;
+        EXPECT_NEAR(right - left + 1, 36, 2) << "fa " << fa;
+        if (fa)
+            EXPECT_NEAR(right, 595 - 28, 2);
+        else
+            EXPECT_NEAR(left, 28, 2);
+    }
+}
+
 TEST(OdontogramPdf, RowsInChartOrderWithLabels)
 {
     const QList<ClinicalRecord> records = {
