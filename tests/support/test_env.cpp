@@ -98,10 +98,15 @@ QString renderToPng(QWidget *widget, const QString &name, QSize size)
     QCoreApplication::processEvents();
     QPixmap pixmap(widget->size());
     widget->render(&pixmap);
+    const QString path = testOutputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    return pixmap.save(path, "PNG") ? path : QString();
+}
+
+QString testOutputDir()
+{
     const QString dir = QStringLiteral(ORVIK_BINARY_DIR "/test-output");
     QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    return pixmap.save(path, "PNG") ? path : QString();
+    return dir;
 }
 
 QString sourcePath(const QString &relative)

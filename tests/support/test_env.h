@@ -80,6 +80,9 @@ void drainEvents();
 // test-output folder; returns the file path (empty when it could not be written).
 QString renderToPng(QWidget *widget, const QString &name, QSize size = QSize(1024, 700));
 
+// The build's test-output folder (created), where a test leaves what a person may want to look at.
+QString testOutputDir();
+
 // A file under tests/ (fixtures next to the tests that use them).
 QString sourcePath(const QString &relative);
 

@@ -1,0 +1,202 @@
+#pragma once
+
+// Reads a produced PDF back through poppler's tools, the way a person checking the file would.
+
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace orvik::test {
+
+inline QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    if (process.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Persian as poppler gives it, comparable to a written word: presentation forms folded (NFKC), the
+// direction marks and the zero-width non-joiner dropped.
+inline QString foldPdfText(const QString &text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KC);
+    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{200C}]"));
+    folded.remove(marks);
+    return folded;
+}
+
+// foldPdfText without any white space: poppler places the blanks around a number in a Persian line its own way.
+inline QString compactPdfText(const QString &text)
+{
+    QString folded = foldPdfText(text);
+    folded.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return folded;
+}
+
+inline bool isArabicScript(const QString &text)
+{
+    for (const QChar c : text)
+        if ((c.unicode() >= 0x0600 && c.unicode() <= 0x08FF) || (c.unicode() >= 0xFB50 && c.unicode() <= 0xFEFF))
+            return true;
+    return false;
+}
+
+struct PdfWord {
+    QString text;
+    QRectF box; // points, y down from the page's top
+    int page = 0;
+};
+
+// A PDF kept in the test-output folder, with its pages as PNG beside it.
+class PdfProbe {
+public:
+    PdfProbe(const QByteArray &bytes, const QString &name) : path_(testOutputDir() + QLatin1Char('/') + name + ".pdf")
+    {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "cannot write " << path_.toStdString();
+        file.close();
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), path_,
+                 testOutputDir() + QLatin1Char('/') + name});
+    }
+
+    const QString &path() const { return path_; }
+
+    int pages() const { return info().value(QStringLiteral("Pages")).toInt(); }
+
+    QMap<QString, QString> info() const
+    {
+        QMap<QString, QString> fields;
+        for (const QString &line : runTool(QStringLiteral("pdfinfo"), {path_}).split(QLatin1Char('\n'))) {
+            const int colon = line.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                fields.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+        }
+        return fields;
+    }
+
+    QSizeF pageSize() const
+    {
+        static const QRegularExpression size(QStringLiteral("([\\d.]+) x ([\\d.]+) pts"));
+        const auto m = size.match(info().value(QStringLiteral("Page size")));
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    }
+
+    // pdffonts' rows: name, type, encoding, emb, sub, uni.
+    QList<QStringList> fonts() const
+    {
+        QList<QStringList> rows;
+        const QStringList lines = runTool(QStringLiteral("pdffonts"), {path_}).split(QLatin1Char('\n'));
+        for (int i = 2; i < lines.size(); ++i) {
+            QStringList cols = lines[i].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (cols.size() < 7)
+                continue;
+            // name, type (two words for "CID TrueType"), encoding, emb, sub, uni, object, id
+            const QString name = cols[0];
+            const QString type = cols[1] == QLatin1String("CID") ? cols[1] + " " + cols[2] : cols[1];
+            const int at = cols[1] == QLatin1String("CID") ? 3 : 2;
+            rows.append({name, type, cols.value(at), cols.value(at + 1), cols.value(at + 2), cols.value(at + 3)});
+        }
+        return rows;
+    }
+
+    QString text(int page) const
+    {
+        return runTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path_,
+                        QStringLiteral("-")});
+    }
+    QString foldedText(int page) const { return foldPdfText(text(page)); }
+
+    QList<PdfWord> words() const
+    {
+        QList<PdfWord> found;
+        const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path_, QStringLiteral("-")});
+        QXmlStreamReader xml(html);
+        int page = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("page")) {
+                ++page;
+            } else if (xml.name() == QLatin1String("word")) {
+                const auto a = xml.attributes();
+                const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
+                                 QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
+                found.append({xml.readElementText(), box, page});
+            }
+        }
+        // poppler gives a Persian word glyph by glyph from left to right: touching glyphs of one line make one
+        // word again, in reading order
+        QList<PdfWord> merged;
+        for (const PdfWord &w : found) {
+            if (!merged.isEmpty()) {
+                PdfWord &last = merged.last();
+                const bool sameLine = last.page == w.page && qAbs(last.box.top() - w.box.top()) < 1.0;
+                if (sameLine && isArabicScript(last.text) && isArabicScript(w.text) &&
+                    qAbs(w.box.left() - last.box.right()) < 1.5) {
+                    last.text = w.text + last.text;
+                    last.box = last.box.united(w.box);
+                    continue;
+                }
+            }
+            merged.append(w);
+        }
+        return merged;
+    }
+
+    // Words whose folded text equals `word`.
+    QList<PdfWord> find(const QString &word) const
+    {
+        QList<PdfWord> hits;
+        const QString wanted = foldPdfText(word);
+        for (const PdfWord &w : words())
+            if (foldPdfText(w.text) == wanted)
+                hits.append(w);
+        return hits;
+    }
+
+    QImage pageImage(int page, int dpi = 72) const
+    {
+        const QString prefix = testOutputDir() + QStringLiteral("/probe-%1").arg(QFileInfo(path_).completeBaseName());
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), QStringLiteral("-singlefile"), path_, prefix});
+        return QImage(prefix + ".png");
+    }
+
+    int imageCount() const
+    {
+        const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path_})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int count = 0;
+        for (int i = 2; i < lines.size(); ++i)
+            if (lines[i].contains(QLatin1String(" image ")))
+                ++count;
+        return count;
+    }
+
+private:
+    QString path_;
+};
+
+} // namespace orvik::test
