@@ -41,13 +41,16 @@ ClinicalPdf::TreatmentPlanInput planOf(QList<TreatmentPlanItem> items, bool fa =
 TEST(TreatmentPlanPdf, RowsAndHeaders)
 {
     PlanWorld w;
-    const QList<TreatmentPlanItem> items = {item(100, 1, 1, "Accepted", "In-Progress", std::nullopt),
-                                            item(250, 1, 2, "Declined", "Odd status")};
+    // a catalogue code prints the catalogue's name in the document's language; another code its description
+    QList<TreatmentPlanItem> items = {item(100, 1, 1, "Accepted", "In-Progress", std::nullopt),
+                                      item(250, 1, 2, "Declined", "Odd status")};
+    items[1].procedureCode = QStringLiteral("X-OWN-1");
     const auto english = w.clinical.planItemRows(items, false);
-    EXPECT_EQ(english[0], (QStringList{"Composite filling", "—", "$100", "In progress", "Accepted"}));
+    EXPECT_EQ(english[0], (QStringList{"Composite filling — one surface", "—", "$100", "In progress", "Accepted"}));
     EXPECT_EQ(english[1], (QStringList{"Composite filling", "16", "$250", "Odd status", "Declined"}));
     const auto persian = w.clinical.planItemRows(items, true);
-    EXPECT_EQ(persian[1].last(), QStringLiteral("Composite filling")) << "reversed: Procedure at the right";
+    EXPECT_EQ(persian[0].last(), QStringLiteral("ترمیم کامپوزیت (یک سطح)")) << "reversed: Procedure at the right";
+    EXPECT_EQ(persian[1].last(), QStringLiteral("Composite filling"));
     EXPECT_EQ(persian[1][3], QStringLiteral("۱۶"));
     EXPECT_EQ(ClinicalPdf::planItemHeaders(true).last(), QStringLiteral("خدمت"));
     EXPECT_EQ(ClinicalPdf::planItemHeaders(false).first(), QStringLiteral("Procedure"));
