@@ -74,7 +74,7 @@ int AdaptiveLayoutBase::heightOf(QLayoutItem *item, int width)
 {
     if (item->hasHeightForWidth())
         return item->heightForWidth(width);
-    return item->sizeHint().height();
+    return std::max(item->sizeHint().height(), item->minimumSize().height());
 }
 
 namespace {

@@ -90,7 +90,7 @@ void ModalLayer::relayout()
     for (const Entry &e : entries_) {
         if (!e.panel)
             continue;
-        QSize size = e.panel->sizeHint().boundedTo(this->size());
+        QSize size = e.panel->sizeHint().expandedTo(e.panel->minimumSize()).boundedTo(this->size());
         if (e.placement == Placement::bottom) {
             size.setWidth(width());
             if (e.panel->hasHeightForWidth())

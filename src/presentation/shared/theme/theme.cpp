@@ -2,6 +2,9 @@
 
 #include "core/theme/theme_controller.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -17,6 +20,56 @@ const ThemeScope *scopeOf(const QWidget *widget)
     }
     return nullptr;
 }
+
+QString shownText(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    return {};
+}
+
+// Re-applies a style and an ink on the events that change what they resolve to.
+class TextStyler : public QObject {
+public:
+    TextStyler(QWidget *target, TextStyle RudodazaText::*style, QColor RudodazaColors::*ink)
+        : QObject(target), target_(target), style_(style), ink_(ink)
+    {
+        setObjectName(QStringLiteral("textStyler"));
+        target->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == target_) {
+            switch (event->type()) {
+            case QEvent::ApplicationFontChange:
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::LanguageChange:
+            case QEvent::ParentChange:
+            case QEvent::Show:
+                apply();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void apply()
+    {
+        const RudodazaThemeData &theme = Theme::of(target_);
+        Theme::applyStyle(target_, theme.text.*style_, theme.colors.*ink_, shownText(target_));
+    }
+
+private:
+    QWidget *target_;
+    TextStyle RudodazaText::*style_;
+    QColor RudodazaColors::*ink_;
+};
 
 } // namespace
 
@@ -58,6 +111,15 @@ void applyInk(QWidget *target, const QColor &ink)
     p.setColor(QPalette::WindowText, ink);
     p.setColor(QPalette::Text, ink);
     target->setPalette(p);
+}
+
+void styleText(QWidget *target, TextStyle RudodazaText::*style, QColor RudodazaColors::*ink)
+{
+    for (QObject *child : target->children()) {
+        if (child->objectName() == QLatin1String("textStyler"))
+            delete child;
+    }
+    new TextStyler(target, style, ink);
 }
 
 } // namespace Theme

@@ -35,6 +35,10 @@ void applyStyle(QWidget *target, const TextStyle &style, const QColor &ink, cons
 // Sets only the text colour.
 void applyInk(QWidget *target, const QColor &ink);
 
+// Keeps a view on a style of the type scale and an ink of the palette of the theme in force: applied now,
+// and again whenever the text scale, the theme, the brand colour or the language changes.
+void styleText(QWidget *target, TextStyle RudodazaText::*style, QColor RudodazaColors::*ink);
+
 } // namespace Theme
 
 } // namespace orvik
