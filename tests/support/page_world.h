@@ -6,7 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/theme/theme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QWidget>
 
@@ -31,11 +31,14 @@ public:
         setTheme(brightness, brand);
         resize(size);
     }
+    ~PageHost() override { QApplication::setPalette(platformPalette_); }
 
     // Restyles the host as the root view does on a change of brightness or brand colour.
     void setTheme(Brightness brightness, const std::optional<QColor> &brand = std::nullopt)
     {
         theme_ = brightness == Brightness::dark ? RudodazaTheme::dark(locale_, brand) : RudodazaTheme::light(locale_, brand);
+        // application-wide as well: views under a style sheet take their palette from the application's
+        QApplication::setPalette(theme_.palette());
         setPalette(theme_.palette());
         setFont(theme_.baseFont());
         setLayoutDirection(theme_.layoutDirection);
@@ -47,6 +50,7 @@ public:
     const RudodazaThemeData &scopedTheme() const override { return theme_; }
 
 private:
+    QPalette platformPalette_ = QApplication::palette();
     QLocale locale_;
     RudodazaThemeData theme_;
 };

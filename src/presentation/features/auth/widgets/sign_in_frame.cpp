@@ -61,7 +61,8 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
     column->addStretch();
     // the product's name in the brand colour, which the clinic's own colour replaces
     Theme::styleText(brand_, &RudodazaText::display, &RudodazaColors::brand);
-    Theme::styleText(subtitle_, &RudodazaText::body, &RudodazaColors::inkSoft);
+    // the subtitle is the page's own title
+    Theme::styleText(subtitle_, &RudodazaText::title, &RudodazaColors::ink);
     Theme::styleText(footer_, &RudodazaText::meta, &RudodazaColors::inkMuted);
 }
 
