@@ -7,8 +7,14 @@
 #include "presentation/shared/splash_gate.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +140,47 @@ TEST(DesignSystemPages, ABrandColourRecoloursAnOpenSignInPageAtOnce)
     EXPECT_EQ(pixelsOf(brandMark, kBrandLight), 0);
     ClinicConfig::instance().clear();
     EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), kBrandLight);
+}
+
+// Not a timed test: prints what one frame of the theme animation costs against a full theme rebuild (palette
+// and style sheet) for a page of a few hundred standard and painted controls.
+TEST(DesignSystemPages, DISABLED_ThemeFrameAgainstFullRebuild)
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    for (int i = 0; i < 300; ++i) {
+        QWidget *control = nullptr;
+        switch (i % 4) {
+        case 0: control = new QPushButton(QStringLiteral("Button %1").arg(i)); break;
+        case 1: control = new QLabel(QStringLiteral("Label %1").arg(i)); break;
+        case 2: control = new QLineEdit(QStringLiteral("Field %1").arg(i)); break;
+        default: control = new BusyButton; break;
+        }
+        grid->addWidget(control, i / 12, i % 12);
+    }
+    const RudodazaThemeData light = RudodazaTheme::light(QLocale(QLocale::English), std::nullopt);
+    const RudodazaThemeData dark = RudodazaTheme::dark(QLocale(QLocale::English), std::nullopt);
+    page.resize(1600, 1000);
+    page.show();
+    qApp->setStyleSheet(light.styleSheet());
+    const auto paint = [&page] { page.grab(); };
+    constexpr int kRounds = 10;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kRounds; ++i) {
+        QApplication::setPalette(RudodazaThemeData::lerp(light, dark, (i + 1) / double(kRounds)).palette());
+        paint();
+    }
+    const double frame = timer.nsecsElapsed() / double(kRounds);
+    timer.restart();
+    for (int i = 0; i < kRounds; ++i) {
+        const RudodazaThemeData &t = i % 2 ? light : dark;
+        QApplication::setPalette(t.palette());
+        qApp->setStyleSheet(t.styleSheet());
+        paint();
+    }
+    const double rebuild = timer.nsecsElapsed() / double(kRounds);
+    qApp->setStyleSheet(QString());
+    std::printf("theme frame %.2f ms, full rebuild %.2f ms, rebuild / frame %.1f\n", frame / 1e6, rebuild / 1e6,
+                rebuild / frame);
 }
