@@ -20,7 +20,7 @@
 
 namespace orvik {
 
-QColor entryDangerColour() { return QColor(0xC6, 0x28, 0x28); }
+QColor entryDangerColour() { return Theme::mc(nullptr).danger; }
 
 QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
 {
