@@ -13,6 +13,7 @@
 #include "core/monitoring/crash_report_prefs.h"
 #include "core/monitoring/crash_reporter.h"
 #include "core/prefs/preferences_store.h"
+#include "core/theme/app_fonts.h"
 #include "platform/crash/envelope_crash_client.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 #include "presentation/router/app_router.h"
@@ -139,6 +140,8 @@ int initApp(int argc, char **argv)
     }
     OrvikApplication app(argc, argv);
     AppLogger::init();
+    // the families of the type scale and the icon fonts, before the first widget
+    AppFonts::ensureRegistered();
     auto gate = std::make_shared<std::unique_ptr<BootstrapGate>>();
     QTimer::singleShot(0, &app, [gate] {
         fireAndForget(startApplication(gate), QStringLiteral("Zone"), QStringLiteral("start-up"));

@@ -11,6 +11,8 @@
 #include "core/logging/app_logger.h"
 #include "core/notifications/notification_routing.h"
 #include "core/prefs/preferences_store.h"
+#include "core/theme/system_color_scheme.h"
+#include "core/theme/theme_controller.h"
 #include "core/theme/theme_cubit.h"
 #include "data/local/config/clinic_config.h"
 #include "l10n/app_localizations.h"
@@ -120,15 +122,24 @@ public:
     void sync() { installAppointmentReminderCopy(this); }
 };
 
-App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock)
-    : QWidget(parent), router_(std::move(router)), platformPalette_(QApplication::palette()),
-      platformFont_(QApplication::font()), platformDirection_(QApplication::layoutDirection())
+App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock,
+         std::unique_ptr<SystemColorScheme> systemScheme)
+    : QWidget(parent), router_(std::move(router)),
+      systemScheme_(systemScheme ? std::move(systemScheme) : SystemColorScheme::platform()),
+      controller_(std::make_unique<ThemeController>(clock ? *clock : Clock::system())),
+      platformPalette_(QApplication::palette()), platformFont_(QApplication::font()),
+      platformDirection_(QApplication::layoutDirection()), platformSheet_(qApp->styleSheet())
 {
     if (!router_)
         throw StateError(QStringLiteral("the root view needs the router"));
     setObjectName(QStringLiteral("app"));
     DirectionSafeStyle::install();
-    platformPrefersDark_ = platformPalette_.color(QPalette::Window).lightness() < 128;
+    // with an application style sheet Qt stops passing fonts and palettes down the tree unless asked to
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    ThemeController::setApplication(controller_.get());
+    systemPrefersDark_ = systemScheme_->prefersDark();
+    // the operating system's choice is read again when it announces a change
+    qApp->installEventFilter(this);
 
     // the holders, in their order: authentication (created at its first use), locale, display
     const auto preferences = sl().get<PreferencesStore>();
@@ -147,6 +158,8 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock)
     auto *tapRouter = new NotificationTapRouter(router_, copySync_, this);
     wrap(this, tapRouter);
 
+    rebuildOn_.push_back(controller_->frames().changes().listen([this](const int &) { applyFrame(); }));
+    rebuildOn_.push_back(controller_->settled().changes().listen([this](const int &) { applySheet(); }));
     rebuild();
     rebuildOn_.push_back(locale_->state().changes().listen([this](const QString &) { rebuild(); }));
     rebuildOn_.push_back(theme_->state().changes().listen([this](const DisplaySettings &) { rebuild(); }));
@@ -163,10 +176,33 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock)
 
 App::~App()
 {
+    qApp->removeEventFilter(this);
     rebuildOn_.clear();
+    if (ThemeController::application() == controller_.get())
+        ThemeController::setApplication(nullptr);
+    qApp->setStyleSheet(platformSheet_);
     QApplication::setPalette(platformPalette_);
     QApplication::setFont(platformFont_);
+    QApplication::setFont(platformFont_, "QPushButton");
     QApplication::setLayoutDirection(platformDirection_);
+}
+
+const RudodazaThemeData &App::theme() const
+{
+    return controller_->theme();
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)) {
+        // only a changed answer rebuilds: the palette this view sets raises the same event
+        const bool dark = systemScheme_->prefersDark();
+        if (dark != systemPrefersDark_) {
+            systemPrefersDark_ = dark;
+            rebuild();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 AuthBloc &App::authBloc()
@@ -187,22 +223,25 @@ void App::rebuild()
 {
     const QLocale locale(locale_->languageCode());
     const DisplaySettings display = theme_->settings();
-    const std::optional<QColor> brand = ClinicConfig::instance().brandColor();
-    const bool dark = display.themeMode == ThemeMode::dark
-        || (display.themeMode == ThemeMode::system && platformPrefersDark_);
-    themeData_ = dark ? RudodazaTheme::dark(locale, brand) : RudodazaTheme::light(locale, brand);
-
     AppLocalizations::install(this, lookupAppLocalizations(locale));
     setLocale(locale);
-    QFont font = themeData_.font;
-    font.setPointSizeF(themeData_.font.pointSizeF() * DisplaySettings::clampTextScale(display.textScaleFactor));
-    // on the tree at once, and application-wide so dialogs and other windows follow too
-    setPalette(themeData_.palette);
-    setFont(font);
-    setLayoutDirection(themeData_.layoutDirection);
-    QApplication::setPalette(themeData_.palette);
-    QApplication::setFont(font);
-    QApplication::setLayoutDirection(themeData_.layoutDirection);
+
+    ThemeController::Inputs inputs;
+    inputs.language = locale_->languageCode();
+    inputs.brand = ClinicConfig::instance().brandColor();
+    inputs.display = display;
+    inputs.systemPrefersDark = systemPrefersDark_;
+    controller_->update(inputs); // the colours follow frame by frame (applyFrame)
+
+    // the type scale and the direction change at once; every font of the scale is rebuilt for the text
+    // scale, which is not a screen scale: layouts by width stay where they are
+    const RudodazaThemeData &target = controller_->target();
+    const QFont base = target.baseFont(display.textScale);
+    setFont(base);
+    setLayoutDirection(target.layoutDirection);
+    QApplication::setFont(base);
+    QApplication::setFont(target.text.button.font(display.textScale), "QPushButton");
+    QApplication::setLayoutDirection(target.layoutDirection);
     setWindowTitle(kProductName);
     if (window() != this)
         window()->setWindowTitle(kProductName);
@@ -211,6 +250,24 @@ void App::rebuild()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &change);
     copySync_->sync();
+}
+
+void App::applyFrame()
+{
+    // on the tree at once, and application-wide so dialogs and other windows follow too
+    const QPalette palette = controller_->theme().palette();
+    setPalette(palette);
+    QApplication::setPalette(palette);
+}
+
+void App::applySheet()
+{
+    // regenerated once a change has landed; the frames before it repaint from the palette
+    const QString sheet = controller_->theme().styleSheet();
+    if (sheet == appliedSheet_)
+        return;
+    appliedSheet_ = sheet;
+    qApp->setStyleSheet(sheet);
 }
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "core/async/stream.h"
 #include "core/theme/rudodaza_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "presentation/shared/app_scope.h"
 
 #include <QFont>
@@ -14,6 +15,8 @@ namespace orvik {
 
 class AppRouter;
 class AuthBloc;
+class SystemColorScheme;
+class ThemeController;
 class Clock;
 class LocaleCubit;
 class NotificationCopySync;
@@ -27,8 +30,10 @@ class ThemeCubit;
 class App : public QWidget, public AppScope {
     Q_OBJECT
 public:
-    // The splash waits out its minimum on the clock.
-    explicit App(std::shared_ptr<AppRouter> router, QWidget *parent = nullptr, Clock *clock = nullptr);
+    // The splash waits out its minimum on the clock, and theme changes animate on it. The system's light or
+    // dark choice comes from the platform unless a scheme is given.
+    explicit App(std::shared_ptr<AppRouter> router, QWidget *parent = nullptr, Clock *clock = nullptr,
+                 std::unique_ptr<SystemColorScheme> systemScheme = nullptr);
     ~App() override;
 
     AppRouter &router() const override { return *router_; }
@@ -36,20 +41,29 @@ public:
     LocaleCubit &localeCubit() override { return *locale_; }
     ThemeCubit &themeCubit() override { return *theme_; }
 
-    // The theme in force.
-    const RudodazaThemeData &theme() const { return themeData_; }
+    // The theme shown (a blend while a change animates), and the one carrier views read it from.
+    const RudodazaThemeData &theme() const;
+    ThemeController &themeController() const { return *controller_; }
     SplashGate *splashGate() const { return splash_; }
     SyncProgressOverlay *syncProgress() const { return overlay_; }
 
 private:
     void createAuthHolder();
     void rebuild();
+    void applyFrame();
+    void applySheet();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     std::shared_ptr<AppRouter> router_;
     std::unique_ptr<AuthBloc> authBloc_;
     std::shared_ptr<LocaleCubit> locale_;
     std::shared_ptr<ThemeCubit> theme_;
-    RudodazaThemeData themeData_;
+    std::unique_ptr<SystemColorScheme> systemScheme_;
+    std::unique_ptr<ThemeController> controller_;
+    QString appliedSheet_;
     NotificationCopySync *copySync_ = nullptr;
     SplashGate *splash_ = nullptr;
     SyncProgressOverlay *overlay_ = nullptr;
@@ -59,7 +73,8 @@ private:
     QPalette platformPalette_;
     QFont platformFont_;
     Qt::LayoutDirection platformDirection_;
-    bool platformPrefersDark_ = false;
+    QString platformSheet_;
+    bool systemPrefersDark_ = false;
 };
 
 } // namespace orvik

@@ -4,6 +4,8 @@
 #include "core/async/clock.h"
 #include "core/locale/locale_cubit.h"
 #include "core/logging/app_logger.h"
+#include "core/theme/system_color_scheme.h"
+#include "core/theme/theme_controller.h"
 #include "core/theme/theme_cubit.h"
 #include "data/sync/sync_engine.h"
 #include "presentation/router/unavailable_page.h"
@@ -151,24 +153,59 @@ TEST(App, TheBrandColourAndTheThemeModeRestyleAtOnce)
 {
     RouterWorld world;
     ShownApp shown;
-    const QColor before = QApplication::palette().color(QPalette::Highlight);
-    EXPECT_EQ(before, RudodazaTheme::defaultBrand());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(0xFF12564A));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF6F4EE));
 
     ClinicSettings row;
     row.onboardingJson = QStringLiteral("{\"wizard\":true}");
     row.brandColor = QStringLiteral("#AA3366");
     ClinicConfig::instance().apply(row);
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0xAA, 0x33, 0x66));
-    EXPECT_EQ(shown.app->theme().palette.color(QPalette::Highlight), QColor(0xAA, 0x33, 0x66));
+    EXPECT_EQ(shown.app->theme().colors.brand, QColor(0xAA, 0x33, 0x66));
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#aa3366")));
 
-    shown.app->themeCubit().setThemeMode(ThemeMode::dark);
-    EXPECT_TRUE(shown.app->theme().dark);
-    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 64);
-    shown.app->themeCubit().setThemeMode(ThemeMode::light);
-    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 200);
+    test::run(shown.app->themeCubit().setThemeMode(ThemeMode::dark));
+    EXPECT_TRUE(shown.app->theme().dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFF101C17));
+    test::run(shown.app->themeCubit().setThemeMode(ThemeMode::light));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF6F4EE));
 }
 
-TEST(App, TheTextScaleReachesPagesAndTheSplash)
+TEST(App, SystemModeFollowsTheSystemsChoiceAndAThemeChangeAnimatesOnTheClock)
+{
+    struct Scheme : SystemColorScheme {
+        bool *dark;
+        explicit Scheme(bool *d) : dark(d) {}
+        bool prefersDark() const override { return *dark; }
+    };
+    RouterWorld world;
+    FakeClock clock;
+    bool systemDark = true;
+    App app(createAppRouter(), nullptr, &clock, std::make_unique<Scheme>(&systemDark));
+    EXPECT_TRUE(app.theme().dark()); // system mode, a dark system
+
+    // the system turns light: read again when it announces a change
+    systemDark = false;
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(qApp, &themeChange);
+    EXPECT_FALSE(app.theme().dark());
+
+    ThemeController::setAnimationFactor(1.0);
+    test::run(app.themeCubit().setThemeMode(ThemeMode::dark));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF6F4EE));
+    const QString lightSheet = qApp->styleSheet();
+    clock.advance(std::chrono::milliseconds(112));
+    const QColor between = QApplication::palette().color(QPalette::Window);
+    EXPECT_LT(between.lightness(), QColor::fromRgba(0xFFF6F4EE).lightness());
+    EXPECT_GT(between.lightness(), QColor::fromRgba(0xFF101C17).lightness());
+    EXPECT_EQ(qApp->styleSheet(), lightSheet); // the sheet waits for the end
+    clock.advance(std::chrono::milliseconds(96));
+    ThemeController::setAnimationFactor(0);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFF101C17));
+    EXPECT_NE(qApp->styleSheet(), lightSheet);
+}
+
+TEST(App, TheTextScaleRebuildsTheFontsOfTheTypeScale)
 {
     RouterWorld world;
     ShownApp shown;
@@ -176,16 +213,19 @@ TEST(App, TheTextScaleReachesPagesAndTheSplash)
     auto *title = shown.app->splashGate()->splash()->findChild<QLabel *>();
     ASSERT_NE(title, nullptr);
     const double splashTitle = title->font().pointSizeF();
+    // the body style, 13 px
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75);
 
-    shown.app->themeCubit().setTextScaleFactor(1.3);
-    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), RudodazaTheme::kBasePointSize * 1.3);
+    test::run(shown.app->themeCubit().setTextScale(1.3));
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75 * 1.3);
     EXPECT_NEAR(title->font().pointSizeF(), splashTitle * 1.3, 0.01);
+    EXPECT_DOUBLE_EQ(shown.app->themeController().textScale(), 1.3);
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
-    EXPECT_DOUBLE_EQ(shown.router().currentPage()->font().pointSizeF(), RudodazaTheme::kBasePointSize * 1.3);
+    EXPECT_DOUBLE_EQ(shown.router().currentPage()->font().pointSizeF(), 13 * 0.75 * 1.3);
 
-    // out of range is held to the sane span
-    shown.app->themeCubit().setTextScaleFactor(9);
-    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), RudodazaTheme::kBasePointSize * DisplaySettings::kMaxTextScale);
+    // a scale no start could read back is refused and changes nothing
+    EXPECT_THROW(test::run(shown.app->themeCubit().setTextScale(9)), AppException);
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75 * 1.3);
 }
 
 TEST(App, TheSplashCoversTheFirstGuardRunForAtLeastItsMinimum)

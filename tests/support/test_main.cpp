@@ -2,6 +2,8 @@
 // folder (and home) for every test.
 #include "support/test_env.h"
 
+#include "core/theme/theme_controller.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     orvik::test::prepareProcessEnvironment();
+    // theme changes land at once; the tests of the transition drive it on their own clock
+    orvik::ThemeController::setAnimationFactor(0);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Halvaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvik"));

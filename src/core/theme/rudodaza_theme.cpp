@@ -1,64 +1,129 @@
 #include "core/theme/rudodaza_theme.h"
 
-#include <QStringList>
-
-#include <cmath>
+#include "core/theme/app_fonts.h"
 
 namespace orvik {
 
 namespace {
 
-// WCAG relative luminance
-double luminance(const QColor &c)
+QString css(const QColor &c)
 {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     const QColor rgb = c.toRgb();
-    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+    if (rgb.alpha() == 255)
+        return rgb.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(rgb.red())
+        .arg(rgb.green())
+        .arg(rgb.blue())
+        .arg(rgb.alpha());
 }
 
-struct Roles {
-    QColor window, windowText, base, alternateBase, text, button, buttonText, mid, dark, light, placeholder,
-        toolTipBase, toolTipText, disabledText;
-};
-
-QPalette paletteOf(const Roles &r, const QColor &accent, const QColor &link)
+// A translucent ink laid over the ground it is read on, for the palette roles the toolkit blends itself.
+QColor over(const QColor &ink, const QColor &ground)
 {
-    QPalette p;
-    p.setColor(QPalette::Window, r.window);
-    p.setColor(QPalette::WindowText, r.windowText);
-    p.setColor(QPalette::Base, r.base);
-    p.setColor(QPalette::AlternateBase, r.alternateBase);
-    p.setColor(QPalette::Text, r.text);
-    p.setColor(QPalette::Button, r.button);
-    p.setColor(QPalette::ButtonText, r.buttonText);
-    p.setColor(QPalette::BrightText, QColor(Qt::white));
-    p.setColor(QPalette::Light, r.light);
-    p.setColor(QPalette::Midlight, r.light);
-    p.setColor(QPalette::Mid, r.mid);
-    p.setColor(QPalette::Dark, r.dark);
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0, 90));
-    p.setColor(QPalette::PlaceholderText, r.placeholder);
-    p.setColor(QPalette::ToolTipBase, r.toolTipBase);
-    p.setColor(QPalette::ToolTipText, r.toolTipText);
-    p.setColor(QPalette::Highlight, accent);
-    p.setColor(QPalette::HighlightedText, RudodazaTheme::onColor(accent));
-    p.setColor(QPalette::Link, link);
-    p.setColor(QPalette::LinkVisited, link.darker(115));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, r.disabledText);
-    return p;
-}
-
-QColor brandOr(const std::optional<QColor> &brand)
-{
-    return brand && brand->isValid() ? brand->toRgb() : RudodazaTheme::defaultBrand();
+    const double a = ink.alphaF();
+    return QColor::fromRgbF(ink.redF() * a + ground.redF() * (1 - a), ink.greenF() * a + ground.greenF() * (1 - a),
+                            ink.blueF() * a + ground.blueF() * (1 - a));
 }
 
 } // namespace
 
-QColor RudodazaTheme::defaultBrand()
+QPalette RudodazaThemeData::palette() const
 {
-    return QColor(0x0F, 0x76, 0x6E);
+    const RudodazaColors &c = colors;
+    QPalette p;
+    p.setColor(QPalette::Window, c.canvas);
+    p.setColor(QPalette::WindowText, c.ink);
+    p.setColor(QPalette::Base, c.surface);
+    p.setColor(QPalette::AlternateBase, c.surfaceSunken);
+    p.setColor(QPalette::Text, c.ink);
+    p.setColor(QPalette::PlaceholderText, c.inkFaint);
+    p.setColor(QPalette::Highlight, c.brand);
+    p.setColor(QPalette::HighlightedText, c.onBrand);
+    p.setColor(QPalette::Link, c.brand);
+    p.setColor(QPalette::LinkVisited, c.brandDeep);
+    p.setColor(QPalette::Button, c.surface);
+    p.setColor(QPalette::ButtonText, c.ink);
+    p.setColor(QPalette::BrightText, c.onDanger);
+    p.setColor(QPalette::ToolTipBase, c.ink);
+    p.setColor(QPalette::ToolTipText, c.canvas);
+    // the platform style draws bevels and frames from these: opaque outline tones of the palette
+    p.setColor(QPalette::Light, c.surface);
+    p.setColor(QPalette::Midlight, over(c.hairline, c.surface));
+    p.setColor(QPalette::Mid, over(c.borderStrong, c.surface));
+    p.setColor(QPalette::Dark, over(c.inkMuted, c.surface));
+    p.setColor(QPalette::Shadow, over(c.inkSoft, c.surface));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c.inkFaint);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, over(c.inkFaint, c.canvas));
+    return p;
+}
+
+QFont RudodazaThemeData::baseFont(double textScale) const
+{
+    return text.body.font(textScale);
+}
+
+QString RudodazaThemeData::styleSheet(double) const
+{
+    const RudodazaColors &c = colors;
+    QString s;
+    // buttons: outlined by default, filled and text by their kind; stadium ends. An explicit text alignment
+    // makes the sheet lay out icon and text itself, which keeps a right-to-left label beside its icon (the
+    // platform's label code it otherwise falls back to pushes it to the far edge).
+    s += QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 16px;"
+                        " padding: 6px 13px; text-align: center; }\n")
+             .arg(css(c.brand));
+    s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(css(c.brandTint));
+    s += QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }\n").arg(css(c.inkFaint), css(c.border));
+    s += QStringLiteral("QPushButton[kind=\"filled\"] { color: %1; background: %2; border: none; border-radius: 20px;"
+                        " padding: 10px 18px; }\n")
+             .arg(css(c.onBrand), css(c.brand));
+    s += QStringLiteral("QPushButton[kind=\"filled\"]:disabled { background: %1; color: %2; }\n")
+             .arg(css(c.borderStrong), css(c.inkFaint));
+    s += QStringLiteral("QPushButton[kind=\"text\"], QPushButton:flat { color: %1; background: transparent; border: none;"
+                        " padding: 6px 10px; }\n")
+             .arg(css(c.brand));
+    s += QStringLiteral("QPushButton[kind=\"text\"]:hover, QPushButton:flat:hover { background: %1; }\n")
+             .arg(css(c.brandTint));
+    // fields: filled with surface, a 12 px outline that turns brand with focus and danger with an error
+    const QString fields = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox");
+    s += fields
+        + QStringLiteral(" { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 9px 12px;"
+                         " selection-background-color: %4; selection-color: %5; }\n")
+              .arg(css(c.surface), css(c.ink), css(c.borderStrong), css(c.brand), css(c.onBrand));
+    s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
+                        " QComboBox:focus { border: 2px solid %1; padding: 8px 11px; }\n")
+             .arg(css(c.brand));
+    s += QStringLiteral("QLineEdit[error=\"true\"] { border: 2px solid %1; padding: 8px 11px; }\n").arg(css(c.danger));
+    s += QStringLiteral("QLineEdit:disabled { color: %1; }\n").arg(css(c.inkFaint));
+    // cards and dialogs
+    s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }\n")
+             .arg(css(c.surface), css(c.border));
+    s += QStringLiteral("QDialog { background: %1; }\n").arg(css(c.surface));
+    // chips
+    s += QStringLiteral("QLabel[chip=\"true\"] { background: %1; color: %2; border-radius: 10px; padding: 4px 10px; }\n")
+             .arg(css(c.surfaceSunken), css(c.ink));
+    s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; text-align: center; }\n"
+                        "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
+             .arg(css(c.surfaceSunken), css(c.brand));
+    s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
+             .arg(css(c.ink), css(c.canvas));
+    return s;
+}
+
+RudodazaThemeData RudodazaThemeData::lerp(const RudodazaThemeData &from, const RudodazaThemeData &to, double t)
+{
+    RudodazaThemeData out = t < 0.5 ? from : to;
+    out.colors = from.colors.lerp(&to.colors, t);
+    out.glass = from.glass.lerp(&to.glass, t);
+    return out;
+}
+
+bool RudodazaThemeData::operator==(const RudodazaThemeData &o) const
+{
+    return colors == o.colors && text == o.text && glass == o.glass && brightness == o.brightness
+        && persian == o.persian && layoutDirection == o.layoutDirection;
 }
 
 Qt::LayoutDirection RudodazaTheme::directionFor(const QLocale &locale)
@@ -66,48 +131,34 @@ Qt::LayoutDirection RudodazaTheme::directionFor(const QLocale &locale)
     return locale.language() == QLocale::Persian ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-QFont RudodazaTheme::fontFor(const QLocale &locale)
+RudodazaThemeData RudodazaTheme::light(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor)
 {
-    QFont font;
-    // the families ship with the application when present; otherwise the system's fallback is used
-    if (locale.language() == QLocale::Persian)
-        font.setFamilies({QStringLiteral("Vazirmatn"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    else
-        font.setFamilies(
-            {QStringLiteral("Schibsted Grotesk"), QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(kBasePointSize);
-    return font;
+    return build(RudodazaColors::light(brandColor), Brightness::light, locale);
 }
 
-QColor RudodazaTheme::onColor(const QColor &background)
+RudodazaThemeData RudodazaTheme::dark(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor)
 {
-    // contrast against white (1.05) versus against black (0.05)
-    const double l = luminance(background);
-    return (1.05 / (l + 0.05)) >= ((l + 0.05) / 0.05) ? QColor(Qt::white) : QColor(0x11, 0x14, 0x18);
+    return build(RudodazaColors::dark(brandColor), Brightness::dark, locale);
 }
 
-RudodazaThemeData RudodazaTheme::light(const QLocale &locale, const std::optional<QColor> &brandColor)
+RudodazaThemeData RudodazaTheme::lightbox(const std::optional<QLocale> &locale,
+                                          const std::optional<QColor> &brandColor)
 {
-    const QColor brand = brandOr(brandColor);
-    Roles r{QColor(0xF6, 0xF7, 0xF5), QColor(0x1B, 0x1F, 0x24), QColor(Qt::white), QColor(0xEF, 0xF2, 0xF0),
-            QColor(0x1B, 0x1F, 0x24), QColor(0xEC, 0xEF, 0xEC), QColor(0x1B, 0x1F, 0x24), QColor(0xC4, 0xCA, 0xC6),
-            QColor(0x8A, 0x92, 0x8D), QColor(Qt::white), QColor(0x7A, 0x82, 0x7D), QColor(0x1B, 0x1F, 0x24),
-            QColor(0xF6, 0xF7, 0xF5), QColor(0xA3, 0xA9, 0xA5)};
-    // a very light brand colour would vanish on the light window: darken it for text uses
-    const QColor link = luminance(brand) > 0.45 ? brand.darker(160) : brand;
-    return RudodazaThemeData{paletteOf(r, brand, link), fontFor(locale), directionFor(locale), false};
+    return build(RudodazaColors::lightbox(brandColor), Brightness::dark, locale);
 }
 
-RudodazaThemeData RudodazaTheme::dark(const QLocale &locale, const std::optional<QColor> &brandColor)
+RudodazaThemeData RudodazaTheme::build(const RudodazaColors &palette, Brightness brightness,
+                                       const std::optional<QLocale> &locale)
 {
-    const QColor brand = brandOr(brandColor);
-    Roles r{QColor(0x15, 0x18, 0x1C), QColor(0xE6, 0xE9, 0xEC), QColor(0x1D, 0x21, 0x26), QColor(0x23, 0x28, 0x2E),
-            QColor(0xE6, 0xE9, 0xEC), QColor(0x25, 0x2A, 0x30), QColor(0xE6, 0xE9, 0xEC), QColor(0x3A, 0x41, 0x48),
-            QColor(0x0C, 0x0E, 0x10), QColor(0x33, 0x39, 0x40), QColor(0x8B, 0x93, 0x9B), QColor(0xE6, 0xE9, 0xEC),
-            QColor(0x15, 0x18, 0x1C), QColor(0x6B, 0x73, 0x7B)};
-    // a dark brand colour would vanish on the dark window: lighten it
-    const QColor accent = luminance(brand) < 0.12 ? brand.lighter(150) : brand;
-    return RudodazaThemeData{paletteOf(r, accent, accent.lighter(115)), fontFor(locale), directionFor(locale), true};
+    RudodazaThemeData theme;
+    theme.persian = locale && locale->language() == QLocale::Persian;
+    theme.text = RudodazaText::build(theme.persian);
+    theme.colors = palette;
+    theme.brightness = brightness;
+    // the glass look is never drawn: every surface shows its plain look
+    theme.glass = (brightness == Brightness::light ? GlassTheme::light() : GlassTheme::dark()).copyWith(false);
+    theme.layoutDirection = locale ? directionFor(*locale) : Qt::LeftToRight;
+    return theme;
 }
 
 } // namespace orvik

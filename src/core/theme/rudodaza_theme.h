@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/theme/glass_theme.h"
+#include "core/theme/rudodaza_colors.h"
+#include "core/theme/rudodaza_text.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLocale>
@@ -9,28 +13,45 @@
 
 namespace orvik {
 
-// One of the application's two themes for a language: colours, the base font and the reading direction.
+enum class Brightness { light, dark };
+
+// One assembled theme: the palette, the type scale and the glass values (off in every theme the
+// application builds), with the toolkit palette and the style sheet generated from them.
 struct RudodazaThemeData {
-    QPalette palette;
-    QFont font;
+    RudodazaColors colors;
+    RudodazaText text;
+    GlassTheme glass;
+    Brightness brightness = Brightness::light;
+    bool persian = false;
     Qt::LayoutDirection layoutDirection = Qt::LeftToRight;
-    bool dark = false;
+
+    bool dark() const { return brightness == Brightness::dark; }
+    // Window canvas, Base surface, AlternateBase surfaceSunken, Text and WindowText ink, PlaceholderText
+    // inkFaint, Highlight brand, HighlightedText onBrand, Link brand.
+    QPalette palette() const;
+    // The default family ("Vazirmatn" in Persian, "SchibstedGrotesk" otherwise) in the body style.
+    QFont baseFont(double textScale = 1.0) const;
+    // The component looks (buttons, fields, cards, chips, dialogs) for the application.
+    QString styleSheet(double textScale = 1.0) const;
+
+    // Colours and glass blended; the type scale and the rest switch at the half.
+    static RudodazaThemeData lerp(const RudodazaThemeData &from, const RudodazaThemeData &to, double t);
+    bool operator==(const RudodazaThemeData &other) const;
 };
 
-// The design system's themes. The clinic's brand colour (none: the default teal) tints the highlight and
-// link roles; Persian reads right to left with Vazirmatn, English left to right with Schibsted Grotesk.
+// The three themes of the application, for a language (absent: not Persian) and the clinic's brand colour
+// (absent: the design system's own green).
 class RudodazaTheme {
 public:
-    static constexpr double kBasePointSize = 10.0;
-
-    static QColor defaultBrand();
-    static RudodazaThemeData light(const QLocale &locale, const std::optional<QColor> &brandColor);
-    static RudodazaThemeData dark(const QLocale &locale, const std::optional<QColor> &brandColor);
+    static RudodazaThemeData light(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor);
+    static RudodazaThemeData dark(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor);
+    static RudodazaThemeData lightbox(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor);
 
     static Qt::LayoutDirection directionFor(const QLocale &locale);
-    static QFont fontFor(const QLocale &locale);
-    // Black or white, whichever reads better on the colour.
-    static QColor onColor(const QColor &background);
+
+private:
+    static RudodazaThemeData build(const RudodazaColors &palette, Brightness brightness,
+                                   const std::optional<QLocale> &locale);
 };
 
 } // namespace orvik

@@ -1,11 +1,20 @@
 #include "core/theme/theme_cubit.h"
 
-#include "core/logging/app_logger.h"
+#include "core/errors/app_exception.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace orvik {
+
+namespace {
+
+void requireSaved(bool saved, const QString &key)
+{
+    if (!saved)
+        throw AppException(QStringLiteral("Could not save the preference ") + key);
+}
+
+} // namespace
 
 QString themeModeName(ThemeMode mode)
 {
@@ -29,56 +38,73 @@ ThemeMode themeModeFromName(const QString &name)
     return ThemeMode::system;
 }
 
-double DisplaySettings::clampTextScale(double factor)
+DisplaySettings DisplaySettings::copyWith(const Changes &changes) const
 {
-    if (!std::isfinite(factor))
-        return 1.0;
-    return std::clamp(factor, kMinTextScale, kMaxTextScale);
+    DisplaySettings s = *this;
+    if (changes.themeMode)
+        s.themeMode = *changes.themeMode;
+    if (changes.textScale)
+        s.textScale = *changes.textScale;
+    if (changes.glassEnabled)
+        s.glassEnabled = *changes.glassEnabled;
+    return s;
 }
 
-DisplaySettings ThemeCubit::read(const PreferencesStore &preferences)
+bool DisplaySettings::usableTextScale(double scale)
+{
+    return std::isfinite(scale) && scale >= kMinTextScale && scale <= kMaxTextScale;
+}
+
+DisplaySettings ThemeCubit::initial(const PreferencesStore &preferences)
 {
     DisplaySettings s;
     if (const auto mode = preferences.getString(kThemeMode))
         s.themeMode = themeModeFromName(*mode);
-    if (const auto scale = preferences.getDouble(kTextScale))
-        s.textScaleFactor = DisplaySettings::clampTextScale(*scale);
-    if (const auto glass = preferences.getBool(kGlass))
-        s.glassSurfaces = *glass;
+    if (const auto scale = preferences.getDouble(kTextScale); scale && DisplaySettings::usableTextScale(*scale))
+        s.textScale = *scale;
+    if (const auto glass = preferences.getBool(kGlassEnabled))
+        s.glassEnabled = *glass;
     return s;
 }
 
 ThemeCubit::ThemeCubit(std::shared_ptr<PreferencesStore> preferences)
-    : preferences_(std::move(preferences)), state_(preferences_ ? read(*preferences_) : DisplaySettings{})
+    : preferences_(std::move(preferences)), state_(preferences_ ? initial(*preferences_) : DisplaySettings{})
 {
 }
 
-void ThemeCubit::setThemeMode(ThemeMode mode)
+QCoro::Task<> ThemeCubit::setThemeMode(ThemeMode mode)
 {
-    if (preferences_ && !preferences_->setString(kThemeMode, themeModeName(mode)))
-        AppLogger::info(QStringLiteral("Theme"), QStringLiteral("theme mode not saved"));
-    DisplaySettings next = settings();
-    next.themeMode = mode;
-    state_.set(next);
+    if (mode == settings().themeMode)
+        co_return;
+    if (preferences_)
+        requireSaved(preferences_->setString(kThemeMode, themeModeName(mode)), kThemeMode);
+    DisplaySettings::Changes changes;
+    changes.themeMode = mode;
+    publish(settings().copyWith(changes));
 }
 
-void ThemeCubit::setTextScaleFactor(double factor)
+QCoro::Task<> ThemeCubit::setTextScale(double scale)
 {
-    const double clamped = DisplaySettings::clampTextScale(factor);
-    if (preferences_ && !preferences_->setDouble(kTextScale, clamped))
-        AppLogger::info(QStringLiteral("Theme"), QStringLiteral("text scale not saved"));
-    DisplaySettings next = settings();
-    next.textScaleFactor = clamped;
-    state_.set(next);
+    if (!DisplaySettings::usableTextScale(scale))
+        throw AppException(QStringLiteral("A text scale from 0.5 to 3 is needed, not ") + QString::number(scale));
+    if (scale == settings().textScale)
+        co_return;
+    if (preferences_)
+        requireSaved(preferences_->setDouble(kTextScale, scale), kTextScale);
+    DisplaySettings::Changes changes;
+    changes.textScale = scale;
+    publish(settings().copyWith(changes));
 }
 
-void ThemeCubit::setGlassSurfaces(bool on)
+QCoro::Task<> ThemeCubit::setGlassEnabled(bool enabled)
 {
-    if (preferences_ && !preferences_->setBool(kGlass, on))
-        AppLogger::info(QStringLiteral("Theme"), QStringLiteral("glass setting not saved"));
-    DisplaySettings next = settings();
-    next.glassSurfaces = on;
-    state_.set(next);
+    if (enabled == settings().glassEnabled)
+        co_return;
+    if (preferences_)
+        requireSaved(preferences_->setBool(kGlassEnabled, enabled), kGlassEnabled);
+    DisplaySettings::Changes changes;
+    changes.glassEnabled = enabled;
+    publish(settings().copyWith(changes));
 }
 
 } // namespace orvik

@@ -6,53 +6,67 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+#include <qcorotask.h>
 
 namespace orvik {
 
-enum class ThemeMode { light, dark, system };
+enum class ThemeMode { system, light, dark };
 
-// "light", "dark", "system"; anything else reads as system.
+// "system", "light", "dark"; any other text (other case included) reads as system.
 QString themeModeName(ThemeMode mode);
 ThemeMode themeModeFromName(const QString &name);
 
-// How this device shows the application.
+// This device's display choices.
 struct DisplaySettings {
-    static constexpr double kMinTextScale = 0.8;
-    static constexpr double kMaxTextScale = 1.6;
+    // A stored scale outside this span (or not a number) reads as 1.0: a damaged preference must not make
+    // the whole interface, the card that sets it included, unusable.
+    static constexpr double kMinTextScale = 0.5;
+    static constexpr double kMaxTextScale = 3.0;
 
     ThemeMode themeMode = ThemeMode::system;
-    double textScaleFactor = 1.0;
-    bool glassSurfaces = false;
+    double textScale = 1.0;
+    // Stored and shown only: every theme draws its surfaces plain whatever it says.
+    bool glassEnabled = true;
+
+    struct Changes {
+        std::optional<ThemeMode> themeMode;
+        std::optional<double> textScale;
+        std::optional<bool> glassEnabled;
+    };
+    DisplaySettings copyWith(const Changes &changes) const;
+
+    static bool usableTextScale(double scale);
 
     bool operator==(const DisplaySettings &) const = default;
-
-    // Within [kMinTextScale, kMaxTextScale]; a value that is not a number gives 1.
-    static double clampTextScale(double factor);
 };
 
-// The state holder of the display settings, kept in this device's preferences.
+// The state holder of the display settings, kept in this device's preferences. Each setter writes first and
+// publishes only what was saved; the current value again writes and publishes nothing.
 class ThemeCubit {
 public:
-    static inline const QString kThemeMode = QStringLiteral("display_theme_mode");
-    static inline const QString kTextScale = QStringLiteral("display_text_scale");
-    static inline const QString kGlass = QStringLiteral("display_glass_surfaces");
+    static inline const QString kThemeMode = QStringLiteral("app_theme_mode");
+    static inline const QString kTextScale = QStringLiteral("app_text_scale");
+    static inline const QString kGlassEnabled = QStringLiteral("app_glass_enabled");
 
     explicit ThemeCubit(std::shared_ptr<PreferencesStore> preferences);
 
     const DisplaySettings &settings() const { return state_.value(); }
-    // Emits on every change.
     const Observable<DisplaySettings> &state() const { return state_; }
 
-    // Each stores its value and emits when the settings change; a value that could not be saved is still
-    // applied for this run.
-    void setThemeMode(ThemeMode mode);
-    void setTextScaleFactor(double factor);
-    void setGlassSurfaces(bool on);
+    // A failed write throws and publishes nothing.
+    QCoro::Task<> setThemeMode(ThemeMode mode);
+    // A scale that is not a finite number from 0.5 to 3 is refused.
+    QCoro::Task<> setTextScale(double scale);
+    QCoro::Task<> setGlassEnabled(bool enabled);
 
     // The stored settings; absent or unreadable values give their defaults.
-    static DisplaySettings read(const PreferencesStore &preferences);
+    static DisplaySettings initial(const PreferencesStore &preferences);
 
 private:
+    void publish(const DisplaySettings &next) { state_.set(next); }
+
     std::shared_ptr<PreferencesStore> preferences_;
     Observable<DisplaySettings> state_;
 };

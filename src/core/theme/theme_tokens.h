@@ -1,8 +1,7 @@
 #pragma once
 
-// The named spacing, size and type tokens pages lay themselves out with; a page never writes a pixel
-// count of its own. The values are the ones the entry pages were drawn with until the UI kit sets the
-// design system's own.
+// The named spacing and size tokens pages lay themselves out with; a page never writes a pixel count of its
+// own. Type sizes come from the design system's type scale (RudodazaText), colours from its palette.
 namespace orvik::tokens {
 
 // Gaps between and around elements, in pixels.
@@ -29,16 +28,5 @@ inline constexpr int iconMd = 22;
 inline constexpr int entryColumn = 440;     // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
 } // namespace size
-
-// Font sizes as factors of the inherited font (the text scale is the application font).
-namespace type {
-inline constexpr double brand = 2.2;
-inline constexpr double pageTitle = 1.45;
-inline constexpr double frameSubtitle = 1.25;
-inline constexpr double cardTitle = 1.15;
-inline constexpr double lead = 1.05;
-inline constexpr double body = 1.0;
-inline constexpr double small = 0.9;
-} // namespace type
 
 } // namespace orvik::tokens

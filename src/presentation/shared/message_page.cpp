@@ -2,6 +2,7 @@
 
 #include "core/text/text_search.h"
 #include "l10n/app_localizations.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -46,7 +47,10 @@ MessagePage::MessagePage(TextsOf texts, QString detail, QWidget *parent) : QWidg
     layout->addWidget(action_, 0, Qt::AlignHCenter);
     layout->addStretch();
     setDetail(detail);
-    applyFonts();
+    Theme::styleText(title_, &RudodazaText::title, &RudodazaColors::ink);
+    Theme::styleText(body_, &RudodazaText::body, &RudodazaColors::inkSoft);
+    Theme::styleText(detail_, &RudodazaText::meta, &RudodazaColors::inkMuted);
+    action_->setProperty("kind", QStringLiteral("filled"));
     retranslate();
 }
 
@@ -67,8 +71,6 @@ void MessagePage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
-    else if (event->type() == QEvent::FontChange)
-        applyFonts();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         // a label keeps the text layout it made before a restyle; lay the address out afresh
         const QString shown = detail_->text();
@@ -84,18 +86,6 @@ void MessagePage::retranslate()
     body_->setText(t.body);
     action_->setText(t.action);
     action_->setVisible(!t.action.isEmpty());
-}
-
-void MessagePage::applyFonts()
-{
-    // sizes relative to the inherited font: the text scale lives in the application font
-    QFont title = font();
-    title.setPointSizeF(font().pointSizeF() * 1.8);
-    title.setBold(true);
-    title_->setFont(title);
-    QFont detail = font();
-    detail.setPointSizeF(font().pointSizeF() * 0.9);
-    detail_->setFont(detail);
 }
 
 } // namespace orvik

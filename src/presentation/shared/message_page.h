@@ -13,7 +13,7 @@ class AppLocalizations;
 
 // A full page that states one thing: a title, a sentence, an optional detail line (an address, a version)
 // and an optional action. Its texts come from the catalogue installed above it and follow language
-// changes; its type sizes follow the application font (so the user's text scale reaches them).
+// changes; its type comes from the design system's scale at the user's text scale.
 class MessagePage : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +41,6 @@ protected:
 
 private:
     void retranslate();
-    void applyFonts();
 
     TextsOf texts_;
     QLabel *title_ = nullptr;

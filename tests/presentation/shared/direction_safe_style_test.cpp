@@ -1,4 +1,5 @@
 #include "presentation/shared/direction_safe_style.h"
+#include "core/theme/rudodaza_theme.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 using namespace orvik;
 
@@ -20,19 +23,26 @@ struct Span {
     bool empty() const { return right < left; }
 };
 
-// Columns of the icon (pure red) and of the text (dark pixels) in the button's picture.
-std::pair<Span, Span> iconAndText(QPushButton &button)
+// Columns of the icon (pure red) and of the text (pixels near the text colour; dark unless given) in the
+// button's picture, inside its outline.
+std::pair<Span, Span> iconAndText(QPushButton &button, std::optional<QColor> textColour = std::nullopt)
 {
     const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
     Span icon;
     Span text;
-    for (int y = 0; y < image.height(); ++y)
+    const auto isText = [&textColour](const QColor &c) {
+        if (!textColour)
+            return c.red() < 90 && c.green() < 90 && c.blue() < 90;
+        return std::abs(c.red() - textColour->red()) + std::abs(c.green() - textColour->green())
+            + std::abs(c.blue() - textColour->blue()) < 90;
+    };
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
                 icon.left = std::min(icon.left, x);
                 icon.right = std::max(icon.right, x);
-            } else if (c.red() < 90 && c.green() < 90 && c.blue() < 90 && x > 3 && x < image.width() - 4) {
+            } else if (isText(c) && x > 3 && x < image.width() - 4) {
                 text.left = std::min(text.left, x);
                 text.right = std::max(text.right, x);
             }
@@ -71,5 +81,24 @@ TEST(DirectionSafeStyle, KeepsAButtonsTextBesideItsIconWhenTheWholeApplicationIs
             EXPECT_GT(gapBetween(icon, text), 100); // the fault this style is for
         }
     }
+
+    // the same under the application's style sheet, which draws styled buttons itself
+    const RudodazaThemeData theme = RudodazaTheme::light(QLocale(QLocale::Persian), std::nullopt);
+    qApp->setStyleSheet(theme.styleSheet());
+    for (const char *kind : {"", "filled", "text"}) {
+        SCOPED_TRACE(kind);
+        QPushButton button(QIcon(red), QString::fromUtf8("خروج"));
+        button.setStyle(&style);
+        button.setProperty("kind", QString::fromLatin1(kind));
+        button.resize(480, 40);
+        button.ensurePolished();
+        const QColor ink = std::string(kind) == "filled" ? theme.colors.onBrand : theme.colors.brand;
+        const auto [icon, text] = iconAndText(button, ink);
+        ASSERT_FALSE(icon.empty());
+        ASSERT_FALSE(text.empty());
+        EXPECT_LT(gapBetween(icon, text), 16);
+        EXPECT_LT(text.right, icon.left);
+    }
+    qApp->setStyleSheet(QString());
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -119,9 +120,7 @@ void DeviceBlockedPage::render()
     tintLabel(message_, gateSecondaryText(palette()));
     tintLabel(deviceLine_, palette().color(QPalette::Text));
     tintLabel(hint_, palette().color(QPalette::PlaceholderText));
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * tokens::type::small);
-    hint_->setFont(small);
+    hint_->setFont(Theme::font(this, Theme::mt(this).meta, hint_->text()));
 
     approvalBlock_->setVisible(view == View::approval);
     if (view == View::approval) {

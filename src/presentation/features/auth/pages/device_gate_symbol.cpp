@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_tokens.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -107,7 +108,7 @@ QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size)
 
 QColor gateWarningColor()
 {
-    return QColor(0xB4, 0x53, 0x09);
+    return Theme::mc(nullptr).accentDeep;
 }
 
 QColor gateSecondaryText(const QPalette &p)

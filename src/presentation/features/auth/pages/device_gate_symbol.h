@@ -37,7 +37,7 @@ private:
 enum class GateButtonGlyph { refresh, logOut };
 QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size = 18);
 
-// The design system's warning colour.
+// The design system's warning ink (accentDeep) of the theme in force.
 QColor gateWarningColor();
 // Body text a step quieter than the main text.
 QColor gateSecondaryText(const QPalette &palette);

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -76,9 +77,7 @@ void DeviceNotReadyPage::rebuild()
     tintLabel(explanation_, gateSecondaryText(palette()));
     stillFailingLine_->setText(l10n->deviceNotReadyStillFailing());
     tintLabel(stillFailingLine_, gateWarningColor());
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.9);
-    stillFailingLine_->setFont(small);
+    stillFailingLine_->setFont(Theme::font(this, Theme::mt(this).meta, stillFailingLine_->text()));
     stillFailingBlock_->setVisible(stillFailing_);
     retry_->setText(l10n->deviceNotReadyRetry());
     // the spinner stands alone while busy

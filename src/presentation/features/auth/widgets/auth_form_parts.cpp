@@ -6,6 +6,7 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QAction>
 #include <QEvent>
@@ -19,7 +20,7 @@
 
 namespace orvik {
 
-QColor entryDangerColour() { return QColor(0xC6, 0x28, 0x28); }
+QColor entryDangerColour() { return Theme::mc(nullptr).danger; }
 
 QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
 {
@@ -197,10 +198,10 @@ QString NewPasswordFields::password() const { return password_.edit->text(); }
 
 namespace {
 
-QLabel *centred(QWidget *parent, const QString &name, qreal scale, bool bold)
+QLabel *centred(QWidget *parent, const QString &name, TextStyle RudodazaText::*style, QColor RudodazaColors::*ink)
 {
     QLabel *label = centredLabel(parent, name);
-    setScaledFont(label, parent->font(), scale, bold);
+    Theme::styleText(label, style, ink);
     return label;
 }
 
@@ -224,8 +225,14 @@ QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &
     return button;
 }
 
-QLabel *pageTitle(QWidget *parent) { return centred(parent, QStringLiteral("pageTitle"), 1.5, true); }
-QLabel *pageSubtitle(QWidget *parent) { return centred(parent, QStringLiteral("pageSubtitle"), 1.0, false); }
+QLabel *pageTitle(QWidget *parent)
+{
+    return centred(parent, QStringLiteral("pageTitle"), &RudodazaText::title, &RudodazaColors::ink);
+}
+QLabel *pageSubtitle(QWidget *parent)
+{
+    return centred(parent, QStringLiteral("pageSubtitle"), &RudodazaText::body, &RudodazaColors::inkSoft);
+}
 
 BackArrowButton::BackArrowButton(QWidget *parent) : QToolButton(parent)
 {

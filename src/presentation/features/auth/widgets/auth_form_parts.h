@@ -22,7 +22,7 @@ class SignInFrame;
 class BackArrowButton;
 class BusyButton;
 
-// The danger colour of the entry forms' messages.
+// The danger colour of the entry forms' messages: the palette's danger role of the theme in force.
 QColor entryDangerColour();
 
 // The line icons the entry pages add to the sign-in form's set.

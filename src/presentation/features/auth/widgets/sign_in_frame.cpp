@@ -1,6 +1,7 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 
 #include "core/theme/theme_tokens.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -26,14 +27,6 @@ QLabel *centredLabel(QWidget *parent, const QString &name)
     QLabel *label = wrappedLabel(parent, name);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-void setScaledFont(QWidget *widget, const QFont &base, qreal factor, bool bold)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    widget->setFont(font);
 }
 
 SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
@@ -66,7 +59,11 @@ SignInFrame::SignInFrame(QWidget *parent) : QWidget(parent)
     footer_->hide();
     column->addWidget(footer_);
     column->addStretch();
-    applyFonts();
+    // the product's name in the brand colour, which the clinic's own colour replaces
+    Theme::styleText(brand_, &RudodazaText::display, &RudodazaColors::brand);
+    // the subtitle is the page's own title
+    Theme::styleText(subtitle_, &RudodazaText::title, &RudodazaColors::ink);
+    Theme::styleText(footer_, &RudodazaText::meta, &RudodazaColors::inkMuted);
 }
 
 void SignInFrame::setSubtitle(const QString &text)
@@ -92,7 +89,8 @@ QVBoxLayout *SignInFrame::content(bool card)
         return contentLayout_;
     auto *panel = new QFrame(column_);
     panel->setObjectName(QStringLiteral("signInCard"));
-    panel->setFrameShape(QFrame::StyledPanel);
+    // the card look of the application's style sheet: surface, a 1 px border, corners of 16
+    panel->setProperty("card", true);
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Base);
     contentLayout_->addWidget(panel);
@@ -102,29 +100,13 @@ QVBoxLayout *SignInFrame::content(bool card)
     return inner;
 }
 
-void SignInFrame::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        applyFonts();
-}
-
-void SignInFrame::applyFonts()
-{
-    // relative to the inherited font, so the user's text scale reaches them
-    setScaledFont(brand_, font(), tokens::type::brand, true);
-    QPalette brandPalette = brand_->palette();
-    brandPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    brand_->setPalette(brandPalette);
-    setScaledFont(subtitle_, font(), tokens::type::frameSubtitle, false);
-}
-
 // --- BusyButton ---
 
 BusyButton::BusyButton(QWidget *parent) : QPushButton(parent), spin_(new QTimer(this))
 {
     setMinimumHeight(tokens::size::control);
     setCursor(Qt::PointingHandCursor);
+    setProperty("kind", QStringLiteral("filled"));
     spin_->setInterval(40);
     connect(spin_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 30) % 360;
@@ -158,11 +140,13 @@ void BusyButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, 8, 8);
+    // a stadium, as the filled buttons of the design system
+    const qreal radius = box.height() / 2;
+    painter.drawRoundedRect(box, radius, radius);
     if (hasFocus()) {
         painter.setPen(QPen(fill.darker(135), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
     const QColor on = palette().color(QPalette::HighlightedText);
     if (busy_) {

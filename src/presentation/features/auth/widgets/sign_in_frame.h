@@ -15,8 +15,6 @@ namespace orvik {
 // A plain-text label that wraps its words; centred, it also centres them.
 QLabel *wrappedLabel(QWidget *parent, const QString &name);
 QLabel *centredLabel(QWidget *parent, const QString &name);
-// The base font scaled, and bold or not; relative, so the user's text scale reaches it.
-void setScaledFont(QWidget *widget, const QFont &base, qreal factor, bool bold);
 
 // The frame of the entry pages: the brand mark, an optional subtitle, the page's content in a centred
 // column at most 440 wide (unless the page sets another width), and an optional footer under it.
@@ -37,12 +35,7 @@ public:
     // Where the page puts its content; with a card, the content sits on a raised panel.
     QVBoxLayout *content(bool card);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void applyFonts();
-
     QWidget *column_ = nullptr;
     QLabel *brand_ = nullptr;
     QLabel *subtitle_ = nullptr;

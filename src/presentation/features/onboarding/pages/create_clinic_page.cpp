@@ -7,6 +7,7 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -156,17 +157,19 @@ void CreateClinicPage::retranslate()
     const auto texts = AppLocalizations::of(this);
     title_->setText(texts->createClinicTitle());
     subtitle_->setText(texts->createClinicSubtitle());
-    setScaledFont(title_, font(), tokens::type::pageTitle, true);
-    setScaledFont(subtitle_, font(), tokens::type::lead, false);
+    const RudodazaText &type = Theme::mt(this);
+    const RudodazaColors &ink = Theme::mc(this);
+    Theme::applyStyle(title_, type.title, ink.ink, title_->text());
+    Theme::applyStyle(subtitle_, type.body, ink.inkSoft, subtitle_->text());
     languageHeading_->setText(texts->createClinicLanguageHeading());
-    setScaledFont(languageHeading_, font(), tokens::type::body, true);
+    Theme::applyStyle(languageHeading_, type.bodyStrong, ink.ink, languageHeading_->text());
     english_->setText(texts->createClinicLanguageEnglish());
     persian_->setText(texts->createClinicLanguagePersian());
     name_.label->setText(texts->createClinicNameLabel());
     create_->setText(texts->createClinicButton());
     or_->setText(texts->createClinicOr());
     joinHeading_->setText(texts->joinClinicHeading());
-    setScaledFont(joinHeading_, font(), tokens::type::cardTitle, true);
+    Theme::applyStyle(joinHeading_, type.heading, ink.ink, joinHeading_->text());
     joinLine_->setText(texts->joinClinicLine());
     inviteLabel_->setText(texts->inviteCodeLabel());
     invite_->setPlaceholderText(texts->inviteCodeHint());

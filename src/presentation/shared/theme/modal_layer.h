@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <qcorotask.h>
+
+namespace orvik {
+
+// The one in-window modal layer of a window: dialogs and sheets are panels drawn above the page under a
+// barrier, not native windows, so that a notice raised inside a dialog can draw above it, Escape and a tap
+// outside have one home, and one grab holds the whole screen. Menus, combo-box lists and tooltips stay
+// native popups.
+class ModalLayer : public QWidget {
+public:
+    enum class Placement { centre, bottom };
+    using Closed = std::function<void(const std::optional<QVariant> &)>;
+
+    // The layer of the window the view is in, created at the first use.
+    static ModalLayer &of(QWidget *context);
+
+    // Shows the panel above everything opened before it; onClosed hears the result (none when dismissed).
+    void open(QWidget *panel, Placement placement, Closed onClosed = {});
+    // Closes the panel (and whatever was opened above it) with the result.
+    void close(QWidget *panel, const std::optional<QVariant> &result = std::nullopt);
+    int depth() const { return static_cast<int>(entries_.size()); }
+    QWidget *top() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    explicit ModalLayer(QWidget *window);
+    void relayout();
+
+    struct Entry {
+        QPointer<QWidget> panel;
+        Placement placement;
+        Closed onClosed;
+        QPointer<QWidget> focusBefore;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Opens a bottom sheet whose body is the plain glass sheet around the content; the sheet's own ground is
+// transparent. The value it is closed with, or none when dismissed.
+QCoro::Task<std::optional<QVariant>> showGlassModalSheet(QWidget *context, QWidget *content);
+
+} // namespace orvik
