@@ -61,8 +61,10 @@ QString MessagePage::actionText() const { return action_->isHidden() ? QString()
 
 void MessagePage::setDetail(const QString &detail)
 {
-    // an address or a version reads left to right inside Persian text
+    // an address or a version reads left to right inside Persian text; the label's own direction follows
+    // the detail as well, since the text engine does not honour the isolate as the line's base direction
     detail_->setText(isolatedText(detail));
+    detail_->setLayoutDirection(detail.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     detail_->setVisible(!detail_->text().isEmpty());
 }
 
