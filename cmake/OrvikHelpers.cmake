@@ -27,7 +27,7 @@ function(orvik_precompile target)
 endfunction()
 
 function(orvik_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
   if(ORVIK_WERROR)
     # g++ 12's maybe-uninitialized misfires on std::optional depending on the optimisation level: kept visible,
     # not fatal

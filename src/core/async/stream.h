@@ -233,19 +233,18 @@ QCoro::Task<T> firstValue(Stream<T> stream)
                 *done = true;
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
             };
-            auto value = this->value;
-            auto error = this->error;
+            // the listeners hold the slots, not the awaiter, which lives in the suspended frame
             *sub = stream.listen(
-                [value, resume, done](const T &v) {
+                [slot = value, resume, done](const T &v) {
                     if (*done)
                         return;
-                    *value = v;
+                    *slot = v;
                     resume();
                 },
-                [error, resume, done](std::exception_ptr e) {
+                [slot = error, resume, done](std::exception_ptr e) {
                     if (*done)
                         return;
-                    *error = e;
+                    *slot = e;
                     resume();
                 });
         }

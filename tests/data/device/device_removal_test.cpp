@@ -24,7 +24,7 @@ DeviceVerdict verdictOf(const QString &clinic, const QString &user, DeviceStatus
 
 // The four steps, each recording its call; any of them may be told to fail.
 struct RecordedSteps {
-    explicit RecordedSteps(FakeClock &clock) : clock(clock) {}
+    explicit RecordedSteps(FakeClock &fakeClock) : clock(fakeClock) {}
 
     DeviceRemoval::Steps steps()
     {

@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(, OdontogramDocument,
                          ::testing::Values(OdontogramCase{false, true, "odontogram-en"},
                                            OdontogramCase{true, true, "odontogram-fa"},
                                            OdontogramCase{true, false, "odontogram-fa-no-picture"}),
-                         [](const auto &info) {
-                             QString n = info.param.name;
+                         [](const auto &row) {
+                             QString n = row.param.name;
                              return n.replace('-', '_').toStdString();
                          });
 

@@ -133,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, AdminAndFormsTableDeclaration,
             cols({"raised_at", "resolved_at", "updated_at"})},
         Case{"alert_receipts", &orvik::db::alertReceiptsTable, cols({"deleted"}),
             cols({"read_at", "dismissed_at", "updated_at"})}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
 } // namespace

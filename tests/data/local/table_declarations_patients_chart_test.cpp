@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"perio_measurements", &perioMeasurementsTable},
                       TableCase{"radiographs", &radiographsTable},
                       TableCase{"radiograph_mounts", &radiographMountsTable}),
-    [](const ::testing::TestParamInfo<TableCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TableCase> &row) { return std::string(row.param.name); });
 
 TEST(PatientChartTableDeclarations, AppointmentIndexesMatchTheirFixture)
 {

@@ -165,6 +165,6 @@ TEST_P(TreatmentBillingTableDeclaration, IndexesMatchTheirFixture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TreatmentBillingTableDeclaration, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DeclCase> &info) { return std::string(info.param.table); });
+                         [](const ::testing::TestParamInfo<DeclCase> &row) { return std::string(row.param.table); });
 
 } // namespace

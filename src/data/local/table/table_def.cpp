@@ -49,16 +49,16 @@ ColumnDef dateTime(const QString &sqlName)
     return make(sqlName, SqlType::DateTime);
 }
 
-const ColumnDef *TableDef::column(const QString &sqlName) const
+const ColumnDef *TableDef::column(const QString &name) const
 {
-    const int i = indexOf(sqlName);
+    const int i = indexOf(name);
     return i < 0 ? nullptr : &columns[static_cast<size_t>(i)];
 }
 
-int TableDef::indexOf(const QString &sqlName) const
+int TableDef::indexOf(const QString &name) const
 {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].sqlName == sqlName)
+        if (columns[i].sqlName == name)
             return static_cast<int>(i);
     return -1;
 }

@@ -15,7 +15,7 @@ struct StatementTotals {
 
     StatementTotals() = default;
     // Taken as given.
-    StatementTotals(double balance, double awaitingInsurance) : balance(balance), awaitingInsurance(awaitingInsurance) {}
+    StatementTotals(double owed, double awaiting) : balance(owed), awaitingInsurance(awaiting) {}
 
     static StatementTotals of(const QList<LedgerEntry> &entries, const QList<InsuranceClaim> &claims,
                               const QString &patientId);

@@ -115,4 +115,4 @@ TEST_P(LabQueue, QueueRanksOverdueOutBackDoneThenDateThenId)
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeZones, LabQueue, ::testing::Values("Asia/Tehran", "UTC"),
-                         [](const auto &info) { return info.index == 0 ? std::string("Tehran") : std::string("Utc"); });
+                         [](const auto &row) { return row.index == 0 ? std::string("Tehran") : std::string("Utc"); });

@@ -97,7 +97,6 @@ DicomAssociation::~DicomAssociation()
 
 void DicomAssociation::watchRequest()
 {
-    const auto alive = alive_;
     auto task = [](DicomAssociation *self, std::shared_ptr<bool> alive, Clock &clock,
                    std::chrono::milliseconds limit) -> QCoro::Task<> {
         co_await clock.sleep(limit);
@@ -105,7 +104,7 @@ void DicomAssociation::watchRequest()
             co_return;
         self->abortWith(QStringLiteral("no association request within %1 s: connection aborted")
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
-    }(this, alive, clock_, settings_.requestTimeout);
+    }(this, alive_, clock_, settings_.requestTimeout);
     fireAndForget(std::move(task), kTag, QStringLiteral("association request watch"));
 }
 
