@@ -75,7 +75,6 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 inline const QStringList kTablesNotYetServed = {
     "pathology_cases", "etiology_cases",
     "inventory_items",
-    "inventory_transactions",
 };
 
 // The tables a start registers with the engine, in pull order, when the stores served so far are touched
