@@ -261,6 +261,7 @@ const QHash<QString, NotNullColumns> &notNullColumns()
         {QStringLiteral("prescriptions"),
          {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
           QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("inventory_items"), {QStringLiteral("name"), QStringLiteral("clinic_id")}},
         {QStringLiteral("rx_templates"),
          {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
         {QStringLiteral("patients"), {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),

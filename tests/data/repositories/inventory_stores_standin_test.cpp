@@ -1,5 +1,6 @@
 #include "data/local/tables/inventory_items_table.h"
 #include "data/local/tables/inventory_transactions_table.h"
+#include "data/repositories/offline_inventory_repository.h"
 #include "data/repositories/offline_inventory_transaction_repository.h"
 #include "data/sync/sync_fixture.h"
 
@@ -17,6 +18,7 @@ struct Client {
     std::shared_ptr<db::AppDatabase> db;
     std::unique_ptr<SyncEngine> engine;
     ClinicSession session;
+    std::shared_ptr<OfflineInventoryRepository> items;
     std::shared_ptr<OfflineInventoryTransactionRepository> txns;
 
     Client(test::SyncWorld &w, const QString &user, const QString &file)
@@ -29,6 +31,7 @@ struct Client {
         engine = std::make_unique<SyncEngine>(db, options);
         session.clinicId = w.clinicId;
         session.userId = client->auth().currentSession()->user.id;
+        items = OfflineInventoryRepository::create(db, *engine, session);
         txns = OfflineInventoryTransactionRepository::create(db, *engine, session);
     }
     ~Client() { test::run(engine->dispose()); }
@@ -79,4 +82,34 @@ TEST(InventoryStoresStandin, AnAppendOnTheChainDoesNotWaitForTheCycleWhosePullWa
     for (const auto &v : w.serverRows(QStringLiteral("inventory_transactions")))
         ids << v.toObject().value(QStringLiteral("id")).toString();
     EXPECT_EQ(ids, (QStringList{QStringLiteral("t1"), QStringLiteral("t2")}));
+}
+
+TEST(InventoryStoresStandin, AnotherDeviceDerivesTheStockFromThePulledLedger)
+{
+    test::SyncWorld w(QStringLiteral("inventory-two.db"));
+    Client front(w, QStringLiteral("owner"), QStringLiteral("inventory-front.db"));
+    Client back(w, QStringLiteral("owner"), QStringLiteral("inventory-back.db"));
+    const InventoryItem made =
+        test::run(front.items->createItem(QStringLiteral("Gloves"), 5, QStringLiteral("box"), std::nullopt, 1));
+    EXPECT_EQ(test::run(front.items->adjust(made.id, -2, QStringLiteral("used"), QStringLiteral("use:m1:1"), std::nullopt)),
+              -2);
+    front.settle();
+    test::run(front.engine->syncNow());
+    front.settle();
+    ASSERT_EQ(test::run(front.engine->unsyncedChangeCount()), 0);
+
+    QJsonObject held;
+    for (const auto &v : w.serverRows(QStringLiteral("inventory_items")))
+        if (v.toObject().value(QStringLiteral("id")).toString() == made.id)
+            held = v.toObject();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_FALSE(held.contains(QStringLiteral("quantity")));
+    EXPECT_EQ(held.value(QStringLiteral("name")).toString(), QStringLiteral("Gloves"));
+
+    test::run(back.engine->syncNow());
+    back.settle();
+    const auto items = test::run(back.items->getAllItems());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].quantity, 3);
+    EXPECT_EQ(test::run(back.txns->getForItem(made.id)).size(), 3);
 }
