@@ -235,6 +235,7 @@ TEST(OfflineInventoryRepository, WritesOfBothStoresRunOneAfterAnotherInCallOrder
 {
     InventoryWorld w;
     const QString id = w.create(QStringLiteral("Item"), 5);
+    w.clearOutbox(); // pushed, so the pulled item row is not held back
     OneShotSignal gate;
     std::function<QCoro::Task<>()> hold = [&]() -> QCoro::Task<> {
         auto waiting = gate.wait();
@@ -247,16 +248,23 @@ TEST(OfflineInventoryRepository, WritesOfBothStoresRunOneAfterAnotherInCallOrder
         QJsonDocument::fromJson(QStringLiteral(R"({"id":"p1","item_id":"%1","delta":1,"clinic_id":"c1"})").arg(id).toUtf8()).object());
     auto second = w.items->adjust(id, -9, QStringLiteral("used"), std::nullopt, std::nullopt);
     auto counted = w.items->count(id, 10);
+    auto created = w.items->createItem(QStringLiteral("New"), 2, QString(), std::nullopt, 0);
+    auto pulledItem = w.items->applyRemote(QJsonDocument::fromJson(QStringLiteral(
+        R"({"id":"%1","name":"Renamed","quantity":70,"clinic_id":"c1","updated_at":"2099-01-01T00:00:00Z"})").arg(id).toUtf8()).object());
     auto zero = w.items->adjust(id, 0, QStringLiteral("used"), std::nullopt, std::nullopt); // takes no chain
     EXPECT_EQ(test::run(std::move(zero)), 0);
     EXPECT_EQ(w.quantity(id), 5);
+    EXPECT_EQ(test::run(w.items->getAllItems()).size(), 1); // reads take no chain either
     gate.complete();
     test::run(std::move(holding));
     EXPECT_EQ(test::run(std::move(first)), -3);
     test::run(std::move(pulled));
     EXPECT_EQ(test::run(std::move(second)), -3);
     EXPECT_EQ(test::run(std::move(counted)), 10);
+    EXPECT_EQ(test::run(std::move(created)).quantity, 2);
+    test::run(std::move(pulledItem));
     EXPECT_EQ(w.quantity(id), 10);
+    EXPECT_EQ(w.row(id)->text(QStringLiteral("name")), QStringLiteral("Renamed"));
 }
 
 TEST(OfflineInventoryRepository, PulledItemsTakeTheirQuantityFromTheLedgerWhenABaselineIsHere)
