@@ -217,6 +217,11 @@ const QHash<QString, NotNullColumns> &notNullColumns()
              {NotNullCheck::proposedRow,
               {QStringLiteral("patient_id"), QStringLiteral("channel"), QStringLiteral("sent_at"), QStringLiteral("clinic_id")},
               {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("status"), QStringLiteral("deleted")}}},
+            {QStringLiteral("inventory_transactions"),
+             {NotNullCheck::proposedRow,
+              {QStringLiteral("item_id"), QStringLiteral("delta"), QStringLiteral("resulting_qty"), QStringLiteral("at"),
+               QStringLiteral("clinic_id")},
+              {QStringLiteral("reason"), QStringLiteral("deleted")}}},
         };
         const QHash<QString, QStringList> merged{
         {QStringLiteral("ledger_entries"),
@@ -256,6 +261,7 @@ const QHash<QString, NotNullColumns> &notNullColumns()
         {QStringLiteral("prescriptions"),
          {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
           QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
+        {QStringLiteral("inventory_items"), {QStringLiteral("name"), QStringLiteral("clinic_id")}},
         {QStringLiteral("rx_templates"),
          {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
         {QStringLiteral("patients"), {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),

@@ -1,6 +1,8 @@
 #include "app/areas/areas.h"
 
 #include "data/local/database/app_database.h"
+#include "data/repositories/offline_inventory_repository.h"
+#include "data/repositories/offline_inventory_transaction_repository.h"
 #include "data/repositories/offline_lab_case_repository.h"
 #include "data/repositories/offline_prescription_repository.h"
 #include "data/repositories/offline_rx_template_repository.h"
@@ -32,6 +34,14 @@ AreaModule treatmentArea()
     area.store<RxTemplateRepository>("RxTemplateRepository", 39, {QStringLiteral("rx_templates")}, [] {
         return OfflineRxTemplateRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
+    area.store<InventoryRepository>("InventoryRepository", 22, {QStringLiteral("inventory_items")}, [] {
+        return OfflineInventoryRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+    });
+    area.store<InventoryTransactionRepository>("InventoryTransactionRepository", 42,
+                                               {QStringLiteral("inventory_transactions")}, [] {
+                                                   return OfflineInventoryTransactionRepository::create(
+                                                       sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+                                               });
     return area;
 }
 
