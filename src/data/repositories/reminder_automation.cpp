@@ -86,6 +86,14 @@ std::shared_ptr<db::AsyncMutex> ReminderAutomation::mutexFor(const QString &key)
     return slot;
 }
 
+QCoro::Task<std::unique_ptr<ReminderAutomation::Turn>> ReminderAutomation::takeTurn(QString key)
+{
+    const auto mutex = mutexFor(key);
+    auto locking = mutex->lock();
+    auto guard = co_await std::move(locking);
+    co_return std::make_unique<Turn>(turns_, key, mutex, std::move(guard));
+}
+
 QDateTime ReminderAutomation::localNow() const { return clock_.now().toLocalTime(); }
 
 int ReminderAutomation::currentLeadDays() const { return std::max(0, leadDays_ ? leadDays_() : 1); }
@@ -247,10 +255,8 @@ QCoro::Task<> ReminderAutomation::move(QList<Reminder> reminders, QDateTime newS
 
 QCoro::Task<> ReminderAutomation::onChanged(std::optional<Appointment> before, Appointment after)
 {
-    const auto mutex = mutexFor(QStringLiteral("visit:") + after.id);
-    auto locking = mutex->lock();
-    auto guard = co_await std::move(locking);
-    const Turn turn(turns_, QStringLiteral("visit:") + after.id, mutex, std::move(guard));
+    auto taking = takeTurn(QStringLiteral("visit:") + after.id);
+    const auto turn = co_await std::move(taking);
     const QDateTime now = localNow();
 
     if (before && before->patientId != after.patientId) {
@@ -287,10 +293,8 @@ QCoro::Task<> ReminderAutomation::onChanged(std::optional<Appointment> before, A
 
 QCoro::Task<> ReminderAutomation::onDeleted(Appointment appointment)
 {
-    const auto mutex = mutexFor(QStringLiteral("visit:") + appointment.id);
-    auto locking = mutex->lock();
-    auto guard = co_await std::move(locking);
-    const Turn turn(turns_, QStringLiteral("visit:") + appointment.id, mutex, std::move(guard));
+    auto taking = takeTurn(QStringLiteral("visit:") + appointment.id);
+    const auto turn = co_await std::move(taking);
     auto reading = forVisit(appointment.id, appointment.patientId, true);
     auto listed = co_await std::move(reading);
     auto dismissing = setAside(std::move(listed), kDismissed);
@@ -300,10 +304,8 @@ QCoro::Task<> ReminderAutomation::onDeleted(Appointment appointment)
 QCoro::Task<> ReminderAutomation::forAppointment(Appointment appointment, bool emailWanted, int leadDays,
                                                  std::optional<QString> email, std::optional<QString> fullName)
 {
-    const auto mutex = mutexFor(QStringLiteral("visit:") + appointment.id);
-    auto locking = mutex->lock();
-    auto guard = co_await std::move(locking);
-    const Turn turn(turns_, QStringLiteral("visit:") + appointment.id, mutex, std::move(guard));
+    auto taking = takeTurn(QStringLiteral("visit:") + appointment.id);
+    const auto turn = co_await std::move(taking);
     const QDateTime now = localNow();
     if (isOff(appointment))
         co_return;
@@ -355,10 +357,8 @@ QCoro::Task<> ReminderAutomation::removeAll(PatientCoverage coverage)
 
 QCoro::Task<> ReminderAutomation::removeForCoverage(PatientCoverage coverage)
 {
-    const auto mutex = mutexFor(QStringLiteral("coverage:") + coverage.id);
-    auto locking = mutex->lock();
-    auto guard = co_await std::move(locking);
-    const Turn turn(turns_, QStringLiteral("coverage:") + coverage.id, mutex, std::move(guard));
+    auto taking = takeTurn(QStringLiteral("coverage:") + coverage.id);
+    const auto turn = co_await std::move(taking);
     auto removing = removeAll(std::move(coverage));
     co_await std::move(removing);
 }
@@ -366,10 +366,8 @@ QCoro::Task<> ReminderAutomation::removeForCoverage(PatientCoverage coverage)
 QCoro::Task<> ReminderAutomation::forCoverageExpiry(PatientCoverage coverage, int hour,
                                                     std::optional<PatientCoverage> before, QString title)
 {
-    const auto mutex = mutexFor(QStringLiteral("coverage:") + coverage.id);
-    auto locking = mutex->lock();
-    auto guard = co_await std::move(locking);
-    const Turn turn(turns_, QStringLiteral("coverage:") + coverage.id, mutex, std::move(guard));
+    auto taking = takeTurn(QStringLiteral("coverage:") + coverage.id);
+    const auto turn = co_await std::move(taking);
     const QDateTime now = localNow();
     const bool dated = coverage.active && coverage.expiryDate;
 

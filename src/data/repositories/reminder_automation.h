@@ -71,6 +71,8 @@ public:
 private:
     struct Turn;
     std::shared_ptr<db::AsyncMutex> mutexFor(const QString &key);
+    // Waits for the key's earlier operations; the turn ends when the result is destroyed.
+    QCoro::Task<std::unique_ptr<Turn>> takeTurn(QString key);
 
     bool wantsReminder(const std::optional<Appointment> &appointment, const QString &patientId,
                        const QDateTime &now) const;
