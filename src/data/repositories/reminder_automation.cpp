@@ -174,6 +174,14 @@ QCoro::Task<> ReminderAutomation::arm(Reminder reminder)
     co_await std::move(scheduling);
 }
 
+QCoro::Task<> ReminderAutomation::saveArmed(Reminder reminder)
+{
+    auto saving = reminders_->saveReminder(reminder);
+    co_await std::move(saving);
+    auto arming = arm(std::move(reminder));
+    co_await std::move(arming);
+}
+
 QCoro::Task<> ReminderAutomation::disarm(Reminder reminder)
 {
     auto cancelling = notifications_->cancel(reminder.notificationId());
@@ -213,10 +221,8 @@ QCoro::Task<> ReminderAutomation::create(QDateTime due, QString patientId, QStri
     reminder.status = kPending;
     reminder.note = note;
     reminder.relatedId = visitId;
-    auto saving = reminders_->saveReminder(reminder);
+    auto saving = saveArmed(std::move(reminder));
     co_await std::move(saving);
-    auto arming = arm(reminder);
-    co_await std::move(arming);
 }
 
 QCoro::Task<> ReminderAutomation::move(QList<Reminder> reminders, QDateTime newStart, QDateTime now)
@@ -425,10 +431,8 @@ QCoro::Task<> ReminderAutomation::forCoverageExpiry(PatientCoverage coverage, in
     reminder.channel = kNotification;
     reminder.status = kPending;
     reminder.relatedId = coverage.id;
-    auto saving = reminders_->saveReminder(reminder);
+    auto saving = saveArmed(std::move(reminder));
     co_await std::move(saving);
-    auto arming = arm(reminder);
-    co_await std::move(arming);
 }
 
 json::Object reminderEmailTemplate(ReminderType type, const QString &message, const QString &patientName,

@@ -85,6 +85,7 @@ private:
     QCoro::Task<> removeAll(PatientCoverage coverage);
     QCoro::Task<> remove(QList<Reminder> reminders);
     QCoro::Task<> arm(Reminder reminder);
+    QCoro::Task<> saveArmed(Reminder reminder);
     QCoro::Task<> disarm(Reminder reminder);
     QDateTime localNow() const;
     int currentLeadDays() const;
