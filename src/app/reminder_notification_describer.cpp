@@ -1,12 +1,16 @@
 #include "app/reminder_notification_describer.h"
 
 #include "core/text/text_search.h"
+#include "core/utils/app_date.h"
+#include "core/utils/digits.h"
+#include "data/local/config/clinic_config.h"
 #include "domain/entities/reminder_type.h"
 #include "l10n/app_localizations.h"
 #include "presentation/router/route_table.h"
 
 #include <QLocale>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace orvik {
 
@@ -50,9 +54,33 @@ void ReminderCopy::resetForTests()
     installedLanguage() = QStringLiteral("fa");
 }
 
+AppointmentReminderCopy appointmentReminderCopy(const ClinicConfig &config, const QString &interfaceLanguage)
+{
+    const QString locale = config.defaultLocale.trimmed().toLower();
+    const bool persian = locale.isEmpty() ? AppDate::isFa(interfaceLanguage) : locale.startsWith(QLatin1String("fa"));
+    const auto l10n = lookupAppLocalizations(QLocale(persian ? QStringLiteral("fa") : QStringLiteral("en")));
+    const QTimeZone zone(config.defaultTimezone.trimmed().toUtf8());
+    const bool zoned = !config.defaultTimezone.trimmed().isEmpty() && zone.isValid();
+
+    AppointmentReminderCopy copy;
+    copy.subject = l10n->reminderTitleAppointment();
+    copy.noteFor = [l10n, persian, zone, zoned](const QDateTime &start) {
+        const QDateTime at = zoned ? start.toTimeZone(zone) : start.toLocalTime();
+        const QString time = persian ? faDigits(at.time().toString(QStringLiteral("HH:mm")))
+                                     : QLocale(QLocale::English).toString(at.time(), QStringLiteral("h:mm AP"));
+        return l10n->reminderEmailNote(AppDate::formatFor(at.date(), persian), time);
+    };
+    return copy;
+}
+
 void installAppointmentReminderCopy(const QObject *context)
 {
-    ReminderCopy::setLanguage(AppLocalizations::of(context)->localeName());
+    const QString language = AppLocalizations::of(context)->localeName();
+    ReminderCopy::setLanguage(language);
+    ReminderAutomation::workingDayTest = [](int weekday) { return ClinicConfig::instance().worksOn(weekday); };
+    ReminderAutomation::copySource = [language]() -> std::optional<AppointmentReminderCopy> {
+        return appointmentReminderCopy(ClinicConfig::instance(), language);
+    };
 }
 
 QCoro::Task<ReminderNotificationText> describeReminderNotification(NotificationReminder reminder, QString languageCode,

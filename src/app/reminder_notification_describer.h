@@ -2,6 +2,7 @@
 
 #include "core/notifications/notification_reminder.h"
 #include "core/notifications/notification_service.h"
+#include "data/repositories/reminder_automation.h"
 
 #include <QString>
 
@@ -13,6 +14,8 @@
 class QObject;
 
 namespace orvik {
+
+class ClinicConfig;
 
 // The visit's time of an appointment reminder as text in the given language ("en" or "fa"), or none
 // when it is not known.
@@ -28,8 +31,14 @@ public:
     static void resetForTests();
 };
 
-// Installs the active language of the view context (its message catalogue) for reminder alarms; called
-// again whenever the root view's language may have changed.
+// The e-mail appointment reminder's wording from the clinic's configuration: Persian for a default locale
+// starting "fa", English for another one, the interface language when none is set; the visit time in the
+// clinic's zone when that is known.
+AppointmentReminderCopy appointmentReminderCopy(const ClinicConfig &config, const QString &interfaceLanguage);
+
+// Installs the active language of the view context (its message catalogue) for reminder alarms, and for
+// reminder automation the clinic's working-day test and the e-mail wording read from the applied
+// configuration at each use; called again whenever the root view's language may have changed.
 void installAppointmentReminderCopy(const QObject *context);
 
 // The text of one reminder's alarm in the language: title by type, body of the reminder's text, the

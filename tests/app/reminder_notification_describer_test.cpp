@@ -1,6 +1,9 @@
 #include "app/reminder_notification_describer.h"
 
 #include "core/errors/app_exception.h"
+#include "data/local/config/clinic_config.h"
+#include "data/local/session/clinic_session.h"
+#include "domain/use_cases/local_zone.h"
 #include "l10n/app_localizations.h"
 #include "support/test_env.h"
 
@@ -119,4 +122,42 @@ TEST(ReminderNotificationDescriber, FollowsTheInstalledLanguageAndLetsAFailingLo
         });
     EXPECT_THROW(test::run(failing(reminder("appointment", "Appointment", "p-1"))), StateError);
     ReminderCopy::resetForTests();
+}
+
+namespace {
+
+struct CopyCase {
+    const char *what;
+    const char *locale;
+    const char *zone;
+    const char *interfaceLanguage;
+    const char *subject;
+    const char *note;
+};
+
+} // namespace
+
+TEST(AppointmentReminderCopy, SpeaksTheClinicsLanguageAndShowsTheVisitInItsZone)
+{
+    test::LocalZone zone("Europe/Berlin"); // the device's zone differs from the clinic's
+    const QDateTime start(QDate(2027, 1, 9), QTime(6, 30), Qt::UTC);
+    const std::vector<CopyCase> cases{
+        {"Persian, Tehran", " FA-ir ", "Asia/Tehran", "en", "یادآوری نوبت",
+         "این یادآوری نوبت دندانپزشکی شما در تاریخ ۱۹ دی ۱۴۰۵، ساعت ۱۰:۰۰ است. اگر لازم است زمان را تغییر دهید، با ما تماس بگیرید."},
+        {"English, Tehran", "en", "Asia/Tehran", "fa", "Appointment reminder",
+         "This is a reminder of your dental appointment on Jan 9, 2027 at 10:00 AM. Please contact us if you need to "
+         "reschedule."},
+        {"no locale: the interface's; an unknown zone: the device's", "", "Mars/Olympus", "en", "Appointment reminder",
+         "This is a reminder of your dental appointment on Jan 9, 2027 at 7:30 AM. Please contact us if you need to "
+         "reschedule."},
+    };
+    for (const CopyCase &c : cases) {
+        ClinicSession session;
+        ClinicConfig config(session);
+        config.defaultLocale = QString::fromUtf8(c.locale);
+        config.defaultTimezone = QString::fromUtf8(c.zone);
+        const AppointmentReminderCopy copy = appointmentReminderCopy(config, QString::fromUtf8(c.interfaceLanguage));
+        EXPECT_EQ(copy.subject, QString::fromUtf8(c.subject)) << c.what;
+        EXPECT_EQ(copy.noteFor(start), QString::fromUtf8(c.note)) << c.what;
+    }
 }

@@ -138,6 +138,10 @@ TEST(App, ALanguageChangeRestylesEverythingAndReinstallsTheReminderTexts)
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(page->titleText(), QStringLiteral("هنوز در دسترس نیست"));
     EXPECT_EQ(ReminderCopy::language(), QStringLiteral("fa"));
+    // reminder automation's e-mail wording follows the interface while the clinic names no language
+    ASSERT_TRUE(ReminderAutomation::installedCopy());
+    EXPECT_EQ(ReminderAutomation::installedCopy()->subject, QStringLiteral("یادآوری نوبت"));
+    ASSERT_TRUE(ReminderAutomation::workingDayTest);
     EXPECT_EQ(shown.app->windowTitle(), QStringLiteral("Orvik"));
     EXPECT_TRUE(QApplication::font().families().contains(QStringLiteral("Vazirmatn")));
 
@@ -145,6 +149,7 @@ TEST(App, ALanguageChangeRestylesEverythingAndReinstallsTheReminderTexts)
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(page->titleText(), QStringLiteral("Not available yet"));
     EXPECT_EQ(ReminderCopy::language(), QStringLiteral("en"));
+    EXPECT_EQ(ReminderAutomation::installedCopy()->subject, QStringLiteral("Appointment reminder"));
     EXPECT_EQ(AppLocalizations::of(page)->localeName(), QStringLiteral("en"));
     EXPECT_EQ(shown.app->windowTitle(), QStringLiteral("Orvik"));
 }

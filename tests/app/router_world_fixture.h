@@ -160,6 +160,8 @@ struct RouterWorld {
         NotificationRouting::resetForTests();
         PageRegistry::resetForTests();
         ReminderCopy::resetForTests();
+        ReminderAutomation::copySource = {};
+        ReminderAutomation::workingDayTest = {};
     }
 
     void signInAs(UserRole role, bool owner = false, const QString &clinic = QStringLiteral("clinic-1"))

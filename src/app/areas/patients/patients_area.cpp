@@ -2,6 +2,7 @@
 
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
+#include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/repositories/offline_appointment_repository.h"
@@ -13,8 +14,11 @@
 #include "data/repositories/offline_patient_repository.h"
 #include "data/repositories/offline_patient_tag_repository.h"
 #include "data/repositories/offline_reminder_repository.h"
+#include "data/repositories/reminder_automation.h"
 #include "data/sync/sync_engine.h"
 #include "domain/repositories/treatment_plan_repository.h"
+
+#include <QUuid>
 
 namespace orvik {
 
@@ -32,11 +36,21 @@ public:
     }
 };
 
-// Until reminder automation lands: appointment changes move no reminder.
-class NoAppointmentChangeListener final : public AppointmentChangeListener {
+// Appointment changes reach reminder automation, looked up at each change for the same reason.
+class ReminderAutomationListener final : public AppointmentChangeListener {
 public:
-    QCoro::Task<> onChanged(std::optional<Appointment>, Appointment) override { co_return; }
-    QCoro::Task<> onDeleted(Appointment) override { co_return; }
+    QCoro::Task<> onChanged(std::optional<Appointment> before, Appointment after) override
+    {
+        const auto automation = sl().get<ReminderAutomation>();
+        auto following = automation->onChanged(std::move(before), std::move(after));
+        co_await std::move(following);
+    }
+    QCoro::Task<> onDeleted(Appointment appointment) override
+    {
+        const auto automation = sl().get<ReminderAutomation>();
+        auto following = automation->onDeleted(std::move(appointment));
+        co_await std::move(following);
+    }
 };
 
 } // namespace
@@ -46,6 +60,12 @@ AreaModule patientsArea()
 {
     AreaModule area(QStringLiteral("patients and schedule"));
     area.service<SchedulePrefs>([] { return std::make_shared<SchedulePrefs>(sl().get<PreferencesStore>()); });
+    area.service<ReminderAutomation>([] {
+        return std::make_shared<ReminderAutomation>(
+            sl().get<ReminderRepository>(), sl().get<NotificationService>(),
+            [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
+            [] { return ClinicConfig::instance().reminderLeadDays; });
+    });
 
     area.store<PatientRepository>("PatientRepository", 1, {QStringLiteral("patients")}, [] {
             return OfflinePatientRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
@@ -54,7 +74,7 @@ AreaModule patientsArea()
     area.store<AppointmentRepository>("AppointmentRepository", 2, {QStringLiteral("appointments")}, [] {
         return OfflineAppointmentRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
                                                     std::make_shared<TreatmentPlanVisitStarter>(),
-                                                    std::make_shared<NoAppointmentChangeListener>());
+                                                    std::make_shared<ReminderAutomationListener>());
     });
     area.store<AppointmentSeriesRepository>("AppointmentSeriesRepository", 4, {QStringLiteral("appointment_series")}, [] {
         return OfflineAppointmentSeriesRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
