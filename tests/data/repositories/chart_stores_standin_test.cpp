@@ -5,6 +5,7 @@
 #include "data/local/tables/clinical_records_table.h"
 #include "data/local/tables/outbox_entries_table.h"
 #include "data/local/tables/radiographs_table.h"
+#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/sync_fixture.h"
 #include "domain/access/access_fixture.h"
 #include "domain/chart/perio_refusal.h"
@@ -18,57 +19,20 @@ using namespace orvik;
 namespace {
 
 // One client: its own database, engine, session and chart stores, signed in as one demo user.
-struct Client {
-    std::shared_ptr<SupabaseClient> client;
-    std::shared_ptr<db::AppDatabase> db;
-    std::unique_ptr<SyncEngine> engine;
-    ClinicSession session;
+struct Client : test::StandinDevice {
     std::shared_ptr<OfflineRadiographRepository> films;
     std::shared_ptr<OfflineClinicalRecordRepository> records;
     std::shared_ptr<OfflineClinicalNoteRepository> notes;
     std::shared_ptr<OfflinePerioExamRepository> perio;
 
-    bool holdPushes = false; // its cycles stop before sending, as if offline
-
-    Client(test::SyncWorld &w, const QString &user, const QString &file)
+    Client(test::SyncWorld &w, const QString &user, const QString &file) : StandinDevice(w, user, file)
     {
-        client = user == QStringLiteral("owner") ? w.client : w.clientFor(user);
-        db = test::SyncWorld::openDatabase(file);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        options.faultHook = [this](SyncFaultPoint point) {
-            if (holdPushes && point == SyncFaultPoint::beforeSend)
-                throw SyncInterrupted();
-        };
-        engine = std::make_unique<SyncEngine>(db, options);
-        session.clinicId = w.clinicId;
-        session.userId = client->auth().currentSession()->user.id;
         films = OfflineRadiographRepository::create(db, *engine, session);
         records = OfflineClinicalRecordRepository::create(db, *engine, session);
         notes = OfflineClinicalNoteRepository::create(db, *engine, session);
         perio = OfflinePerioExamRepository::create(db, *engine, session);
     }
-    ~Client() { test::run(engine->dispose()); }
-    // One whole cycle: a cycle a write set off is still running when syncNow returns, so wait it out.
-    void sync()
-    {
-        test::run(engine->syncNow());
-        test::run(engine->quiesce());
-    }
-    std::optional<db::TableRow> row(const db::TableDef &table, const QString &id)
-    {
-        return test::run(db->selectOne(table, QStringLiteral("id = ?"), {id}));
-    }
 };
-
-QJsonObject serverRow(test::SyncWorld &w, const QString &table, const QString &id)
-{
-    for (const auto &v : w.serverRows(table))
-        if (v.toObject().value(QStringLiteral("id")).toString() == id)
-            return v.toObject();
-    return {};
-}
 
 } // namespace
 
@@ -99,18 +63,18 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesAnUnsentNoteEditOfTheOtherClient)
     ASSERT_TRUE(test::waitUntil(
         [&] {
             a.sync();
-            return serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")) ==
+            return test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")) ==
                    QStringLiteral("p2");
         },
         10000));
     // the clinic's feed brings the move to b while its note edit waits
-    test::run(b.engine->handler(QStringLiteral("radiographs"))->applyRemote(serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))));
+    test::run(b.engine->handler(QStringLiteral("radiographs"))->applyRemote(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))));
     EXPECT_EQ(b.row(db::radiographsTable(), QStringLiteral("f1"))->text(QStringLiteral("patient_id")), QStringLiteral("p2"));
     b.holdPushes = false;
     b.sync();
     a.sync();
 
-    const QJsonObject server = serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"));
+    const QJsonObject server = test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"));
     EXPECT_EQ(server.value(QStringLiteral("patient_id")).toString(), QStringLiteral("p2"));
     EXPECT_EQ(server.value(QStringLiteral("note")).toString(), QStringLiteral("distal caries"));
     EXPECT_FALSE(server.contains(QStringLiteral("local_path")));
@@ -150,7 +114,7 @@ TEST(ChartStoresOnTheStandin, AuthorsTravelFromTheServerAndOneToothIsOneRow)
     b.sync();
 
     const QString author = a.session.userId.value_or(QString());
-    EXPECT_EQ(serverRow(w, QStringLiteral("clinical_records"), QStringLiteral("r1")).value(QStringLiteral("created_by")).toString(), author);
+    EXPECT_EQ(test::serverRow(w, QStringLiteral("clinical_records"), QStringLiteral("r1")).value(QStringLiteral("created_by")).toString(), author);
     a.sync(); // the echo of its own rows keeps the author
     for (Client *c : {&a, &b}) {
         EXPECT_EQ(c->row(db::clinicalRecordsTable(), QStringLiteral("r1"))->text(QStringLiteral("created_by")), author);
@@ -213,19 +177,19 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesANoteEditPushedBeforeTheMoveReachedTh
     ASSERT_TRUE(test::run(b.films->saveNote(QStringLiteral("f1"), QStringLiteral("distal caries"))));
     test::run(a.films->movePatient(QStringLiteral("f1"), QStringLiteral("p2")));
     a.sync();
-    ASSERT_EQ(serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
               QStringLiteral("p2"));
     // b sends its note edit, which still names p1, before it has heard of the move
     b.holdPushes = false;
     b.sync();
-    ASSERT_EQ(serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
               QStringLiteral("p1"));
     for (int round = 0; round < 2; ++round) {
         a.sync();
         b.sync();
     }
 
-    const QJsonObject server = serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"));
+    const QJsonObject server = test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"));
     EXPECT_EQ(server.value(QStringLiteral("patient_id")).toString(), QStringLiteral("p2"));
     EXPECT_EQ(server.value(QStringLiteral("note")).toString(), QStringLiteral("distal caries"));
     for (Client *c : {&a, &b}) {

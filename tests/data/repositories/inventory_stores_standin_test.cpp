@@ -2,6 +2,7 @@
 #include "data/local/tables/inventory_transactions_table.h"
 #include "data/repositories/offline_inventory_repository.h"
 #include "data/repositories/offline_inventory_transaction_repository.h"
+#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/sync_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +14,17 @@ namespace {
 const QDateTime kAt = QDateTime::fromSecsSinceEpoch(1767225600);
 
 // One client of the stand-in with its own database, engine, session and inventory stores.
-struct Client {
-    std::shared_ptr<SupabaseClient> client;
-    std::shared_ptr<db::AppDatabase> db;
-    std::unique_ptr<SyncEngine> engine;
-    ClinicSession session;
+struct Client : test::StandinDevice {
     std::shared_ptr<OfflineInventoryRepository> items;
     std::shared_ptr<OfflineInventoryTransactionRepository> txns;
 
-    Client(test::SyncWorld &w, const QString &user, const QString &file)
+    Client(test::SyncWorld &w, const QString &user, const QString &file) : StandinDevice(w, user, file)
     {
-        client = user == QStringLiteral("owner") ? w.client : w.clientFor(user);
-        db = test::SyncWorld::openDatabase(file);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        engine = std::make_unique<SyncEngine>(db, options);
-        session.clinicId = w.clinicId;
-        session.userId = client->auth().currentSession()->user.id;
         items = OfflineInventoryRepository::create(db, *engine, session);
         txns = OfflineInventoryTransactionRepository::create(db, *engine, session);
     }
-    ~Client() { test::run(engine->dispose()); }
-    void settle()
+    // The cycle a write set off, waited out.
+    void waitOut()
     {
         EXPECT_TRUE(test::waitUntil([&] { return engine->status().value().phase != SyncPhase::syncing; }, 15000));
         test::run(engine->quiesce());
@@ -49,7 +38,7 @@ TEST(InventoryStoresStandin, AnAppendOnTheChainDoesNotWaitForTheCycleWhosePullWa
     test::SyncWorld w(QStringLiteral("inventory-standin.db"));
     Client device(w, QStringLiteral("owner"), QStringLiteral("inventory-a.db"));
     test::run(device.engine->start());
-    device.settle();
+    device.waitOut();
 
     // The append commits and sets off a cycle; the cycle's pull of the ledger queues behind this body. Were the
     // append to await its cycle, the body would never end.
@@ -74,9 +63,9 @@ TEST(InventoryStoresStandin, AnAppendOnTheChainDoesNotWaitForTheCycleWhosePullWa
     auto driving = drive();
     EXPECT_TRUE(test::waitUntil([&] { return done; }, 10000));
     EXPECT_TRUE(written);
-    device.settle();
+    device.waitOut();
     test::run(device.engine->syncNow());
-    device.settle();
+    device.waitOut();
     EXPECT_EQ(test::run(device.engine->unsyncedChangeCount()), 0);
     QStringList ids;
     for (const auto &v : w.serverRows(QStringLiteral("inventory_transactions")))
@@ -93,9 +82,9 @@ TEST(InventoryStoresStandin, AnotherDeviceDerivesTheStockFromThePulledLedger)
         test::run(front.items->createItem(QStringLiteral("Gloves"), 5, QStringLiteral("box"), std::nullopt, 1));
     EXPECT_EQ(test::run(front.items->adjust(made.id, -2, QStringLiteral("used"), QStringLiteral("use:m1:1"), std::nullopt)),
               -2);
-    front.settle();
+    front.waitOut();
     test::run(front.engine->syncNow());
-    front.settle();
+    front.waitOut();
     ASSERT_EQ(test::run(front.engine->unsyncedChangeCount()), 0);
 
     QJsonObject held;
@@ -107,7 +96,7 @@ TEST(InventoryStoresStandin, AnotherDeviceDerivesTheStockFromThePulledLedger)
     EXPECT_EQ(held.value(QStringLiteral("name")).toString(), QStringLiteral("Gloves"));
 
     test::run(back.engine->syncNow());
-    back.settle();
+    back.waitOut();
     const auto items = test::run(back.items->getAllItems());
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].quantity, 3);

@@ -5,6 +5,7 @@
 #include "data/repositories/offline_patient_repository.h"
 #include "data/sync/realtime/realtime_feed.h"
 #include "data/sync/realtime/realtime_sync_plugin.h"
+#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/sync_fixture.h"
 
 #include <QDir>
@@ -26,41 +27,14 @@ void writeFile(const QString &path)
 }
 
 // One client: its own database, engine and session over one demo user.
-struct Client {
-    std::shared_ptr<SupabaseClient> client;
-    std::shared_ptr<db::AppDatabase> db;
-    std::unique_ptr<SyncEngine> engine;
-    ClinicSession session;
+struct Client : test::StandinDevice {
     std::shared_ptr<OfflinePatientRepository> patients;
     std::shared_ptr<OfflineCommunicationLogRepository> log;
 
-    Client(test::SyncWorld &w, const QString &user, const QString &file)
+    Client(test::SyncWorld &w, const QString &user, const QString &file) : StandinDevice(w, user, file)
     {
-        client = user == QStringLiteral("owner") ? w.client : w.clientFor(user);
-        db = test::SyncWorld::openDatabase(file);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        engine = std::make_unique<SyncEngine>(db, options);
-        session.clinicId = w.clinicId;
-        session.userId = client->auth().currentSession()->user.id;
         patients = OfflinePatientRepository::create(db, *engine, session);
         log = OfflineCommunicationLogRepository::create(db, *engine, session);
-    }
-    ~Client() { test::run(engine->dispose()); }
-    // A write starts a cycle it does not wait for: sync until nothing is left to send.
-    bool settle()
-    {
-        return test::waitUntil(
-            [this] {
-                if (engine->isCycleRunning())
-                    return false;
-                if (engine->status().value().pending == 0)
-                    return true;
-                test::run(engine->syncNow());
-                return false;
-            },
-            10000);
     }
 };
 

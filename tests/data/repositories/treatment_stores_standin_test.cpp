@@ -5,6 +5,7 @@
 #include "data/repositories/offline_prescription_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
+#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/sync_fixture.h"
 #include "domain/access/access_fixture.h"
 
@@ -17,57 +18,20 @@ using namespace orvik;
 namespace {
 
 // One client of the stand-in: its own database, engine, session and treatment stores.
-struct Client {
-    std::shared_ptr<SupabaseClient> client;
-    std::shared_ptr<db::AppDatabase> db;
-    std::unique_ptr<SyncEngine> engine;
-    ClinicSession session;
+struct Client : test::StandinDevice {
     std::shared_ptr<OfflineTreatmentPlanRepository> plans;
     std::shared_ptr<OfflineTreatmentMaterialRepository> materials;
     std::shared_ptr<OfflinePrescriptionRepository> rx;
     std::shared_ptr<OfflineLabCaseRepository> labs;
 
-    bool holdPushes = false; // its cycles stop before sending, as if offline
-
-    Client(test::SyncWorld &w, const QString &user, const QString &file)
+    Client(test::SyncWorld &w, const QString &user, const QString &file) : StandinDevice(w, user, file)
     {
-        client = user == QStringLiteral("owner") ? w.client : w.clientFor(user);
-        db = test::SyncWorld::openDatabase(file);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        options.faultHook = [this](SyncFaultPoint point) {
-            if (holdPushes && point == SyncFaultPoint::beforeSend)
-                throw SyncInterrupted();
-        };
-        engine = std::make_unique<SyncEngine>(db, options);
-        session.clinicId = w.clinicId;
-        session.userId = client->auth().currentSession()->user.id;
         plans = OfflineTreatmentPlanRepository::create(db, *engine, session);
         materials = OfflineTreatmentMaterialRepository::create(db, *engine, session);
         rx = OfflinePrescriptionRepository::create(db, *engine, session);
         labs = OfflineLabCaseRepository::create(db, *engine, session);
     }
-    ~Client() { test::run(engine->dispose()); }
-    // One whole cycle: a cycle already running (started by a write) takes the request and runs again.
-    void sync()
-    {
-        test::run(engine->syncNow());
-        EXPECT_TRUE(test::waitUntil([&] { return engine->status().value().phase != SyncPhase::syncing; }, 15000));
-    }
-    std::optional<db::TableRow> row(const db::TableDef &table, const QString &id)
-    {
-        return test::run(db->selectOne(table, QStringLiteral("id = ?"), {id}));
-    }
 };
-
-QJsonObject serverRow(test::SyncWorld &w, const QString &table, const QString &id)
-{
-    for (const auto &v : w.serverRows(table))
-        if (v.toObject().value(QStringLiteral("id")).toString() == id)
-            return v.toObject();
-    return {};
-}
 
 const QDateTime kDay = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
 
@@ -135,7 +99,7 @@ TEST(TreatmentStoresOnTheStandin, APlanBuiltAndWorkedOnOneClientArrivesWholeOnTh
         EXPECT_EQ(linesOf(*c), (QStringList{"l1 Completed Accepted 300 v1", "l2 Completed Accepted 120.5 v1",
                                             "l3 Planned Declined 80 v2"}));
     }
-    EXPECT_EQ(serverRow(w, QStringLiteral("treatment_plans"), QStringLiteral("plan1")).value(QStringLiteral("status")).toString(),
+    EXPECT_EQ(test::serverRow(w, QStringLiteral("treatment_plans"), QStringLiteral("plan1")).value(QStringLiteral("status")).toString(),
               QStringLiteral("Completed"));
 }
 
@@ -158,7 +122,7 @@ TEST(TreatmentStoresOnTheStandin, AConsumptionSentAloneKeepsTheServersPlannedHal
               0);
     test::run(a.materials->markConsumed(QStringLiteral("m1"), kDay, 3));
     a.sync();
-    const QJsonObject server = serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m1"));
+    const QJsonObject server = test::serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m1"));
     EXPECT_EQ(server.value(QStringLiteral("item_name")).toString(), QStringLiteral("Gutta-percha"));
     EXPECT_EQ(server.value(QStringLiteral("qty")).toInt(), 4);
     EXPECT_EQ(server.value(QStringLiteral("unit")).toString(), QStringLiteral("points"));
@@ -172,7 +136,7 @@ TEST(TreatmentStoresOnTheStandin, AConsumptionSentAloneKeepsTheServersPlannedHal
     test::run(a.materials->markConsumed(QStringLiteral("m2"), kDay, 1));
     a.holdPushes = false;
     a.sync();
-    EXPECT_TRUE(serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m2")).isEmpty());
+    EXPECT_TRUE(test::serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m2")).isEmpty());
     const auto held = test::run(a.db->query(
         QStringLiteral("SELECT last_error FROM outbox_entries WHERE remote_table = 'treatment_materials' AND row_id = 'm2'")));
     ASSERT_EQ(held.size(), 1);
