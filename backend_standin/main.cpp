@@ -17,11 +17,12 @@ int main(int argc, char **argv)
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("SQLite file holding the data."),
                                   QStringLiteral("file"), QStringLiteral("standin.sqlite"));
-    const QCommandLineOption envOut(QStringLiteral("env-out"), QStringLiteral("Environment file to write once listening."),
-                                    QStringLiteral("path"));
-    const QCommandLineOption secret(QStringLiteral("jwt-secret"),
-                                    QStringLiteral("Token signing key (default: $ORVIK_STANDIN_JWT_SECRET, else one kept in the data file)."),
-                                    QStringLiteral("key"));
+    const QCommandLineOption envOut(QStringLiteral("env-out"),
+                                    QStringLiteral("Environment file to write once listening."), QStringLiteral("path"));
+    const QCommandLineOption secret(
+        QStringLiteral("jwt-secret"),
+        QStringLiteral("Token signing key (default: $ORVIK_STANDIN_JWT_SECRET, else one kept in the data file)."),
+        QStringLiteral("key"));
     const QCommandLineOption ttl(QStringLiteral("access-ttl"), QStringLiteral("Access token lifetime in seconds."),
                                  QStringLiteral("seconds"), QStringLiteral("3600"));
     parser.addOptions({port, data, envOut, secret, ttl});

@@ -13,10 +13,9 @@ struct Refusal {
 
 // Every code the client knows, each with the status the proxy answers it with.
 const Refusal kRefusals[] = {
-    {"ai_truncated", 502},       {"ai_blocked", 422},           {"ai_no_content", 502}, {"ai_rejected", 422},
-    {"missing_prompt", 400},     {"too_many_images", 400},      {"ai_upstream_timeout", 504},
-    {"avalai_not_configured", 503}, {"rate_limited", 429},      {"session_expired", 401},
-    {"ai_upstream_error", 502},  {"ai_unreachable", 502},
+    {"ai_truncated", 502},   {"ai_blocked", 422},      {"ai_no_content", 502},       {"ai_rejected", 422},
+    {"missing_prompt", 400}, {"too_many_images", 400}, {"ai_upstream_timeout", 504}, {"avalai_not_configured", 503},
+    {"rate_limited", 429},   {"session_expired", 401}, {"ai_upstream_error", 502},   {"ai_unreachable", 502},
 };
 
 // The fixtures: one consult answer per kind, as the model writes them (prose and a fenced block).
@@ -61,17 +60,20 @@ Response AiProxyService::answer(const Request &request)
     static const QRegularExpression marker(QStringLiteral("\\[standin:([a-z_]+)\\]"));
     const QString code = marker.match(prompt).captured(1);
     if (code == QLatin1String("length"))
-        return jsonResponse(200, QJsonObject{{QStringLiteral("text"), QString::fromUtf8(kEtiologyAnswer).left(60)},
-                                             {QStringLiteral("finish_reason"), QStringLiteral("length")},
-                                             {QStringLiteral("truncated"), true}});
+        return jsonResponse(200,
+                            QJsonObject{{QStringLiteral("text"), QString::fromUtf8(kEtiologyAnswer).left(60)},
+                                        {QStringLiteral("finish_reason"), QStringLiteral("length")},
+                                        {QStringLiteral("truncated"), true}});
     for (const Refusal &r : kRefusals)
         if (code == QLatin1String(r.code))
             return functionError(r.status, code);
     // the pathology instruction names the consultant's field; everything else is an etiology consult
     const bool pathology = prompt.contains(QStringLiteral("پاتولوژی"));
-    return jsonResponse(200, QJsonObject{{QStringLiteral("text"), QString::fromUtf8(pathology ? kPathologyAnswer : kEtiologyAnswer)},
-                                         {QStringLiteral("finish_reason"), QStringLiteral("stop")},
-                                         {QStringLiteral("truncated"), false}});
+    return jsonResponse(
+        200,
+        QJsonObject{{QStringLiteral("text"), QString::fromUtf8(pathology ? kPathologyAnswer : kEtiologyAnswer)},
+                    {QStringLiteral("finish_reason"), QStringLiteral("stop")},
+                    {QStringLiteral("truncated"), false}});
 }
 
 } // namespace standin

@@ -26,7 +26,8 @@ bool validEmail(const QString &email)
 std::optional<Response> weakPassword(const QString &password)
 {
     if (password.size() < 6)
-        return authError(422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 6 characters."));
+        return authError(422, QStringLiteral("weak_password"),
+                         QStringLiteral("Password should be at least 6 characters."));
     return std::nullopt;
 }
 
@@ -49,12 +50,14 @@ AuthService::AuthService(Db &db, RowStore &rows, Jwt &jwt, QByteArray anonKey, i
                             "session_id TEXT NOT NULL, user_id TEXT NOT NULL, revoked INTEGER NOT NULL DEFAULT 0)"));
     db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS auth_codes(email TEXT NOT NULL, type TEXT NOT NULL, "
                             "code_hash TEXT NOT NULL, expires_ms INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)"));
-    db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS auth_flows(auth_code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, "
-                            "type TEXT NOT NULL, code_challenge TEXT NOT NULL, expires_ms INTEGER NOT NULL, "
-                            "used INTEGER NOT NULL DEFAULT 0)"));
+    db_.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS auth_flows(auth_code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, "
+                       "type TEXT NOT NULL, code_challenge TEXT NOT NULL, expires_ms INTEGER NOT NULL, "
+                       "used INTEGER NOT NULL DEFAULT 0)"));
     // What a mail catcher would hold: the e-mails the stand-in sent.
-    db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mailbox(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL, "
-                            "type TEXT NOT NULL, code TEXT NOT NULL, auth_code TEXT, sent_at TEXT NOT NULL)"));
+    db_.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS mailbox(id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL, "
+                       "type TEXT NOT NULL, code TEXT NOT NULL, auth_code TEXT, sent_at TEXT NOT NULL)"));
 }
 
 std::optional<Caller> AuthService::callerOf(const QByteArray &bearer, Response *refusal)
@@ -109,7 +112,8 @@ Response AuthService::handle(const Request &request, const QString &subpath)
         Response refusal;
         const auto caller = callerOf(auth.startsWith("Bearer ") ? auth.mid(7) : QByteArray(), &refusal);
         if (!caller || caller->anon)
-            return authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a valid Bearer token"));
+            return authError(401, QStringLiteral("no_authorization"),
+                             QStringLiteral("This endpoint requires a valid Bearer token"));
         if (subpath == QStringLiteral("logout") && request.method == "POST")
             return logout(*caller);
         if (request.method == "GET")
@@ -216,16 +220,18 @@ AuthService::NewUser AuthService::createConfirmedUser(const QString &email, cons
     const QString id = newId();
     const QByteArray salt = randomToken(12);
     const QString now = isoNow(QDateTime::currentDateTimeUtc());
-    db_.exec(QStringLiteral("INSERT INTO auth_users(id, email, username, password_hash, salt, confirmed_at, user_metadata, "
-                            "created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, lowerTrim(email), username.isEmpty() ? QVariant() : QVariant(lowerTrim(username)),
-              QString::fromLatin1(passwordHash(password, salt)), QString::fromLatin1(salt), now,
-              QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("display_name"), displayName}})
-                                    .toJson(QJsonDocument::Compact)),
-              now});
-    rows_.put(QStringLiteral("profiles"), QJsonObject{{QStringLiteral("id"), id},
-                                                      {QStringLiteral("display_name"), displayName},
-                                                      {QStringLiteral("must_change_password"), mustChangePassword}});
+    db_.exec(
+        QStringLiteral("INSERT INTO auth_users(id, email, username, password_hash, salt, confirmed_at, user_metadata, "
+                       "created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, lowerTrim(email), username.isEmpty() ? QVariant() : QVariant(lowerTrim(username)),
+         QString::fromLatin1(passwordHash(password, salt)), QString::fromLatin1(salt), now,
+         QString::fromUtf8(
+             QJsonDocument(QJsonObject{{QStringLiteral("display_name"), displayName}}).toJson(QJsonDocument::Compact)),
+         now});
+    rows_.put(QStringLiteral("profiles"),
+              QJsonObject{{QStringLiteral("id"), id},
+                          {QStringLiteral("display_name"), displayName},
+                          {QStringLiteral("must_change_password"), mustChangePassword}});
     return {id, lowerTrim(email)};
 }
 
@@ -281,10 +287,11 @@ Response AuthService::passwordGrant(const Request &request)
 Response AuthService::refreshGrant(const Request &request)
 {
     const QString token = request.jsonObject().value(QStringLiteral("refresh_token")).toString();
-    const auto rows = db_.query(QStringLiteral("SELECT t.session_id, t.user_id, t.revoked, s.revoked AS session_revoked "
-                                               "FROM auth_refresh_tokens t JOIN auth_sessions s ON s.id = t.session_id "
-                                               "WHERE t.token_hash = ?"),
-                                {QString::fromLatin1(sha256Hex(token.toUtf8()))});
+    const auto rows =
+        db_.query(QStringLiteral("SELECT t.session_id, t.user_id, t.revoked, s.revoked AS session_revoked "
+                                 "FROM auth_refresh_tokens t JOIN auth_sessions s ON s.id = t.session_id "
+                                 "WHERE t.token_hash = ?"),
+                  {QString::fromLatin1(sha256Hex(token.toUtf8()))});
     if (rows.empty() || rows.front().value(QStringLiteral("session_revoked")).toInt() != 0)
         return authError(400, QStringLiteral("refresh_token_not_found"),
                          QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
@@ -293,8 +300,9 @@ Response AuthService::refreshGrant(const Request &request)
                          QStringLiteral("Invalid Refresh Token: Already Used"));
     db_.exec(QStringLiteral("UPDATE auth_refresh_tokens SET revoked = 1 WHERE token_hash = ?"),
              {QString::fromLatin1(sha256Hex(token.toUtf8()))});
-    return jsonResponse(200, issueSession(rows.front().value(QStringLiteral("user_id")).toString(),
-                                          rows.front().value(QStringLiteral("session_id")).toString()));
+    return jsonResponse(200,
+                        issueSession(rows.front().value(QStringLiteral("user_id")).toString(),
+                                     rows.front().value(QStringLiteral("session_id")).toString()));
 }
 
 Response AuthService::pkceGrant(const Request &request)
@@ -303,12 +311,14 @@ Response AuthService::pkceGrant(const Request &request)
     const QString authCode = body.value(QStringLiteral("auth_code")).toString();
     const QString verifier = body.value(QStringLiteral("code_verifier")).toString();
     const QString hash = QString::fromLatin1(sha256Hex(authCode.toUtf8()));
-    const auto rows = db_.query(QStringLiteral("SELECT * FROM auth_flows WHERE auth_code_hash = ? AND used = 0 AND expires_ms > ?"),
-                                {hash, QDateTime::currentMSecsSinceEpoch()});
-    const QString challenge = QString::fromLatin1(
-        base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)));
+    const auto rows =
+        db_.query(QStringLiteral("SELECT * FROM auth_flows WHERE auth_code_hash = ? AND used = 0 AND expires_ms > ?"),
+                  {hash, QDateTime::currentMSecsSinceEpoch()});
+    const QString challenge =
+        QString::fromLatin1(base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)));
     if (rows.empty() || rows.front().value(QStringLiteral("code_challenge")).toString() != challenge)
-        return authError(400, QStringLiteral("bad_code_verifier"), QStringLiteral("code challenge does not match previously saved code verifier"));
+        return authError(400, QStringLiteral("bad_code_verifier"),
+                         QStringLiteral("code challenge does not match previously saved code verifier"));
     db_.exec(QStringLiteral("UPDATE auth_flows SET used = 1 WHERE auth_code_hash = ?"), {hash});
     const QString userId = rows.front().value(QStringLiteral("user_id")).toString();
     if (rows.front().value(QStringLiteral("type")).toString() == QStringLiteral("signup"))
@@ -323,7 +333,8 @@ Response AuthService::signUp(const Request &request)
     const QString email = lowerTrim(body.value(QStringLiteral("email")).toString());
     const QString password = body.value(QStringLiteral("password")).toString();
     if (!validEmail(email))
-        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unable to validate email address: invalid format"));
+        return authError(400, QStringLiteral("validation_failed"),
+                         QStringLiteral("Unable to validate email address: invalid format"));
     if (auto weak = weakPassword(password))
         return *weak;
     if (auto existing = userByEmail(email)) {
@@ -340,10 +351,12 @@ Response AuthService::signUp(const Request &request)
     db_.exec(QStringLiteral("INSERT INTO auth_users(id, email, password_hash, salt, user_metadata, created_at) "
                             "VALUES(?, ?, ?, ?, ?, ?)"),
              {id, email, QString::fromLatin1(passwordHash(password, salt)), QString::fromLatin1(salt),
-              QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact)), isoNow(QDateTime::currentDateTimeUtc())});
-    rows_.put(QStringLiteral("profiles"), QJsonObject{{QStringLiteral("id"), id},
-                                                      {QStringLiteral("display_name"), meta.value(QStringLiteral("display_name"))},
-                                                      {QStringLiteral("must_change_password"), false}});
+              QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact)),
+              isoNow(QDateTime::currentDateTimeUtc())});
+    rows_.put(QStringLiteral("profiles"),
+              QJsonObject{{QStringLiteral("id"), id},
+                          {QStringLiteral("display_name"), meta.value(QStringLiteral("display_name"))},
+                          {QStringLiteral("must_change_password"), false}});
     sendCode(email, id, QStringLiteral("signup"), body.value(QStringLiteral("code_challenge")).toString());
     return jsonResponse(200, userJson(*userById(id)));
 }
@@ -359,9 +372,10 @@ Response AuthService::verify(const Request &request)
         return authError(429, QStringLiteral("over_request_rate_limit"),
                          QStringLiteral("For security purposes, too many attempts. Request a new code later."));
     const QString hash = QString::fromLatin1(sha256Hex(token.toUtf8()));
-    const auto rows = db_.query(QStringLiteral("SELECT rowid FROM auth_codes WHERE email = ? AND type = ? AND code_hash = ? "
-                                               "AND used = 0 AND expires_ms > ?"),
-                                {email, type, hash, QDateTime::currentMSecsSinceEpoch()});
+    const auto rows =
+        db_.query(QStringLiteral("SELECT rowid FROM auth_codes WHERE email = ? AND type = ? AND code_hash = ? "
+                                 "AND used = 0 AND expires_ms > ?"),
+                  {email, type, hash, QDateTime::currentMSecsSinceEpoch()});
     const auto user = userByEmail(email);
     if (rows.empty() || !user)
         return authError(403, QStringLiteral("otp_expired"), QStringLiteral("Token has expired or is invalid"));
@@ -422,7 +436,9 @@ Response AuthService::userPut(const Request &request, const Caller &caller)
         setPassword(caller.userId, password);
     }
     if (body.value(QStringLiteral("data")).isObject()) {
-        QJsonObject meta = QJsonDocument::fromJson(userById(caller.userId)->value(QStringLiteral("user_metadata")).toString().toUtf8()).object();
+        QJsonObject meta =
+            QJsonDocument::fromJson(userById(caller.userId)->value(QStringLiteral("user_metadata")).toString().toUtf8())
+                .object();
         const QJsonObject data = body.value(QStringLiteral("data")).toObject();
         for (auto it = data.begin(); it != data.end(); ++it)
             meta.insert(it.key(), it.value());

@@ -70,8 +70,9 @@ std::vector<QVariantMap> Db::query(const QString &sql, const QVariantList &binds
             case SQLITE_FLOAT: row.insert(name, sqlite3_column_double(st.s, c)); break;
             case SQLITE_NULL: row.insert(name, QVariant()); break;
             default:
-                row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, c)),
-                                                   sqlite3_column_bytes(st.s, c)));
+                row.insert(name,
+                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, c)),
+                                             sqlite3_column_bytes(st.s, c)));
             }
         }
         rows.push_back(std::move(row));

@@ -15,7 +15,8 @@ const QStringList kFacts{QStringLiteral("hw_id"), QStringLiteral("platform"), QS
 // A capability the member holds: its own override first, then its role's permission matrix.
 bool mayManageDevices(RowStore &rows, const QJsonObject &member, const QString &clinicId)
 {
-    if (member.value(QStringLiteral("is_owner")).toBool() || member.value(QStringLiteral("role")).toString() == QStringLiteral("owner"))
+    if (member.value(QStringLiteral("is_owner")).toBool()
+        || member.value(QStringLiteral("role")).toString() == QStringLiteral("owner"))
         return true;
     const QJsonValue own = member.value(QStringLiteral("capabilities")).toObject().value(QStringLiteral("deviceManage"));
     if (own.isBool())
@@ -96,14 +97,16 @@ Response deviceCheckIn(RowStore &rows, const Request &request, const Caller &cal
         status = QStringLiteral("revoked");
     } else if (row.value(QStringLiteral("blocked")).toBool()) {
         status = QStringLiteral("blocked");
-        if (row.value(QStringLiteral("blocked_reason")).toString().trimmed() == orvik::DeviceRecord::awaitingApprovalReason)
+        if (row.value(QStringLiteral("blocked_reason")).toString().trimmed()
+            == orvik::DeviceRecord::awaitingApprovalReason)
             waitReason = QStringLiteral("approval");
     }
-    return jsonResponse(200, QJsonObject{{QStringLiteral("clinic_id"), clinicId},
-                                         {QStringLiteral("user_id"), caller.userId},
-                                         {QStringLiteral("status"), status},
-                                         {QStringLiteral("wait_reason"), waitReason},
-                                         {QStringLiteral("issued_at"), isoNow(rows.now())}});
+    return jsonResponse(200,
+                        QJsonObject{{QStringLiteral("clinic_id"), clinicId},
+                                    {QStringLiteral("user_id"), caller.userId},
+                                    {QStringLiteral("status"), status},
+                                    {QStringLiteral("wait_reason"), waitReason},
+                                    {QStringLiteral("issued_at"), isoNow(rows.now())}});
 }
 
 } // namespace standin

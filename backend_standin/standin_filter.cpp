@@ -32,7 +32,8 @@ QString textExpr(const QString &column)
 qint64 timestampMicros(const QString &text)
 {
     // Qt reads milliseconds only: the fraction (up to six digits) is carried by hand.
-    static const QRegularExpression re(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d{1,6}))?(.*)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d{1,6}))?(.*)$"));
     const auto m = re.match(text.trimmed());
     QDateTime t;
     if (m.hasMatch()) {
@@ -79,12 +80,10 @@ SqlFilter opFilter(const QString &column, QString expr)
     const QString op = expr.left(dot);
     const QString raw = expr.mid(dot + 1);
     SqlFilter f;
-    static const QHash<QString, QString> ops{{QStringLiteral("eq"), QStringLiteral("=")},
-                                             {QStringLiteral("neq"), QStringLiteral("<>")},
-                                             {QStringLiteral("gt"), QStringLiteral(">")},
-                                             {QStringLiteral("gte"), QStringLiteral(">=")},
-                                             {QStringLiteral("lt"), QStringLiteral("<")},
-                                             {QStringLiteral("lte"), QStringLiteral("<=")}};
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("eq"), QStringLiteral("=")}, {QStringLiteral("neq"), QStringLiteral("<>")},
+        {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
+        {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
     if (ops.contains(op)) {
         f = compare(column, ops.value(op), unquote(raw));
     } else if (op == QStringLiteral("in")) {
@@ -97,13 +96,15 @@ SqlFilter opFilter(const QString &column, QString expr)
             parts << one.where;
             f.binds += one.binds;
         }
-        f.where = parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        f.where = parts.isEmpty() ? QStringLiteral("0")
+                                  : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     } else if (op == QStringLiteral("is")) {
         const QString v = raw.toLower();
         const QString p = column == QStringLiteral("id") ? QString() : path(column);
         if (v == QStringLiteral("null"))
-            f.where = column == QStringLiteral("id") ? QStringLiteral("id IS NULL")
-                                                     : QStringLiteral("COALESCE(json_type(data, %1), 'null') = 'null'").arg(p);
+            f.where = column == QStringLiteral("id")
+                ? QStringLiteral("id IS NULL")
+                : QStringLiteral("COALESCE(json_type(data, %1), 'null') = 'null'").arg(p);
         else if (v == QStringLiteral("true") || v == QStringLiteral("false"))
             f.where = QStringLiteral("json_type(data, %1) = '%2'").arg(p, v);
         else

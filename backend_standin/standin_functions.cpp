@@ -16,7 +16,7 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-const QStringList kRoles{QStringLiteral("owner"), QStringLiteral("manager"), QStringLiteral("dentist"),
+const QStringList kRoles{QStringLiteral("owner"),     QStringLiteral("manager"),      QStringLiteral("dentist"),
                          QStringLiteral("assistant"), QStringLiteral("receptionist"), QStringLiteral("lab")};
 
 Response procedureError(const QString &code)
@@ -95,23 +95,26 @@ QJsonObject FunctionsApi::addMember(const QString &clinicId, const QString &user
 void FunctionsApi::createClinicRows(const QString &clinicId, const QString &name, const QString &ownerUserId,
                                     const QString &ownerName)
 {
-    rows_.put(QStringLiteral("clinics"), QJsonObject{{QStringLiteral("id"), clinicId},
-                                                     {QStringLiteral("name"), name},
-                                                     {QStringLiteral("region"), QStringLiteral("global")},
-                                                     {QStringLiteral("owner_user_id"), ownerUserId},
-                                                     {QStringLiteral("deleted"), false}});
-    rows_.put(QStringLiteral("clinic_settings"), QJsonObject{{QStringLiteral("id"), clinicId},
-                                                             {QStringLiteral("clinic_id"), clinicId},
-                                                             {QStringLiteral("clinic_name"), name},
-                                                             {QStringLiteral("deleted"), false}});
+    rows_.put(QStringLiteral("clinics"),
+              QJsonObject{{QStringLiteral("id"), clinicId},
+                          {QStringLiteral("name"), name},
+                          {QStringLiteral("region"), QStringLiteral("global")},
+                          {QStringLiteral("owner_user_id"), ownerUserId},
+                          {QStringLiteral("deleted"), false}});
+    rows_.put(QStringLiteral("clinic_settings"),
+              QJsonObject{{QStringLiteral("id"), clinicId},
+                          {QStringLiteral("clinic_id"), clinicId},
+                          {QStringLiteral("clinic_name"), name},
+                          {QStringLiteral("deleted"), false}});
     for (const QString &role : kRoles)
-        rows_.put(QStringLiteral("clinic_roles"), QJsonObject{{QStringLiteral("id"), clinicId + QLatin1Char(':') + role},
-                                                              {QStringLiteral("clinic_id"), clinicId},
-                                                              {QStringLiteral("role"), role},
-                                                              {QStringLiteral("display_name"), QJsonValue()},
-                                                              {QStringLiteral("is_builtin"), true},
-                                                              {QStringLiteral("permissions"), QJsonObject{}},
-                                                              {QStringLiteral("deleted"), false}});
+        rows_.put(QStringLiteral("clinic_roles"),
+                  QJsonObject{{QStringLiteral("id"), clinicId + QLatin1Char(':') + role},
+                              {QStringLiteral("clinic_id"), clinicId},
+                              {QStringLiteral("role"), role},
+                              {QStringLiteral("display_name"), QJsonValue()},
+                              {QStringLiteral("is_builtin"), true},
+                              {QStringLiteral("permissions"), QJsonObject{}},
+                              {QStringLiteral("deleted"), false}});
     addMember(clinicId, ownerUserId, QStringLiteral("owner"), true, ownerName);
 }
 
@@ -156,7 +159,8 @@ Response FunctionsApi::resolveUsername(const Request &request)
     const auto user = username.isEmpty() ? std::nullopt : auth_.userByUsername(username);
     if (!user)
         return functionError(404, QStringLiteral("not_found"));
-    return jsonResponse(200, QJsonObject{{QStringLiteral("synthetic_email"), user->value(QStringLiteral("email")).toString()}});
+    return jsonResponse(
+        200, QJsonObject{{QStringLiteral("synthetic_email"), user->value(QStringLiteral("email")).toString()}});
 }
 
 Response FunctionsApi::recoveryCodeReset(const Request &request)
@@ -175,9 +179,11 @@ Response FunctionsApi::recoveryCodeReset(const Request &request)
         return refuse(400, QStringLiteral("weak_password"));
     const auto user = auth_.userByUsername(username);
     const QString hash = QString::fromLatin1(sha256Hex(code.toUtf8()));
-    if (!user || db_.scalar(QStringLiteral("SELECT COUNT(*) FROM recovery_codes WHERE user_id = ? AND code_hash = ? AND used = 0"),
-                            {user->value(QStringLiteral("id")), hash})
-                         .toInt()
+    if (!user
+        || db_.scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM recovery_codes WHERE user_id = ? AND code_hash = ? AND used = 0"),
+                      {user->value(QStringLiteral("id")), hash})
+                .toInt()
             == 0)
         return refuse(400, QStringLiteral("invalid_code"));
     const QString userId = user->value(QStringLiteral("id")).toString();
@@ -223,24 +229,26 @@ Response FunctionsApi::acceptInvitation(const Request &request, const Caller &ca
         return functionError(409, QStringLiteral("already_member"));
     if (!rows_.activeClinics(caller.userId).isEmpty())
         return functionError(409, QStringLiteral("already_in_clinic"));
-    const QJsonObject fields = QJsonDocument::fromJson(rows.front().value(QStringLiteral("fields")).toString().toUtf8()).object();
+    const QJsonObject fields =
+        QJsonDocument::fromJson(rows.front().value(QStringLiteral("fields")).toString().toUtf8()).object();
     const auto profile = rows_.get(QStringLiteral("profiles"), caller.userId);
     QString displayName = fields.value(QStringLiteral("display_name")).toString();
     if (displayName.isEmpty() && profile)
         displayName = profile->value(QStringLiteral("display_name")).toString();
     db_.begin();
-    QJsonObject member = addMember(clinicId, caller.userId, fields.value(QStringLiteral("role")).toString(), false,
-                                   displayName, fields.value(QStringLiteral("is_provider")).toBool(),
-                                   fields.value(QStringLiteral("provider_id")));
+    QJsonObject member =
+        addMember(clinicId, caller.userId, fields.value(QStringLiteral("role")).toString(), false, displayName,
+                  fields.value(QStringLiteral("is_provider")).toBool(), fields.value(QStringLiteral("provider_id")));
     member.insert(QStringLiteral("contact_phone"), fields.value(QStringLiteral("contact_phone")));
     rows_.put(QStringLiteral("clinic_members"), member);
     const QString doctor = fields.value(QStringLiteral("doctor_member_id")).toString();
     if (!doctor.isEmpty())
-        rows_.put(QStringLiteral("member_doctor_links"), QJsonObject{{QStringLiteral("id"), newId()},
-                                                                     {QStringLiteral("clinic_id"), clinicId},
-                                                                     {QStringLiteral("member_id"), member.value(QStringLiteral("id"))},
-                                                                     {QStringLiteral("doctor_member_id"), doctor},
-                                                                     {QStringLiteral("deleted"), false}});
+        rows_.put(QStringLiteral("member_doctor_links"),
+                  QJsonObject{{QStringLiteral("id"), newId()},
+                              {QStringLiteral("clinic_id"), clinicId},
+                              {QStringLiteral("member_id"), member.value(QStringLiteral("id"))},
+                              {QStringLiteral("doctor_member_id"), doctor},
+                              {QStringLiteral("deleted"), false}});
     db_.exec(QStringLiteral("UPDATE invitations SET used = 1 WHERE id = ?"), {rows.front().value(QStringLiteral("id"))});
     db_.commit();
     return jsonResponse(200, QJsonObject{{QStringLiteral("clinic_id"), clinicId}});

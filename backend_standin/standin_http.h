@@ -64,10 +64,11 @@ inline Response jsonResponse(int status, const QJsonValue &value)
 inline Response restError(int status, const QString &code, const QString &message, const QString &details = {},
                           const QString &hint = {})
 {
-    return jsonResponse(status, QJsonObject{{QStringLiteral("code"), code},
-                                            {QStringLiteral("message"), message},
-                                            {QStringLiteral("details"), details.isEmpty() ? QJsonValue() : details},
-                                            {QStringLiteral("hint"), hint.isEmpty() ? QJsonValue() : hint}});
+    return jsonResponse(status,
+                        QJsonObject{{QStringLiteral("code"), code},
+                                    {QStringLiteral("message"), message},
+                                    {QStringLiteral("details"), details.isEmpty() ? QJsonValue() : details},
+                                    {QStringLiteral("hint"), hint.isEmpty() ? QJsonValue() : hint}});
 }
 
 // A server function's refusal.
@@ -78,9 +79,10 @@ inline Response functionError(int status, const QString &code)
 
 inline Response authError(int status, const QString &errorCode, const QString &message)
 {
-    return jsonResponse(status, QJsonObject{{QStringLiteral("code"), status},
-                                            {QStringLiteral("error_code"), errorCode},
-                                            {QStringLiteral("msg"), message}});
+    return jsonResponse(status,
+                        QJsonObject{{QStringLiteral("code"), status},
+                                    {QStringLiteral("error_code"), errorCode},
+                                    {QStringLiteral("msg"), message}});
 }
 
 // Timestamps as the server writes them: UTC, milliseconds, "Z".

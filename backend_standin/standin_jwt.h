@@ -10,7 +10,7 @@ namespace standin {
 // HS256 tokens signed with the stand-in's own key (from its argument or its data file).
 class Jwt {
 public:
-    explicit Jwt(QByteArray secret) : secret_(std::move(secret)) {}
+    explicit Jwt(QByteArray secret) : secret_(std::move(secret)) { }
     QByteArray sign(const QJsonObject &claims) const;
     // The claims of a well-signed token; absent for a bad signature or shape. Expiry is the caller's.
     std::optional<QJsonObject> verify(const QByteArray &token) const;

@@ -37,15 +37,17 @@ Response notPatient()
 
 MessagingService::MessagingService(Db &db, RowStore &rows) : db_(db), rows_(rows)
 {
-    db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sent_messages(id TEXT PRIMARY KEY, clinic_id TEXT NOT NULL, "
-                            "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT, body TEXT, reminder_id TEXT, "
-                            "created_ms INTEGER NOT NULL)"));
+    db_.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sent_messages(id TEXT PRIMARY KEY, clinic_id TEXT NOT NULL, "
+                       "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT, body TEXT, reminder_id TEXT, "
+                       "created_ms INTEGER NOT NULL)"));
 }
 
 bool MessagingService::underDailyCap(const QString &clinicId)
 {
     const qint64 dayAgo = QDateTime::currentMSecsSinceEpoch() - 24LL * 3600 * 1000;
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sent_messages WHERE clinic_id = ? AND created_ms > ?"), {clinicId, dayAgo})
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM sent_messages WHERE clinic_id = ? AND created_ms > ?"),
+                      {clinicId, dayAgo})
                .toInt()
         < kDailyCap;
 }
@@ -68,11 +70,12 @@ bool MessagingService::onPatientRecord(const QString &clinicId, const QString &p
     return false;
 }
 
-void MessagingService::record(const QString &clinicId, const QString &channel, const QString &recipient, const QString &subject,
-                              const QString &body, const QString &reminderId)
+void MessagingService::record(const QString &clinicId, const QString &channel, const QString &recipient,
+                              const QString &subject, const QString &body, const QString &reminderId)
 {
-    db_.exec(QStringLiteral("INSERT INTO sent_messages(id, clinic_id, channel, recipient, subject, body, reminder_id, created_ms) "
-                            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+    db_.exec(QStringLiteral(
+                 "INSERT INTO sent_messages(id, clinic_id, channel, recipient, subject, body, reminder_id, created_ms) "
+                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
              {QUuid::createUuid().toString(QUuid::WithoutBraces), clinicId, channel, recipient, subject, body,
               reminderId.isEmpty() ? QVariant() : QVariant(reminderId), QDateTime::currentMSecsSinceEpoch()});
     QTextStream(stdout) << "[" << channel << "] recorded, not sent, to " << recipient << Qt::endl;
@@ -110,7 +113,8 @@ Response MessagingService::sendReminder(const Request &request, const QString &c
     QString html = body.value(QStringLiteral("html")).toString();
     const QJsonObject values = body.value(QStringLiteral("template")).toObject();
     for (auto it = values.begin(); it != values.end(); ++it)
-        html += QStringLiteral("\n<!-- %1: %2 -->").arg(it.key().toHtmlEscaped(), it.value().toVariant().toString().toHtmlEscaped());
+        html += QStringLiteral("\n<!-- %1: %2 -->")
+                    .arg(it.key().toHtmlEscaped(), it.value().toVariant().toString().toHtmlEscaped());
     record(clinicId, QStringLiteral("email"), to, body.value(QStringLiteral("subject")).toString(), html, reminderId);
     return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), stamped}});
 }

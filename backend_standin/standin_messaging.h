@@ -22,7 +22,8 @@ private:
     bool underDailyCap(const QString &clinicId);
     // Whether the address is on the record of a live patient of the clinic: the given patient's when one is
     // named, else any patient's. `column` is "email" or "telegram_handle".
-    bool onPatientRecord(const QString &clinicId, const QString &patientId, const QString &column, const QString &address);
+    bool onPatientRecord(const QString &clinicId, const QString &patientId, const QString &column,
+                         const QString &address);
     void record(const QString &clinicId, const QString &channel, const QString &recipient, const QString &subject,
                 const QString &body, const QString &reminderId);
 

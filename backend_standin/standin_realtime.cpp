@@ -175,10 +175,11 @@ void StandinRealtime::join(Connection *connection, const QString &topic, const Q
                 return refuse(QStringLiteral("Invalid postgres_changes filter"));
             Listener l{nextListenerId_++, table};
             channel.listeners.push_back(l);
-            answered.append(QJsonObject{{QStringLiteral("id"), l.id},
-                                        {QStringLiteral("event"), spec.value(QStringLiteral("event")).toString(QStringLiteral("*"))},
-                                        {QStringLiteral("schema"), schema},
-                                        {QStringLiteral("table"), table}});
+            answered.append(
+                QJsonObject{{QStringLiteral("id"), l.id},
+                            {QStringLiteral("event"), spec.value(QStringLiteral("event")).toString(QStringLiteral("*"))},
+                            {QStringLiteral("schema"), schema},
+                            {QStringLiteral("table"), table}});
         }
     }
     connection->channels[topic] = channel;
@@ -309,8 +310,8 @@ void StandinRealtime::closeChannel(Connection *connection, const QString &topic,
     send(connection, topic, QStringLiteral("phx_close"), QJsonObject(), joined, joined);
 }
 
-void StandinRealtime::send(Connection *connection, const QString &topic, const QString &event, const QJsonValue &payload,
-                           const QJsonValue &ref, const QJsonValue &joinRef)
+void StandinRealtime::send(Connection *connection, const QString &topic, const QString &event,
+                           const QJsonValue &payload, const QJsonValue &ref, const QJsonValue &joinRef)
 {
     QJsonObject frame{{QStringLiteral("topic"), topic},
                       {QStringLiteral("event"), event},

@@ -47,7 +47,7 @@ private:
         QString joinRef;
         QByteArray accessToken;
         QString userId;
-        QString clinicId;                // broadcast channel: the clinic
+        QString clinicId; // broadcast channel: the clinic
         std::vector<Listener> listeners; // table-change channel
     };
     struct Connection {

@@ -15,7 +15,7 @@ namespace standin {
 
 namespace {
 
-const QSet<QString> kReserved{QStringLiteral("select"), QStringLiteral("order"), QStringLiteral("limit"),
+const QSet<QString> kReserved{QStringLiteral("select"), QStringLiteral("order"),       QStringLiteral("limit"),
                               QStringLiteral("offset"), QStringLiteral("on_conflict"), QStringLiteral("columns")};
 
 Response rlsRefusal(const QString &table)
@@ -42,10 +42,10 @@ QString failingRow(const QJsonObject &row)
 
 Response notNullRefusal(const QString &table, const QString &column, const QJsonObject &row)
 {
-    return restError(400, QStringLiteral("23502"),
-                     QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint")
-                         .arg(column, table),
-                     failingRow(row));
+    return restError(
+        400, QStringLiteral("23502"),
+        QStringLiteral("null value in column \"%1\" of relation \"%2\" violates not-null constraint").arg(column, table),
+        failingRow(row));
 }
 
 QJsonObject project(const QJsonObject &row, const QStringList &columns)
@@ -76,9 +76,9 @@ QString idText(const QJsonValue &v)
 
 bool RestApi::clientReadOnly(const QString &table)
 {
-    static const QSet<QString> tables{QStringLiteral("client_config"), QStringLiteral("clinics"),
+    static const QSet<QString> tables{QStringLiteral("client_config"),  QStringLiteral("clinics"),
                                       QStringLiteral("clinic_members"), QStringLiteral("member_doctor_links"),
-                                      QStringLiteral("clinic_roles"), QStringLiteral("devices")};
+                                      QStringLiteral("clinic_roles"),   QStringLiteral("devices")};
     return tables.contains(table);
 }
 
@@ -204,81 +204,93 @@ const QHash<QString, NotNullColumns> &notNullColumns()
             {QStringLiteral("patient_documents"),
              {NotNullCheck::proposedRow,
               {QStringLiteral("patient_id"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
-              {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("file_name"), QStringLiteral("deleted")}}},
+              {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("file_name"),
+               QStringLiteral("deleted")}}},
             {QStringLiteral("patient_alerts"),
              {NotNullCheck::proposedRow,
-              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"),
+               QStringLiteral("clinic_id")},
               {QStringLiteral("severity"), QStringLiteral("deleted")}}},
             {QStringLiteral("patient_tags"),
              {NotNullCheck::proposedRow,
-              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("patient_id"), QStringLiteral("label"), QStringLiteral("created_at"),
+               QStringLiteral("clinic_id")},
               {QStringLiteral("deleted")}}},
             {QStringLiteral("communication_log"),
              {NotNullCheck::proposedRow,
-              {QStringLiteral("patient_id"), QStringLiteral("channel"), QStringLiteral("sent_at"), QStringLiteral("clinic_id")},
+              {QStringLiteral("patient_id"), QStringLiteral("channel"), QStringLiteral("sent_at"),
+               QStringLiteral("clinic_id")},
               {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("status"), QStringLiteral("deleted")}}},
             {QStringLiteral("inventory_transactions"),
              {NotNullCheck::proposedRow,
-              {QStringLiteral("item_id"), QStringLiteral("delta"), QStringLiteral("resulting_qty"), QStringLiteral("at"),
-               QStringLiteral("clinic_id")},
+              {QStringLiteral("item_id"), QStringLiteral("delta"), QStringLiteral("resulting_qty"),
+               QStringLiteral("at"), QStringLiteral("clinic_id")},
               {QStringLiteral("reason"), QStringLiteral("deleted")}}},
         };
         const QHash<QString, QStringList> merged{
-        {QStringLiteral("ledger_entries"),
-         {QStringLiteral("patient_id"), QStringLiteral("type"), QStringLiteral("amount"), QStringLiteral("date"),
-          QStringLiteral("description"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("payment_requests"),
-         {QStringLiteral("patient_id"), QStringLiteral("amount"), QStringLiteral("reference"),
-          QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("insurance_claims"),
-         {QStringLiteral("patient_id"), QStringLiteral("claim_date"), QStringLiteral("procedures_list"),
-          QStringLiteral("clinic_id")}},
-        {QStringLiteral("claim_submissions"), {QStringLiteral("claim_id"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("payer_contracts"), {QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("patient_coverages"),
-         {QStringLiteral("patient_id"), QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("appointments"),
-         {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
-          QStringLiteral("operatory_id"), QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
-        {QStringLiteral("appointment_series"),
-         {QStringLiteral("patient_id"), QStringLiteral("operatory_id"), QStringLiteral("start_date"),
-          QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
-        {QStringLiteral("reminders"), {QStringLiteral("title"), QStringLiteral("due_date"), QStringLiteral("clinic_id")}},
-        // a request without a patient record has a null patient
-        {QStringLiteral("appointment_requests"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("treatment_plans"),
-         {QStringLiteral("patient_id"), QStringLiteral("plan_date"), QStringLiteral("created_at"),
-          QStringLiteral("clinic_id")}},
-        {QStringLiteral("treatment_plan_items"),
-         {QStringLiteral("plan_id"), QStringLiteral("procedure_code"), QStringLiteral("description"),
-          QStringLiteral("clinic_id")}},
-        {QStringLiteral("treatment_materials"),
-         {QStringLiteral("plan_item_id"), QStringLiteral("item_id"), QStringLiteral("item_name"),
-          QStringLiteral("clinic_id")}},
-        {QStringLiteral("lab_cases"),
-         {QStringLiteral("patient_id"), QStringLiteral("lab_name"), QStringLiteral("sent_date"),
-          QStringLiteral("expected_return_date"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("prescriptions"),
-         {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
-          QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("inventory_items"), {QStringLiteral("name"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("rx_templates"),
-         {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("patients"), {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),
-                                      QStringLiteral("created_at")}},
-        {QStringLiteral("families"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("clinical_records"), {QStringLiteral("patient_id"), QStringLiteral("tooth_number"),
-                                              QStringLiteral("surface_id"), QStringLiteral("condition_code"),
-                                              QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("clinical_notes"), {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("dot_phrase_macros"), {QStringLiteral("token"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("perio_exams"), {QStringLiteral("patient_id"), QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("perio_measurements"), {QStringLiteral("exam_id"), QStringLiteral("tooth_number"),
-                                                QStringLiteral("probing_depths_json"), QStringLiteral("bleeding_sites_json"),
-                                                QStringLiteral("suppuration_sites_json"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("radiographs"), {QStringLiteral("patient_id"), QStringLiteral("capture_date"), QStringLiteral("clinic_id")}},
-        {QStringLiteral("radiograph_mounts"), {QStringLiteral("patient_id"), QStringLiteral("template_id"),
-                                               QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("ledger_entries"),
+             {QStringLiteral("patient_id"), QStringLiteral("type"), QStringLiteral("amount"), QStringLiteral("date"),
+              QStringLiteral("description"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("payment_requests"),
+             {QStringLiteral("patient_id"), QStringLiteral("amount"), QStringLiteral("reference"),
+              QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("insurance_claims"),
+             {QStringLiteral("patient_id"), QStringLiteral("claim_date"), QStringLiteral("procedures_list"),
+              QStringLiteral("clinic_id")}},
+            {QStringLiteral("claim_submissions"), {QStringLiteral("claim_id"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("payer_contracts"), {QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("patient_coverages"),
+             {QStringLiteral("patient_id"), QStringLiteral("payer_id"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("appointments"),
+             {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
+              QStringLiteral("operatory_id"), QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+            {QStringLiteral("appointment_series"),
+             {QStringLiteral("patient_id"), QStringLiteral("operatory_id"), QStringLiteral("start_date"),
+              QStringLiteral("clinic_id"), QStringLiteral("created_at")}},
+            {QStringLiteral("reminders"),
+             {QStringLiteral("title"), QStringLiteral("due_date"), QStringLiteral("clinic_id")}},
+            // a request without a patient record has a null patient
+            {QStringLiteral("appointment_requests"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("treatment_plans"),
+             {QStringLiteral("patient_id"), QStringLiteral("plan_date"), QStringLiteral("created_at"),
+              QStringLiteral("clinic_id")}},
+            {QStringLiteral("treatment_plan_items"),
+             {QStringLiteral("plan_id"), QStringLiteral("procedure_code"), QStringLiteral("description"),
+              QStringLiteral("clinic_id")}},
+            {QStringLiteral("treatment_materials"),
+             {QStringLiteral("plan_item_id"), QStringLiteral("item_id"), QStringLiteral("item_name"),
+              QStringLiteral("clinic_id")}},
+            {QStringLiteral("lab_cases"),
+             {QStringLiteral("patient_id"), QStringLiteral("lab_name"), QStringLiteral("sent_date"),
+              QStringLiteral("expected_return_date"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("prescriptions"),
+             {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("medications_json"),
+              QStringLiteral("doctor_name"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("inventory_items"), {QStringLiteral("name"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("rx_templates"),
+             {QStringLiteral("name"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("patients"),
+             {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("clinic_id"),
+              QStringLiteral("created_at")}},
+            {QStringLiteral("families"), {QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("clinical_records"),
+             {QStringLiteral("patient_id"), QStringLiteral("tooth_number"), QStringLiteral("surface_id"),
+              QStringLiteral("condition_code"), QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("clinical_notes"),
+             {QStringLiteral("patient_id"), QStringLiteral("date"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("dot_phrase_macros"),
+             {QStringLiteral("token"), QStringLiteral("created_at"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("perio_exams"),
+             {QStringLiteral("patient_id"), QStringLiteral("date_recorded"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("perio_measurements"),
+             {QStringLiteral("exam_id"), QStringLiteral("tooth_number"), QStringLiteral("probing_depths_json"),
+              QStringLiteral("bleeding_sites_json"), QStringLiteral("suppuration_sites_json"),
+              QStringLiteral("clinic_id")}},
+            {QStringLiteral("radiographs"),
+             {QStringLiteral("patient_id"), QStringLiteral("capture_date"), QStringLiteral("clinic_id")}},
+            {QStringLiteral("radiograph_mounts"),
+             {QStringLiteral("patient_id"), QStringLiteral("template_id"), QStringLiteral("created_at"),
+              QStringLiteral("clinic_id")}},
         };
         for (auto it = merged.begin(); it != merged.end(); ++it)
             t.insert(it.key(), {NotNullCheck::storedRow, it.value(), {}});
@@ -362,9 +374,10 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                     continue;
                 if (!merge) {
                     db_.rollback();
-                    return restError(409, QStringLiteral("23505"),
-                                     QStringLiteral("duplicate key value violates unique constraint \"%1_pkey\"").arg(table),
-                                     QStringLiteral("Key (id)=(%1) already exists.").arg(id));
+                    return restError(
+                        409, QStringLiteral("23505"),
+                        QStringLiteral("duplicate key value violates unique constraint \"%1_pkey\"").arg(table),
+                        QStringLiteral("Key (id)=(%1) already exists.").arg(id));
                 }
                 QJsonObject merged = *existing;
                 const bool answered = holdsAnswer(table, *existing);

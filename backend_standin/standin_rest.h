@@ -10,7 +10,7 @@ namespace standin {
 // active member of; server-kept tables are read-only to clients.
 class RestApi {
 public:
-    RestApi(Db &db, RowStore &rows) : db_(db), rows_(rows) {}
+    RestApi(Db &db, RowStore &rows) : db_(db), rows_(rows) { }
     Response handle(const Request &request, const Caller &caller, const QString &table);
 
     static bool clientReadOnly(const QString &table);

@@ -52,7 +52,8 @@ QJsonObject RowStore::put(const QString &table, QJsonObject row)
              {table, id, clinic.isString() ? QVariant(clinic.toString()) : QVariant(), stamp.toMSecsSinceEpoch() * 1000,
               QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
     if (changeListener_)
-        changeListener_(table, before ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), row, before.value_or(QJsonObject()));
+        changeListener_(table, before ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), row,
+                        before.value_or(QJsonObject()));
     return row;
 }
 
@@ -90,11 +91,11 @@ QStringList RowStore::activeClinics(const QString &userId)
     QStringList out;
     if (userId.isEmpty())
         return out;
-    for (const auto &r : db_.query(QStringLiteral(
-             "SELECT DISTINCT clinic FROM rest_rows WHERE tbl = 'clinic_members' "
-             "AND json_extract(data, '$.user_id') = ? AND json_extract(data, '$.status') = 'active' "
-             "AND COALESCE(json_extract(data, '$.deleted'), 0) = 0"),
-                                   {userId}))
+    for (const auto &r : db_.query(
+             QStringLiteral("SELECT DISTINCT clinic FROM rest_rows WHERE tbl = 'clinic_members' "
+                            "AND json_extract(data, '$.user_id') = ? AND json_extract(data, '$.status') = 'active' "
+                            "AND COALESCE(json_extract(data, '$.deleted'), 0) = 0"),
+             {userId}))
         out << r.value(QStringLiteral("clinic")).toString();
     return out;
 }

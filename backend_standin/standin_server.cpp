@@ -40,8 +40,8 @@ StandinServer::StandinServer(const StandinOptions &options)
     db_ = std::make_unique<Db>(options.dataPath);
     db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS standin_settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     rows_ = std::make_unique<RowStore>(*db_);
-    const QByteArray secret = options.jwtSecret.isEmpty() ? settingOrCreate(QStringLiteral("jwt_secret"), randomToken(32))
-                                                          : options.jwtSecret;
+    const QByteArray secret =
+        options.jwtSecret.isEmpty() ? settingOrCreate(QStringLiteral("jwt_secret"), randomToken(32)) : options.jwtSecret;
     jwt_ = std::make_unique<Jwt>(secret);
     anonKey_ = jwt_->sign(QJsonObject{{QStringLiteral("iss"), QStringLiteral("orvik-standin")},
                                       {QStringLiteral("role"), QStringLiteral("anon")}});
@@ -58,7 +58,8 @@ QByteArray StandinServer::settingOrCreate(const QString &key, const QByteArray &
     const QVariant v = db_->scalar(QStringLiteral("SELECT value FROM standin_settings WHERE key = ?"), {key});
     if (v.isValid() && !v.isNull())
         return v.toString().toUtf8();
-    db_->exec(QStringLiteral("INSERT INTO standin_settings(key, value) VALUES(?, ?)"), {key, QString::fromUtf8(fallback)});
+    db_->exec(QStringLiteral("INSERT INTO standin_settings(key, value) VALUES(?, ?)"),
+              {key, QString::fromUtf8(fallback)});
     return fallback;
 }
 
@@ -92,8 +93,9 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         out = dispatch(r);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "request failed: " << e.what() << Qt::endl;
-        out = r.path.startsWith(QStringLiteral("/functions/")) ? functionError(500, QStringLiteral("server_error"))
-                                                               : restError(500, QStringLiteral("XX000"), QStringLiteral("server_error"));
+        out = r.path.startsWith(QStringLiteral("/functions/"))
+            ? functionError(500, QStringLiteral("server_error"))
+            : restError(500, QStringLiteral("XX000"), QStringLiteral("server_error"));
     }
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(out.status));
@@ -114,8 +116,8 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 
 void StandinServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    makeResponder(request, socket).write(QByteArray(R"({"message":"not found"})"), "application/json",
-                                         QHttpServerResponder::StatusCode::NotFound);
+    makeResponder(request, socket)
+        .write(QByteArray(R"({"message":"not found"})"), "application/json", QHttpServerResponder::StatusCode::NotFound);
 }
 
 Response StandinServer::dispatch(const Request &request)
@@ -123,8 +125,9 @@ Response StandinServer::dispatch(const Request &request)
     if (auto handled = ServiceFunctions::of(*db_, *rows_, *auth_, anonKey_).handle(request))
         return *handled;
     if (request.header("apikey") != anonKey_)
-        return jsonResponse(401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")},
-                                             {QStringLiteral("hint"), QStringLiteral("Double check your apikey header.")}});
+        return jsonResponse(401,
+                            QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")},
+                                        {QStringLiteral("hint"), QStringLiteral("Double check your apikey header.")}});
     const QString path = request.path;
     if (path == QStringLiteral("/rest/v1") || path == QStringLiteral("/rest/v1/"))
         return jsonResponse(200, QJsonObject{});
@@ -133,8 +136,8 @@ Response StandinServer::dispatch(const Request &request)
 
     const QByteArray authorization = request.header("authorization");
     Response refusal;
-    const auto caller = authorization.startsWith("Bearer ") ? auth_->callerOf(authorization.mid(7), &refusal)
-                                                            : std::nullopt;
+    const auto caller =
+        authorization.startsWith("Bearer ") ? auth_->callerOf(authorization.mid(7), &refusal) : std::nullopt;
     const bool isFunction = path.startsWith(QStringLiteral("/functions/v1/"));
     if (!caller) {
         if (!authorization.startsWith("Bearer "))

@@ -43,7 +43,8 @@ std::optional<Caller> ServiceFunctions::memberCaller(const Request &request, Res
     }
     const QByteArray authorization = request.header("authorization");
     Response ignored;
-    const auto caller = authorization.startsWith("Bearer ") ? auth_.callerOf(authorization.mid(7), &ignored) : std::nullopt;
+    const auto caller =
+        authorization.startsWith("Bearer ") ? auth_.callerOf(authorization.mid(7), &ignored) : std::nullopt;
     if (!caller || caller->anon) {
         *refusal = functionError(401, QStringLiteral("unauthorized"));
         return std::nullopt;

@@ -24,14 +24,17 @@ bool isSafeObjectName(const QString &name)
 
 StorageService::StorageService(Db &db) : db_(db)
 {
-    db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS storage_objects(name TEXT PRIMARY KEY, clinic_id TEXT NOT NULL, "
-                            "content_type TEXT NOT NULL, data TEXT, size INTEGER NOT NULL DEFAULT 0)"));
-    const QVariant stored = db_.scalar(QStringLiteral("SELECT value FROM standin_settings WHERE key = 'storage_signing_key'"));
+    db_.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS storage_objects(name TEXT PRIMARY KEY, clinic_id TEXT NOT NULL, "
+                       "content_type TEXT NOT NULL, data TEXT, size INTEGER NOT NULL DEFAULT 0)"));
+    const QVariant stored =
+        db_.scalar(QStringLiteral("SELECT value FROM standin_settings WHERE key = 'storage_signing_key'"));
     if (stored.isValid() && !stored.isNull()) {
         key_ = stored.toString().toUtf8();
     } else {
         key_ = randomToken(32);
-        db_.exec(QStringLiteral("INSERT INTO standin_settings(key, value) VALUES('storage_signing_key', ?)"), {QString::fromUtf8(key_)});
+        db_.exec(QStringLiteral("INSERT INTO standin_settings(key, value) VALUES('storage_signing_key', ?)"),
+                 {QString::fromUtf8(key_)});
     }
 }
 
@@ -79,12 +82,14 @@ Response StorageService::uploadUrl(const Request &request, const QString &clinic
     QUrl upload(baseUrlOf(request) + kUploadPrefix + name);
     upload.setQuery(QStringLiteral("expires=%1&ct=%2&sig=%3")
                         .arg(expires)
-                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(contentType)), sign(QStringLiteral("PUT"), name, expires, contentType)));
+                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(contentType)),
+                             sign(QStringLiteral("PUT"), name, expires, contentType)));
     // the object is reserved for this clinic until it arrives
     db_.exec(QStringLiteral("INSERT INTO storage_objects(name, clinic_id, content_type, data) VALUES(?, ?, ?, NULL)"),
              {name, clinicId, contentType});
-    return jsonResponse(200, QJsonObject{{QStringLiteral("uploadUrl"), upload.toString(QUrl::FullyEncoded)},
-                                         {QStringLiteral("publicUrl"), baseUrlOf(request) + kObjectPrefix + name}});
+    return jsonResponse(200,
+                        QJsonObject{{QStringLiteral("uploadUrl"), upload.toString(QUrl::FullyEncoded)},
+                                    {QStringLiteral("publicUrl"), baseUrlOf(request) + kObjectPrefix + name}});
 }
 
 Response StorageService::downloadUrl(const Request &request, const QString &clinicId)
@@ -94,12 +99,14 @@ Response StorageService::downloadUrl(const Request &request, const QString &clin
     const QString name = at < 0 ? QString() : QUrl(url).path().mid(kObjectPrefix.size());
     if (name.isEmpty() || !isSafeObjectName(name))
         return functionError(400, QStringLiteral("bad_url"));
-    const auto rows = db_.query(QStringLiteral("SELECT clinic_id FROM storage_objects WHERE name = ? AND data IS NOT NULL"), {name});
+    const auto rows =
+        db_.query(QStringLiteral("SELECT clinic_id FROM storage_objects WHERE name = ? AND data IS NOT NULL"), {name});
     if (rows.empty() || rows.front().value(QStringLiteral("clinic_id")).toString() != clinicId)
         return functionError(404, QStringLiteral("not_found"));
     const qint64 expires = QDateTime::currentMSecsSinceEpoch() + kSignedUrlLifetimeMs;
     QUrl signedUrl(baseUrlOf(request) + kObjectPrefix + name);
-    signedUrl.setQuery(QStringLiteral("expires=%1&sig=%2").arg(expires).arg(sign(QStringLiteral("GET"), name, expires, QString())));
+    signedUrl.setQuery(
+        QStringLiteral("expires=%1&sig=%2").arg(expires).arg(sign(QStringLiteral("GET"), name, expires, QString())));
     return jsonResponse(200, QJsonObject{{QStringLiteral("url"), signedUrl.toString(QUrl::FullyEncoded)}});
 }
 
@@ -122,13 +129,15 @@ Response StorageService::object(const Request &request)
         const QString name = request.path.mid(kObjectPrefix.size());
         if (!isSafeObjectName(name) || !signatureHolds(request, QStringLiteral("GET"), name, QString()))
             return functionError(403, QStringLiteral("signature_invalid"));
-        const auto rows = db_.query(QStringLiteral("SELECT content_type, data FROM storage_objects WHERE name = ? AND data IS NOT NULL"), {name});
+        const auto rows = db_.query(
+            QStringLiteral("SELECT content_type, data FROM storage_objects WHERE name = ? AND data IS NOT NULL"), {name});
         if (rows.empty())
             return functionError(404, QStringLiteral("not_found"));
         Response r;
         r.status = 200;
         r.body = QByteArray::fromBase64(rows.front().value(QStringLiteral("data")).toString().toLatin1());
-        r.headers.append({QByteArray("X-Object-Content-Type"), rows.front().value(QStringLiteral("content_type")).toString().toUtf8()});
+        r.headers.append({QByteArray("X-Object-Content-Type"),
+                          rows.front().value(QStringLiteral("content_type")).toString().toUtf8()});
         return r;
     }
     return functionError(405, QStringLiteral("method_not_allowed"));

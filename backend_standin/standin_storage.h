@@ -19,7 +19,8 @@ public:
 
 private:
     QString sign(const QString &method, const QString &name, qint64 expiresMs, const QString &contentType) const;
-    bool signatureHolds(const Request &request, const QString &method, const QString &name, const QString &contentType) const;
+    bool signatureHolds(const Request &request, const QString &method, const QString &name,
+                        const QString &contentType) const;
     static QString baseUrlOf(const Request &request);
 
     Db &db_;

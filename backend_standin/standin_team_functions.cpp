@@ -9,7 +9,7 @@ namespace standin {
 
 namespace {
 
-const QStringList kRoles{QStringLiteral("owner"), QStringLiteral("manager"), QStringLiteral("dentist"),
+const QStringList kRoles{QStringLiteral("owner"),     QStringLiteral("manager"),      QStringLiteral("dentist"),
                          QStringLiteral("assistant"), QStringLiteral("receptionist"), QStringLiteral("lab")};
 
 QString str(const QJsonObject &o, const char *key)
@@ -32,15 +32,16 @@ Response FunctionsApi::manageMember(const Request &request, const Caller &caller
                                                       "AND revoked = 0 AND expires_ms > ? ORDER BY expires_ms"),
                                        {clinicId, QDateTime::currentMSecsSinceEpoch()})) {
             const QJsonObject f = QJsonDocument::fromJson(r.value(QStringLiteral("fields")).toString().toUtf8()).object();
-            out.append(QJsonObject{{QStringLiteral("id"), r.value(QStringLiteral("id")).toString()},
-                                   {QStringLiteral("role"), f.value(QStringLiteral("role"))},
-                                   {QStringLiteral("display_name"), f.value(QStringLiteral("display_name"))},
-                                   {QStringLiteral("contact_phone"), f.value(QStringLiteral("contact_phone"))},
-                                   {QStringLiteral("provider_id"), f.value(QStringLiteral("provider_id"))},
-                                   {QStringLiteral("is_provider"), f.value(QStringLiteral("is_provider"))},
-                                   {QStringLiteral("doctor_member_id"), f.value(QStringLiteral("doctor_member_id"))},
-                                   {QStringLiteral("expires_at"),
-                                    isoNow(QDateTime::fromMSecsSinceEpoch(r.value(QStringLiteral("expires_ms")).toLongLong(), Qt::UTC))}});
+            out.append(QJsonObject{
+                {QStringLiteral("id"), r.value(QStringLiteral("id")).toString()},
+                {QStringLiteral("role"), f.value(QStringLiteral("role"))},
+                {QStringLiteral("display_name"), f.value(QStringLiteral("display_name"))},
+                {QStringLiteral("contact_phone"), f.value(QStringLiteral("contact_phone"))},
+                {QStringLiteral("provider_id"), f.value(QStringLiteral("provider_id"))},
+                {QStringLiteral("is_provider"), f.value(QStringLiteral("is_provider"))},
+                {QStringLiteral("doctor_member_id"), f.value(QStringLiteral("doctor_member_id"))},
+                {QStringLiteral("expires_at"),
+                 isoNow(QDateTime::fromMSecsSinceEpoch(r.value(QStringLiteral("expires_ms")).toLongLong(), Qt::UTC))}});
         }
         return jsonResponse(200, QJsonObject{{QStringLiteral("invitations"), out}});
     }
@@ -128,8 +129,8 @@ Response FunctionsApi::manageMember(const Request &request, const Caller &caller
         return jsonResponse(200, QJsonObject{{QStringLiteral("capabilities"), caps}});
     }
     if (action == QStringLiteral("disable") || action == QStringLiteral("activate")) {
-        member.insert(QStringLiteral("status"), action == QStringLiteral("disable") ? QStringLiteral("disabled")
-                                                                                  : QStringLiteral("active"));
+        member.insert(QStringLiteral("status"),
+                      action == QStringLiteral("disable") ? QStringLiteral("disabled") : QStringLiteral("active"));
     } else if (action == QStringLiteral("set_role")) {
         const QString role = str(body, "role");
         if (!kRoles.contains(role) || role == QStringLiteral("owner"))
@@ -148,11 +149,12 @@ Response FunctionsApi::manageMember(const Request &request, const Caller &caller
         const QString providerId = str(body, "provider_id").trimmed();
         if (!providerId.isEmpty()) {
             const auto provider = rows_.get(QStringLiteral("providers"), providerId);
-            if (!provider || str(*provider, "clinic_id") != clinicId || provider->value(QStringLiteral("deleted")).toBool())
+            if (!provider || str(*provider, "clinic_id") != clinicId
+                || provider->value(QStringLiteral("deleted")).toBool())
                 return functionError(404, QStringLiteral("provider_not_found"));
-            for (const QJsonObject &other : rows_.select(QStringLiteral("clinic_members"),
-                                                         QStringLiteral("clinic = ? AND json_extract(data, '$.provider_id') = ?"),
-                                                         {clinicId, providerId}))
+            for (const QJsonObject &other : rows_.select(
+                     QStringLiteral("clinic_members"),
+                     QStringLiteral("clinic = ? AND json_extract(data, '$.provider_id') = ?"), {clinicId, providerId}))
                 if (str(other, "id") != str(member, "id"))
                     return functionError(409, QStringLiteral("provider_taken"));
         }
@@ -210,8 +212,9 @@ Response FunctionsApi::createInvitation(const Request &request, const QJsonObjec
         const auto provider = rows_.get(QStringLiteral("providers"), providerId);
         if (!provider || str(*provider, "clinic_id") != clinicId)
             return functionError(404, QStringLiteral("provider_not_found"));
-        if (!rows_.select(QStringLiteral("clinic_members"), QStringLiteral("clinic = ? AND json_extract(data, '$.provider_id') = ?"),
-                          {clinicId, providerId})
+        if (!rows_
+                 .select(QStringLiteral("clinic_members"),
+                         QStringLiteral("clinic = ? AND json_extract(data, '$.provider_id') = ?"), {clinicId, providerId})
                  .empty())
             return functionError(409, QStringLiteral("provider_taken"));
     }

@@ -36,7 +36,8 @@ void registerAccessSeams(ServiceLocator &registry)
         member->sessionRevision = ClinicSession::instance().revision();
         return member;
     });
-    registry.registerLazySingleton<ScopeDatabase>([] { return std::make_shared<AppScopeDatabase>([] { return sl().get<db::AppDatabase>(); }); });
+    registry.registerLazySingleton<ScopeDatabase>(
+        [] { return std::make_shared<AppScopeDatabase>([] { return sl().get<db::AppDatabase>(); }); });
 }
 
 } // namespace orvik

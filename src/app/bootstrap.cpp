@@ -72,19 +72,20 @@ void onAuthState(const AuthState &state)
     case AuthChangeEvent::initialSession:
     case AuthChangeEvent::signedIn:
         if (hasCurrentSession()) {
-            auto starting = loggingFailure(startSync(), QStringLiteral("Auth"), QStringLiteral("startSync after sign-in failed"));
+            auto starting =
+                loggingFailure(startSync(), QStringLiteral("Auth"), QStringLiteral("startSync after sign-in failed"));
             Q_UNUSED(starting);
         }
         break;
     case AuthChangeEvent::signedOut: {
-        auto stopping = loggingFailure(stopSync(), QStringLiteral("Auth"), QStringLiteral("stopSync after sign-out failed"));
+        auto stopping =
+            loggingFailure(stopSync(), QStringLiteral("Auth"), QStringLiteral("stopSync after sign-out failed"));
         Q_UNUSED(stopping);
         break;
     }
     case AuthChangeEvent::tokenRefreshed:
     case AuthChangeEvent::userUpdated:
-    case AuthChangeEvent::passwordRecovery:
-        break;
+    case AuthChangeEvent::passwordRecovery: break;
     }
 }
 
@@ -128,7 +129,8 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     const QString anonKey = env.value(QStringLiteral("SUPABASE_ANON_KEY_IR"));
     if (url.isEmpty() || anonKey.isEmpty()) {
         AppLogger::error(kInit, QStringLiteral("SUPABASE_URL_IR or SUPABASE_ANON_KEY_IR is missing from .env!"));
-        throw StateError(QStringLiteral("Missing Supabase credentials in .env (SUPABASE_URL_IR / SUPABASE_ANON_KEY_IR)."));
+        throw StateError(
+            QStringLiteral("Missing Supabase credentials in .env (SUPABASE_URL_IR / SUPABASE_ANON_KEY_IR)."));
     }
     AppLogger::info(kInit, QStringLiteral("Supabase URL: ") + url);
 
@@ -141,7 +143,8 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     AppLogger::info(kInit, QStringLiteral("Supabase initialized"));
 
     // may switch crash reporting when it arrives; never fails
-    fireAndForget(applyRemoteClientConfig(), QStringLiteral("ClientConfig"), QStringLiteral("remote client configuration"));
+    fireAndForget(applyRemoteClientConfig(), QStringLiteral("ClientConfig"),
+                  QStringLiteral("remote client configuration"));
 
     auto prefs = options.preferences;
     if (!prefs) {

@@ -76,8 +76,7 @@ QCoro::Task<> defaultFirstFrameGate(QWidget *widget)
     co_await std::move(waiting);
 }
 
-BootstrapGate::BootstrapGate(Bootstrap bootstrap, AppBuilder appBuilder, FirstFrameGate firstFrameGate,
-                             QWidget *parent)
+BootstrapGate::BootstrapGate(Bootstrap bootstrap, AppBuilder appBuilder, FirstFrameGate firstFrameGate, QWidget *parent)
     : QWidget(parent), bootstrap_(std::move(bootstrap)), appBuilder_(std::move(appBuilder)),
       firstFrameGate_(std::move(firstFrameGate))
 {

@@ -268,7 +268,8 @@ QCoro::Task<> restartForChangedClinic()
         } catch (...) {
         }
         if (clinicChangedUnderSync()) {
-            AppLogger::info(kSync, QStringLiteral("signed-in clinic changed mid-session, restarting on a clean local DB"));
+            AppLogger::info(kSync,
+                            QStringLiteral("signed-in clinic changed mid-session, restarting on a clean local DB"));
             auto restarting = restartSync();
             co_await std::move(restarting);
         }
@@ -363,8 +364,8 @@ QCoro::Task<> startSyncBody()
 
     const auto prefs = preferences();
     const auto kept = gate.verdict();
-    const bool previouslyRemoved = (prefs && DeviceRemovalNotice::shown(*prefs)) || gate.removing() || gate.removed() ||
-                                   (kept && kept->status == DeviceStatus::revoked);
+    const bool previouslyRemoved = (prefs && DeviceRemovalNotice::shown(*prefs)) || gate.removing() || gate.removed()
+        || (kept && kept->status == DeviceStatus::revoked);
     gate.expectDeviceVerdict(clinicId, previouslyRemoved, session.userId.value_or(QString()));
 
     if (gate.awaitingFirstVerdict()) {
@@ -565,8 +566,8 @@ void syncAfterDeviceWrite()
 
 bool timezoneFillStillAllowed(const QString &clinicId)
 {
-    return sl().isRegistered<ClinicSession>() && ClinicSession::instance().clinicId == clinicId &&
-           Permissions::can(Capability::clinicSettingsWrite);
+    return sl().isRegistered<ClinicSession>() && ClinicSession::instance().clinicId == clinicId
+        && Permissions::can(Capability::clinicSettingsWrite);
 }
 
 QCoro::Task<> settleLabSeatRows(bool lab)
@@ -583,11 +584,11 @@ QCoro::Task<> settleLabSeatRows(bool lab)
 
 QCoro::Task<std::optional<QDateTime>> reminderVisitStart(Reminder reminder)
 {
-    if (reminder.type != ReminderType::appointment || !reminder.relatedId || reminder.relatedId->isEmpty() ||
-        reminder.patientId.isEmpty())
+    if (reminder.type != ReminderType::appointment || !reminder.relatedId || reminder.relatedId->isEmpty()
+        || reminder.patientId.isEmpty())
         co_return std::nullopt;
-    if (!sl().isRegistered<ClinicSession>() || ClinicSession::instance().role == UserRole::lab ||
-        !sl().isRegistered<AppointmentRepository>())
+    if (!sl().isRegistered<ClinicSession>() || ClinicSession::instance().role == UserRole::lab
+        || !sl().isRegistered<AppointmentRepository>())
         co_return std::nullopt;
     try {
         auto reading = sl().get<AppointmentRepository>()->getAppointmentsForPatient(reminder.patientId);

@@ -162,8 +162,8 @@ void onDeviceVerdict()
 {
     maybeRemoveThisDevice();
     auto &s = st();
-    if (!s.removalInFlight && s.engineRunning && !s.parkedAtGate && s.syncClinicId &&
-        DeviceGate::instance().isDeviceDenied()) {
+    if (!s.removalInFlight && s.engineRunning && !s.parkedAtGate && s.syncClinicId
+        && DeviceGate::instance().isDeviceDenied()) {
         AppLogger::info(kSync, QStringLiteral("the device gate shut on a running session"));
         device_gate_flow::park();
     }

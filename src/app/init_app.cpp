@@ -25,7 +25,9 @@
 
 namespace orvik {
 
-OrvikApplication::OrvikApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+OrvikApplication::OrvikApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
 
 bool OrvikApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -83,9 +85,10 @@ QCoro::Task<> startCrashReporting(std::shared_ptr<PreferencesStore> prefs)
         auto starting = CrashReporter::startFromCache(crashPrefs, dist, release, tags);
         co_await std::move(starting);
         CrashReporter::attachToLogger();
-        AppLogger::info(QStringLiteral("Init"), QStringLiteral("Crash reporting: ") +
-                                                    (CrashReporter::isRunning() ? QStringLiteral("on")
-                                                                                : QStringLiteral("off (no DSN or disabled)")));
+        AppLogger::info(
+            QStringLiteral("Init"),
+            QStringLiteral("Crash reporting: ")
+                + (CrashReporter::isRunning() ? QStringLiteral("on") : QStringLiteral("off (no DSN or disabled)")));
     } catch (const std::exception &e) {
         AppLogger::warning(QStringLiteral("Init"), QStringLiteral("crash reporting not started: ") + errorText(e));
     }
@@ -114,8 +117,8 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
     options.preferences = prefs;
     *holder = std::make_unique<BootstrapGate>([options] { return bootstrapApp(options); },
                                               [] {
-                                                  AppLogger::lifecycle(QStringLiteral(
-                                                      "Dependency injection complete — launching app"));
+                                                  AppLogger::lifecycle(
+                                                      QStringLiteral("Dependency injection complete — launching app"));
                                                   // the screens that have landed, before the router builds pages
                                                   registerAreaPages();
                                                   return new App(createAppRouter());
@@ -136,16 +139,16 @@ int initApp(int argc, char **argv)
         QFile out, err;
         out.open(stdout, QIODevice::WriteOnly);
         err.open(stderr, QIODevice::WriteOnly);
-        return readQuarantineCommand(platformAppSupportDir(), *folder, std::make_shared<KeychainSecureStorage>(), out, err);
+        return readQuarantineCommand(platformAppSupportDir(), *folder, std::make_shared<KeychainSecureStorage>(), out,
+                                     err);
     }
     OrvikApplication app(argc, argv);
     AppLogger::init();
     // the families of the type scale and the icon fonts, before the first widget
     AppFonts::ensureRegistered();
     auto gate = std::make_shared<std::unique_ptr<BootstrapGate>>();
-    QTimer::singleShot(0, &app, [gate] {
-        fireAndForget(startApplication(gate), QStringLiteral("Zone"), QStringLiteral("start-up"));
-    });
+    QTimer::singleShot(
+        0, &app, [gate] { fireAndForget(startApplication(gate), QStringLiteral("Zone"), QStringLiteral("start-up")); });
     const int code = app.exec();
     gate->reset();
     return code;

@@ -25,14 +25,10 @@ QString &installedLanguage()
 QString titleFor(ReminderType type, const AppLocalizations &l10n)
 {
     switch (type) {
-    case ReminderType::appointment:
-        return l10n.reminderTitleAppointment();
-    case ReminderType::recall:
-        return l10n.reminderTitleRecall();
-    case ReminderType::labCase:
-        return l10n.reminderTitleLabCase();
-    case ReminderType::custom:
-        break;
+    case ReminderType::appointment: return l10n.reminderTitleAppointment();
+    case ReminderType::recall: return l10n.reminderTitleRecall();
+    case ReminderType::labCase: return l10n.reminderTitleLabCase();
+    case ReminderType::custom: break;
     }
     return l10n.reminderTitleOther();
 }
@@ -109,9 +105,9 @@ QCoro::Task<ReminderNotificationText> describeReminderNotification(NotificationR
     if (!parts.isEmpty())
         out.body = parts.join(QStringLiteral(" · "));
     const QString patient = reminder.patientId.trimmed();
-    out.route = patient.isEmpty() ? QStringLiteral("/reminders")
-                                  : QStringLiteral("/patients/") + encodeLocationComponent(patient)
-                                        + QStringLiteral("/reminders");
+    out.route = patient.isEmpty()
+        ? QStringLiteral("/reminders")
+        : QStringLiteral("/patients/") + encodeLocationComponent(patient) + QStringLiteral("/reminders");
     out.channelName = l10n->remindersChannelName();
     co_return out;
 }

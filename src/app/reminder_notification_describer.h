@@ -19,8 +19,8 @@ class ClinicConfig;
 
 // The visit's time of an appointment reminder as text in the given language ("en" or "fa"), or none
 // when it is not known.
-using VisitTimeLookup = std::function<QCoro::Task<std::optional<QString>>(NotificationReminder reminder,
-                                                                          QString languageCode)>;
+using VisitTimeLookup =
+    std::function<QCoro::Task<std::optional<QString>>(NotificationReminder reminder, QString languageCode)>;
 
 // The language of the notifications raised without a screen (reminder alarms). Persian until the root
 // view installs the active one. UI thread.

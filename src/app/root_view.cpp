@@ -53,8 +53,7 @@ public:
     {
         setObjectName(QStringLiteral("notificationTapRouter"));
         wrap(this, child);
-        pending_ =
-            NotificationRouting::pending().changes().listen([this](const std::optional<QString> &) { consume(); });
+        pending_ = NotificationRouting::pending().changes().listen([this](const std::optional<QString> &) { consume(); });
         auto waiting = consumeAfterFirstFrame(QPointer<NotificationTapRouter>(this));
         Q_UNUSED(waiting);
     }
@@ -122,8 +121,7 @@ public:
     void sync() { installAppointmentReminderCopy(this); }
 };
 
-App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock,
-         std::unique_ptr<SystemColorScheme> systemScheme)
+App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock, std::unique_ptr<SystemColorScheme> systemScheme)
     : QWidget(parent), router_(std::move(router)),
       systemScheme_(systemScheme ? std::move(systemScheme) : SystemColorScheme::platform()),
       controller_(std::make_unique<ThemeController>(clock ? *clock : Clock::system())),

@@ -112,7 +112,8 @@ StartupErrorView::StartupErrorView(std::exception_ptr error, std::optional<QStri
     auto *heading = new QLabel(texts_.heading, content);
     heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("startupErrorHeading"));
-    heading->setStyleSheet(QStringLiteral("color: #FF9800; font-weight: bold; font-size: 20px; background: transparent;"));
+    heading->setStyleSheet(
+        QStringLiteral("color: #FF9800; font-weight: bold; font-size: 20px; background: transparent;"));
     col->addWidget(heading);
 
     if (!texts_.english.isEmpty()) {

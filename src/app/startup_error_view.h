@@ -16,10 +16,10 @@ public:
     // The texts the screen shows, in order (for tests and for the log).
     struct Texts {
         QString heading;
-        QString english;  // empty unless a database error
-        QString persian;  // empty unless a database error
+        QString english; // empty unless a database error
+        QString persian; // empty unless a database error
         QString errorText;
-        QString logLine;  // empty when no log file is open
+        QString logLine; // empty when no log file is open
         bool showsStack = false;
         QString stack;
     };

@@ -69,10 +69,8 @@ std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &lo
     static const auto en = std::make_shared<const AppLocalizationsEn>();
     static const auto fa = std::make_shared<const AppLocalizationsFa>();
     switch (locale.language()) {
-    case QLocale::English:
-        return en;
-    case QLocale::Persian:
-        return fa;
+    case QLocale::English: return en;
+    case QLocale::Persian: return fa;
     default:
         throw AppException(QStringLiteral("AppLocalizations has no catalogue for the locale \"%1\"; "
                                           "supported are \"en\" and \"fa\".")

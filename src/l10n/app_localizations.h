@@ -24,7 +24,10 @@ public:
 #undef ORVIK_TEXT
 
     // The canonical language code of this catalogue, "en" or "fa".
-    const QString &localeName() const { return localeName_; }
+    const QString &localeName() const
+    {
+        return localeName_;
+    }
 
     // English then Persian, language codes only.
     static QList<QLocale> supportedLocales();
@@ -37,7 +40,9 @@ public:
     static std::shared_ptr<const AppLocalizations> of(const QObject *context);
 
 protected:
-    explicit AppLocalizations(QString localeName) : localeName_(std::move(localeName)) {}
+    explicit AppLocalizations(QString localeName) : localeName_(std::move(localeName))
+    {
+    }
 
 private:
     QString localeName_;

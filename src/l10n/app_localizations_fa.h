@@ -6,7 +6,7 @@ namespace orvik {
 
 class AppLocalizationsFa final : public AppLocalizations {
 public:
-    AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) {}
+    AppLocalizationsFa() : AppLocalizations(QStringLiteral("fa")) { }
 
 #define ORVIK_TEXT(name, params, en, fa) QString name(ORVIK_L10N_SIGNATURE(params)) const override;
 #include "l10n/areas/all_texts.def"

@@ -12,13 +12,13 @@ QString conditionLabel(const AppLocalizations &l10n, const QString &code)
         const char *code;
         Member label;
     } labels[] = {
-        {"CARIES", &AppLocalizations::conditionCaries},       {"COMPOSITE", &AppLocalizations::conditionComposite},
-        {"AMALGAM", &AppLocalizations::conditionAmalgam},     {"SEALANT", &AppLocalizations::conditionSealant},
-        {"FRACTURE", &AppLocalizations::conditionFracture},   {"CROWN", &AppLocalizations::conditionCrown},
-        {"VENEER", &AppLocalizations::conditionVeneer},       {"RCT", &AppLocalizations::conditionRootCanal},
-        {"IMPLANT", &AppLocalizations::conditionImplant},     {"BRIDGE", &AppLocalizations::conditionBridge},
-        {"MISSING", &AppLocalizations::conditionMissing},     {"EXTRACT", &AppLocalizations::conditionExtract},
-        {"BONE_LOSS", &AppLocalizations::conditionBoneLoss},  {"PERIAPICAL", &AppLocalizations::conditionPeriapical},
+        {"CARIES", &AppLocalizations::conditionCaries},      {"COMPOSITE", &AppLocalizations::conditionComposite},
+        {"AMALGAM", &AppLocalizations::conditionAmalgam},    {"SEALANT", &AppLocalizations::conditionSealant},
+        {"FRACTURE", &AppLocalizations::conditionFracture},  {"CROWN", &AppLocalizations::conditionCrown},
+        {"VENEER", &AppLocalizations::conditionVeneer},      {"RCT", &AppLocalizations::conditionRootCanal},
+        {"IMPLANT", &AppLocalizations::conditionImplant},    {"BRIDGE", &AppLocalizations::conditionBridge},
+        {"MISSING", &AppLocalizations::conditionMissing},    {"EXTRACT", &AppLocalizations::conditionExtract},
+        {"BONE_LOSS", &AppLocalizations::conditionBoneLoss}, {"PERIAPICAL", &AppLocalizations::conditionPeriapical},
     };
     for (const auto &row : labels) {
         if (code == QLatin1String(row.code))

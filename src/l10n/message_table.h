@@ -30,7 +30,7 @@ struct MessageForms {
     const char *zeroForm = nullptr;
 
     constexpr MessageForms() = default;
-    constexpr MessageForms(const char *text) : otherForm(text) {} // NOLINT: a plain text is a form
+    constexpr MessageForms(const char *text) : otherForm(text) { } // NOLINT: a plain text is a form
 
     constexpr MessageForms other(const char *text) const { return with(&MessageForms::otherForm, text); }
     constexpr MessageForms one(const char *text) const { return with(&MessageForms::oneForm, text); }
@@ -112,15 +112,19 @@ const std::vector<MessageEntry> &messageTable();
 #define ORVIK_L10N_TYPE_Text const QString &
 #define ORVIK_L10N_PARAM(kind, name) ORVIK_L10N_TYPE_##kind name
 #define ORVIK_L10N_ARG(kind, name) ::orvik::messageArg##kind(lang, #name, name)
-#define ORVIK_L10N_SPEC(kind, name) ::orvik::MessageParam{#name, ::orvik::MessageParamKind::kind}
+#define ORVIK_L10N_SPEC(kind, name)                                                                                    \
+    ::orvik::MessageParam                                                                                              \
+    {                                                                                                                  \
+#name, ::orvik::MessageParamKind::kind                                                                         \
+    }
 #define ORVIK_L10N_SIGNATURE(params) ORVIK_L10N_EACH(ORVIK_L10N_PARAM, params)
 
 // One member of a catalogue class; a form missing or empty fails the build here.
-#define ORVIK_L10N_DEFINE(Class, language, name, params, form)                                              \
-    QString Class::name(ORVIK_L10N_SIGNATURE(params)) const                                                 \
-    {                                                                                                       \
-        static constexpr ::orvik::MessageForms forms = form;                                               \
-        static_assert(::orvik::formsComplete(forms), #Class "::" #name ": a form is missing or empty");    \
-        constexpr auto lang = ::orvik::MessageLanguage::language;                                           \
-        return ::orvik::renderMessage(lang, forms, {ORVIK_L10N_EACH(ORVIK_L10N_ARG, params)});             \
+#define ORVIK_L10N_DEFINE(Class, language, name, params, form)                                                         \
+    QString Class::name(ORVIK_L10N_SIGNATURE(params)) const                                                            \
+    {                                                                                                                  \
+        static constexpr ::orvik::MessageForms forms = form;                                                           \
+        static_assert(::orvik::formsComplete(forms), #Class "::" #name ": a form is missing or empty");                \
+        constexpr auto lang = ::orvik::MessageLanguage::language;                                                      \
+        return ::orvik::renderMessage(lang, forms, {ORVIK_L10N_EACH(ORVIK_L10N_ARG, params)});                         \
     }

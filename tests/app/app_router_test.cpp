@@ -69,8 +69,8 @@ TEST(AppRouter, GuardStepsOverTheRunningServices)
          "/schedule", "/device-not-ready"},
         {"another clinic's data wiped: the guard goes on",
          [](RouterWorld &w) { w.otherOwner = QStringLiteral("clinic-old"); }, "/schedule", "/schedule"},
-        {"the password must change",
-         [](RouterWorld &) { ClinicSession::instance().mustChangePassword = true; }, "/home", "/change-password"},
+        {"the password must change", [](RouterWorld &) { ClinicSession::instance().mustChangePassword = true; },
+         "/home", "/change-password"},
         {"the password page without the flag", [](RouterWorld &) {}, "/change-password", "/home"},
         {"settings not known yet: no wizard", [](RouterWorld &) { ClinicConfig::instance().clear(); }, "/schedule",
          "/schedule"},
@@ -88,8 +88,8 @@ TEST(AppRouter, GuardStepsOverTheRunningServices)
          },
          "/schedule", "/schedule"},
         {"a lab member at the patient list", [](RouterWorld &w) { w.signInAs(UserRole::lab); }, "/patients", "/home"},
-        {"a lab member at a location no surface knows", [](RouterWorld &w) { w.signInAs(UserRole::lab); },
-         "/nowhere", "/home"},
+        {"a lab member at a location no surface knows", [](RouterWorld &w) { w.signInAs(UserRole::lab); }, "/nowhere",
+         "/home"},
         {"a receptionist at a patient's chart", [](RouterWorld &w) { w.signInAs(UserRole::receptionist); },
          "/patients/p-1/chart", "/home"},
         {"settings lead to the clinic tab for anyone", [](RouterWorld &w) { w.signInAs(UserRole::receptionist); },
@@ -220,78 +220,116 @@ TEST(AppRouter, RouteParametersQueryAndExtraReachThePage)
         const char *pageClass;
         Check check;
     } cases[] = {
-        {"/patients/p%201", {}, "PatientProfilePage",
+        {"/patients/p%201",
+         {},
+         "PatientProfilePage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("p 1"));
              EXPECT_TRUE(a.has(QStringLiteral("embedded")));
              EXPECT_FALSE(a.flag(QStringLiteral("embedded")));
          }},
-        {"/patients/new", {}, "PatientFormPage",
+        {"/patients/new",
+         {},
+         "PatientFormPage",
          [](const PageArguments &a) { EXPECT_FALSE(a.has(QStringLiteral("id"))); }},
-        {"/patients/p-1/edit", {}, "PatientFormPage",
+        {"/patients/p-1/edit",
+         {},
+         "PatientFormPage",
          [](const PageArguments &a) { EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("p-1")); }},
-        {"/patients/p-1/radiology?mount=m-2", {}, "RadiologyPage",
+        {"/patients/p-1/radiology?mount=m-2",
+         {},
+         "RadiologyPage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("p-1"));
              EXPECT_EQ(a.optionalText(QStringLiteral("mount")), QStringLiteral("m-2"));
          }},
-        {"/patients/p-1/radiology/compare?a=f-1", {}, "RadiographComparePage",
+        {"/patients/p-1/radiology/compare?a=f-1",
+         {},
+         "RadiographComparePage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.optionalText(QStringLiteral("a")), QStringLiteral("f-1"));
              EXPECT_FALSE(a.has(QStringLiteral("b")));
          }},
-        {"/patients/p-1/radiology/mounts/m-9", {}, "MountEditorPage",
+        {"/patients/p-1/radiology/mounts/m-9",
+         {},
+         "MountEditorPage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.text(QStringLiteral("mountId")), QStringLiteral("m-9"));
              EXPECT_FALSE(a.has(QStringLiteral("id")));
          }},
-        {"/patients/p-1/notes?new=1&note=n-2", {}, "ClinicalNotesPage",
+        {"/patients/p-1/notes?new=1&note=n-2",
+         {},
+         "ClinicalNotesPage",
          [](const PageArguments &a) {
              EXPECT_TRUE(a.flag(QStringLiteral("openNew")));
              EXPECT_EQ(a.optionalText(QStringLiteral("note")), QStringLiteral("n-2"));
          }},
-        {"/patients/p-1/notes?new=true", {}, "ClinicalNotesPage",
+        {"/patients/p-1/notes?new=true",
+         {},
+         "ClinicalNotesPage",
          [](const PageArguments &a) {
              EXPECT_FALSE(a.flag(QStringLiteral("openNew")));
              EXPECT_FALSE(a.has(QStringLiteral("note")));
          }},
-        {"/patients/p-1/treatment-plans/t-7", {}, "PlanDetailPage",
+        {"/patients/p-1/treatment-plans/t-7",
+         {},
+         "PlanDetailPage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("p-1"));
              EXPECT_EQ(a.text(QStringLiteral("planId")), QStringLiteral("t-7"));
          }},
-        {"/patients/p-1/communications", {}, "CommunicationLogPage",
+        {"/patients/p-1/communications",
+         {},
+         "CommunicationLogPage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("p-1"));
              EXPECT_EQ(a.integer(QStringLiteral("pageSize")), 100);
          }},
-        {"/communications", {}, "CommunicationLogPage",
+        {"/communications",
+         {},
+         "CommunicationLogPage",
          [](const PageArguments &a) {
              EXPECT_FALSE(a.has(QStringLiteral("id")));
              EXPECT_EQ(a.integer(QStringLiteral("pageSize")), 100);
          }},
-        {"/waitlist?slot=2024-05-01T10:30:00", {}, "WaitlistPage",
+        {"/waitlist?slot=2024-05-01T10:30:00",
+         {},
+         "WaitlistPage",
          [](const PageArguments &a) {
              ASSERT_TRUE(a.dateTime(QStringLiteral("slot")));
              EXPECT_EQ(a.dateTime(QStringLiteral("slot"))->time(), QTime(10, 30));
          }},
-        {"/waitlist?slot=tomorrow", {}, "WaitlistPage",
+        {"/waitlist?slot=tomorrow",
+         {},
+         "WaitlistPage",
          [](const PageArguments &a) { EXPECT_FALSE(a.dateTime(QStringLiteral("slot"))); }},
-        {"/admin/team", {}, "AdminShellPage",
+        {"/admin/team",
+         {},
+         "AdminShellPage",
          [](const PageArguments &a) { EXPECT_EQ(a.text(QStringLiteral("tab")), QStringLiteral("team")); }},
-        {"/admin/team/m-3/permissions", {}, "MemberPermissionsPage",
+        {"/admin/team/m-3/permissions",
+         {},
+         "MemberPermissionsPage",
          [](const PageArguments &a) { EXPECT_EQ(a.text(QStringLiteral("memberId")), QStringLiteral("m-3")); }},
-        {"/insights/production", {}, "InsightDrilldownPage",
+        {"/insights/production",
+         {},
+         "InsightDrilldownPage",
          [](const PageArguments &a) { EXPECT_EQ(a.text(QStringLiteral("type")), QStringLiteral("production")); }},
         {"/email-confirmation", QStringLiteral("a@b.example"), "EmailConfirmationPage",
          [](const PageArguments &a) {
              EXPECT_EQ(a.optionalText(QStringLiteral("email")), QStringLiteral("a@b.example"));
          }},
-        {"/email-confirmation", {}, "EmailConfirmationPage",
+        {"/email-confirmation",
+         {},
+         "EmailConfirmationPage",
          [](const PageArguments &a) { EXPECT_EQ(a.optionalText(QStringLiteral("email")), QString()); }},
-        {"/forgot-password", {}, "ForgotPasswordPage",
+        {"/forgot-password",
+         {},
+         "ForgotPasswordPage",
          [](const PageArguments &a) { EXPECT_FALSE(a.has(QStringLiteral("initialEmail"))); }},
-        {"/pathology/result/c-5", {}, "PathologyResultDetailPage",
+        {"/pathology/result/c-5",
+         {},
+         "PathologyResultDetailPage",
          [](const PageArguments &a) { EXPECT_EQ(a.text(QStringLiteral("id")), QStringLiteral("c-5")); }},
     };
     for (const auto &c : cases) {
@@ -350,8 +388,7 @@ TEST(AppRouter, ChildRoutesStandOnTheirParentsPagesAndPopBack)
     RouterHost host;
 
     host.go(QStringLiteral("/patients/p-1/chart"));
-    EXPECT_EQ(host.router->stackLocations(),
-              (QStringList{"/patients", "/patients/p-1", "/patients/p-1/chart"}));
+    EXPECT_EQ(host.router->stackLocations(), (QStringList{"/patients", "/patients/p-1", "/patients/p-1/chart"}));
     ASSERT_EQ(world.built.size(), 1); // the pages below are built when they come to the top
     EXPECT_EQ(world.built.back().pageClass, QStringLiteral("OdontogramPage"));
 
@@ -434,16 +471,16 @@ TEST(AppRouter, PickersPromptInTheActiveLanguageAndLeadToThePatient)
         const char *fa;
         const char *next; // for the patient "p/2"
     } cases[] = {
-        {"/ai/pick/radiograph", "Choose a patient to analyze an X-ray", "برای تحلیل رادیوگرافی، یک بیمار را انتخاب کنید",
-         "/patients/p%2F2/radiology"},
+        {"/ai/pick/radiograph", "Choose a patient to analyze an X-ray",
+         "برای تحلیل رادیوگرافی، یک بیمار را انتخاب کنید", "/patients/p%2F2/radiology"},
         {"/ai/pick/scribe", "Choose a patient to draft a note", "برای نگارش یادداشت، یک بیمار را انتخاب کنید",
          "/patients/p%2F2/notes?new=1"},
-        {"/ai/pick/pathology", "Choose a patient for pathology analysis", "برای تحلیل پاتولوژی، یک بیمار را انتخاب کنید",
-         "/patients/p%2F2/pathology"},
+        {"/ai/pick/pathology", "Choose a patient for pathology analysis",
+         "برای تحلیل پاتولوژی، یک بیمار را انتخاب کنید", "/patients/p%2F2/pathology"},
         {"/ai/pick/etiology", "Choose a patient to investigate", "برای بررسی علت، یک بیمار را انتخاب کنید",
          "/patients/p%2F2/etiology"},
-        {"/radiology", "Choose a patient to see their X-rays",
-         "برای دیدن رادیوگرافی\u200Cها، یک بیمار را انتخاب کنید", "/patients/p%2F2/radiology"},
+        {"/radiology", "Choose a patient to see their X-rays", "برای دیدن رادیوگرافی\u200Cها، یک بیمار را انتخاب کنید",
+         "/patients/p%2F2/radiology"},
         {"/radiology/mounts", "Choose a patient to see their mounts",
          "برای دیدن مونتاژ فیلم\u200Cها، یک بیمار را انتخاب کنید", "/patients/p%2F2/radiology/mounts"},
     };

@@ -21,19 +21,73 @@ namespace {
 // Page classes of the route table whose screen has not landed: they show the "not available in this
 // version yet" page on purpose. A screen that lands takes its class off this list.
 const QStringList kPagesNotYetLanded = {
-    "AiPatientPickerPage", "PatientFormPage", "OdontogramPage", "PresentPlanPage", "PerioPage", "RadiologyPage",
-    "RadiographComparePage", "RadiographMountsPage", "MountEditorPage", "PathologyPage", "EtiologyPage",
-    "RemindersPage", "ClinicalNotesPage", "ConsentPage", "IntakeFormPage", "PatientFormsPage",
-    "PatientInsurancePage", "CommunicationLogPage", "PatientDocumentsPage", "PatientTimelinePage", "FamilyPage",
-    "LedgerPage", "ClaimPage", "PaymentRequestsPage", "TreatmentPlanPage", "PlanDetailPage", "PrescriptionPage",
-    "SetupWizardPage", "RudodazaHomePage", "AlertCenterPage", "SensorSetupPage", "AiHubPage",
-    "PathologyHistoryPage", "PathologyResultDetailPage", "EtiologyHistoryPage", "EtiologyResultDetailPage",
-    "PatientListPage", "PatientImportPage", "PatientProfilePage", "CalendarPage", "LabCasePage", "LabCasesDuePage",
-    "ReportingDashboardPage", "InsuranceReceivablesPage", "InsightDrilldownPage", "InventoryPage", "TodayPage",
-    "TriagePage", "FlowBoardPage", "RecallsPage", "ReactivationPage", "ConfirmationsPage", "BirthdaysPage",
-    "WaitlistPage", "BookingLinkPage", "AuditPage", "ReportsPage", "MyProductionPage", "ProvidersPage",
-    "AppointmentFormPage", "AdminShellPage", "AdminRolesPage", "MemberPermissionsPage", "DevicesPage",
-    "ServicesFeesPage", "FormTemplatesPage", "InsuranceContractsPage",
+    "AiPatientPickerPage",
+    "PatientFormPage",
+    "OdontogramPage",
+    "PresentPlanPage",
+    "PerioPage",
+    "RadiologyPage",
+    "RadiographComparePage",
+    "RadiographMountsPage",
+    "MountEditorPage",
+    "PathologyPage",
+    "EtiologyPage",
+    "RemindersPage",
+    "ClinicalNotesPage",
+    "ConsentPage",
+    "IntakeFormPage",
+    "PatientFormsPage",
+    "PatientInsurancePage",
+    "CommunicationLogPage",
+    "PatientDocumentsPage",
+    "PatientTimelinePage",
+    "FamilyPage",
+    "LedgerPage",
+    "ClaimPage",
+    "PaymentRequestsPage",
+    "TreatmentPlanPage",
+    "PlanDetailPage",
+    "PrescriptionPage",
+    "SetupWizardPage",
+    "RudodazaHomePage",
+    "AlertCenterPage",
+    "SensorSetupPage",
+    "AiHubPage",
+    "PathologyHistoryPage",
+    "PathologyResultDetailPage",
+    "EtiologyHistoryPage",
+    "EtiologyResultDetailPage",
+    "PatientListPage",
+    "PatientImportPage",
+    "PatientProfilePage",
+    "CalendarPage",
+    "LabCasePage",
+    "LabCasesDuePage",
+    "ReportingDashboardPage",
+    "InsuranceReceivablesPage",
+    "InsightDrilldownPage",
+    "InventoryPage",
+    "TodayPage",
+    "TriagePage",
+    "FlowBoardPage",
+    "RecallsPage",
+    "ReactivationPage",
+    "ConfirmationsPage",
+    "BirthdaysPage",
+    "WaitlistPage",
+    "BookingLinkPage",
+    "AuditPage",
+    "ReportsPage",
+    "MyProductionPage",
+    "ProvidersPage",
+    "AppointmentFormPage",
+    "AdminShellPage",
+    "AdminRolesPage",
+    "MemberPermissionsPage",
+    "DevicesPage",
+    "ServicesFeesPage",
+    "FormTemplatesPage",
+    "InsuranceContractsPage",
 };
 
 QString listed(const QStringList &items)
@@ -60,20 +114,22 @@ QStringList declarationFaults(const std::vector<AreaModule> &areas)
                 if (store.name == QLatin1String(order[i].name))
                     place = int(i) + 1;
             if (place == 0) {
-                faults << store.name + QStringLiteral(" (area ") + area.name +
-                              QStringLiteral(") is not a store of the sync start");
+                faults << store.name + QStringLiteral(" (area ") + area.name
+                        + QStringLiteral(") is not a store of the sync start");
                 continue;
             }
             const auto &expected = order[std::size_t(place - 1)];
             if (store.touchRank != place)
-                faults << store.name + QStringLiteral(" has touch rank ") + QString::number(store.touchRank) +
-                              QStringLiteral(", its place is ") + QString::number(place);
+                faults << store.name + QStringLiteral(" has touch rank ") + QString::number(store.touchRank)
+                        + QStringLiteral(", its place is ") + QString::number(place);
             if (store.tables != expected.tables)
-                faults << store.name + QStringLiteral(" declares ") + listed(store.tables) +
-                              QStringLiteral(", it serves ") + listed(expected.tables);
+                faults << store.name + QStringLiteral(" declares ") + listed(store.tables)
+                        + QStringLiteral(", it serves ") + listed(expected.tables);
             if (store.lab != test::kLabTouchOrder.contains(store.name))
-                faults << store.name + (store.lab ? QStringLiteral(" is synced for lab work but a lab member's start does not touch it")
-                                                  : QStringLiteral(" is touched by a lab member's start but not declared for lab work"));
+                faults << store.name
+                        + (store.lab
+                               ? QStringLiteral(" is synced for lab work but a lab member's start does not touch it")
+                               : QStringLiteral(" is touched by a lab member's start but not declared for lab work"));
         }
     }
     QStringList synced;
@@ -84,8 +140,8 @@ QStringList declarationFaults(const std::vector<AreaModule> &areas)
         const QStringList stores = servedBy.count(table) ? servedBy[table] : QStringList();
         if (test::kTablesNotYetServed.contains(table)) {
             if (!stores.isEmpty())
-                faults << table + QStringLiteral(" is served by ") + listed(stores) +
-                              QStringLiteral(": take it off the list of tables not yet served");
+                faults << table + QStringLiteral(" is served by ") + listed(stores)
+                        + QStringLiteral(": take it off the list of tables not yet served");
         } else if (stores.isEmpty()) {
             faults << table + QStringLiteral(" is served by no declared store");
         } else if (stores.size() > 1) {
@@ -94,7 +150,8 @@ QStringList declarationFaults(const std::vector<AreaModule> &areas)
     }
     for (const auto &[table, stores] : servedBy)
         if (!synced.contains(table))
-            faults << table + QStringLiteral(" (") + listed(stores) + QStringLiteral(") is not a synced table of the schema");
+            faults << table + QStringLiteral(" (") + listed(stores)
+                    + QStringLiteral(") is not a synced table of the schema");
     return faults;
 }
 
@@ -126,10 +183,12 @@ TEST(AreaDeclarations, AStoreLeftOutOfItsAreaIsNamedByItsTables)
 {
     std::vector<AreaModule> areas = applicationAreas();
     for (AreaModule &area : areas)
-        std::erase_if(area.stores, [](const StoreDeclaration &s) { return s.name == QLatin1String("ClinicMemberRepository"); });
+        std::erase_if(area.stores,
+                      [](const StoreDeclaration &s) { return s.name == QLatin1String("ClinicMemberRepository"); });
     const QStringList faults = declarationFaults(areas);
-    EXPECT_EQ(faults, (QStringList{"clinic_members is served by no declared store",
-                                   "member_doctor_links is served by no declared store"}));
+    EXPECT_EQ(faults,
+              (QStringList{"clinic_members is served by no declared store",
+                           "member_doctor_links is served by no declared store"}));
 }
 
 TEST(AreaDeclarations, AClinicMembersStartRegistersTheTablesInTheDeclaredOrder)

@@ -20,7 +20,6 @@ using namespace orvik;
 using orvik::test::RouterWorld;
 using orvik::test::SignInWorld;
 
-
 // The sign-in page alone is tested in the presentation tests; here the language choice, which redraws
 // the whole interface in the chosen language before the sign-in page.
 TEST(ChooseLanguagePage, StoresTheChoiceAndGoesOn)
@@ -73,7 +72,8 @@ TEST(ChooseLanguagePage, EachLanguageSpeaksForItselfInEitherInterfaceAndRenders)
         EXPECT_EQ(w.child<QLabel>("prompt_en")->layoutDirection(), Qt::LeftToRight);
         EXPECT_EQ(w.shown("prompt_fa"), QStringLiteral("زبان خود را انتخاب کنید"));
         EXPECT_EQ(w.child<QLabel>("prompt_fa")->layoutDirection(), Qt::RightToLeft);
-        EXPECT_FALSE(test::renderToPng(w.app->router().currentPage(), QStringLiteral("choose_language_page_") + shownIn, QSize(900, 760))
+        EXPECT_FALSE(test::renderToPng(w.app->router().currentPage(), QStringLiteral("choose_language_page_") + shownIn,
+                                       QSize(900, 760))
                          .isEmpty());
     }
 }

@@ -114,8 +114,8 @@ TEST(Bootstrap, SucceedsWithCredentialsAndRunsOverridesLast)
     EXPECT_TRUE(sl().isRegistered<PreferencesStore>());
     EXPECT_EQ(sl().get<SecureStorage>().get(), replacement.get());
     const QString log = AppLogger::recentLines().join(QLatin1Char('\n'));
-    for (const char *line : {"Environment loaded", "Region: daro", "Supabase URL: http://127.0.0.1:1",
-                             "Dependency injection ready"})
+    for (const char *line :
+         {"Environment loaded", "Region: daro", "Supabase URL: http://127.0.0.1:1", "Dependency injection ready"})
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
 }
 
@@ -163,9 +163,9 @@ TEST(StartupErrorView, DatabaseErrorsPickTheirTexts)
         EXPECT_EQ(t.errorText, errorText(c.cause));
         EXPECT_FALSE(t.showsStack);
     }
-    StartupErrorView view(std::make_exception_ptr(DatabaseUnavailableException(
-                              std::make_exception_ptr(MissingCipherKeyException()))),
-                          std::nullopt);
+    StartupErrorView view(
+        std::make_exception_ptr(DatabaseUnavailableException(std::make_exception_ptr(MissingCipherKeyException()))),
+        std::nullopt);
     EXPECT_FALSE(test::renderToPng(&view, QStringLiteral("startup_error_missing_key")).isEmpty());
 }
 

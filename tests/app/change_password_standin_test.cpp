@@ -120,7 +120,8 @@ TEST(RecoveryResetThroughThePage, AgainstTheStandInAWrongCodeIsShownThenTheRight
     EXPECT_FALSE(shown.contains(QStringLiteral("Exception: ")));
     EXPECT_EQ(app->router().location(), QStringLiteral("/forgot-password"));
 
-    field("recoveryCodeField")->setText(QStringLiteral(" ") + w.standin.demoRecoveryCode(QStringLiteral("owner")) + QStringLiteral(" "));
+    field("recoveryCodeField")
+        ->setText(QStringLiteral(" ") + w.standin.demoRecoveryCode(QStringLiteral("owner")) + QStringLiteral(" "));
     QTest::mouseClick(update, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return app->router().location() == QStringLiteral("/login"); }, 10000))
         << test::loggedText().toStdString();

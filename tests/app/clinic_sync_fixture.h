@@ -36,12 +36,18 @@ public:
 
     std::optional<QString> currentUserId() const override { return inner_.currentUserId(); }
     QCoro::Task<std::optional<QJsonObject>> profile(QString userId) override { return counted(inner_.profile(userId)); }
-    QCoro::Task<std::optional<QJsonObject>> clinic(QString clinicId) override { return counted(inner_.clinic(clinicId)); }
+    QCoro::Task<std::optional<QJsonObject>> clinic(QString clinicId) override
+    {
+        return counted(inner_.clinic(clinicId));
+    }
     QCoro::Task<std::optional<QJsonObject>> ownMembership(QString userId, QString clinicId) override
     {
         return counted(inner_.ownMembership(userId, clinicId));
     }
-    QCoro::Task<QList<QJsonObject>> doctorLinks(QString memberId) override { return counted(inner_.doctorLinks(memberId)); }
+    QCoro::Task<QList<QJsonObject>> doctorLinks(QString memberId) override
+    {
+        return counted(inner_.doctorLinks(memberId));
+    }
     QCoro::Task<QList<QJsonObject>> memberProviders(QStringList memberIds) override
     {
         return counted(inner_.memberProviders(memberIds));
@@ -126,7 +132,8 @@ struct ClinicSyncWorld {
         const QString env = testHome() + QStringLiteral("/.env");
         QFile f(env);
         f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("SUPABASE_URL_IR=%1\nSUPABASE_ANON_KEY_IR=%2\n").arg(proxy.url(), standin.anonKey()).toUtf8());
+        f.write(
+            QStringLiteral("SUPABASE_URL_IR=%1\nSUPABASE_ANON_KEY_IR=%2\n").arg(proxy.url(), standin.anonKey()).toUtf8());
         f.close();
         BootstrapOptions options;
         options.envFilePath = env;

@@ -41,7 +41,8 @@ QString userIdOf(SupabaseClient &client)
 
 QString clinicOf(SupabaseClient &client)
 {
-    return test::run(client.from(QStringLiteral("clinic_members")).select().eq(QStringLiteral("user_id"), userIdOf(client)).get())
+    return test::run(
+               client.from(QStringLiteral("clinic_members")).select().eq(QStringLiteral("user_id"), userIdOf(client)).get())
         .first()
         .toObject()
         .value(QStringLiteral("clinic_id"))
@@ -54,8 +55,8 @@ QJsonObject deviceRowOf(SupabaseClient &reader, const QString &userId)
     const QString deviceId = test::run(DeviceId::get());
     for (const auto &v : test::run(reader.from(QStringLiteral("devices")).select().get())) {
         const QJsonObject row = v.toObject();
-        if (row.value(QStringLiteral("device_id")).toString() == deviceId &&
-            row.value(QStringLiteral("user_id")).toString() == userId)
+        if (row.value(QStringLiteral("device_id")).toString() == deviceId
+            && row.value(QStringLiteral("user_id")).toString() == userId)
             return row;
     }
     return {};
@@ -80,7 +81,7 @@ int linesContaining(const QString &text)
 // The settings store as the application builds it, counting the watches that are listening.
 class WatchCountingSettings final : public ClinicSettingsRepository {
 public:
-    explicit WatchCountingSettings(std::shared_ptr<ClinicSettingsRepository> inner) : inner_(std::move(inner)) {}
+    explicit WatchCountingSettings(std::shared_ptr<ClinicSettingsRepository> inner) : inner_(std::move(inner)) { }
 
     QCoro::Task<std::optional<ClinicSettings>> get(QString clinicId) override { return inner_->get(clinicId); }
     QCoro::Task<ClinicSettings> baseForWrite(QString clinicId) override { return inner_->baseForWrite(clinicId); }
@@ -116,7 +117,7 @@ struct NotifierCount {
 // The reminder store, counting the sync start's reads of the pending reminders.
 class CountingReminders final : public ReminderRepository {
 public:
-    explicit CountingReminders(std::shared_ptr<ReminderRepository> inner) : inner_(std::move(inner)) {}
+    explicit CountingReminders(std::shared_ptr<ReminderRepository> inner) : inner_(std::move(inner)) { }
     int reads = 0;
     QCoro::Task<QList<Reminder>> getPendingReminders() override
     {
@@ -227,7 +228,8 @@ TEST(ClinicSync, SignInStartsTheClinicsSyncAndSignOutTakesItAllDown)
         if (s.phase == SyncPhase::syncing && s.tablesDone == 0 && s.progress == 0.0)
             ++cycles;
     });
-    const QString ownRow = deviceRowOf(SupabaseClient::instance(), *session.userId).value(QStringLiteral("id")).toString();
+    const QString ownRow =
+        deviceRowOf(SupabaseClient::instance(), *session.userId).value(QStringLiteral("id")).toString();
     test::run(sl().get<DeviceAdminDatasource>()->renameDevice(ownRow, QStringLiteral("Front desk")));
     EXPECT_TRUE(test::waitUntil([&] { return cycles > 0; }));
 
@@ -271,13 +273,15 @@ TEST(ClinicSync, OverlappingStartsLeaveOneEngineOneSettingsWatchAndOneAlertNotif
                                                     w.standin.demoPassword(QStringLiteral("owner"))));
     }
     w.extra = [&](ServiceLocator &registry) {
-        registry.registerLazySingleton<ClinicSettingsRepository>([&settings]() -> std::shared_ptr<ClinicSettingsRepository> {
-            settings = std::make_shared<WatchCountingSettings>(
-                OfflineClinicSettingsRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()));
-            return settings;
+        registry.registerLazySingleton<ClinicSettingsRepository>(
+            [&settings]() -> std::shared_ptr<ClinicSettingsRepository> {
+                settings = std::make_shared<WatchCountingSettings>(
+                    OfflineClinicSettingsRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()));
+                return settings;
+            });
+        registry.registerFactory<ClinicAlertNotifier>([&notifiers]() -> std::shared_ptr<ClinicAlertNotifier> {
+            return std::make_shared<CountingNotifier>(&notifiers);
         });
-        registry.registerFactory<ClinicAlertNotifier>(
-            [&notifiers]() -> std::shared_ptr<ClinicAlertNotifier> { return std::make_shared<CountingNotifier>(&notifiers); });
         registry.registerLazySingleton<ReminderRepository>([&reminders]() -> std::shared_ptr<ReminderRepository> {
             reminders = std::make_shared<CountingReminders>(OfflineReminderRepository::create(
                 sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(), sl().get<NotificationService>()));
@@ -310,10 +314,14 @@ TEST(ClinicSync, AUserWithoutAClinicIsDeferredAndNothingIsTouched)
     w.bootstrap();
     const auto auth = sl().get<AuthRepository>();
     test::run(auth->signUp(QStringLiteral("nika@example.com"), QStringLiteral("first-pass"), QStringLiteral("Nika")));
-    test::run(auth->verifyEmailCode(QStringLiteral("nika@example.com"), w.standin.lastMailedCode(QStringLiteral("nika@example.com"))));
+    test::run(auth->verifyEmailCode(QStringLiteral("nika@example.com"),
+                                    w.standin.lastMailedCode(QStringLiteral("nika@example.com"))));
 
     ASSERT_TRUE(test::waitUntil(
-        [] { return test::logged(LogLevel::info, QStringLiteral("Sync"), QStringLiteral("no real clinic yet, sync deferred")); },
+        [] {
+            return test::logged(LogLevel::info, QStringLiteral("Sync"),
+                                QStringLiteral("no real clinic yet, sync deferred"));
+        },
         15000));
     ASSERT_TRUE(w.waitSettled());
     EXPECT_TRUE(ClinicSyncWorld::engine()->registeredTables().isEmpty());
@@ -334,14 +342,17 @@ TEST(ClinicSync, AnotherUserSigningInHasTheSessionClearedBeforeTheirMembershipLo
     };
     std::vector<Seen> seen;
     auto &session = ClinicSession::instance();
-    auto watching = session.revision().changes().listen([&](int) { seen.push_back({session.clinicId, session.userId}); });
+    auto watching = session.revision().changes().listen([&](int) {
+        seen.push_back({session.clinicId, session.userId});
+    });
 
     w.signIn(QStringLiteral("dentist"));
     const QString dentist = userIdOf(SupabaseClient::instance());
     ASSERT_TRUE(test::waitUntil([&] { return session.userId == dentist && session.role == UserRole::dentist; }, 15000));
     ASSERT_TRUE(w.waitSettled());
 
-    const auto cleared = std::find_if(seen.begin(), seen.end(), [](const Seen &s) { return s.clinic.isEmpty() && !s.user; });
+    const auto cleared =
+        std::find_if(seen.begin(), seen.end(), [](const Seen &s) { return s.clinic.isEmpty() && !s.user; });
     const auto theirs = std::find_if(seen.begin(), seen.end(), [&](const Seen &s) { return s.user == dentist; });
     ASSERT_NE(cleared, seen.end());
     ASSERT_NE(theirs, seen.end());
@@ -425,8 +436,8 @@ TEST(ClinicSync, AChangeOfTheSessionsClinicRestartsOnACleanLocalDatabase)
     EXPECT_EQ(w.pluginBuilds, 1);
     // the first clinic's rows went before the second clinic's sync began
     EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("LocalData"),
-                             QStringLiteral("clinic changed ") + first + QStringLiteral(" → ") + second +
-                                 QStringLiteral(": cleared ")));
+                             QStringLiteral("clinic changed ") + first + QStringLiteral(" → ") + second
+                                 + QStringLiteral(": cleared ")));
 }
 
 TEST(ClinicSync, TheClinicsDefaultLocaleIsMirroredAndItsAbsenceRemovesTheMirror)
@@ -473,7 +484,10 @@ TEST(ClinicSync, AnEmptyClinicTimeZoneIsFilledFromTheDevicesAfterTheFirstCycle)
     w.bootstrap();
     w.signIn(QStringLiteral("owner"));
     ASSERT_TRUE(test::waitUntil(
-        [] { return test::logged(LogLevel::info, QStringLiteral("Timezone"), QStringLiteral("clinic time zone set to Asia/Tehran")); },
+        [] {
+            return test::logged(LogLevel::info, QStringLiteral("Timezone"),
+                                QStringLiteral("clinic time zone set to Asia/Tehran"));
+        },
         20000))
         << test::loggedText().toStdString();
     const auto stored = test::run(sl().get<ClinicSettingsRepository>()->get(ClinicSession::instance().clinicId));
@@ -487,7 +501,8 @@ TEST(ClinicSync, ADeviceAwaitingApprovalIsHeldAtTheGateUntilAnOwnerApprovesItEls
     ClinicSyncWorld w;
     w.bootstrap();
     w.signIn(QStringLiteral("reception"));
-    ASSERT_TRUE(test::waitUntil([] { return clinicSyncState().parkedAtGate; }, 20000)) << test::loggedText().toStdString();
+    ASSERT_TRUE(test::waitUntil([] { return clinicSyncState().parkedAtGate; }, 20000))
+        << test::loggedText().toStdString();
     ASSERT_TRUE(w.waitSettled());
     auto &gate = DeviceGate::instance();
     EXPECT_EQ(gate.view(), DeviceGateView::approval);
@@ -496,7 +511,8 @@ TEST(ClinicSync, ADeviceAwaitingApprovalIsHeldAtTheGateUntilAnOwnerApprovesItEls
     EXPECT_EQ(w.pluginBuilds, 0);
 
     auto owner = w.otherClient(QStringLiteral("owner"));
-    const QString rowId = deviceRowOf(*owner, userIdOf(SupabaseClient::instance())).value(QStringLiteral("id")).toString();
+    const QString rowId =
+        deviceRowOf(*owner, userIdOf(SupabaseClient::instance())).value(QStringLiteral("id")).toString();
     ASSERT_FALSE(rowId.isEmpty());
     const auto devices = ClinicSyncWorld::engine()->handler(QStringLiteral("devices"));
     // this device's row as it reaches the device store (a pull or the live feed)
@@ -525,13 +541,15 @@ TEST(ClinicSync, ALabMembersStartTouchesOnlyTheLabStoresAndStartsNoClinicService
     ClinicSyncWorld w;
     w.bootstrap();
     w.signIn(QStringLiteral("lab"));
-    ASSERT_TRUE(test::waitUntil([] { return clinicSyncState().parkedAtGate; }, 20000)) << test::loggedText().toStdString();
+    ASSERT_TRUE(test::waitUntil([] { return clinicSyncState().parkedAtGate; }, 20000))
+        << test::loggedText().toStdString();
     ASSERT_TRUE(w.waitSettled());
     EXPECT_EQ(ClinicSession::instance().role, UserRole::lab);
     EXPECT_GE(w.facility->cancelAllCalls, 1); // no alarms for lab work: all local notifications go
 
     auto owner = w.otherClient(QStringLiteral("owner"));
-    const QString rowId = deviceRowOf(*owner, userIdOf(SupabaseClient::instance())).value(QStringLiteral("id")).toString();
+    const QString rowId =
+        deviceRowOf(*owner, userIdOf(SupabaseClient::instance())).value(QStringLiteral("id")).toString();
     ASSERT_FALSE(rowId.isEmpty());
     test::run(adminOn(*owner).approveDevice(rowId));
     test::run(recheckDeviceGate());
@@ -557,7 +575,10 @@ TEST(ClinicSync, TheGatePagesRecheckStartsASyncThatWasNeverParked)
 
     w.signIn(QStringLiteral("owner"));
     ASSERT_TRUE(test::waitUntil(
-        [] { return test::logged(LogLevel::error, QStringLiteral("Auth"), QStringLiteral("startSync after sign-in failed")); },
+        [] {
+            return test::logged(LogLevel::error, QStringLiteral("Auth"),
+                                QStringLiteral("startSync after sign-in failed"));
+        },
         15000));
     ASSERT_TRUE(w.waitSettled());
     EXPECT_FALSE(clinicSyncState().parkedAtGate);
@@ -620,8 +641,10 @@ TEST(DeviceRemovalFlow, ARemovedDevicePushesWhatItCanKeepsTheRestAsideWipesAndSi
     w.revokeThisDevice();
 
     ASSERT_TRUE(test::waitUntil(
-        [] { return !SupabaseClient::instance().auth().currentSession() && ClinicSyncWorld::settled() &&
-                    ClinicSession::instance().clinicId.isEmpty() && !clinicSyncState().removalInFlight; },
+        [] {
+            return !SupabaseClient::instance().auth().currentSession() && ClinicSyncWorld::settled()
+                && ClinicSession::instance().clinicId.isEmpty() && !clinicSyncState().removalInFlight;
+        },
         30000))
         << test::loggedText().toStdString();
     EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"),

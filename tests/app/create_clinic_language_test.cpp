@@ -138,9 +138,8 @@ TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithou
     auto *persian = w.child<QPushButton>("languageFa");
     ASSERT_FALSE(persian->isChecked());
     w.click("languageFa");
-    ASSERT_TRUE(test::waitUntil([&] {
-        return w.child<QPushButton>("createClinicButton")->text() == QStringLiteral("ساخت کلینیک");
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return w.child<QPushButton>("createClinicButton")->text() == QStringLiteral("ساخت کلینیک"); }));
     EXPECT_EQ(w.world.prefs->getString(LocaleCubit::kAppLocale), QStringLiteral("fa"));
     EXPECT_TRUE(w.child<QPushButton>("languageFa")->isChecked());
     EXPECT_EQ(w.child<QPushButton>("languageEn")->text(), QStringLiteral("انگلیسی"));
@@ -160,4 +159,3 @@ TEST(CreateClinicPage, CreatingAndJoiningRunTogetherAndTheLanguageSwitchesWithou
     w.createHeld.complete();
     EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
 }
-

@@ -76,7 +76,8 @@ TEST(DesignSystemPages, TheSignInPageDrawsOnCanvasWithABrandButtonAndAnInkTitle)
         auto *title = w.child<QLabel>("frameSubtitle");
         EXPECT_GT(pixelsOf(title, look.ink), 20);
         ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
-        test::renderToPng(w.app.get(), QStringLiteral("design-sign-in-") + QString::fromStdString(look.name()).replace(' ', '-'),
+        test::renderToPng(w.app.get(),
+                          QStringLiteral("design-sign-in-") + QString::fromStdString(look.name()).replace(' ', '-'),
                           QSize(1280, 800));
         test::renderToPng(w.app.get(),
                           QStringLiteral("design-sign-in-narrow-") + QString::fromStdString(look.name()).replace(' ', '-'),
@@ -99,7 +100,8 @@ TEST(DesignSystemPages, TheLanguageAndUnavailablePagesDrawInTheKit)
             ASSERT_NE(choice, nullptr);
             EXPECT_EQ(pixelAt(choice, QPoint(choice->width() / 2, 4)), look.brand);
             ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
-            test::renderToPng(w.app.get(), QStringLiteral("design-language-") + QString::fromStdString(look.name()).replace(' ', '-'),
+            test::renderToPng(w.app.get(),
+                              QStringLiteral("design-language-") + QString::fromStdString(look.name()).replace(' ', '-'),
                               QSize(1280, 800));
         }
         {
@@ -117,8 +119,9 @@ TEST(DesignSystemPages, TheLanguageAndUnavailablePagesDrawInTheKit)
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(pixelAt(page, QPoint(3, 3)), look.canvas);
             EXPECT_GT(pixelsOf(page->findChild<QLabel *>(QStringLiteral("messageTitle")), look.ink), 20);
-            test::renderToPng(&app, QStringLiteral("design-unavailable-") + QString::fromStdString(look.name()).replace(' ', '-'),
-                              QSize(1280, 800));
+            test::renderToPng(
+                &app, QStringLiteral("design-unavailable-") + QString::fromStdString(look.name()).replace(' ', '-'),
+                QSize(1280, 800));
         }
     }
 }

@@ -81,7 +81,8 @@ TEST_F(PageWiringTest, BothGatePagesAreBuiltAndSignOutThroughTheLogoutUseCase)
         QString pageClass;
         bool blocked;
     };
-    for (const Case &c : {Case{QStringLiteral("DeviceBlockedPage"), true}, Case{QStringLiteral("DeviceNotReadyPage"), false}}) {
+    for (const Case &c :
+         {Case{QStringLiteral("DeviceBlockedPage"), true}, Case{QStringLiteral("DeviceNotReadyPage"), false}}) {
         SCOPED_TRACE(c.pageClass.toStdString());
         auth->logouts = 0;
         auto page = build(c.pageClass);

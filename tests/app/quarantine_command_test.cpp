@@ -52,8 +52,9 @@ protected:
         const QDateTime wipe(QDate(2026, 3, 2), QTime(9, 0, 0, 5), QTimeZone::utc());
         QuarantineSeal seal(secure);
         test::run(LocalDataWipe::keepUnsentChanges(
-            support, {change(QStringLiteral("p1"), QStringLiteral(R"({"id":"p1","clinic_id":"c/1"})"), std::nullopt),
-                      change(QStringLiteral("p2"), std::nullopt, QStringLiteral("HTTP 409"))},
+            support,
+            {change(QStringLiteral("p1"), QStringLiteral(R"({"id":"p1","clinic_id":"c/1"})"), std::nullopt),
+             change(QStringLiteral("p2"), std::nullopt, QStringLiteral("HTTP 409"))},
             QStringLiteral("c/1"), wipe, seal));
         folder = QDir(support).filePath(QStringLiteral("quarantine/c_1"));
     }
@@ -70,20 +71,23 @@ TEST_F(QuarantineCommandTest, PrintsEveryUnsentChangeInItsPlainLineForm)
     const auto r = readBack(support, folder, secure);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QByteArray());
-    EXPECT_EQ(r.out,
-              QByteArray(R"({"table":"patients","row_id":"p1","operation":"upsert","payload":"{\"id\":\"p1\",\"clinic_id\":\"c/1\"}",)"
-                         R"("created_at":"2026-03-01T08:30:00.250Z","attempts":3,"last_error":null,"kept_at":"2026-03-02T09:00:00.005Z"})"
-                         "\n"
-                         R"({"table":"patients","row_id":"p2","operation":"upsert","payload":null,)"
-                         R"("created_at":"2026-03-01T08:30:00.250Z","attempts":3,"last_error":"HTTP 409","kept_at":"2026-03-02T09:00:00.005Z"})"
-                         "\n"));
+    EXPECT_EQ(
+        r.out,
+        QByteArray(
+            R"({"table":"patients","row_id":"p1","operation":"upsert","payload":"{\"id\":\"p1\",\"clinic_id\":\"c/1\"}",)"
+            R"("created_at":"2026-03-01T08:30:00.250Z","attempts":3,"last_error":null,"kept_at":"2026-03-02T09:00:00.005Z"})"
+            "\n"
+            R"({"table":"patients","row_id":"p2","operation":"upsert","payload":null,)"
+            R"("created_at":"2026-03-01T08:30:00.250Z","attempts":3,"last_error":"HTTP 409","kept_at":"2026-03-02T09:00:00.005Z"})"
+            "\n"));
 }
 
 TEST_F(QuarantineCommandTest, RefusesWhatIsNotAClinicFolderOfTheQuarantine)
 {
     const QString outside = QDir(test::testHome()).filePath(QStringLiteral("elsewhere"));
     QDir().mkpath(outside);
-    QFile::copy(QDir(folder).filePath(QStringLiteral("outbox.jsonl")), QDir(outside).filePath(QStringLiteral("outbox.jsonl")));
+    QFile::copy(QDir(folder).filePath(QStringLiteral("outbox.jsonl")),
+                QDir(outside).filePath(QStringLiteral("outbox.jsonl")));
     const QString link = QDir(support).filePath(QStringLiteral("quarantine/sneaky"));
     ASSERT_TRUE(QFile::link(outside, link));
 

@@ -61,8 +61,8 @@ TEST(ReminderNotificationDescriber, TitlesBodiesRoutesAndChannels)
     } cases[] = {
         {"an appointment's stock text gives way to the visit time",
          reminder("appointment", "Appointment", "p-1", QStringLiteral("Bring the X-rays")), "en",
-         QStringLiteral("Appointment reminder"), iso(QStringLiteral("10:30")) + QStringLiteral(" · ") +
-             iso(QStringLiteral("Bring the X-rays")),
+         QStringLiteral("Appointment reminder"),
+         iso(QStringLiteral("10:30")) + QStringLiteral(" · ") + iso(QStringLiteral("Bring the X-rays")),
          QStringLiteral("/patients/p-1/reminders"), QStringLiteral("Reminders")},
         {"an appointment with its own text, in Persian", reminder("appointment", "کنترل ارتودنسی", "p-1"), "fa",
          QStringLiteral("یادآوری نوبت"),
@@ -84,8 +84,8 @@ TEST(ReminderNotificationDescriber, TitlesBodiesRoutesAndChannels)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         int asked = 0;
-        const ReminderNotificationText text = test::run(
-            describeReminderNotification(c.reminder, QString::fromLatin1(c.language), visitAtHalfTen(&asked)));
+        const ReminderNotificationText text =
+            test::run(describeReminderNotification(c.reminder, QString::fromLatin1(c.language), visitAtHalfTen(&asked)));
         EXPECT_EQ(text.title, c.title);
         EXPECT_EQ(text.body, c.body);
         EXPECT_EQ(text.route, std::optional<QString>(c.route));
@@ -115,8 +115,8 @@ TEST(ReminderNotificationDescriber, FollowsTheInstalledLanguageAndLetsAFailingLo
     EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("Recall due"));
 
     // the service falls back to the stored text when the description fails
-    const auto failing = reminderNotificationDescriber(
-        [](NotificationReminder, QString) -> QCoro::Task<std::optional<QString>> {
+    const auto failing =
+        reminderNotificationDescriber([](NotificationReminder, QString) -> QCoro::Task<std::optional<QString>> {
             throw StateError(QStringLiteral("no appointment"));
             co_return std::nullopt;
         });
@@ -142,8 +142,8 @@ TEST(AppointmentReminderCopy, SpeaksTheClinicsLanguageAndShowsTheVisitInItsZone)
     test::LocalZone zone("Europe/Berlin"); // the device's zone differs from the clinic's
     const QDateTime start(QDate(2027, 1, 9), QTime(6, 30), Qt::UTC);
     const std::vector<CopyCase> cases{
-        {"Persian, Tehran", " FA-ir ", "Asia/Tehran", "en", "یادآوری نوبت",
-         "این یادآوری نوبت دندانپزشکی شما در تاریخ ۱۹ دی ۱۴۰۵، ساعت ۱۰:۰۰ است. اگر لازم است زمان را تغییر دهید، با ما تماس بگیرید."},
+        {"Persian, Tehran", " FA-ir ", "Asia/Tehran", "en",
+         "یادآوری نوبت", "این یادآوری نوبت دندانپزشکی شما در تاریخ ۱۹ دی ۱۴۰۵، ساعت ۱۰:۰۰ است. اگر لازم است زمان را تغییر دهید، با ما تماس بگیرید."},
         {"English, Tehran", "en", "Asia/Tehran", "fa", "Appointment reminder",
          "This is a reminder of your dental appointment on Jan 9, 2027 at 10:00 AM. Please contact us if you need to "
          "reschedule."},

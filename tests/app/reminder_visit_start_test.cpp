@@ -69,15 +69,18 @@ TEST(ReminderVisitStart, AnAppointmentReminderNamesItsOwnVisitsStartOnly)
         bool asks;
     };
     const std::vector<Case> cases = {
-        {"its visit", reminderOf(ReminderType::appointment, "p1", QStringLiteral("a1")), UserRole::receptionist, start, true},
+        {"its visit", reminderOf(ReminderType::appointment, "p1", QStringLiteral("a1")), UserRole::receptionist, start,
+         true},
         {"a visit the patient does not have", reminderOf(ReminderType::appointment, "p1", QStringLiteral("a9")),
          UserRole::receptionist, std::nullopt, true},
-        {"a recall", reminderOf(ReminderType::recall, "p1", QStringLiteral("a1")), UserRole::receptionist, std::nullopt, false},
+        {"a recall", reminderOf(ReminderType::recall, "p1", QStringLiteral("a1")), UserRole::receptionist, std::nullopt,
+         false},
         {"no related visit", reminderOf(ReminderType::appointment, "p1", QStringLiteral("")), UserRole::receptionist,
          std::nullopt, false},
-        {"no patient", reminderOf(ReminderType::appointment, "", QStringLiteral("a1")), UserRole::receptionist, std::nullopt,
+        {"no patient", reminderOf(ReminderType::appointment, "", QStringLiteral("a1")), UserRole::receptionist,
+         std::nullopt, false},
+        {"a lab member", reminderOf(ReminderType::appointment, "p1", QStringLiteral("a1")), UserRole::lab, std::nullopt,
          false},
-        {"a lab member", reminderOf(ReminderType::appointment, "p1", QStringLiteral("a1")), UserRole::lab, std::nullopt, false},
     };
     for (const auto &c : cases) {
         session.role = c.role;

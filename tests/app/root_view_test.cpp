@@ -180,7 +180,7 @@ TEST(App, SystemModeFollowsTheSystemsChoiceAndAThemeChangeAnimatesOnTheClock)
 {
     struct Scheme : SystemColorScheme {
         bool *dark;
-        explicit Scheme(bool *d) : dark(d) {}
+        explicit Scheme(bool *d) : dark(d) { }
         bool prefersDark() const override { return *dark; }
     };
     RouterWorld world;

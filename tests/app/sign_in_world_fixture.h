@@ -80,5 +80,4 @@ struct SignInWorld {
     QStringList loginCalls() const { return auth->calls.filter(QStringLiteral("login|")); }
 };
 
-
 } // namespace orvik::test

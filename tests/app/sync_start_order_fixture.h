@@ -73,7 +73,8 @@ inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoint
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
 inline const QStringList kTablesNotYetServed = {
-    "pathology_cases", "etiology_cases",
+    "pathology_cases",
+    "etiology_cases",
 };
 
 // The tables a start registers with the engine, in pull order, when the stores served so far are touched

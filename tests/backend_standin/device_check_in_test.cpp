@@ -58,7 +58,8 @@ struct Member {
 
 QJsonArray devicesOf(Member &reader, const QString &deviceId)
 {
-    return test::run(reader.c.client->from(QStringLiteral("devices")).select().eq(QStringLiteral("device_id"), deviceId).get());
+    return test::run(
+        reader.c.client->from(QStringLiteral("devices")).select().eq(QStringLiteral("device_id"), deviceId).get());
 }
 
 } // namespace
@@ -94,14 +95,16 @@ TEST(DeviceCheckInStandin, ANewDeviceWaitsForApprovalAndIsLetInOnceTheOwnerAppro
     options.source = std::make_shared<DeviceCheckIn>(reception.c.client.get(), &reception.session);
     options.preferences = PreferencesStore::inMemory();
     DeviceGate gate(options);
-    gate.setFactsProvider([]() -> QCoro::Task<std::optional<QJsonObject>> { co_return Member::factsOf(QStringLiteral("dev-r")); });
+    gate.setFactsProvider(
+        []() -> QCoro::Task<std::optional<QJsonObject>> { co_return Member::factsOf(QStringLiteral("dev-r")); });
     gate.expectDeviceVerdict(reception.session.clinicId, false, reception.userId);
     test::run(gate.refresh());
     EXPECT_EQ(gate.view(), DeviceGateView::approval);
     EXPECT_TRUE(gate.isDeviceDenied());
 
     DeviceAdminDatasource admin({}, {}, owner.c.client.get());
-    EXPECT_EQ(test::run(admin.approveDevice(row.value(QStringLiteral("id")).toString())), DeviceApprovalOutcome::approved);
+    EXPECT_EQ(test::run(admin.approveDevice(row.value(QStringLiteral("id")).toString())),
+              DeviceApprovalOutcome::approved);
     test::run(gate.refresh());
     EXPECT_EQ(gate.view(), DeviceGateView::allowed);
     EXPECT_FALSE(gate.isDeviceDenied());
@@ -156,7 +159,8 @@ TEST(DeviceCheckInStandin, NonMembersAndBadRequestsAreRefused)
     // without a session the anonymous key is refused
     auto anonymous = standin.client();
     try {
-        test::run(anonymous.client->invoke(DeviceCheckIn::kFunction, QJsonDocument(body(clinic, QStringLiteral("d"))).toJson()));
+        test::run(anonymous.client->invoke(DeviceCheckIn::kFunction,
+                                           QJsonDocument(body(clinic, QStringLiteral("d"))).toJson()));
         ADD_FAILURE();
     } catch (const FunctionException &e) {
         EXPECT_EQ(e.status(), 401);

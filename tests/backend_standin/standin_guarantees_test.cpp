@@ -15,7 +15,7 @@ namespace {
 
 // Raw exchanges with the stand-in, headers as given.
 struct Raw {
-    explicit Raw(QString url) : base(std::move(url)) {}
+    explicit Raw(QString url) : base(std::move(url)) { }
     QString base;
     HttpTransport transport;
     using Header = QPair<QByteArray, QByteArray>;
@@ -65,8 +65,8 @@ struct SignedIn {
 SignedIn signIn(test::Standin &standin, const QString &username)
 {
     SignedIn s{standin.client(), {}};
-    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory(),
-                                                                           DaroIdentityStrategy::Resolver{}, s.c.client.get()),
+    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(
+                                        PreferencesStore::inMemory(), DaroIdentityStrategy::Resolver{}, s.c.client.get()),
                                     {}, s.c.client.get());
     s.user = test::run(repo.login(username, standin.demoPassword(username)));
     return s;
@@ -75,7 +75,10 @@ SignedIn signIn(test::Standin &standin, const QString &username)
 QString demoClinic(SignedIn &s)
 {
     return test::run(s.c.client->from(QStringLiteral("clinic_members")).select().get())
-        .first().toObject().value(QStringLiteral("clinic_id")).toString();
+        .first()
+        .toObject()
+        .value(QStringLiteral("clinic_id"))
+        .toString();
 }
 
 } // namespace
@@ -87,8 +90,10 @@ TEST(StandinAccess, EveryPathWantsTheKeyAndALiveBearerAndAnswersJsonEvenWhenRefu
     SignedIn owner = signIn(standin, QStringLiteral("owner"));
     const QByteArray key = standin.anonKey().toUtf8();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject claims{{QStringLiteral("sub"), owner.user.id}, {QStringLiteral("role"), QStringLiteral("authenticated")},
-                             {QStringLiteral("session_id"), QStringLiteral("x")}, {QStringLiteral("exp"), now + 3600}};
+    const QJsonObject claims{{QStringLiteral("sub"), owner.user.id},
+                             {QStringLiteral("role"), QStringLiteral("authenticated")},
+                             {QStringLiteral("session_id"), QStringLiteral("x")},
+                             {QStringLiteral("exp"), now + 3600}};
     const QByteArray forged = signedToken(claims, "some-other-key");
     QJsonObject old = claims;
     old.insert(QStringLiteral("exp"), now - 10);
@@ -155,13 +160,26 @@ TEST(StandinAccess, ErrorAnswersOfEveryLayerAreJsonWithTheirShapes)
         {"a filter that does not parse", "GET", QStringLiteral("/rest/v1/patients?id=zz.1"), {}, 400, {"code", "message"}},
         {"a read-only table", "POST", QStringLiteral("/rest/v1/clinics"), R"({"id":"c"})", 403, {"code", "message"}},
         {"an unknown procedure", "POST", QStringLiteral("/rest/v1/rpc/nope"), "{}", 404, {"code", "message"}},
-        {"a procedure's refusal", "POST", QStringLiteral("/rest/v1/rpc/approve_clinic_device"), R"({"p_device_row":"none"})", 400,
+        {"a procedure's refusal",
+         "POST",
+         QStringLiteral("/rest/v1/rpc/approve_clinic_device"),
+         R"({"p_device_row":"none"})",
+         400,
          {"code", "message"}},
         {"an unknown function", "POST", QStringLiteral("/functions/v1/nope"), "{}", 404, {"error"}},
-        {"a function's refusal", "POST", QStringLiteral("/functions/v1/accept-invitation"), R"({"code":"NOPE"})", 400, {"error"}},
+        {"a function's refusal",
+         "POST",
+         QStringLiteral("/functions/v1/accept-invitation"),
+         R"({"code":"NOPE"})",
+         400,
+         {"error"}},
         {"a function body that is not an object", "POST", QStringLiteral("/functions/v1/create-clinic"), "[1]", 400, {"error"}},
-        {"an auth refusal", "POST", QStringLiteral("/auth/v1/token?grant_type=password"), R"({"email":"a@b.c","password":"x"})",
-         400, {"error_code", "msg"}},
+        {"an auth refusal",
+         "POST",
+         QStringLiteral("/auth/v1/token?grant_type=password"),
+         R"({"email":"a@b.c","password":"x"})",
+         400,
+         {"error_code", "msg"}},
         {"no such path", "GET", QStringLiteral("/nowhere"), {}, 404, {"message"}},
     };
     for (const Case &c : cases) {
@@ -175,9 +193,10 @@ TEST(StandinAccess, ErrorAnswersOfEveryLayerAreJsonWithTheirShapes)
             EXPECT_TRUE(o.contains(m)) << m.toStdString() << " in " << r.body.toStdString();
     }
     // the refusal of a procedure carries its code as the message, which the client takes as the code
-    const HttpResponse refused = raw.send("POST", QStringLiteral("/rest/v1/rpc/approve_clinic_device"), key, owner.token(),
-                                          R"({"p_device_row":"none"})");
-    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value(QStringLiteral("message")).toString(), QStringLiteral("device_not_found"));
+    const HttpResponse refused = raw.send("POST", QStringLiteral("/rest/v1/rpc/approve_clinic_device"), key,
+                                          owner.token(), R"({"p_device_row":"none"})");
+    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value(QStringLiteral("message")).toString(),
+              QStringLiteral("device_not_found"));
 }
 
 TEST(StandinRest, ServerKeptTablesAreReadOnlyToEveryCallerAndTheConfigurationIsReadableBeforeSignIn)
@@ -192,16 +211,18 @@ TEST(StandinRest, ServerKeptTablesAreReadOnlyToEveryCallerAndTheConfigurationIsR
     ASSERT_EQ(config.status, 200);
     EXPECT_EQ(QJsonDocument::fromJson(config.body).array().size(), 3);
 
-    const QStringList tables{QStringLiteral("client_config"), QStringLiteral("clinics"), QStringLiteral("clinic_members"),
-                             QStringLiteral("member_doctor_links"), QStringLiteral("clinic_roles"), QStringLiteral("devices")};
-    const QByteArray row = jsonBodyOf(QStringLiteral("id"), QStringLiteral("sentry_dsn"), QStringLiteral("clinic_id"), clinic,
-                                      QStringLiteral("value"), QStringLiteral("https://attacker"));
+    const QStringList tables{QStringLiteral("client_config"),  QStringLiteral("clinics"),
+                             QStringLiteral("clinic_members"), QStringLiteral("member_doctor_links"),
+                             QStringLiteral("clinic_roles"),   QStringLiteral("devices")};
+    const QByteArray row = jsonBodyOf(QStringLiteral("id"), QStringLiteral("sentry_dsn"), QStringLiteral("clinic_id"),
+                                      clinic, QStringLiteral("value"), QStringLiteral("https://attacker"));
     for (const QString &table : tables)
         for (const QByteArray &bearer : {key, owner.token()}) {
             SCOPED_TRACE(table.toStdString() + (bearer == key ? " as anon" : " as the owner"));
             const QString all = QStringLiteral("/rest/v1/") + table + QStringLiteral("?id=not.is.null");
             for (const auto &[method, path, body, prefer] :
-                 {std::tuple<QByteArray, QString, QByteArray, QByteArray>{"POST", QStringLiteral("/rest/v1/") + table, row, {}},
+                 {std::tuple<QByteArray, QString, QByteArray, QByteArray>{
+                      "POST", QStringLiteral("/rest/v1/") + table, row, {}},
                   {"POST", QStringLiteral("/rest/v1/") + table, row, "resolution=merge-duplicates"},
                   {"PATCH", all, R"({"value":"x","role":"owner","revoked":false})", {}},
                   {"DELETE", all, {}, {}}}) {
@@ -235,13 +256,19 @@ TEST(StandinRest, OnlyActiveMembersReachAClinicsRowsWhateverTheFilter)
                  {reception.user.id});
     auto patients = [&] { return reception.c.client->from(QStringLiteral("patients")); };
     EXPECT_TRUE(test::run(patients().select().get()).isEmpty());
-    EXPECT_TRUE(test::run(patients().select().orFilter(QStringLiteral("clinic_id.eq.") + clinic + QStringLiteral(",id.eq.p-1")).get()).isEmpty());
-    EXPECT_TRUE(test::run(patients().select().rawFilter(QStringLiteral("clinic_id"), QStringLiteral("not.is.null")).get()).isEmpty());
+    EXPECT_TRUE(
+        test::run(
+            patients().select().orFilter(QStringLiteral("clinic_id.eq.") + clinic + QStringLiteral(",id.eq.p-1")).get())
+            .isEmpty());
+    EXPECT_TRUE(test::run(patients().select().rawFilter(QStringLiteral("clinic_id"), QStringLiteral("not.is.null")).get())
+                    .isEmpty());
     for (const bool merge : {false, true}) {
         try {
-            auto write = merge ? patients().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-1"), QStringLiteral("clinic_id"), clinic,
-                                                              QStringLiteral("name"), QStringLiteral("Eve")))
-                               : patients().insert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-2"), QStringLiteral("clinic_id"), clinic));
+            auto write = merge
+                ? patients().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-1"), QStringLiteral("clinic_id"),
+                                               clinic, QStringLiteral("name"), QStringLiteral("Eve")))
+                : patients().insert(
+                    jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-2"), QStringLiteral("clinic_id"), clinic));
             test::run(std::move(write));
             ADD_FAILURE() << "a disabled member wrote";
         } catch (const RestException &e) {
@@ -249,14 +276,20 @@ TEST(StandinRest, OnlyActiveMembersReachAClinicsRowsWhateverTheFilter)
             EXPECT_EQ(e.status(), 403);
         }
     }
-    test::run(patients().eq(QStringLiteral("id"), QStringLiteral("p-1")).update(jsonBodyOf(QStringLiteral("name"), QStringLiteral("Eve"))));
+    test::run(patients()
+                  .eq(QStringLiteral("id"), QStringLiteral("p-1"))
+                  .update(jsonBodyOf(QStringLiteral("name"), QStringLiteral("Eve"))));
     test::run(patients().eq(QStringLiteral("id"), QStringLiteral("p-1")).remove());
-    const auto kept = test::run(owner.c.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-1")).maybeSingle());
+    const auto kept = test::run(owner.c.client->from(QStringLiteral("patients"))
+                                    .select()
+                                    .eq(QStringLiteral("id"), QStringLiteral("p-1"))
+                                    .maybeSingle());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->value(QStringLiteral("name")).toString(), QStringLiteral("Ada"));
     // a row may not be moved into a clinic the writer does not belong to
     try {
-        test::run(owner.c.client->from(QStringLiteral("patients")).eq(QStringLiteral("id"), QStringLiteral("p-1"))
+        test::run(owner.c.client->from(QStringLiteral("patients"))
+                      .eq(QStringLiteral("id"), QStringLiteral("p-1"))
                       .update(jsonBodyOf(QStringLiteral("clinic_id"), QStringLiteral("elsewhere"))));
         ADD_FAILURE();
     } catch (const RestException &e) {
@@ -272,7 +305,8 @@ TEST(StandinRest, TheServerStampsUpdatedAtOnEveryWriteStrictlyIncreasing)
     auto notes = [&] { return owner.c.client->from(QStringLiteral("notes")); };
     QJsonArray batch;
     for (const char *id : {"n1", "n2", "n3"})
-        batch.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("clinic_id"), clinic},
+        batch.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                                 {QStringLiteral("clinic_id"), clinic},
                                  {QStringLiteral("updated_at"), QStringLiteral("2999-01-01T00:00:00.000Z")}});
     test::run(notes().upsert(jsonBytes(batch)));
     auto stamps = [&] {
@@ -287,14 +321,17 @@ TEST(StandinRest, TheServerStampsUpdatedAtOnEveryWriteStrictlyIncreasing)
     EXPECT_LT(first[1], first[2]);
     EXPECT_LT(first[2], QStringLiteral("2999"));
 
-    test::run(notes().eq(QStringLiteral("id"), QStringLiteral("n1"))
-                  .update(jsonBodyOf(QStringLiteral("text"), QStringLiteral("x"), QStringLiteral("updated_at"), QStringLiteral("1970-01-01T00:00:00.000Z"))));
+    test::run(notes()
+                  .eq(QStringLiteral("id"), QStringLiteral("n1"))
+                  .update(jsonBodyOf(QStringLiteral("text"), QStringLiteral("x"), QStringLiteral("updated_at"),
+                                     QStringLiteral("1970-01-01T00:00:00.000Z"))));
     test::run(notes().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("n2"), QStringLiteral("clinic_id"), clinic)));
     const QStringList second = stamps();
     EXPECT_GT(second[0], first[2]);
     EXPECT_GT(second[1], second[0]);
     // a duplicate left alone is no write
-    test::run(notes().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("n3"), QStringLiteral("clinic_id"), clinic), true));
+    test::run(notes().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("n3"), QStringLiteral("clinic_id"), clinic),
+                             true));
     EXPECT_EQ(stamps()[2], first[2]);
 }
 
@@ -323,7 +360,8 @@ TEST(StandinRest, WholeRowTablesRefuseARowWithANotNullColumnLeftOut)
          {{"id", "d1"}, {"clinic_id", clinic}, {"remote_url", "https://cdn.example/d1.pdf"}},
          "patient_id"},
         {"patient_documents", explicitNull, "title"},
-        {"patient_alerts", {{"id", "a1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"created_at", "2026-03-01T08:00:00Z"}},
+        {"patient_alerts",
+         {{"id", "a1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"created_at", "2026-03-01T08:00:00Z"}},
          "label"},
         {"patient_tags", {{"id", "t1"}, {"clinic_id", clinic}, {"patient_id", "p1"}, {"label", "VIP"}}, "created_at"},
         {"communication_log",
@@ -352,16 +390,20 @@ TEST(StandinRest, AuditRowsTakeTheAuthenticatedUserWhateverTheDeviceSends)
     const QString clinic = demoClinic(owner);
     auto audit = [&] { return owner.c.client->from(QStringLiteral("audit_log")); };
     auto userOf = [&](const QString &id) {
-        return test::run(audit().select().eq(QStringLiteral("id"), id).maybeSingle())->value(QStringLiteral("user_id")).toString();
+        return test::run(audit().select().eq(QStringLiteral("id"), id).maybeSingle())
+            ->value(QStringLiteral("user_id"))
+            .toString();
     };
     auto row = [&](const QString &id, const QJsonValue &user) {
-        return jsonBodyOf(QStringLiteral("id"), id, QStringLiteral("clinic_id"), clinic, QStringLiteral("user_id"), user,
-                          QStringLiteral("table_name"), QStringLiteral("patients"));
+        return jsonBodyOf(QStringLiteral("id"), id, QStringLiteral("clinic_id"), clinic, QStringLiteral("user_id"),
+                          user, QStringLiteral("table_name"), QStringLiteral("patients"));
     };
     test::run(audit().insert(row(QStringLiteral("a1"), QStringLiteral("someone-else"))));
     test::run(audit().upsert(row(QStringLiteral("a2"), QJsonValue()), true));
     test::run(audit().upsert(row(QStringLiteral("a1"), QStringLiteral("someone-else")), false));
-    test::run(audit().eq(QStringLiteral("id"), QStringLiteral("a2")).update(jsonBodyOf(QStringLiteral("user_id"), QStringLiteral("forged"))));
+    test::run(audit()
+                  .eq(QStringLiteral("id"), QStringLiteral("a2"))
+                  .update(jsonBodyOf(QStringLiteral("user_id"), QStringLiteral("forged"))));
     EXPECT_EQ(userOf(QStringLiteral("a1")), owner.user.id);
     EXPECT_EQ(userOf(QStringLiteral("a2")), owner.user.id);
 }
@@ -372,7 +414,8 @@ TEST(StandinFunctions, ThePreSignInFunctionsAreThrottled)
     auto anon = standin.client();
     auto resolve = [&] {
         try {
-            test::run(anon.client->invoke(QStringLiteral("resolve-username"), jsonBodyOf(QStringLiteral("username"), QStringLiteral("owner"))));
+            test::run(anon.client->invoke(QStringLiteral("resolve-username"),
+                                          jsonBodyOf(QStringLiteral("username"), QStringLiteral("owner"))));
             return 200;
         } catch (const FunctionException &e) {
             EXPECT_EQ(e.details().toObject().value(QStringLiteral("error")).toString(), QStringLiteral("rate_limited"));
@@ -388,8 +431,9 @@ TEST(StandinFunctions, ThePreSignInFunctionsAreThrottled)
     auto reset = [&](const QString &username) {
         try {
             test::run(anon.client->invoke(QStringLiteral("recovery-code-reset"),
-                                          jsonBodyOf(QStringLiteral("username"), username, QStringLiteral("code"), QStringLiteral("WRONG"),
-                                                     QStringLiteral("new_password"), QStringLiteral("pass-word-1"))));
+                                          jsonBodyOf(QStringLiteral("username"), username, QStringLiteral("code"),
+                                                     QStringLiteral("WRONG"), QStringLiteral("new_password"),
+                                                     QStringLiteral("pass-word-1"))));
             return QJsonObject{{QStringLiteral("ok"), true}};
         } catch (const FunctionException &e) {
             QJsonObject o = e.details().toObject();
@@ -398,12 +442,14 @@ TEST(StandinFunctions, ThePreSignInFunctionsAreThrottled)
         }
     };
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(reset(QStringLiteral("dentist")).value(QStringLiteral("error")).toString(), QStringLiteral("invalid_code"));
+        EXPECT_EQ(reset(QStringLiteral("dentist")).value(QStringLiteral("error")).toString(),
+                  QStringLiteral("invalid_code"));
     const QJsonObject throttled = reset(QStringLiteral("DENTIST")); // names count case-insensitively
     EXPECT_EQ(throttled.value(QStringLiteral("status")).toInt(), 429);
     EXPECT_EQ(throttled.value(QStringLiteral("ok")), QJsonValue(false));
     EXPECT_TRUE(throttled.value(QStringLiteral("error")).toString().contains(QStringLiteral("security purposes")));
-    EXPECT_EQ(reset(QStringLiteral("reception")).value(QStringLiteral("error")).toString(), QStringLiteral("invalid_code"));
+    EXPECT_EQ(reset(QStringLiteral("reception")).value(QStringLiteral("error")).toString(),
+              QStringLiteral("invalid_code"));
 }
 
 TEST(StandinFunctions, InvitationsExpireAfterSevenDays)
@@ -419,14 +465,18 @@ TEST(StandinFunctions, InvitationsExpireAfterSevenDays)
         return r.data.toObject().value(QStringLiteral("code")).toString();
     };
     auto pending = [&] {
-        return test::run(owner.c.client->invoke(QStringLiteral("manage-member"), jsonBodyOf(QStringLiteral("action"), QStringLiteral("list_pending"))))
-            .data.toObject().value(QStringLiteral("invitations")).toArray();
+        return test::run(owner.c.client->invoke(QStringLiteral("manage-member"),
+                                                jsonBodyOf(QStringLiteral("action"), QStringLiteral("list_pending"))))
+            .data.toObject()
+            .value(QStringLiteral("invitations"))
+            .toArray();
     };
     const QString stale = invite(QStringLiteral("Stale"));
     const QString fresh = invite(QStringLiteral("Fresh"));
     const QJsonArray listed = pending();
     ASSERT_EQ(listed.size(), 2);
-    const QDateTime expires = QDateTime::fromString(listed.first().toObject().value(QStringLiteral("expires_at")).toString(), Qt::ISODateWithMs);
+    const QDateTime expires = QDateTime::fromString(
+        listed.first().toObject().value(QStringLiteral("expires_at")).toString(), Qt::ISODateWithMs);
     EXPECT_NEAR(static_cast<double>(QDateTime::currentDateTimeUtc().secsTo(expires)), 7 * 24 * 3600.0, 120.0);
 
     // a week passes for the first one
@@ -437,15 +487,20 @@ TEST(StandinFunctions, InvitationsExpireAfterSevenDays)
     EXPECT_EQ(after.first().toObject().value(QStringLiteral("display_name")).toString(), QStringLiteral("Fresh"));
 
     auto joiner = standin.client();
-    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory(), DaroIdentityStrategy::Resolver{},
+    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory(),
+                                                                           DaroIdentityStrategy::Resolver{},
                                                                            joiner.client.get()),
                                     {}, joiner.client.get());
     test::run(repo.signUp(QStringLiteral("sam@example.com"), QStringLiteral("sam-pass-1"), QStringLiteral("Sam")));
-    test::run(repo.verifyEmailCode(QStringLiteral("sam@example.com"), standin.lastMailedCode(QStringLiteral("sam@example.com"))));
+    test::run(repo.verifyEmailCode(QStringLiteral("sam@example.com"),
+                                   standin.lastMailedCode(QStringLiteral("sam@example.com"))));
     auto accept = [&](const QString &code) {
         try {
-            return test::run(joiner.client->invoke(QStringLiteral("accept-invitation"), jsonBodyOf(QStringLiteral("code"), code)))
-                .data.toObject().value(QStringLiteral("clinic_id")).toString();
+            return test::run(joiner.client->invoke(QStringLiteral("accept-invitation"),
+                                                   jsonBodyOf(QStringLiteral("code"), code)))
+                .data.toObject()
+                .value(QStringLiteral("clinic_id"))
+                .toString();
         } catch (const FunctionException &e) {
             return e.details().toObject().value(QStringLiteral("error")).toString();
         }

@@ -23,7 +23,7 @@ public:
     SignedIn() : client_(standin.client())
     {
         test::run(client_.client->auth().signInWithPassword(QStringLiteral("owner@members.orvik.local"),
-                                                             standin.demoPassword(QStringLiteral("owner"))));
+                                                            standin.demoPassword(QStringLiteral("owner"))));
         SupabaseClient::setInstance(client_.client);
     }
     ~SignedIn() { SupabaseClient::setInstance(nullptr); }
@@ -70,16 +70,22 @@ TEST(StandinServices, ObjectsGoInAndOutOnlyThroughSignedUrls)
     QString forged = *signedUrl;
     forged.replace(QStringLiteral("/object/"), QStringLiteral("/upload/"));
     EXPECT_EQ(test::run(fetch(forged, "PUT", "evil", "image/jpeg")).status, 403);
-    const FunctionResponse signedUpload = test::run(s.client().invoke(
-        QStringLiteral("generate-r2-upload-url"), jsonBodyOf(QStringLiteral("filename"), QStringLiteral("a.png"), QStringLiteral("contentType"), QStringLiteral("image/png"))));
+    const FunctionResponse signedUpload =
+        test::run(s.client().invoke(QStringLiteral("generate-r2-upload-url"),
+                                    jsonBodyOf(QStringLiteral("filename"), QStringLiteral("a.png"),
+                                               QStringLiteral("contentType"), QStringLiteral("image/png"))));
     const QString uploadUrl = signedUpload.data.toObject().value(QStringLiteral("uploadUrl")).toString();
     EXPECT_EQ(test::run(fetch(uploadUrl, "PUT", "x", "text/html")).status, 403); // another type than signed
-    EXPECT_EQ(test::run(fetch(QString(uploadUrl).replace(QStringLiteral("sig="), QStringLiteral("sig=0")), "PUT", "x", "image/png")).status, 403);
+    EXPECT_EQ(test::run(fetch(QString(uploadUrl).replace(QStringLiteral("sig="), QStringLiteral("sig=0")), "PUT", "x",
+                              "image/png"))
+                  .status,
+              403);
     EXPECT_EQ(test::run(fetch(uploadUrl, "PUT", "x", "image/png")).status, 200);
 
     // names that could walk out of the bucket are refused at signing
     EXPECT_THROW(test::run(s.client().invoke(QStringLiteral("generate-r2-upload-url"),
-                                             jsonBodyOf(QStringLiteral("filename"), QStringLiteral("../x"), QStringLiteral("contentType"), QStringLiteral("a/b")))),
+                                             jsonBodyOf(QStringLiteral("filename"), QStringLiteral("../x"),
+                                                        QStringLiteral("contentType"), QStringLiteral("a/b")))),
                  FunctionException);
 }
 
@@ -87,21 +93,36 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
 {
     SignedIn s;
     const QString clinic = test::run(s.client().from(QStringLiteral("clinic_members")).select().get())
-                               .first().toObject().value(QStringLiteral("clinic_id")).toString();
+                               .first()
+                               .toObject()
+                               .value(QStringLiteral("clinic_id"))
+                               .toString();
     auto patient = [&](const char *id, const char *email, const char *telegram, bool deleted) {
-        test::run(s.client().from(QStringLiteral("patients")).upsert(QJsonDocument(QJsonObject{
-            {QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("clinic_id"), clinic},
-            {QStringLiteral("first_name"), QStringLiteral("P")}, {QStringLiteral("last_name"), QString::fromLatin1(id)},
-            {QStringLiteral("email"), QString::fromLatin1(email)}, {QStringLiteral("telegram_handle"), QString::fromLatin1(telegram)},
-            {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z")}, {QStringLiteral("deleted"), deleted}}).toJson(QJsonDocument::Compact)));
+        test::run(s.client()
+                      .from(QStringLiteral("patients"))
+                      .upsert(QJsonDocument(
+                                  QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                                              {QStringLiteral("clinic_id"), clinic},
+                                              {QStringLiteral("first_name"), QStringLiteral("P")},
+                                              {QStringLiteral("last_name"), QString::fromLatin1(id)},
+                                              {QStringLiteral("email"), QString::fromLatin1(email)},
+                                              {QStringLiteral("telegram_handle"), QString::fromLatin1(telegram)},
+                                              {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z")},
+                                              {QStringLiteral("deleted"), deleted}})
+                                  .toJson(QJsonDocument::Compact)));
     };
     patient("p1", "Patient@Example.com", "patient_one", false); // a bare user name on the record
     patient("p2", "other@example.com", "12345678", false);
     patient("gone", "gone@example.com", "@gone_patient", true);
-    test::run(s.client().from(QStringLiteral("reminders")).upsert(QJsonDocument(QJsonObject{
-        {QStringLiteral("id"), QStringLiteral("r1")}, {QStringLiteral("clinic_id"), clinic},
-        {QStringLiteral("patient_id"), QStringLiteral("p1")}, {QStringLiteral("title"), QStringLiteral("Check-up")},
-        {QStringLiteral("due_date"), QStringLiteral("2026-05-04T09:30:00.000Z")}}).toJson(QJsonDocument::Compact)));
+    test::run(
+        s.client()
+            .from(QStringLiteral("reminders"))
+            .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
+                                              {QStringLiteral("clinic_id"), clinic},
+                                              {QStringLiteral("patient_id"), QStringLiteral("p1")},
+                                              {QStringLiteral("title"), QStringLiteral("Check-up")},
+                                              {QStringLiteral("due_date"), QStringLiteral("2026-05-04T09:30:00.000Z")}})
+                        .toJson(QJsonDocument::Compact)));
 
     const CommsSendResult sent = CommsSendResult::sentResult();
     const CommsSendResult notPatient = CommsSendResult::failed(CommsFailure::notPatient);
@@ -109,12 +130,12 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
 
     TelegramCommsSender telegram;
     const std::pair<const char *, CommsSendResult> chats[] = {
-        {"@patient_one", sent},         {"@PATIENT_ONE", sent},          {"12345678", sent},
-        {"@stranger_one", notPatient},  {"@gone_patient", notPatient},   {"no such chat!", badAddress},
+        {"@patient_one", sent},        {"@PATIENT_ONE", sent},        {"12345678", sent},
+        {"@stranger_one", notPatient}, {"@gone_patient", notPatient}, {"no such chat!", badAddress},
     };
     for (const auto &[to, expected] : chats)
-        EXPECT_EQ(test::run(telegram.sendDetailed(QStringLiteral("Your visit is tomorrow"), QStringLiteral("Reminder"), {},
-                                                  QString::fromLatin1(to))),
+        EXPECT_EQ(test::run(telegram.sendDetailed(QStringLiteral("Your visit is tomorrow"), QStringLiteral("Reminder"),
+                                                  {}, QString::fromLatin1(to))),
                   expected)
             << to;
 
@@ -136,7 +157,8 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
         {"a@example.com, b@example.com", std::nullopt, badAddress},
     };
     for (const auto &m : mails)
-        EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QString::fromLatin1(m.to), m.reminder)),
+        EXPECT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("S"), {}, QString::fromLatin1(m.to),
+                                               m.reminder)),
                   m.expected)
             << m.to << " " << m.reminder.value_or(QString()).toStdString();
     // the send is recorded in the column every device pulls
@@ -149,15 +171,19 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
 TEST(StandinServices, ProxyAnswersFromFixturesAndRefusesWithEachCode)
 {
     SignedIn s;
-    AvalAiDatasource proxy(AvalAiDatasource::Options{{}, std::chrono::milliseconds(75000), [] { return ToothNumberingSystem::fdi; }, &Clock::system()});
+    AvalAiDatasource proxy(AvalAiDatasource::Options{
+        {}, std::chrono::milliseconds(75000), [] { return ToothNumberingSystem::fdi; }, &Clock::system()});
     PathologyConsultRequest pathology;
     pathology.images = {QByteArray("img")};
     EXPECT_TRUE(test::run(proxy.analyzePathology(pathology)).contains(QStringLiteral("Frictional keratosis")));
 
     const std::pair<const char *, AiErrorKind> codes[] = {
-        {"ai_blocked", AiErrorKind::unknown},           {"ai_upstream_timeout", AiErrorKind::timedOut},
-        {"avalai_not_configured", AiErrorKind::notConfigured}, {"rate_limited", AiErrorKind::rateLimited},
-        {"session_expired", AiErrorKind::sessionExpired}, {"ai_unreachable", AiErrorKind::overloaded},
+        {"ai_blocked", AiErrorKind::unknown},
+        {"ai_upstream_timeout", AiErrorKind::timedOut},
+        {"avalai_not_configured", AiErrorKind::notConfigured},
+        {"rate_limited", AiErrorKind::rateLimited},
+        {"session_expired", AiErrorKind::sessionExpired},
+        {"ai_unreachable", AiErrorKind::overloaded},
     };
     for (const auto &[code, kind] : codes) {
         EtiologyConsultRequest etiology;
@@ -185,24 +211,32 @@ TEST(StandinServices, ClaimSubmissionIsDeduplicatedBySubmissionId)
     const QJsonArray clinics = test::run(s.client().from(QStringLiteral("clinics")).select().get());
     ASSERT_FALSE(clinics.isEmpty());
     const QString clinicId = clinics.first().toObject().value(QStringLiteral("id")).toString();
-    test::run(s.client().from(QStringLiteral("insurance_claims"))
+    test::run(s.client()
+                  .from(QStringLiteral("insurance_claims"))
                   .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("claim-1"), QStringLiteral("patient_id"),
                                      QStringLiteral("p1"), QStringLiteral("claim_date"),
                                      QStringLiteral("2026-03-01T09:00:00.000Z"), QStringLiteral("procedures_list"),
                                      QStringLiteral("[]"), QStringLiteral("clinic_id"), clinicId,
                                      QStringLiteral("deleted"), false)));
     TaminClaimService tamin;
-    EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))), (TaminSubmitResult{true, false, std::nullopt}));
+    EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))),
+              (TaminSubmitResult{true, false, std::nullopt}));
     const auto answer = [&] {
-        return test::run(s.client().from(QStringLiteral("claim_submissions")).select().eq(QStringLiteral("id"), QStringLiteral("sub-1")).get());
+        return test::run(s.client()
+                             .from(QStringLiteral("claim_submissions"))
+                             .select()
+                             .eq(QStringLiteral("id"), QStringLiteral("sub-1"))
+                             .get());
     };
     const QJsonArray first = answer();
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first[0].toObject().value(QStringLiteral("response_status")).toString(), QStringLiteral("accepted"));
     EXPECT_TRUE(first[0].toObject().value(QStringLiteral("submission_ref")).toString().startsWith(QStringLiteral("TMN-")));
-    EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))), (TaminSubmitResult{true, false, std::nullopt}));
+    EXPECT_EQ(test::run(tamin.submit(QStringLiteral("claim-1"), QStringLiteral("sub-1"))),
+              (TaminSubmitResult{true, false, std::nullopt}));
     const auto raw = test::run(s.client().invoke(QStringLiteral("tamin-submit-claim"),
-                                                 jsonBodyOf(QStringLiteral("submissionId"), QStringLiteral("sub-1"), QStringLiteral("claimId"), QStringLiteral("claim-1"))));
+                                                 jsonBodyOf(QStringLiteral("submissionId"), QStringLiteral("sub-1"),
+                                                            QStringLiteral("claimId"), QStringLiteral("claim-1"))));
     EXPECT_TRUE(raw.data.toObject().value(QStringLiteral("duplicate")).toBool());
     EXPECT_EQ(answer(), first); // a repeat leaves the answer as it was
     EXPECT_EQ(test::run(tamin.submit(QStringLiteral("other-claim"), QStringLiteral("sub-1"))),

@@ -50,8 +50,9 @@ TEST(AppLogger, InitWritesBannerOnceAndEntriesInTheirFormat)
     const QStringList lines = readLog().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[0], QString());
-    const QRegularExpression banner(QStringLiteral(
-        "^========== SESSION START \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\(debug=(true|false), platform=(windows|linux|macos)\\) ==========$"));
+    const QRegularExpression banner(
+        QStringLiteral("^========== SESSION START \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "
+                       "\\(debug=(true|false), platform=(windows|linux|macos)\\) ==========$"));
     EXPECT_TRUE(banner.match(lines[1]).hasMatch()) << lines[1].toStdString();
     EXPECT_EQ(readLog().count(QStringLiteral("SESSION START")), 1);
 
@@ -115,9 +116,9 @@ TEST(AppLogger, ErrorBlockRows)
               QStringLiteral("╔") + border + QStringLiteral("\n║ ❌ ERROR [ORVIK/DB]\n║ open failed\n╚") + border);
 
     const QString stack = QStringLiteral("#0 main\n\n   \n  #1   indented\n");
-    const QString block = AppLogger::errorBlock(QStringLiteral("DB"), QStringLiteral("m"),
-                                                LoggedError{QStringLiteral("StateError"), QStringLiteral("Bad state: x")},
-                                                stack);
+    const QString block =
+        AppLogger::errorBlock(QStringLiteral("DB"), QStringLiteral("m"),
+                              LoggedError{QStringLiteral("StateError"), QStringLiteral("Bad state: x")}, stack);
     const QStringList rows = block.split(QLatin1Char('\n'));
     ASSERT_EQ(rows.size(), 9);
     EXPECT_EQ(rows[3], QStringLiteral("║ Type: StateError"));
@@ -156,7 +157,8 @@ TEST(AppLogger, RedactsEmailsAndSecrets)
         {R"({"access_token":"abc123","user":"u"})", R"({"access_token":"***","user":"u"})"},
         {"key x'0123456789abcdef0123456789abcdef'", "key <key>"},
         {"minted Zm9vYmFyYmF6cXV4UXV1eDEyMzQ1Njc4OTBhYmNkZWZnaGlq= ok", "minted <secret> ok"},
-        {"path /home/clinic/.local/share/Halvaro/Orvik/orvik_logs/app.log", "path /home/clinic/.local/share/Halvaro/Orvik/orvik_logs/app.log"},
+        {"path /home/clinic/.local/share/Halvaro/Orvik/orvik_logs/app.log",
+         "path /home/clinic/.local/share/Halvaro/Orvik/orvik_logs/app.log"},
         {"id 3f2b8c1e-7a4d-4e2b-9c1a-5d6e7f8a9b0c", "id 3f2b8c1e-7a4d-4e2b-9c1a-5d6e7f8a9b0c"},
     };
     for (const auto &c : cases)
@@ -171,19 +173,21 @@ TEST(AppLogger, HandoffsGetRawTextAndAFailingReportIsSwallowed)
     QStringList crumbs;
     int reports = 0;
     AppLogger::setBreadcrumbHandoff([&](const QString &tag, const QString &message, bool warning) {
-        crumbs << tag + QLatin1Char('|') + message + QLatin1Char('|') + (warning ? QStringLiteral("w") : QStringLiteral("-"));
+        crumbs << tag + QLatin1Char('|') + message + QLatin1Char('|')
+                + (warning ? QStringLiteral("w") : QStringLiteral("-"));
     });
-    AppLogger::setReportHandoff([&](const QString &, const QString &, const std::optional<LoggedError> &,
-                                    const std::optional<QString> &) {
-        ++reports;
-        throw std::runtime_error("reporter down");
-    });
+    AppLogger::setReportHandoff(
+        [&](const QString &, const QString &, const std::optional<LoggedError> &, const std::optional<QString> &) {
+            ++reports;
+            throw std::runtime_error("reporter down");
+        });
     AppLogger::info(QStringLiteral("A"), QStringLiteral("mail me@example.com"));
     AppLogger::warning(QStringLiteral("B"), QStringLiteral("w"));
     AppLogger::lifecycle(QStringLiteral("up"));
     AppLogger::error(QStringLiteral("C"), QStringLiteral("e"));
-    EXPECT_EQ(crumbs, (QStringList{QStringLiteral("A|mail me@example.com|-"), QStringLiteral("B|w|w"),
-                                   QStringLiteral("lifecycle|up|-")}));
+    EXPECT_EQ(crumbs,
+              (QStringList{QStringLiteral("A|mail me@example.com|-"), QStringLiteral("B|w|w"),
+                           QStringLiteral("lifecycle|up|-")}));
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(AppLogger::recentLines().size(), 4);
 }

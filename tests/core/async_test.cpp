@@ -22,7 +22,8 @@ TEST(Stream, BroadcasterReachesListenersUntilTheyCancel)
     std::vector<int> a, b;
     auto subA = source.stream().listen([&](const int &v) { a.push_back(v); });
     {
-        auto subB = source.stream().map([](const int &v) { return v * 10; }).listen([&](const int &v) { b.push_back(v); });
+        auto subB =
+            source.stream().map([](const int &v) { return v * 10; }).listen([&](const int &v) { b.push_back(v); });
         source.add(1);
         EXPECT_EQ(source.listenerCount(), 2);
     }
@@ -135,13 +136,14 @@ TEST(FireAndForget, RunsTheTaskAndLogsItsFailure)
         ran = true;
     };
     fireAndForget(quietJob(), QStringLiteral("Test"), QStringLiteral("quiet job"));
-    fireAndForget([]() -> QCoro::Task<> {
-        co_await QCoro::sleepFor(5ms);
-        throw std::runtime_error("disk full");
-    }(), QStringLiteral("Sync"), QStringLiteral("purge"));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return ran && AppLogger::recentLines().join(QString()).contains(QStringLiteral("disk full"));
-    }));
+    fireAndForget(
+        []() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(5ms);
+            throw std::runtime_error("disk full");
+        }(),
+        QStringLiteral("Sync"), QStringLiteral("purge"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return ran && AppLogger::recentLines().join(QString()).contains(QStringLiteral("disk full")); }));
     const QString log = AppLogger::recentLines().join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR [ORVIK/Sync]")));
     EXPECT_TRUE(log.contains(QStringLiteral("purge failed")));

@@ -15,7 +15,7 @@ struct OfflineRepo : Repo {
 struct ReplacementRepo : Repo {
     int kind() const override { return 2; }
 };
-struct Holder {};
+struct Holder { };
 } // namespace
 
 TEST(ServiceLocator, LazySingletonIsBuiltOnceAtFirstLookup)

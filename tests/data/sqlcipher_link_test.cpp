@@ -63,9 +63,10 @@ TEST(SQLCipher, BuildHasTheFeaturesTheSchemaUses)
     EXPECT_TRUE(std::string(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).rfind("4.5.5", 0) == 0);
     sqlite3_finalize(stmt);
     EXPECT_GE(sqlite3_libversion_number(), 3042000);
-    EXPECT_EQ(exec(db, "CREATE TABLE t(id TEXT PRIMARY KEY, v INT);"
-                       "INSERT INTO t VALUES('a', 1) ON CONFLICT(id) DO UPDATE SET v = excluded.v;"
-                       "SELECT json_extract('{\"a\":1}', '$.a');"),
+    EXPECT_EQ(exec(db,
+                   "CREATE TABLE t(id TEXT PRIMARY KEY, v INT);"
+                   "INSERT INTO t VALUES('a', 1) ON CONFLICT(id) DO UPDATE SET v = excluded.v;"
+                   "SELECT json_extract('{\"a\":1}', '$.a');"),
               SQLITE_OK);
     sqlite3_close(db);
 }

@@ -14,10 +14,19 @@ using namespace orvik;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-const AppLocalizations &en() { return *lookupAppLocalizations(QLocale(QLocale::English)); }
-const AppLocalizations &fa() { return *lookupAppLocalizations(QLocale(QLocale::Persian)); }
+const AppLocalizations &en()
+{
+    return *lookupAppLocalizations(QLocale(QLocale::English));
+}
+const AppLocalizations &fa()
+{
+    return *lookupAppLocalizations(QLocale(QLocale::Persian));
+}
 
 const QChar zwnj(0x200C);
 
@@ -152,7 +161,8 @@ TEST(AppLocalizations, PluralFormsInEnglish)
         {l.syncStatusPending(1), "1 change pending"},
         {l.syncStatusPending(5), "5 changes pending"},
         {l.syncBannerOfflinePending(1), "Offline — 1 change saved on this device, uploads when you are back online"},
-        {l.syncBannerOfflinePending(2500), "Offline — 2,500 changes saved on this device, uploads when you are back online"},
+        {l.syncBannerOfflinePending(2500),
+         "Offline — 2,500 changes saved on this device, uploads when you are back online"},
         {l.recurringSummary(1, u("May 3")), "1 visit on May 3"},
         {l.recurringSummary(8, u("Jun 30")), "8 visits through Jun 30"},
         {l.aiConsultImagesCapped(10, 1), "A case holds up to 10 images. 1 image was not added."},
@@ -161,7 +171,8 @@ TEST(AppLocalizations, PluralFormsInEnglish)
          "Procedure completed. Only 1 of 3 taken for Composite A2: stock ran short."},
         {l.procedureCompletedStockShort(u("Composite A2"), 0, 3),
          "Procedure completed. None of 3 taken for Composite A2: out of stock."},
-        {l.procedureCompletedStockShort(u("Gauze"), 1.5, 2), "Procedure completed. Only 1.5 of 2 taken for Gauze: stock ran short."},
+        {l.procedureCompletedStockShort(u("Gauze"), 1.5, 2),
+         "Procedure completed. Only 1.5 of 2 taken for Gauze: stock ran short."},
         {l.radiologyPendingArrivals(1, u("Ali")), "1 new image from the imaging device is waiting. Import into Ali?"},
         {l.radiologyPendingArrivals(3, u("Ali")), "3 new images from the imaging device are waiting. Import into Ali?"},
         {l.alertUnconfirmedBodyOn(1, u("Monday")), "1 appointment on Monday has not been confirmed"},
@@ -201,8 +212,10 @@ TEST(AppLocalizations, PluralFormsInPersianWithPersianDigits)
         {l.rudodazaNeedsOpenChairTimeSub(3, u("۱ ساعت")), "۳ بازه، بزرگ\u200Cترین ۱ ساعت؛ از فهرست انتظار پر کنید"},
         {l.rudodazaBriefUnscheduledValue(u("۱۲۰ تومان"), 0), "۱۲۰ تومان درمان پذیرفته\u200Cشدهٔ بدون نوبت (۰ طرح)"},
         {l.rudodazaBriefUnscheduledValue(u("۱۲۰ تومان"), 1), "۱۲۰ تومان درمان پذیرفته\u200Cشدهٔ بدون نوبت (۱ طرح)"},
-        {l.radiologyPendingArrivals(1, u("علی")), "۱ تصویر جدید از دستگاه تصویربرداری منتظر است. به پروندهٔ علی اضافه شود؟"},
-        {l.radiologyPendingArrivals(5, u("علی")), "۵ تصویر جدید از دستگاه تصویربرداری منتظر است. به پروندهٔ علی اضافه شود؟"},
+        {l.radiologyPendingArrivals(1, u("علی")),
+         "۱ تصویر جدید از دستگاه تصویربرداری منتظر است. به پروندهٔ علی اضافه شود؟"},
+        {l.radiologyPendingArrivals(5, u("علی")),
+         "۵ تصویر جدید از دستگاه تصویربرداری منتظر است. به پروندهٔ علی اضافه شود؟"},
         {l.recurringSummary(1, u("۱۲ خرداد")), "۱ ویزیت تا ۱۲ خرداد"},
         {l.aiConsultImagesCapped(10, 1), "هر مورد حداکثر ۱۰ تصویر دارد. ۱ تصویر اضافه نشد."},
         {l.procedureCompletedStockShort(u("کامپوزیت"), 1, 3),
@@ -221,21 +234,33 @@ TEST(AppLocalizations, PersianTextsKeepTheirJoinersAndShowNoLatinDigits)
 {
     const AppLocalizations &l = fa();
     const QStringList texts = {
-        l.collections(), l.syncStatusPending(3), l.syncBannerOfflinePending(3),
-        l.familyCoverGained({}, {}, {}), l.familyCoverLost({}, {}, {}), l.perioDeleteExamBody(2, {}),
-        l.perioDeleteExamBody(0, {}), l.perioSummarySitesAtLeast(2, 5), l.rudodazaFlowCounts(1, 2, 3),
-        l.rudodazaNeedsOpenChairTimeSub(2, {}), l.rudodazaBriefUnscheduledValue({}, 2),
+        l.collections(),
+        l.syncStatusPending(3),
+        l.syncBannerOfflinePending(3),
+        l.familyCoverGained({}, {}, {}),
+        l.familyCoverLost({}, {}, {}),
+        l.perioDeleteExamBody(2, {}),
+        l.perioDeleteExamBody(0, {}),
+        l.perioSummarySitesAtLeast(2, 5),
+        l.rudodazaFlowCounts(1, 2, 3),
+        l.rudodazaNeedsOpenChairTimeSub(2, {}),
+        l.rudodazaBriefUnscheduledValue({}, 2),
         l.procedureCompletedStockShort({}, 0, 2),
     };
     for (const QString &t : texts)
         EXPECT_TRUE(t.contains(zwnj)) << t.toStdString();
 
     // words that lost their non-joiner elsewhere must not creep back
-    const QRegularExpression joined(u("(?:^|\\s)(?:می|نمی)(?:شود|دهد)|همگامسازی|وصولیها|ثبتشده|بزرگترین|میلیمتر|هیچکدام"));
+    const QRegularExpression joined(
+        u("(?:^|\\s)(?:می|نمی)(?:شود|دهد)|همگامسازی|وصولیها|ثبتشده|بزرگترین|میلیمتر|هیچکدام"));
     const QRegularExpression latinDigit(QStringLiteral("[0-9]"));
-    const QStringList all = texts + QStringList{l.chartedTeeth(1234), l.captureSequenceNext({}, {}, 3, 12),
-                                                l.aiConsultImagesCapped(10, 2), l.radiologyPendingArrivals(2, {}),
-                                                l.alertUnconfirmedBodyOn(7, {}), l.recurringSummary(5, {})};
+    const QStringList all = texts
+        + QStringList{l.chartedTeeth(1234),
+                      l.captureSequenceNext({}, {}, 3, 12),
+                      l.aiConsultImagesCapped(10, 2),
+                      l.radiologyPendingArrivals(2, {}),
+                      l.alertUnconfirmedBodyOn(7, {}),
+                      l.recurringSummary(5, {})};
     for (const QString &t : all) {
         EXPECT_FALSE(joined.match(t).hasMatch()) << t.toStdString();
         EXPECT_FALSE(latinDigit.match(t).hasMatch()) << t.toStdString();

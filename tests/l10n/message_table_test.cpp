@@ -91,9 +91,11 @@ TEST(MessageTable, TheChecksCatchABrokenEntry)
         {"empty Persian", {"a", {}, "Alerts", ""}, "a fa: no text"},
         {"unknown placeholder", {"b", count, "{count} x", "{cuont} x"}, "b fa: {cuont} is no parameter"},
         {"parameter never shown", {"c", count, "{count} x", "x"}, "c fa: parameter count is never shown"},
-        {"plural by a text", {"d", text, plural("day").other("{day}"), "{day}"},
+        {"plural by a text",
+         {"d", text, plural("day").other("{day}"), "{day}"},
          "d en: plural by day, which is no number parameter"},
-        {"empty one form", {"e", count, plural("count").other("{count} x").one(""), "{count} x"},
+        {"empty one form",
+         {"e", count, plural("count").other("{count} x").one(""), "{count} x"},
          "e en: an empty plural form"},
     };
     for (const Row &row : rows) {
@@ -112,7 +114,8 @@ TEST(MessageTable, PlaceholdersAreFilledOnceAndPluralsFollowTheNamedParameter)
         double taken;
         const char *expected;
     };
-    const MessageForms stock = plural("taken").other("{taken} of {needed} for {item}").zero("none of {needed} for {item}");
+    const MessageForms stock =
+        plural("taken").other("{taken} of {needed} for {item}").zero("none of {needed} for {item}");
     const std::vector<Row> rows{
         {"other form, Persian digits", MessageLanguage::fa, stock, 2.5, "۲٫۵ of ۳ for {taken}"},
         {"zero form", MessageLanguage::en, stock, 0, "none of 3 for {taken}"},
@@ -121,10 +124,10 @@ TEST(MessageTable, PlaceholdersAreFilledOnceAndPluralsFollowTheNamedParameter)
     };
     for (const Row &row : rows) {
         // the item's own text looks like a placeholder and must come out as it is
-        const QString out = renderMessage(row.lang, row.forms,
-                                          {messageArgNumber(row.lang, "taken", row.taken),
-                                           messageArgNumber(row.lang, "needed", 3),
-                                           messageArgText(row.lang, "item", QStringLiteral("{taken}"))});
+        const QString out =
+            renderMessage(row.lang, row.forms,
+                          {messageArgNumber(row.lang, "taken", row.taken), messageArgNumber(row.lang, "needed", 3),
+                           messageArgText(row.lang, "item", QStringLiteral("{taken}"))});
         EXPECT_EQ(out, QString::fromUtf8(row.expected)) << row.name;
     }
 }
@@ -135,11 +138,11 @@ TEST(MessageTable, PlaceholdersAreFilledOnceAndPluralsFollowTheNamedParameter)
 const QStringList &joinerWords()
 {
     static const QStringList words{
-        QStringLiteral("می\u200Cشود"),      QStringLiteral("نمی\u200Cشود"),    QStringLiteral("می\u200Cکند"),
-        QStringLiteral("نمی\u200Cکند"),     QStringLiteral("می\u200Cدهد"),     QStringLiteral("نمی\u200Cدهد"),
-        QStringLiteral("می\u200Cتوانید"),   QStringLiteral("نمی\u200Cتوانید"), QStringLiteral("داده\u200Cها"),
-        QStringLiteral("پری\u200Cاپیکال"),  QStringLiteral("دستگاه\u200Cها"),  QStringLiteral("همگام\u200Cسازی"),
-        QStringLiteral("عصب\u200Cکشی"),     QStringLiteral("می\u200Cشوید"),    QStringLiteral("گذرواژه\u200Cها"),
+        QStringLiteral("می\u200Cشود"),     QStringLiteral("نمی\u200Cشود"),    QStringLiteral("می\u200Cکند"),
+        QStringLiteral("نمی\u200Cکند"),    QStringLiteral("می\u200Cدهد"),     QStringLiteral("نمی\u200Cدهد"),
+        QStringLiteral("می\u200Cتوانید"),  QStringLiteral("نمی\u200Cتوانید"), QStringLiteral("داده\u200Cها"),
+        QStringLiteral("پری\u200Cاپیکال"), QStringLiteral("دستگاه\u200Cها"),  QStringLiteral("همگام\u200Cسازی"),
+        QStringLiteral("عصب\u200Cکشی"),    QStringLiteral("می\u200Cشوید"),    QStringLiteral("گذرواژه\u200Cها"),
     };
     return words;
 }

@@ -52,7 +52,8 @@ public:
     // Restyles the host as the root view does on a change of brightness or brand colour.
     void setTheme(Brightness brightness, const std::optional<QColor> &brand = std::nullopt)
     {
-        theme_ = brightness == Brightness::dark ? RudodazaTheme::dark(locale_, brand) : RudodazaTheme::light(locale_, brand);
+        theme_ =
+            brightness == Brightness::dark ? RudodazaTheme::dark(locale_, brand) : RudodazaTheme::light(locale_, brand);
         // application-wide as well: views under a style sheet take their palette from the application's
         QApplication::setPalette(theme_.palette());
         setPalette(theme_.palette());

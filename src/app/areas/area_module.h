@@ -53,7 +53,7 @@ struct AreaModule {
     // Page factory registrations, run before the router is built.
     std::vector<std::function<void()>> pages;
 
-    explicit AreaModule(QString areaName) : name(std::move(areaName)) {}
+    explicit AreaModule(QString areaName) : name(std::move(areaName)) { }
 
     // A lazily created singleton registered as T.
     template <class T, class F>

@@ -41,8 +41,8 @@ QString AiActionScope::newId()
     using namespace std::chrono;
     const qint64 micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     const quint32 n = random.generate();
-    return QStringLiteral("act_") + QString::number(micros, 36) + QLatin1Char('_') +
-           QString::number(static_cast<qulonglong>(n), 36);
+    return QStringLiteral("act_") + QString::number(micros, 36) + QLatin1Char('_')
+        + QString::number(static_cast<qulonglong>(n), 36);
 }
 
 bool isRealAiKey(const QString &key)

@@ -13,9 +13,9 @@ namespace orvik {
 // The values one AI action carries to the requests made while it runs.
 struct AiContext {
     std::optional<QString> actionId; // orvikAiActionId
-    std::optional<QString> job;      // orvikAiJob
-    std::optional<QString> effort;   // orvikAiEffort
-    std::optional<int> pass;         // orvikAiPass
+    std::optional<QString> job; // orvikAiJob
+    std::optional<QString> effort; // orvikAiEffort
+    std::optional<int> pass; // orvikAiPass
 };
 
 // Gives each AI action an identity that every request made inside it can read.

@@ -21,13 +21,13 @@ namespace orvik {
 // The caller stopped waiting for an AI action; treated as a silent stop.
 class AiCancelledException : public AppException {
 public:
-    AiCancelledException() : AppException(QStringLiteral("AiCancelledException")) {}
+    AiCancelledException() : AppException(QStringLiteral("AiCancelledException")) { }
 };
 
 // Lets a screen abandon one run of an AI action. Copies share one state; once cancelled it stays cancelled.
 class AiCancelToken {
 public:
-    AiCancelToken() : state_(std::make_shared<State>()) {}
+    AiCancelToken() : state_(std::make_shared<State>()) { }
 
     void cancel();
     bool isCancelled() const { return state_->cancelled; }
@@ -60,7 +60,8 @@ struct AiRaceState {
     {
         if (auto h = std::exchange(waiter, {})) {
             // resumed from the event loop: cancel() may be called from a page's teardown
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
         }
     }
 };
@@ -113,7 +114,7 @@ QCoro::Task<T> raceAiCancel(AiCancelToken token, std::function<QCoro::Task<T>()>
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->settled; }
         void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter awaiter{state};
     co_await awaiter;

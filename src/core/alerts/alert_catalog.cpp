@@ -27,12 +27,12 @@ bool parsesAsDateTime(QString text)
 const QList<AlertSpec> &AlertCatalog::all()
 {
     static const QList<AlertSpec> rows = {
-        {AlertKind::lowStock, QStringLiteral("low_stock"), AlertSeverity::attention, QStringLiteral("inventory"),
-         false, std::nullopt, QStringLiteral("item")},
+        {AlertKind::lowStock, QStringLiteral("low_stock"), AlertSeverity::attention, QStringLiteral("inventory"), false,
+         std::nullopt, QStringLiteral("item")},
         {AlertKind::appointmentCancelled, QStringLiteral("appointment_cancelled"), AlertSeverity::urgent,
          QStringLiteral("waitlist"), true, QStringLiteral("startIso"), std::nullopt},
-        {AlertKind::urgentRequest, QStringLiteral("urgent_request"), AlertSeverity::urgent,
-         QStringLiteral("waitlist"), true, std::nullopt, std::nullopt},
+        {AlertKind::urgentRequest, QStringLiteral("urgent_request"), AlertSeverity::urgent, QStringLiteral("waitlist"),
+         true, std::nullopt, std::nullopt},
         {AlertKind::labCaseLate, QStringLiteral("lab_case_late"), AlertSeverity::urgent, QStringLiteral("lab.cases"),
          true, std::nullopt, std::nullopt},
         {AlertKind::unconfirmedTomorrow, QStringLiteral("unconfirmed_tomorrow"), AlertSeverity::attention,

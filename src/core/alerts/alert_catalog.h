@@ -14,11 +14,11 @@ namespace orvik {
 // One row of the alert catalogue. The catalogue holds no texts; titles belong to the alert presenter.
 struct AlertSpec {
     AlertKind kind;
-    QString code;              // stored kind code, dedupe part of alert ids, "alerts_notify_kind_" + code
-    AlertSeverity severity;    // default severity
-    QString surfaceId;         // the screen the alert opens
+    QString code; // stored kind code, dedupe part of alert ids, "alerts_notify_kind_" + code
+    AlertSeverity severity; // default severity
+    QString surfaceId; // the screen the alert opens
     bool namesPatient = false; // its title names a patient: a lone notification shows the neutral count text
-    std::optional<QString> slotArg;   // argument holding a slot start time for the screen
+    std::optional<QString> slotArg; // argument holding a slot start time for the screen
     std::optional<QString> itemParam; // query parameter carrying the alert's entity id
 };
 

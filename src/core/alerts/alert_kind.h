@@ -14,8 +14,8 @@ enum class AlertKind {
 };
 
 inline constexpr AlertKind allAlertKinds[] = {
-    AlertKind::lowStock,           AlertKind::appointmentCancelled, AlertKind::urgentRequest,
-    AlertKind::labCaseLate,        AlertKind::unconfirmedTomorrow,  AlertKind::medicalAlertToday,
+    AlertKind::lowStock,       AlertKind::appointmentCancelled, AlertKind::urgentRequest,
+    AlertKind::labCaseLate,    AlertKind::unconfirmedTomorrow,  AlertKind::medicalAlertToday,
     AlertKind::overdueBalance,
 };
 

@@ -20,7 +20,9 @@ QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
     co_await QCoro::sleepFor(duration);
 }
 
-FakeClock::FakeClock(QDateTime start) : now_(start.toUTC()) {}
+FakeClock::FakeClock(QDateTime start) : now_(start.toUTC())
+{
+}
 
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
 {
@@ -29,7 +31,7 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
         qint64 deadline;
         bool await_ready() const noexcept { return deadline <= clock->now_.toMSecsSinceEpoch(); }
         void await_suspend(std::coroutine_handle<> h) { clock->waiters_.emplace(deadline, h); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter awaiter{this, now_.toMSecsSinceEpoch() + duration.count()};
     co_await awaiter;

@@ -23,7 +23,8 @@ struct DeadlineValue {
     std::optional<T> value;
 };
 template <>
-struct DeadlineValue<void> {};
+struct DeadlineValue<void> {
+};
 
 template <class T>
 struct DeadlineState : DeadlineValue<T> {
@@ -36,7 +37,8 @@ struct DeadlineState : DeadlineValue<T> {
     {
         settled = true;
         if (auto h = std::exchange(waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 };
 
@@ -76,7 +78,7 @@ QCoro::Task<std::shared_ptr<DeadlineState<T>>> race(QCoro::Task<T> task, std::ch
         std::shared_ptr<State> s;
         bool await_ready() const noexcept { return s->settled; }
         void await_suspend(std::coroutine_handle<> h) { s->waiter = h; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter awaiter{state};
     co_await awaiter;

@@ -21,8 +21,8 @@ namespace orvik {
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-    Subscription(Subscription &&other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
+    explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) { }
+    Subscription(Subscription &&other) noexcept : cancel_(std::exchange(other.cancel_, {})) { }
     Subscription &operator=(Subscription &&other) noexcept
     {
         if (this != &other) {
@@ -70,7 +70,7 @@ public:
     using Source = std::function<Subscription(OnData, OnError)>;
 
     Stream() = default;
-    explicit Stream(Source source) : source_(std::move(source)) {}
+    explicit Stream(Source source) : source_(std::move(source)) { }
 
     Subscription listen(OnData onData, OnError onError = {}) const
     {
@@ -128,7 +128,7 @@ private:
 template <class T>
 class Broadcaster {
 public:
-    Broadcaster() : state_(std::make_shared<State>()) {}
+    Broadcaster() : state_(std::make_shared<State>()) { }
 
     void add(const T &value)
     {
@@ -182,7 +182,7 @@ private:
 template <class T>
 class Observable {
 public:
-    explicit Observable(T initial = T{}) : value_(std::make_shared<T>(std::move(initial))) {}
+    explicit Observable(T initial = T{}) : value_(std::make_shared<T>(std::move(initial))) { }
 
     const T &value() const { return *value_; }
     void set(T value)
@@ -231,7 +231,8 @@ QCoro::Task<T> firstValue(Stream<T> stream)
                 if (*done)
                     return;
                 *done = true;
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
             };
             // the listeners hold the slots, not the awaiter, which lives in the suspended frame
             *sub = stream.listen(

@@ -12,7 +12,10 @@ namespace {
 constexpr int kNotRecent = 1 << 30;
 constexpr double kRecencyLift = 0.08;
 
-bool isWordChar(QChar ch) { return ch.isLetterOrNumber(); }
+bool isWordChar(QChar ch)
+{
+    return ch.isLetterOrNumber();
+}
 
 } // namespace
 

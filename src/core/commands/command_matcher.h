@@ -45,8 +45,8 @@ public:
     }
 
     // The ranking on plain values: the indices of the kept items, in display order.
-    static QList<int> rankIndices(const QString &query, const std::vector<QStringList> &texts,
-                                  const QStringList &keys, const QStringList &recent);
+    static QList<int> rankIndices(const QString &query, const std::vector<QStringList> &texts, const QStringList &keys,
+                                  const QStringList &recent);
 
 private:
     static std::optional<double> subsequenceScore(const QString &q, const QString &c);

@@ -31,8 +31,8 @@ QMap<QString, QString> EnvFile::parse(const QString &text)
             continue;
         const QString key = line.left(eq).trimmed();
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
-            value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+            && value.back() == value.front()) {
             value = value.mid(1, value.size() - 2);
         } else {
             const int hash = value.indexOf(QStringLiteral(" #"));

@@ -15,7 +15,7 @@ enum class CommsChannel { telegram, inAppOnly };
 struct RegionConfig {
     QString name;
     QStringList messagingChannels; // "telegram", "email", "in_app"
-    QList<CommsChannel> channels = {};                   // in the order screens offer them
+    QList<CommsChannel> channels = {}; // in the order screens offer them
     QList<ToothNumberingSystem> toothNumberingSystems = {}; // the first is the default
 
     bool hasChannel(const QString &channel) const { return messagingChannels.contains(channel); }

@@ -12,7 +12,7 @@ namespace orvik {
 struct ToothConditionDef {
     QString code; // its label is the catalogue's (conditionLabel)
     std::uint32_t color; // ARGB
-    bool isWholeTooth;   // charted on the surface "WHOLE"
+    bool isWholeTooth; // charted on the surface "WHOLE"
 };
 
 struct DentalConstants {

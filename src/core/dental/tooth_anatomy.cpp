@@ -22,13 +22,22 @@ Fdi checked(int fdi)
     return {q, p};
 }
 
-RootLayout single() { return {{{0, 0, 0.8, 0.8}}, 0}; }
-RootLayout upperPremolarPair() { return {{{0, 0.38, 0.62, 0.42}, {0, -0.38, 0.62, 0.42}}, 3.0}; }
+RootLayout single()
+{
+    return {{{0, 0, 0.8, 0.8}}, 0};
+}
+RootLayout upperPremolarPair()
+{
+    return {{{0, 0.38, 0.62, 0.42}, {0, -0.38, 0.62, 0.42}}, 3.0};
+}
 RootLayout upperMolarRoots()
 {
     return {{{0.45, 0.42, 0.34, 0.36}, {-0.45, 0.42, 0.34, 0.36}, {0, -0.5, 0.44, 0.42}}, 3.0};
 }
-RootLayout lowerMolarRoots() { return {{{0.45, 0, 0.42, 0.78}, {-0.45, 0, 0.42, 0.78}}, 2.5}; }
+RootLayout lowerMolarRoots()
+{
+    return {{{0.45, 0, 0.42, 0.78}, {-0.45, 0, 0.42, 0.78}}, 2.5};
+}
 
 ToothDims permanentDims(ToothKind kind, bool upper)
 {
@@ -40,8 +49,7 @@ ToothDims permanentDims(ToothKind kind, bool upper)
     case ToothKind::canine:
         return upper ? ToothDims{10.0, 17.0, 7.5, 8.0, single()} : ToothDims{11.0, 16.0, 7.0, 7.5, single()};
     case ToothKind::firstPremolar:
-        return upper ? ToothDims{8.5, 14.0, 7.0, 9.0, upperPremolarPair()}
-                     : ToothDims{8.5, 14.0, 7.0, 7.5, single()};
+        return upper ? ToothDims{8.5, 14.0, 7.0, 9.0, upperPremolarPair()} : ToothDims{8.5, 14.0, 7.0, 7.5, single()};
     case ToothKind::secondPremolar:
         return upper ? ToothDims{8.5, 14.0, 6.5, 9.0, single()} : ToothDims{8.0, 14.5, 7.0, 8.0, single()};
     case ToothKind::firstMolar:
@@ -72,32 +80,30 @@ ToothDims primaryDims(ToothKind kind, bool upper)
     case ToothKind::secondMolar:
         return upper ? ToothDims{5.5, 11.5, 8.5, 10.0, upperMolarRoots()}
                      : ToothDims{5.5, 11.5, 10.0, 8.5, lowerMolarRoots()};
-    default:
-        break; // primary teeth have no premolars or third molars; kind() never yields them
+    default: break; // primary teeth have no premolars or third molars; kind() never yields them
     }
     return {};
 }
 
-QList<Cusp> secondMolarCusps() { return {{0.45, 0.45, 1.5}, {-0.45, 0.45, 1.2}, {0.42, -0.45, 1.6}, {-0.45, -0.42, 1.1}}; }
+QList<Cusp> secondMolarCusps()
+{
+    return {{0.45, 0.45, 1.5}, {-0.45, 0.45, 1.2}, {0.42, -0.45, 1.6}, {-0.45, -0.42, 1.1}};
+}
 
 QList<Cusp> permanentCusps(ToothKind kind, bool upper)
 {
     switch (kind) {
     case ToothKind::centralIncisor:
-    case ToothKind::lateralIncisor:
-        return {};
-    case ToothKind::canine:
-        return {{0, 0.05, 2.4}};
+    case ToothKind::lateralIncisor: return {};
+    case ToothKind::canine: return {{0, 0.05, 2.4}};
     case ToothKind::firstPremolar:
         return upper ? QList<Cusp>{{0, 0.42, 1.9}, {0, -0.42, 1.5}} : QList<Cusp>{{0, 0.42, 1.9}, {0, -0.42, 0.7}};
-    case ToothKind::secondPremolar:
-        return {{0, 0.42, 1.7}, {0, -0.42, 1.4}};
+    case ToothKind::secondPremolar: return {{0, 0.42, 1.7}, {0, -0.42, 1.4}};
     case ToothKind::firstMolar:
         if (upper)
             return {{0.45, 0.45, 1.6}, {-0.45, 0.45, 1.3}, {0.4, -0.45, 1.8}, {-0.5, -0.4, 1.0}};
         return {{0.52, 0.45, 1.5}, {-0.05, 0.5, 1.3}, {-0.6, 0.15, 1.0}, {0.45, -0.45, 1.7}, {-0.4, -0.45, 1.5}};
-    case ToothKind::secondMolar:
-        return secondMolarCusps();
+    case ToothKind::secondMolar: return secondMolarCusps();
     case ToothKind::thirdMolar: {
         QList<Cusp> cusps = secondMolarCusps();
         for (Cusp &c : cusps)
@@ -158,17 +164,13 @@ double ToothAnatomy::buccalTiltDeg(int fdi)
     const bool upper = isUpper(fdi);
     switch (kind(fdi)) {
     case ToothKind::centralIncisor:
-    case ToothKind::lateralIncisor:
-        return upper ? 14 : 5;
-    case ToothKind::canine:
-        return upper ? 9 : 3;
+    case ToothKind::lateralIncisor: return upper ? 14 : 5;
+    case ToothKind::canine: return upper ? 9 : 3;
     case ToothKind::firstPremolar:
-    case ToothKind::secondPremolar:
-        return upper ? 4 : 0;
+    case ToothKind::secondPremolar: return upper ? 4 : 0;
     case ToothKind::firstMolar:
     case ToothKind::secondMolar:
-    case ToothKind::thirdMolar:
-        return upper ? 5 : -6;
+    case ToothKind::thirdMolar: return upper ? 5 : -6;
     }
     return 0;
 }

@@ -17,8 +17,8 @@ enum class ToothKind {
 
 // One root; offsets and radii are fractions of the crown's half width (x) and half depth (z).
 struct RootSpec {
-    double dx = 0;          // toward mesial, negative toward distal
-    double dz = 0;          // toward buccal, negative toward lingual or palatal
+    double dx = 0; // toward mesial, negative toward distal
+    double dz = 0; // toward buccal, negative toward lingual or palatal
     double widthScale = 0;
     double depthScale = 0;
 };
@@ -38,8 +38,8 @@ struct ToothDims {
 };
 
 struct Cusp {
-    double x = 0;      // fraction of the half width, positive toward mesial
-    double z = 0;      // fraction of the half depth, positive toward buccal
+    double x = 0; // fraction of the half width, positive toward mesial
+    double z = 0; // fraction of the half depth, positive toward buccal
     double height = 0; // mm above the occlusal surface
 };
 

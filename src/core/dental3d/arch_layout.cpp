@@ -82,8 +82,7 @@ ToothPlacement place(int tooth, const ArchCurve &curve, bool mirrored)
     p.axis = (up * std::cos(tilt) + a.outward * std::sin(tilt)).normalized();
     p.buccal = (a.outward * std::cos(tilt) - up * std::sin(tilt)).normalized();
     p.mesial = a.tangent;
-    const double z = upper ? dims.crownHeight - (isAnterior(ToothAnatomy::kind(tooth)) ? 1.2 : 0.3)
-                           : -dims.crownHeight;
+    const double z = upper ? dims.crownHeight - (isAnterior(ToothAnatomy::kind(tooth)) ? 1.2 : 0.3) : -dims.crownHeight;
     p.origin = {a.position.x, a.position.y + (upper ? 2.0 : 0.0), z};
     p.transform = Mat4::fromColumns(p.mesial, p.buccal, p.axis, p.origin);
     return p;

@@ -77,12 +77,9 @@ struct Slot {
     {
         const ArchPoint p = pointAt(0.5);
         switch (part) {
-        case GumPart::buccal:
-            return p.outward + occlusal * 0.6;
-        case GumPart::lingual:
-            return -p.outward + occlusal * 0.6;
-        case GumPart::ridge:
-            break;
+        case GumPart::buccal: return p.outward + occlusal * 0.6;
+        case GumPart::lingual: return -p.outward + occlusal * 0.6;
+        case GumPart::ridge: break;
         }
         return occlusal;
     }
@@ -96,8 +93,7 @@ bool isMirroredQuadrant(int tooth)
 
 } // namespace
 
-std::vector<GumPiece> GingivaGenerator::arch(const std::vector<ToothPlacement> &placements,
-                                             const ArchCurve &curve) const
+std::vector<GumPiece> GingivaGenerator::arch(const std::vector<ToothPlacement> &placements, const ArchCurve &curve) const
 {
     const int count = static_cast<int>(placements.size());
     std::vector<Slot> archSlots;

@@ -10,7 +10,7 @@ enum class GumPart { buccal, lingual, ridge };
 struct GumPiece {
     int tooth = 0;
     GumPart part = GumPart::buccal;
-    Mesh mesh;   // every vertex is gum
+    Mesh mesh; // every vertex is gum
     Vec3 anchor; // depth reference of the piece
 };
 

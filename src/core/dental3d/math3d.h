@@ -52,8 +52,8 @@ struct Mat4 {
     Vec4 apply(double x, double y, double z, double w) const;
     Vec3 transformPoint(const Vec3 &p) const; // ignores the bottom row
     Vec3 transformDirection(const Vec3 &d) const; // upper-left 3x3 only
-    double determinant3() const;                  // of the upper-left 3x3
-    Mat4 inverse() const;                         // full 4x4; a singular matrix gives all zeros
+    double determinant3() const; // of the upper-left 3x3
+    Mat4 inverse() const; // full 4x4; a singular matrix gives all zeros
     bool operator==(const Mat4 &) const = default;
 };
 
@@ -71,7 +71,13 @@ struct Mat3 {
 };
 
 constexpr double kPi = 3.14159265358979323846;
-inline double radians(double degrees) { return degrees * kPi / 180.0; }
-inline double degrees(double radians) { return radians * 180.0 / kPi; }
+inline double radians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+inline double degrees(double radians)
+{
+    return radians * 180.0 / kPi;
+}
 
 } // namespace orvik

@@ -44,9 +44,9 @@ struct Mesh::Lazy {
     double radius = 0;
 };
 
-Mesh::Mesh() : Mesh(PackedView<float>(std::vector<float>{}), PackedView<float>(std::vector<float>{}),
-                    PackedView<std::uint16_t>(std::vector<std::uint16_t>{}),
-                    PackedView<std::uint8_t>(std::vector<std::uint8_t>{}))
+Mesh::Mesh()
+    : Mesh(PackedView<float>(std::vector<float>{}), PackedView<float>(std::vector<float>{}),
+           PackedView<std::uint16_t>(std::vector<std::uint16_t>{}), PackedView<std::uint8_t>(std::vector<std::uint8_t>{}))
 {
 }
 
@@ -90,7 +90,10 @@ const Box3 &Mesh::bounds() const
     return lazy_->bounds;
 }
 
-Vec3 Mesh::center() const { return bounds().center(); }
+Vec3 Mesh::center() const
+{
+    return bounds().center();
+}
 
 double Mesh::radius() const
 {

@@ -20,7 +20,7 @@ std::optional<QString> surfaceId(MeshRegion region);
 std::optional<MeshRegion> meshRegionFromSurfaceId(const QString &code);
 
 // A read-only window on a shared packed array.
-template<typename T>
+template <typename T>
 class PackedView {
 public:
     PackedView() = default;
@@ -29,8 +29,7 @@ public:
     {
     }
     explicit PackedView(std::vector<T> values)
-        : storage_(std::make_shared<const std::vector<T>>(std::move(values))), offset_(0),
-          size_(storage_->size())
+        : storage_(std::make_shared<const std::vector<T>>(std::move(values))), offset_(0), size_(storage_->size())
     {
     }
 

@@ -11,10 +11,22 @@ Vec3 OrbitCamera::direction() const
     return {std::sin(y) * std::cos(p), std::cos(y) * std::cos(p), std::sin(p)};
 }
 
-Vec3 OrbitCamera::position() const { return target + direction() * distance; }
-Vec3 OrbitCamera::forward() const { return -direction(); }
-Vec3 OrbitCamera::right() const { return forward().cross({0, 0, 1}).normalized(); }
-Vec3 OrbitCamera::up() const { return right().cross(forward()).normalized(); }
+Vec3 OrbitCamera::position() const
+{
+    return target + direction() * distance;
+}
+Vec3 OrbitCamera::forward() const
+{
+    return -direction();
+}
+Vec3 OrbitCamera::right() const
+{
+    return forward().cross({0, 0, 1}).normalized();
+}
+Vec3 OrbitCamera::up() const
+{
+    return right().cross(forward()).normalized();
+}
 
 Mat4 OrbitCamera::viewMatrix() const
 {
@@ -78,7 +90,10 @@ OrbitCamera OrbitCamera::panned(double dx, double dy, double viewportHeight) con
     return copyWith(target - right() * (dx * k) + up() * (dy * k));
 }
 
-OrbitCamera OrbitCamera::zoomed(double factor) const { return copyWith(std::nullopt, distance / factor); }
+OrbitCamera OrbitCamera::zoomed(double factor) const
+{
+    return copyWith(std::nullopt, distance / factor);
+}
 
 double OrbitCamera::distanceToFit(double radius, double fovDeg, double aspect)
 {
@@ -121,32 +136,26 @@ ChartView ChartViews::preset(ChartViewPreset preset, double aspect) const
 {
     const OrbitCamera scene = fitCamera(scene_->center(), sceneRadius(), aspect);
     switch (preset) {
-    case ChartViewPreset::facial:
-        return {scene.copyWith(std::nullopt, std::nullopt, 0.0, 8.0), ArchVisibility::both};
-    case ChartViewPreset::right:
-        return {scene.copyWith(std::nullopt, std::nullopt, 90.0, 5.0), ArchVisibility::both};
-    case ChartViewPreset::left:
-        return {scene.copyWith(std::nullopt, std::nullopt, -90.0, 5.0), ArchVisibility::both};
+    case ChartViewPreset::facial: return {scene.copyWith(std::nullopt, std::nullopt, 0.0, 8.0), ArchVisibility::both};
+    case ChartViewPreset::right: return {scene.copyWith(std::nullopt, std::nullopt, 90.0, 5.0), ArchVisibility::both};
+    case ChartViewPreset::left: return {scene.copyWith(std::nullopt, std::nullopt, -90.0, 5.0), ArchVisibility::both};
     case ChartViewPreset::upperOcclusal:
         return {fitCamera(archCenter(true), archRadius(), aspect).copyWith(std::nullopt, std::nullopt, 0.0, -80.0),
                 ArchVisibility::upperOnly};
     case ChartViewPreset::lowerOcclusal:
         return {fitCamera(archCenter(false), archRadius(), aspect).copyWith(std::nullopt, std::nullopt, 0.0, 80.0),
                 ArchVisibility::lowerOnly};
-    case ChartViewPreset::inside:
-        break;
+    case ChartViewPreset::inside: break;
     }
     return {OrbitCamera{{0, -8, 0}, 32, 180, 0, 70}, ArchVisibility::both};
 }
 
-ChartView ChartViews::tooth(int number, const OrbitCamera &camera, ArchVisibility arches, double aspect,
-                            double fit) const
+ChartView ChartViews::tooth(int number, const OrbitCamera &camera, ArchVisibility arches, double aspect, double fit) const
 {
     const SceneTooth *t = scene_->tooth(number);
     if (!t)
         return {camera, arches};
-    return {camera.copyWith(t->crown.center(),
-                            OrbitCamera::distanceToFit(t->crown.radius() * fit, camera.fovDeg, aspect)),
+    return {camera.copyWith(t->crown.center(), OrbitCamera::distanceToFit(t->crown.radius() * fit, camera.fovDeg, aspect)),
             arches};
 }
 

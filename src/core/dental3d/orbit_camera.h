@@ -42,11 +42,10 @@ struct ChartView {
 
 class ChartViews {
 public:
-    explicit ChartViews(std::shared_ptr<const DentalScene> scene) : scene_(std::move(scene)) {}
+    explicit ChartViews(std::shared_ptr<const DentalScene> scene) : scene_(std::move(scene)) { }
 
     ChartView preset(ChartViewPreset preset, double aspect) const;
-    ChartView tooth(int number, const OrbitCamera &camera, ArchVisibility arches, double aspect,
-                    double fit = 1.9) const;
+    ChartView tooth(int number, const OrbitCamera &camera, ArchVisibility arches, double aspect, double fit = 1.9) const;
     ChartView surface(int number, std::optional<MeshRegion> region, double aspect) const;
     ChartView fit(double aspect) const { return preset(ChartViewPreset::facial, aspect); }
 

@@ -15,7 +15,7 @@ PerioDepthBand perioDepthBand(int depth)
 
 namespace {
 
-template<typename T>
+template <typename T>
 T entry(const QList<T> &list, PerioSite site, T fallback)
 {
     const auto i = static_cast<qsizetype>(site);
@@ -24,10 +24,22 @@ T entry(const QList<T> &list, PerioSite site, T fallback)
 
 } // namespace
 
-int PerioToothData::depthAt(PerioSite site) const { return entry(depths, site, 0); }
-bool PerioToothData::bleedingAt(PerioSite site) const { return entry(bleeding, site, false); }
-bool PerioToothData::suppurationAt(PerioSite site) const { return entry(suppuration, site, false); }
-int PerioToothData::recessionAt(PerioSite site) const { return entry(recession, site, 0); }
+int PerioToothData::depthAt(PerioSite site) const
+{
+    return entry(depths, site, 0);
+}
+bool PerioToothData::bleedingAt(PerioSite site) const
+{
+    return entry(bleeding, site, false);
+}
+bool PerioToothData::suppurationAt(PerioSite site) const
+{
+    return entry(suppuration, site, false);
+}
+int PerioToothData::recessionAt(PerioSite site) const
+{
+    return entry(recession, site, 0);
+}
 
 Vec3 PerioOverlayGeometry::onRing(const std::vector<Vec3> &outline, double e)
 {

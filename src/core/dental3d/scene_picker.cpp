@@ -48,8 +48,8 @@ std::optional<std::pair<double, MeshRegion>> hitMesh(const Mesh &mesh, const Pic
     for (int t = 0; t < mesh.triangleCount(); ++t) {
         const auto &idx = mesh.indices();
         const auto k = static_cast<size_t>(3 * t);
-        const auto hit = rayTriangle(ray, mesh.position(idx[k]), mesh.position(idx[k + 1]), mesh.position(idx[k + 2]),
-                                     false);
+        const auto hit =
+            rayTriangle(ray, mesh.position(idx[k]), mesh.position(idx[k + 1]), mesh.position(idx[k + 2]), false);
         if (hit && (!best || *hit < *best)) {
             best = hit;
             bestTriangle = t;

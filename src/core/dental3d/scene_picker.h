@@ -7,7 +7,7 @@ namespace orvik {
 struct PickHit {
     int tooth = 0;
     MeshRegion region = MeshRegion::gum; // gum for a socket
-    double distance = 0;                 // along the ray, mm
+    double distance = 0; // along the ray, mm
 };
 
 struct PickRay {

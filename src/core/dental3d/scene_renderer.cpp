@@ -21,7 +21,10 @@ const Lights &lights()
     return l;
 }
 
-int roundChannel(double v) { return static_cast<int>(std::clamp(std::round(v), 0.0, 255.0)); }
+int roundChannel(double v)
+{
+    return static_cast<int>(std::clamp(std::round(v), 0.0, 255.0));
+}
 
 struct Item {
     int order = 0;
@@ -66,7 +69,7 @@ std::optional<DrawBatch> drawItem(const Item &item)
             continue;
         const double xa = batch.positions[2 * a], ya = batch.positions[2 * a + 1];
         const double f = (batch.positions[2 * b] - xa) * (batch.positions[2 * c + 1] - ya)
-                         - (batch.positions[2 * c] - xa) * (batch.positions[2 * b + 1] - ya);
+            - (batch.positions[2 * c] - xa) * (batch.positions[2 * b + 1] - ya);
         if (item.paint.backFaces ? f >= 0 : f < 0) {
             batch.indices.push_back(idx[t]);
             batch.indices.push_back(idx[t + 1]);
@@ -124,11 +127,10 @@ std::optional<std::vector<float>> SceneSpace::projectAll(const std::vector<Vec3>
 bool archVisible(ArchVisibility arches, bool upper)
 {
     return arches == ArchVisibility::both || (upper && arches == ArchVisibility::upperOnly)
-           || (!upper && arches == ArchVisibility::lowerOnly);
+        || (!upper && arches == ArchVisibility::lowerOnly);
 }
 
-RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettings &settings,
-                                    const SceneStyle &style) const
+RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettings &settings, const SceneStyle &style) const
 {
     RenderedFrame frame;
     const OrbitCamera &camera = settings.camera;
@@ -187,7 +189,7 @@ RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettin
             frame.anchors.push_back(anchor);
             labelAnchor = anchor;
             const bool hidden = anchorCovered(anchor, index, discs)
-                                || pointBehind(space.model.transformPoint(t.crown.center()), eye, index, spheres);
+                || pointBehind(space.model.transformPoint(t.crown.center()), eye, index, spheres);
             if (!hidden) {
                 labelShown = true;
                 labels.push_back(anchor);
@@ -257,16 +259,14 @@ RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettin
         gum.opacity = settings.xray ? 0.2 : 1.0;
         gum.specular = 0.12;
         for (const GumPiece &piece : scene.gums()) {
-            const bool upper = piece.tooth / 10 == 1 || piece.tooth / 10 == 2 || piece.tooth / 10 == 5
-                               || piece.tooth / 10 == 6;
+            const bool upper =
+                piece.tooth / 10 == 1 || piece.tooth / 10 == 2 || piece.tooth / 10 == 5 || piece.tooth / 10 == 6;
             if (archVisible(settings.arches, upper))
                 addItem(piece.mesh, spaceOf(upper), piece.anchor, gum);
         }
     }
 
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        return a.distance > b.distance;
-    });
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.distance > b.distance; });
     for (const Item &item : items)
         if (auto batch = drawItem(item))
             frame.batches.push_back(std::move(*batch));
@@ -276,7 +276,8 @@ RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettin
     frame.labels = uncrowdLabels(std::move(labels));
     frame.markers = std::move(markers);
     for (const MobilityBadge &b : badges)
-        if (std::any_of(frame.labels.begin(), frame.labels.end(), [&](const ScreenAnchor &l) { return l.tooth == b.tooth; }))
+        if (std::any_of(frame.labels.begin(), frame.labels.end(),
+                        [&](const ScreenAnchor &l) { return l.tooth == b.tooth; }))
             frame.badges.push_back(b);
     return frame;
 }

@@ -37,26 +37,25 @@ struct Profile {
 
 const Profile &profileOf(ToothKind kind)
 {
-    static const Profile incisor{2.2, 0.82, 0.96, 0.12, [](double t) { return 0.76 + 0.24 * smooth(t); },
-                                 bulge(0.92, 0.28, 0.16)};
+    static const Profile incisor{
+        2.2, 0.82, 0.96, 0.12, [](double t) { return 0.76 + 0.24 * smooth(t); }, bulge(0.92, 0.28, 0.16)};
     static const Profile canine{2.3, 0.88, 0.8, 0.3, bulge(0.86, 0.3, 0.55), bulge(0.9, 0.3, 0.4)};
     static const Profile premolar{2.6, 0.94, 0.82, 0.4, bulge(0.84, 0.35, 0.8), bulge(0.84, 0.35, 0.7)};
     static const Profile molar{3.0, 0.94, 0.82, 0.5, bulge(0.84, 0.35, 0.86), bulge(0.84, 0.35, 0.78)};
     switch (kind) {
     case ToothKind::centralIncisor:
-    case ToothKind::lateralIncisor:
-        return incisor;
-    case ToothKind::canine:
-        return canine;
+    case ToothKind::lateralIncisor: return incisor;
+    case ToothKind::canine: return canine;
     case ToothKind::firstPremolar:
-    case ToothKind::secondPremolar:
-        return premolar;
-    default:
-        return molar;
+    case ToothKind::secondPremolar: return premolar;
+    default: return molar;
     }
 }
 
-double signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+double signOf(double v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 Vec3 superellipse(const Profile &p, double thetaDeg, double a, double b)
 {
@@ -156,10 +155,8 @@ struct Context {
 void checkGenerator(const ToothGenerator &g)
 {
     if (g.segments < 4 || g.segments % 2 != 0 || g.wallBands < 1 || g.capRings < 1)
-        throw AppException(QStringLiteral("Unusable tooth generator %1/%2/%3")
-                               .arg(g.segments)
-                               .arg(g.wallBands)
-                               .arg(g.capRings));
+        throw AppException(
+            QStringLiteral("Unusable tooth generator %1/%2/%3").arg(g.segments).arg(g.wallBands).arg(g.capRings));
 }
 
 Vec3 rootDrift(const RootSpec &spec, double freeLength, double s)

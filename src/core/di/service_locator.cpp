@@ -30,8 +30,7 @@ std::shared_ptr<void> ServiceLocator::resolve(const Key &key, const char *typeNa
         throw NotRegistered(std::string("not registered: ") + typeName + " " + key.name.toStdString());
     Entry &entry = it->second;
     switch (entry.kind) {
-    case Kind::Eager:
-        return entry.instance;
+    case Kind::Eager: return entry.instance;
     case Kind::Lazy:
         if (!entry.instance) {
             // a builder that throws keeps nothing; the next lookup builds again
@@ -43,8 +42,7 @@ std::shared_ptr<void> ServiceLocator::resolve(const Key &key, const char *typeNa
             return built;
         }
         return entry.instance;
-    case Kind::Factory:
-        return entry.builder();
+    case Kind::Factory: return entry.builder();
     }
     return nullptr;
 }

@@ -38,7 +38,7 @@ QString aiErrorMessage(AiErrorKind kind);
 // A failed AI request with its kind.
 class AiAnalysisException : public AppException {
 public:
-    AiAnalysisException(QString message, AiErrorKind kind) : AppException(std::move(message)), kind_(kind) {}
+    AiAnalysisException(QString message, AiErrorKind kind) : AppException(std::move(message)), kind_(kind) { }
     AiErrorKind kind() const { return kind_; }
 
     static AiAnalysisException from(std::exception_ptr error);

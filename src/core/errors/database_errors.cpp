@@ -7,7 +7,7 @@ namespace orvik {
 bool looksLikeKeychainError(const QString &errorText)
 {
     static const QStringList needles = {
-        QStringLiteral("keychain"),       QStringLiteral("keystore"), QStringLiteral("secure storage"),
+        QStringLiteral("keychain"),       QStringLiteral("keystore"),      QStringLiteral("secure storage"),
         QStringLiteral("secure_storage"), QStringLiteral("securestorage"), QStringLiteral("-34018"),
         QStringLiteral("-25300"),         QStringLiteral("errsec"),
     };

@@ -18,7 +18,7 @@ class SettingsNotReadyException : public AppException {
 public:
     SettingsNotReadyException()
         : AppException(
-              QStringLiteral("SettingsNotReadyException: the clinic settings have not reached this device yet."))
+            QStringLiteral("SettingsNotReadyException: the clinic settings have not reached this device yet."))
     {
     }
 };
@@ -55,7 +55,7 @@ public:
     bool operator==(const ChartWriteRefused &other) const { return reason_ == other.reason_; }
 
 protected:
-    ChartWriteRefused(ChartWriteRefusal reason, QString text) : AppException(std::move(text)), reason_(reason) {}
+    ChartWriteRefused(ChartWriteRefusal reason, QString text) : AppException(std::move(text)), reason_(reason) { }
 
 private:
     ChartWriteRefusal reason_;

@@ -7,7 +7,7 @@ namespace orvik {
 
 namespace {
 
-struct ReadFailed {};
+struct ReadFailed { };
 
 double numberOr(const json::Object &o, const QString &key, double fallback)
 {
@@ -78,10 +78,10 @@ ImageAdjustments ImageAdjustments::fromJson(const json::Object &o)
     a.flipV = isTrue(o, QStringLiteral("fv"));
     if (const auto rot = integerOf(o, QStringLiteral("rot"))) {
         const qint64 deg = ((*rot % 360) + 360) % 360;
-        a.rotation = deg == 90    ? ImageRotation::r90
-                     : deg == 180 ? ImageRotation::r180
-                     : deg == 270 ? ImageRotation::r270
-                                  : ImageRotation::r0;
+        a.rotation = deg == 90 ? ImageRotation::r90
+            : deg == 180       ? ImageRotation::r180
+            : deg == 270       ? ImageRotation::r270
+                               : ImageRotation::r0;
     }
     // Values beyond int are outside the window's range anyway; bound them so normalized drops them.
     auto windowEnd = [&](const QString &key) -> std::optional<int> {
@@ -145,7 +145,7 @@ ImageAdjustments ImageAdjustments::normalized() const
 bool ImageAdjustments::hasTone() const
 {
     return brightness != 0.0 || contrast != 1.0 || gamma != 1.0 || invert || sharpen != 0.0 || equalize
-           || (windowLow && windowHigh);
+        || (windowLow && windowHigh);
 }
 
 bool ImageAdjustments::isIdentity() const
@@ -199,8 +199,7 @@ ImageAdjustments ImageAdjustments::withPreset(ImageAdjustmentPreset preset) cons
     a.windowLow = windowLow;
     a.windowHigh = windowHigh;
     switch (preset) {
-    case ImageAdjustmentPreset::original:
-        break;
+    case ImageAdjustmentPreset::original: break;
     case ImageAdjustmentPreset::caries:
         a.contrast = 1.35;
         a.gamma = 0.9;
@@ -264,8 +263,8 @@ QString ImageAdjustments::toString() const
 bool ImageAdjustments::operator==(const ImageAdjustments &o) const
 {
     return brightness == o.brightness && contrast == o.contrast && gamma == o.gamma && invert == o.invert
-           && sharpen == o.sharpen && equalize == o.equalize && rotation == o.rotation && flipH == o.flipH
-           && flipV == o.flipV && windowLow == o.windowLow && windowHigh == o.windowHigh;
+        && sharpen == o.sharpen && equalize == o.equalize && rotation == o.rotation && flipH == o.flipH
+        && flipV == o.flipV && windowLow == o.windowLow && windowHigh == o.windowHigh;
 }
 
 size_t qHash(const ImageAdjustments &a, size_t seed)
@@ -288,8 +287,7 @@ RasterPtr renderRaster(const RasterPtr &raster, const ImageAdjustments &adjustme
     if (const Gray16Raster *g = asGray16(raster); g && a.windowLow && a.windowHigh)
         r = g->windowed(*a.windowLow, *a.windowHigh);
     const bool tone = a.brightness != 0.0 || a.contrast != 1.0 || a.gamma != 1.0 || a.invert;
-    if (r == raster && a.rotation == ImageRotation::r0 && !a.flipH && !a.flipV && !tone && !a.equalize
-        && !(a.sharpen > 0))
+    if (r == raster && a.rotation == ImageRotation::r0 && !a.flipH && !a.flipV && !tone && !a.equalize && !(a.sharpen > 0))
         return raster;
     r = r->transformed(a.rotation, a.flipH, a.flipV);
     if (a.equalize)

@@ -65,14 +65,10 @@ std::optional<ImageAnnotation> itemFromJson(const json::Value &value)
 QString annotationKindName(AnnotationKind kind)
 {
     switch (kind) {
-    case AnnotationKind::length:
-        return QStringLiteral("length");
-    case AnnotationKind::angle:
-        return QStringLiteral("angle");
-    case AnnotationKind::arrow:
-        return QStringLiteral("arrow");
-    case AnnotationKind::text:
-        break;
+    case AnnotationKind::length: return QStringLiteral("length");
+    case AnnotationKind::angle: return QStringLiteral("angle");
+    case AnnotationKind::arrow: return QStringLiteral("arrow");
+    case AnnotationKind::text: break;
     }
     return QStringLiteral("text");
 }
@@ -120,9 +116,15 @@ QString annotationId(const ImageAnnotation &annotation)
 QList<NPoint> annotationPoints(const ImageAnnotation &annotation)
 {
     return std::visit(Overloaded{
-                          [](const LengthMeasurement &m) { return QList<NPoint>{m.a, m.b}; },
-                          [](const AngleMeasurement &m) { return QList<NPoint>{m.a, m.v, m.c}; },
-                          [](const ArrowAnnotation &m) { return QList<NPoint>{m.from, m.to}; },
+                          [](const LengthMeasurement &m) {
+                              return QList<NPoint>{m.a, m.b};
+                          },
+                          [](const AngleMeasurement &m) {
+                              return QList<NPoint>{m.a, m.v, m.c};
+                          },
+                          [](const ArrowAnnotation &m) {
+                              return QList<NPoint>{m.from, m.to};
+                          },
                           [](const TextAnnotation &m) { return QList<NPoint>{m.at}; },
                       },
                       annotation);
@@ -225,17 +227,16 @@ QList<ImageAnnotation> decodeAnnotations(const std::optional<QString> &text)
 QString annotationLabel(const ImageAnnotation &annotation, const PixelCalibration &calibration, bool persian,
                         double imageWidth, double imageHeight)
 {
-    return std::visit(Overloaded{
-                          [&](const LengthMeasurement &m) {
-                              return formatLength(calibration, persian, m.lengthPx(imageWidth, imageHeight));
-                          },
-                          [&](const AngleMeasurement &m) {
-                              return formatAngle(persian, m.degrees(imageWidth, imageHeight));
-                          },
-                          [](const ArrowAnnotation &m) { return m.text.value_or(QString()); },
-                          [](const TextAnnotation &m) { return m.text; },
-                      },
-                      annotation);
+    return std::visit(
+        Overloaded{
+            [&](const LengthMeasurement &m) {
+                return formatLength(calibration, persian, m.lengthPx(imageWidth, imageHeight));
+            },
+            [&](const AngleMeasurement &m) { return formatAngle(persian, m.degrees(imageWidth, imageHeight)); },
+            [](const ArrowAnnotation &m) { return m.text.value_or(QString()); },
+            [](const TextAnnotation &m) { return m.text; },
+        },
+        annotation);
 }
 
 } // namespace orvik

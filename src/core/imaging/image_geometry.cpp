@@ -57,14 +57,10 @@ NPoint ViewGeometry::toView(NPoint p) const
     const double x = flipH ? 1 - p.x : p.x;
     const double y = flipV ? 1 - p.y : p.y;
     switch (rotation) {
-    case ImageRotation::r0:
-        return {x, y};
-    case ImageRotation::r90:
-        return {1 - y, x};
-    case ImageRotation::r180:
-        return {1 - x, 1 - y};
-    case ImageRotation::r270:
-        return {y, 1 - x};
+    case ImageRotation::r0: return {x, y};
+    case ImageRotation::r90: return {1 - y, x};
+    case ImageRotation::r180: return {1 - x, 1 - y};
+    case ImageRotation::r270: return {y, 1 - x};
     }
     return {x, y};
 }
@@ -73,17 +69,10 @@ NPoint ViewGeometry::toSource(NPoint p) const
 {
     NPoint s = p;
     switch (rotation) {
-    case ImageRotation::r0:
-        break;
-    case ImageRotation::r90:
-        s = {p.y, 1 - p.x};
-        break;
-    case ImageRotation::r180:
-        s = {1 - p.x, 1 - p.y};
-        break;
-    case ImageRotation::r270:
-        s = {1 - p.y, p.x};
-        break;
+    case ImageRotation::r0: break;
+    case ImageRotation::r90: s = {p.y, 1 - p.x}; break;
+    case ImageRotation::r180: s = {1 - p.x, 1 - p.y}; break;
+    case ImageRotation::r270: s = {1 - p.y, p.x}; break;
     }
     if (flipH)
         s.x = 1 - s.x;

@@ -13,7 +13,7 @@ enum class ImageVerdict { ok, heic, unreadable };
 struct ImageInspection {
     ImageVerdict verdict = ImageVerdict::unreadable;
     std::optional<QString> extension; // "jpg", "png", "bmp", "tif", "gif", "webp" when ok
-    std::optional<QDateTime> takenAt;  // local time, from EXIF (JPEG and TIFF)
+    std::optional<QDateTime> takenAt; // local time, from EXIF (JPEG and TIFF)
 };
 
 // What an imported picture is. Never fails; a picture beyond the decode ceiling is unreadable.

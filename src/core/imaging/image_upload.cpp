@@ -24,7 +24,10 @@ constexpr int kJpegQuality = 85;
 // Qt's own ceiling on one decoded image, set explicitly so it does not depend on the environment.
 constexpr int kAllocationLimitMiB = 512;
 
-ImageReencodeResult failure(QString error) { return ImageReencodeResult{std::nullopt, std::move(error)}; }
+ImageReencodeResult failure(QString error)
+{
+    return ImageReencodeResult{std::nullopt, std::move(error)};
+}
 
 // Nearest-neighbour resampling into a fresh image, which also leaves every metadata text behind:
 // destination index i takes source index floor(i * source / destination) in each direction.

@@ -84,7 +84,8 @@ QList<MountTemplate> buildTemplates()
               relabelled(fmx[10], 3, 3, 0)},
              "Bitewings (4)", bw + QStringLiteral(" (۴ فیلم)")),
         make("bw2", 2, 1,
-             {slot(0, 0, 0, T::bitewing, {18, 17, 16, 15, 14, 48, 47, 46, 45, 44}, "Right BW", bw + QStringLiteral(" راست")),
+             {slot(0, 0, 0, T::bitewing, {18, 17, 16, 15, 14, 48, 47, 46, 45, 44}, "Right BW",
+                   bw + QStringLiteral(" راست")),
               slot(1, 1, 0, T::bitewing, {24, 25, 26, 27, 28, 34, 35, 36, 37, 38}, "Left BW", bw + QStringLiteral(" چپ"))},
              "Bitewings (2)", bw + QStringLiteral(" (۲ فیلم)")),
         make("ant6", 3, 2,
@@ -145,12 +146,9 @@ std::optional<MountTemplate> mountTemplateById(const QString &id)
 double filmAspect(RadiographType type)
 {
     switch (type) {
-    case RadiographType::periapical:
-        return 0.75;
-    case RadiographType::panoramic:
-        return 2.0;
-    default:
-        return 4.0 / 3.0;
+    case RadiographType::periapical: return 0.75;
+    case RadiographType::panoramic: return 2.0;
+    default: return 4.0 / 3.0;
     }
 }
 
@@ -329,7 +327,8 @@ std::optional<MountSlot> nextEmptySlot(const MountTemplate &tmpl, const MountSlo
 {
     const MountSlots live = liveSlots(filled, liveIds);
     QList<MountSlot> ordered = tmpl.slotList;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const MountSlot &a, const MountSlot &b) { return a.index < b.index; });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const MountSlot &a, const MountSlot &b) { return a.index < b.index; });
     for (const MountSlot &s : ordered)
         if (!live.contains(s.index) && !skipped.contains(s.index))
             return s;

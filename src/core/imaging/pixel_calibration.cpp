@@ -11,14 +11,10 @@ namespace orvik {
 QString calibrationSourceName(CalibrationSource source)
 {
     switch (source) {
-    case CalibrationSource::dicom:
-        return QStringLiteral("dicom");
-    case CalibrationSource::sensor:
-        return QStringLiteral("sensor");
-    case CalibrationSource::manual:
-        return QStringLiteral("manual");
-    case CalibrationSource::none:
-        break;
+    case CalibrationSource::dicom: return QStringLiteral("dicom");
+    case CalibrationSource::sensor: return QStringLiteral("sensor");
+    case CalibrationSource::manual: return QStringLiteral("manual");
+    case CalibrationSource::none: break;
     }
     return QStringLiteral("none");
 }
@@ -95,7 +91,8 @@ QString formatLength(const PixelCalibration &calibration, bool persian, double p
     }
     const double mm = *calibration.pixelSpacingMm * px;
     const QString number = mm >= 100 ? QString::number(qint64(std::round(mm))) : QString::number(mm, 'f', 1);
-    return persian ? PixelCalibration::faDigits(number) + QStringLiteral(" میلی\u200Cمتر") : number + QStringLiteral(" mm");
+    return persian ? PixelCalibration::faDigits(number) + QStringLiteral(" میلی\u200Cمتر")
+                   : number + QStringLiteral(" mm");
 }
 
 QString formatAngle(bool persian, double degrees)

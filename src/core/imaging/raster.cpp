@@ -18,7 +18,9 @@ std::uint8_t clampByte(double v)
 
 } // namespace
 
-RgbaRaster::RgbaRaster(int width, int height, QByteArray rgba) : width_(width), height_(height), rgba_(std::move(rgba)) {}
+RgbaRaster::RgbaRaster(int width, int height, QByteArray rgba) : width_(width), height_(height), rgba_(std::move(rgba))
+{
+}
 
 RasterPtr RgbaRaster::make(int width, int height, QByteArray rgba)
 {
@@ -106,8 +108,7 @@ RasterPtr RgbaRaster::transformed(ImageRotation rotation, bool flipH, bool flipV
             int dx = xf;
             int dy = yf;
             switch (rotation) {
-            case ImageRotation::r0:
-                break;
+            case ImageRotation::r0: break;
             case ImageRotation::r90:
                 dx = height_ - 1 - yf;
                 dy = xf;
@@ -282,8 +283,7 @@ std::shared_ptr<const Gray16Raster> Gray16Raster::fromValues(int width, int heig
         hi = *mx;
     }
     QByteArray preview = RgbaRaster::fromGray(width, height, windowToGray(samples, low, high))->rgba();
-    return std::make_shared<const Gray16Raster>(width, height, std::move(samples), std::move(preview), low, high, lo,
-                                                hi);
+    return std::make_shared<const Gray16Raster>(width, height, std::move(samples), std::move(preview), low, high, lo, hi);
 }
 
 QByteArray Gray16Raster::windowToGray(const std::vector<quint16> &samples, int low, int high)

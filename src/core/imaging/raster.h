@@ -68,8 +68,8 @@ public:
     Gray16Raster(int width, int height, std::vector<quint16> samples, QByteArray preview, int autoLow, int autoHigh,
                  int minValue, int maxValue);
 
-    static std::shared_ptr<const Gray16Raster> fromValues(int width, int height, std::vector<quint16> samples,
-                                                          int low, int high);
+    static std::shared_ptr<const Gray16Raster> fromValues(int width, int height, std::vector<quint16> samples, int low,
+                                                          int high);
     static QByteArray windowToGray(const std::vector<quint16> &samples, int low, int high);
 
     bool isGray16() const override { return true; }

@@ -97,7 +97,7 @@ void writeValue(const Value &v, QString &out)
 
 class Parser {
 public:
-    explicit Parser(const QString &text) : s_(text) {}
+    explicit Parser(const QString &text) : s_(text) { }
 
     std::optional<Value> run(QString *error)
     {
@@ -300,9 +300,7 @@ private:
                 out += QChar(static_cast<char16_t>(code)); // surrogate pairs arrive as two escapes
                 break;
             }
-            default:
-                fail(QStringLiteral("bad escape"));
-                return std::nullopt;
+            default: fail(QStringLiteral("bad escape")); return std::nullopt;
             }
         }
         fail(QStringLiteral("unterminated string"));
@@ -360,7 +358,9 @@ private:
 
 } // namespace
 
-Array::Array(std::initializer_list<Value> values) : items_(values) {}
+Array::Array(std::initializer_list<Value> values) : items_(values)
+{
+}
 
 Array &Array::append(Value value)
 {
@@ -375,10 +375,19 @@ const Value &Array::at(int i) const
     return items_[static_cast<size_t>(i)];
 }
 
-std::vector<Value>::const_iterator Array::begin() const { return items_.begin(); }
-std::vector<Value>::const_iterator Array::end() const { return items_.end(); }
+std::vector<Value>::const_iterator Array::begin() const
+{
+    return items_.begin();
+}
+std::vector<Value>::const_iterator Array::end() const
+{
+    return items_.end();
+}
 
-bool Array::operator==(const Array &other) const { return items_ == other.items_; }
+bool Array::operator==(const Array &other) const
+{
+    return items_ == other.items_;
+}
 
 Object::Object(std::initializer_list<std::pair<QString, Value>> members)
 {
@@ -419,8 +428,12 @@ bool Object::operator==(const Object &other) const
     return keys_ == other.keys_ && values_ == other.values_;
 }
 
-Value::Value(json::Array a) : data_(std::move(a)) {}
-Value::Value(json::Object o) : data_(std::move(o)) {}
+Value::Value(json::Array a) : data_(std::move(a))
+{
+}
+Value::Value(json::Object o) : data_(std::move(o))
+{
+}
 
 Value Value::fromStrings(const QStringList &texts)
 {
@@ -493,9 +506,15 @@ QString Value::toJson() const
     return out;
 }
 
-bool Value::operator==(const Value &other) const { return data_ == other.data_; }
+bool Value::operator==(const Value &other) const
+{
+    return data_ == other.data_;
+}
 
-QString write(const Value &value) { return value.toJson(); }
+QString write(const Value &value)
+{
+    return value.toJson();
+}
 
 std::optional<Value> parse(const QString &text, QString *error)
 {

@@ -66,17 +66,17 @@ public:
     enum class Type { Null, Bool, Integer, Real, String, Array, Object };
 
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : data_(b) {}
-    Value(int i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(long i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(long long i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(unsigned i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(double d) : data_(d) {}
-    Value(const QString &s) : data_(s) {}
-    Value(QString &&s) : data_(std::move(s)) {}
-    Value(const char *utf8) : data_(QString::fromUtf8(utf8)) {}
-    Value(const char16_t *s) : data_(QString::fromUtf16(s)) {}
+    Value(std::nullptr_t) { }
+    Value(bool b) : data_(b) { }
+    Value(int i) : data_(static_cast<std::int64_t>(i)) { }
+    Value(long i) : data_(static_cast<std::int64_t>(i)) { }
+    Value(long long i) : data_(static_cast<std::int64_t>(i)) { }
+    Value(unsigned i) : data_(static_cast<std::int64_t>(i)) { }
+    Value(double d) : data_(d) { }
+    Value(const QString &s) : data_(s) { }
+    Value(QString &&s) : data_(std::move(s)) { }
+    Value(const char *utf8) : data_(QString::fromUtf8(utf8)) { }
+    Value(const char16_t *s) : data_(QString::fromUtf16(s)) { }
     Value(json::Array a);
     Value(json::Object o);
     // A list of texts as an array.
@@ -95,10 +95,10 @@ public:
     // Typed reads; a value of another type gives the fallback.
     bool toBool(bool fallback = false) const;
     std::int64_t toInteger(std::int64_t fallback = 0) const; // a whole real counts
-    double toDouble(double fallback = 0) const;              // an integer counts
-    QString toString(const QString &fallback = {}) const;    // only a string
-    const json::Array &toArray() const;                      // empty array for other types
-    const json::Object &toObject() const;                    // empty object for other types
+    double toDouble(double fallback = 0) const; // an integer counts
+    QString toString(const QString &fallback = {}) const; // only a string
+    const json::Array &toArray() const; // empty array for other types
+    const json::Object &toObject() const; // empty object for other types
 
     // The value as text in the shape a reader would print it: strings bare, numbers as written,
     // true/false/null, arrays and objects as compact JSON.

@@ -68,8 +68,8 @@ const QRegularExpression &longHexRe()
 }
 const QRegularExpression &jsonSecretRe()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "(?i)(\"(?:access_token|refresh_token|provider_token|password|apikey|api_key|secret|key)\"\\s*:\\s*\")[^\"]+(\")"));
+    static const QRegularExpression re(QStringLiteral("(?i)(\"(?:access_token|refresh_token|provider_token|password|"
+                                                      "apikey|api_key|secret|key)\"\\s*:\\s*\")[^\"]+(\")"));
     return re;
 }
 const QRegularExpression &tokenRunRe()
@@ -188,10 +188,9 @@ void AppLogger::init()
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
-        const QString banner = QStringLiteral("\n========== SESSION START ") +
-                               QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" (debug=") +
-                               debug + QStringLiteral(", platform=") + platformName() +
-                               QStringLiteral(") ==========\n");
+        const QString banner = QStringLiteral("\n========== SESSION START ")
+            + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" (debug=") + debug
+            + QStringLiteral(", platform=") + platformName() + QStringLiteral(") ==========\n");
         file.write(banner.toUtf8());
         file.flush();
     } catch (...) {
@@ -201,16 +200,16 @@ void AppLogger::init()
 
 void AppLogger::info(const QString &tag, const QString &message)
 {
-    store(QLatin1Char('[') + kPrefix + QLatin1Char('/') + tag + QStringLiteral("] ") + kInfoIcon + QLatin1Char(' ') +
-          message);
+    store(QLatin1Char('[') + kPrefix + QLatin1Char('/') + tag + QStringLiteral("] ") + kInfoIcon + QLatin1Char(' ')
+          + message);
     if (auto b = breadcrumbHandoff())
         b(tag, message, false);
 }
 
 void AppLogger::warning(const QString &tag, const QString &message)
 {
-    store(QLatin1Char('[') + kPrefix + QLatin1Char('/') + tag + QStringLiteral("] ") + kWarningIcon + QLatin1Char(' ') +
-          message);
+    store(QLatin1Char('[') + kPrefix + QLatin1Char('/') + tag + QStringLiteral("] ") + kWarningIcon + QLatin1Char(' ')
+          + message);
     if (auto b = breadcrumbHandoff())
         b(tag, message, true);
 }

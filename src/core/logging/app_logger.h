@@ -23,9 +23,9 @@ struct LoggedError {
 // ring and the file in call order.
 class AppLogger {
 public:
-    using ReportHandoff = std::function<void(const QString &tag, const QString &message,
-                                             const std::optional<LoggedError> &error,
-                                             const std::optional<QString> &stackTrace)>;
+    using ReportHandoff =
+        std::function<void(const QString &tag, const QString &message, const std::optional<LoggedError> &error,
+                           const std::optional<QString> &stackTrace)>;
     using BreadcrumbHandoff = std::function<void(const QString &tag, const QString &message, bool warning)>;
 
     static constexpr int kRingCapacity = 3000;

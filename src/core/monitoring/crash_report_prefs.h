@@ -12,7 +12,7 @@ namespace orvik {
 // remote client configuration so that the next start can report before the network is touched.
 class CrashReportPrefs {
 public:
-    explicit CrashReportPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
+    explicit CrashReportPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) { }
 
     static constexpr const char *kEnabled = "crash_reports_enabled";
     static constexpr const char *kGlobalEnabled = "crash_reports_global_enabled";

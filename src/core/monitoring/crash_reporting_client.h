@@ -19,7 +19,7 @@ struct CrashBreadcrumb {
     std::optional<QString> message;
     QString category;
     QString level = QStringLiteral("info"); // "info" or "warning"
-    QDateTime timestamp;                     // UTC
+    QDateTime timestamp; // UTC
     std::optional<QVariantMap> data;
 };
 

@@ -10,7 +10,8 @@ namespace orvik {
 namespace {
 
 // The patterns are written for ECMAScript semantics: \s is any white space there, while PCRE's \s is ASCII only.
-#define ORVIK_JS_SPACE "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
+#define ORVIK_JS_SPACE                                                                                                 \
+    "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
 
 QRegularExpression pattern(const char *source, bool caseInsensitive = false)
 {
@@ -48,14 +49,13 @@ const QRegularExpression &winHomeRe()
 }
 const QRegularExpression &phoneRe()
 {
-    static const auto re = pattern("(?<![A-Za-z0-9._\\-/:(])\\(?\\+?[0-9][0-9" ORVIK_JS_SPACE
-                                   "\\-()]{5,}[0-9]\\)?(?![A-Za-z0-9._\\-/:])");
+    static const auto re =
+        pattern("(?<![A-Za-z0-9._\\-/:(])\\(?\\+?[0-9][0-9" ORVIK_JS_SPACE "\\-()]{5,}[0-9]\\)?(?![A-Za-z0-9._\\-/:])");
     return re;
 }
 const QRegularExpression &uuidRe()
 {
-    static const auto re =
-        pattern("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+    static const auto re = pattern("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
     return re;
 }
 
@@ -112,7 +112,8 @@ QVariantMap ErrorScrubber::scrubMap(const std::optional<QVariantMap> &map)
 
 QString ErrorScrubber::scrubRefusal(const QString &text)
 {
-    static const QRegularExpression key(QStringLiteral(R"((Key \([^)]*\)=\()[^\n]*?(\)(?: already exists| is not present| conflicts)))"));
+    static const QRegularExpression key(
+        QStringLiteral(R"((Key \([^)]*\)=\()[^\n]*?(\)(?: already exists| is not present| conflicts)))"));
     static const QRegularExpression existing(QStringLiteral(R"((existing key \([^)]*\)=\()[^\n]*(\)))"));
     static const QRegularExpression row(QStringLiteral(R"((Failing row contains \()[^\n]*(\)))"));
     QString out = text;

@@ -37,7 +37,9 @@ struct ConnectCancel::State {
     std::vector<std::function<void()>> onCancel;
 };
 
-ConnectCancel::ConnectCancel() : state_(std::make_shared<State>()) {}
+ConnectCancel::ConnectCancel() : state_(std::make_shared<State>())
+{
+}
 
 void ConnectCancel::cancel()
 {
@@ -76,15 +78,14 @@ public:
             st->connections.push_back(QObject::connect(
                 ssl, &QSslSocket::sslErrors, [st](const QList<QSslError> &errors) { st->sslErrors += errors; }));
         } else {
-            st->connections.push_back(
-                QObject::connect(socket, &QAbstractSocket::connected, [st] { finish(st, ready); }));
+            st->connections.push_back(QObject::connect(socket, &QAbstractSocket::connected, [st] { finish(st, ready); }));
         }
-        st->connections.push_back(QObject::connect(socket, &QAbstractSocket::errorOccurred,
-                                                   [st, socket](QAbstractSocket::SocketError error) {
-                                                       st->error = error;
-                                                       st->errorText = socket->errorString();
-                                                       finish(st, failed);
-                                                   }));
+        st->connections.push_back(
+            QObject::connect(socket, &QAbstractSocket::errorOccurred, [st, socket](QAbstractSocket::SocketError error) {
+                st->error = error;
+                st->errorText = socket->errorString();
+                finish(st, failed);
+            }));
         if (timeout) {
             st->timer = std::make_unique<QTimer>();
             st->timer->setSingleShot(true);
@@ -131,7 +132,8 @@ private:
             return;
         st->outcome = outcome;
         if (auto h = std::exchange(st->handle, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 
     std::shared_ptr<St> st_;
@@ -253,9 +255,10 @@ void BackupTlsRoute::switchToBackup(const TlsHandshakeFailure &failure)
 {
     backupUntil_ = clock_.now().addSecs(settings_.backupPeriod.count());
     const QString reason = failure.osMessage().isEmpty() ? failure.message() : failure.osMessage();
-    AppLogger::warning(kTag, QStringLiteral("the certificate of ") + backendHost_ + QStringLiteral(" failed (") +
-                                 reason + QStringLiteral(") — using ") + settings_.backupHost + QStringLiteral(" for ") +
-                                 QString::number(settings_.backupPeriod.count() / 60) + QStringLiteral(" min"));
+    AppLogger::warning(kTag,
+                       QStringLiteral("the certificate of ") + backendHost_ + QStringLiteral(" failed (") + reason
+                           + QStringLiteral(") — using ") + settings_.backupHost + QStringLiteral(" for ")
+                           + QString::number(settings_.backupPeriod.count() / 60) + QStringLiteral(" min"));
 }
 
 QCoro::Task<std::unique_ptr<QTcpSocket>> BackupTlsRoute::plain(QString host, quint16 port,
@@ -267,8 +270,8 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> BackupTlsRoute::plain(QString host, qui
     if (cancel)
         cancel->sockets.emplace_back(socket.get());
     // only the backend's connections carry the route's connect time-out
-    const bool timed = host.compare(backendHost_, Qt::CaseInsensitive) == 0 ||
-                       host.compare(settings_.backupHost, Qt::CaseInsensitive) == 0;
+    const bool timed = host.compare(backendHost_, Qt::CaseInsensitive) == 0
+        || host.compare(settings_.backupHost, Qt::CaseInsensitive) == 0;
     SocketWait wait(socket.get(), false,
                     timed ? std::optional<std::chrono::milliseconds>(settings_.connectTimeout) : std::nullopt, cancel);
     socket->connectToHost(host, port);
@@ -294,8 +297,8 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> BackupTlsRoute::secure(QString host, qu
         cancel->sockets.emplace_back(socket.get());
     socket->setSslConfiguration(context ? *context : QSslConfiguration::defaultConfiguration());
     socket->setPeerVerifyName(host);
-    const bool timed = host.compare(backendHost_, Qt::CaseInsensitive) == 0 ||
-                       host.compare(settings_.backupHost, Qt::CaseInsensitive) == 0;
+    const bool timed = host.compare(backendHost_, Qt::CaseInsensitive) == 0
+        || host.compare(settings_.backupHost, Qt::CaseInsensitive) == 0;
     {
         SocketWait connected(socket.get(), false,
                              timed ? std::optional<std::chrono::milliseconds>(settings_.connectTimeout) : std::nullopt,

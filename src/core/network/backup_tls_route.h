@@ -95,8 +95,7 @@ private:
     QCoro::Task<std::unique_ptr<QTcpSocket>> apiSocket(quint16 port, std::shared_ptr<ConnectCancel::State> cancel);
     QCoro::Task<std::unique_ptr<QTcpSocket>> plain(QString host, quint16 port,
                                                    std::shared_ptr<ConnectCancel::State> cancel);
-    QCoro::Task<std::unique_ptr<QTcpSocket>> secure(QString host, quint16 port,
-                                                    std::optional<QSslConfiguration> context,
+    QCoro::Task<std::unique_ptr<QTcpSocket>> secure(QString host, quint16 port, std::optional<QSslConfiguration> context,
                                                     std::shared_ptr<ConnectCancel::State> cancel);
     void switchToBackup(const TlsHandshakeFailure &failure);
     bool isBackendSecure(const QUrl &url) const;

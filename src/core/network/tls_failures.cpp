@@ -5,8 +5,8 @@ namespace orvik {
 bool isCertificateFailure(const TlsHandshakeFailure &failure)
 {
     const QString text = (failure.message() + QLatin1Char(' ') + failure.osMessage()).toUpper();
-    for (const char *needle : {"CERTIFICATE_VERIFY_FAILED", "CERTIFICATE HAS EXPIRED", "UNABLE TO GET LOCAL ISSUER",
-                               "HOSTNAME MISMATCH"}) {
+    for (const char *needle :
+         {"CERTIFICATE_VERIFY_FAILED", "CERTIFICATE HAS EXPIRED", "UNABLE TO GET LOCAL ISSUER", "HOSTNAME MISMATCH"}) {
         if (text.contains(QLatin1String(needle)))
             return true;
     }
@@ -33,10 +33,8 @@ bool isCertificateFailure(const TlsHandshakeFailure &failure)
         case QSslError::CertificateRejected:
         case QSslError::HostNameMismatch:
         case QSslError::AuthorityIssuerSerialNumberMismatch:
-        case QSslError::SubjectIssuerMismatch:
-            return true;
-        default:
-            break;
+        case QSslError::SubjectIssuerMismatch: return true;
+        default: break;
         }
     }
     return false;

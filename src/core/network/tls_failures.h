@@ -41,7 +41,7 @@ private:
 // A connection attempt its caller cancelled.
 class ConnectionCancelled : public AppException {
 public:
-    ConnectionCancelled() : AppException(QStringLiteral("SocketException: connection cancelled")) {}
+    ConnectionCancelled() : AppException(QStringLiteral("SocketException: connection cancelled")) { }
 };
 
 // Whether a handshake failed on the peer's certificate (untrusted, expired, unknown issuer, wrong host name)

@@ -15,7 +15,7 @@ struct NotificationReminder {
     QString title;
     QDateTime dueDate;
     QString channel; // "notification" (a local alarm) or "email"
-    QString status;  // "pending", "on_hold", "done", "dismissed"
+    QString status; // "pending", "on_hold", "done", "dismissed"
     std::optional<QString> note;
     std::optional<QString> relatedId; // the appointment of an appointment reminder
 

@@ -42,7 +42,8 @@ NotificationIdentity NotificationService::settingsFor(bool daro)
     if (daro)
         return {QStringLiteral("Orvik"), QStringLiteral("Halvaro.Orvik.Daro"),
                 QStringLiteral("450991d7-fdc1-4947-a2f3-e98f7f4dc746")};
-    return {QStringLiteral("Orvik"), QStringLiteral("Halvaro.Orvik"), QStringLiteral("4c9a97d5-ee53-4cf2-ac18-74f02c782271")};
+    return {QStringLiteral("Orvik"), QStringLiteral("Halvaro.Orvik"),
+            QStringLiteral("4c9a97d5-ee53-4cf2-ac18-74f02c782271")};
 }
 
 NotificationDetails NotificationService::scheduledDetailsFor(const std::optional<QString> &channelName, bool hasChannels)
@@ -100,8 +101,8 @@ QCoro::Task<> NotificationService::schedule(NotificationReminder reminder)
 {
     if (!initialized_)
         co_return;
-    if (reminder.channel != QLatin1String("notification") || !reminder.isPending() || !reminder.dueDate.isValid() ||
-        reminder.dueDate < clock_.now())
+    if (reminder.channel != QLatin1String("notification") || !reminder.isPending() || !reminder.dueDate.isValid()
+        || reminder.dueDate < clock_.now())
         co_return;
 
     ReminderNotificationText text;
@@ -128,10 +129,9 @@ QCoro::Task<> NotificationService::schedule(NotificationReminder reminder)
 
     try {
         // an instant: the toast shows at the due moment whatever the device's zone
-        auto scheduling = facility_->schedule(reminderNotificationId(reminder.id), text.title, text.body,
-                                              reminder.dueDate.toUTC(),
-                                              scheduledDetailsFor(text.channelName, facility_->hasChannels()),
-                                              text.route);
+        auto scheduling =
+            facility_->schedule(reminderNotificationId(reminder.id), text.title, text.body, reminder.dueDate.toUTC(),
+                                scheduledDetailsFor(text.channelName, facility_->hasChannels()), text.route);
         co_await std::move(scheduling);
     } catch (...) {
         info(QStringLiteral("schedule skipped: "), std::current_exception());
@@ -226,7 +226,8 @@ QCoro::Task<std::optional<bool>> NotificationService::askOnce()
             if (self->inFlight_ == r)
                 self->inFlight_.reset();
             for (auto h : std::exchange(r->waiters, {}))
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
         };
         auto detached = run(this, request);
         Q_UNUSED(detached);

@@ -44,7 +44,7 @@ public:
     QString filePath() const { return filePath_; }
 
 private:
-    explicit PreferencesStore(QString filePath) : filePath_(std::move(filePath)) {}
+    explicit PreferencesStore(QString filePath) : filePath_(std::move(filePath)) { }
     bool put(const QString &key, const QJsonValue &value);
     bool save();
 

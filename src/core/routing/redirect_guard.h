@@ -64,8 +64,8 @@ std::optional<QString> routeRedirect(const QString &location);
 
 // Where a navigation ends: the guard, then the route's own redirect, again for each new location.
 struct NavigationOutcome {
-    QString location;       // the location to build (the last one reached)
-    bool notFound = false;  // the chain was too long or came back on itself
+    QString location; // the location to build (the last one reached)
+    bool notFound = false; // the chain was too long or came back on itself
     int redirects = 0;
 };
 

@@ -12,7 +12,7 @@ class SecureLocalStorage {
 public:
     static inline const QString kSessionKey = QStringLiteral("sb_session_v1");
 
-    explicit SecureLocalStorage(std::shared_ptr<SecureStorage> storage) : storage_(std::move(storage)) {}
+    explicit SecureLocalStorage(std::shared_ptr<SecureStorage> storage) : storage_(std::move(storage)) { }
 
     QCoro::Task<bool> hasAccessToken();
     QCoro::Task<std::optional<QString>> accessToken();

@@ -15,11 +15,15 @@ bool isDroppedMark(char32_t c)
 char32_t foldForSearch(char32_t c)
 {
     switch (c) {
-    case 0x064A: case 0x0649: case 0x0626: return 0x06CC; // ي ى ئ -> ی
-    case 0x0643: return 0x06A9;                            // ك -> ک
-    case 0x0624: return 0x0648;                            // ؤ -> و
-    case 0x06C0: return 0x0647;                            // ۀ -> ه
-    case 0x0623: case 0x0625: case 0x0622: return 0x0627;  // أ إ آ -> ا
+    case 0x064A:
+    case 0x0649:
+    case 0x0626: return 0x06CC; // ي ى ئ -> ی
+    case 0x0643: return 0x06A9; // ك -> ک
+    case 0x0624: return 0x0648; // ؤ -> و
+    case 0x06C0: return 0x0647; // ۀ -> ه
+    case 0x0623:
+    case 0x0625:
+    case 0x0622: return 0x0627; // أ إ آ -> ا
     default: return c;
     }
 }
@@ -28,11 +32,16 @@ char32_t foldForSearch(char32_t c)
 char32_t foldForSort(char32_t c)
 {
     switch (c) {
-    case 0x064A: case 0x0649: case 0x0626: return 0x06CC;
+    case 0x064A:
+    case 0x0649:
+    case 0x0626: return 0x06CC;
     case 0x0643: return 0x06A9;
     case 0x0624: return 0x0648;
-    case 0x06C0: case 0x0629: return 0x0647;               // ۀ ة -> ه
-    case 0x0623: case 0x0625: case 0x0671: return 0x0627;  // أ إ ٱ -> ا
+    case 0x06C0:
+    case 0x0629: return 0x0647; // ۀ ة -> ه
+    case 0x0623:
+    case 0x0625:
+    case 0x0671: return 0x0627; // أ إ ٱ -> ا
     default: return c;
     }
 }
@@ -40,21 +49,30 @@ char32_t foldForSort(char32_t c)
 bool isSearchSeparator(char32_t c)
 {
     switch (c) {
-    case 0x200C: case '-': case 0x2013: case 0x2014: case '_': case '(': case ')': case 0x00B7:
-    case '.': case ',': case 0x060C: case '&': case '/': case '+':
-        return true;
-    default:
-        return QChar::isSpace(c);
+    case 0x200C:
+    case '-':
+    case 0x2013:
+    case 0x2014:
+    case '_':
+    case '(':
+    case ')':
+    case 0x00B7:
+    case '.':
+    case ',':
+    case 0x060C:
+    case '&':
+    case '/':
+    case '+': return true;
+    default: return QChar::isSpace(c);
     }
 }
 
 const QHash<char32_t, char32_t> &persianRank()
 {
     static const QHash<char32_t, char32_t> rank = [] {
-        static constexpr char32_t letters[] = {
-            U'ء', U'آ', U'ا', U'ب', U'پ', U'ت', U'ث', U'ج', U'چ', U'ح', U'خ', U'د',
-            U'ذ', U'ر', U'ز', U'ژ', U'س', U'ش', U'ص', U'ض', U'ط', U'ظ', U'ع', U'غ',
-            U'ف', U'ق', U'ک', U'گ', U'ل', U'م', U'ن', U'و', U'ه', U'ی'};
+        static constexpr char32_t letters[] = {U'ء', U'آ', U'ا', U'ب', U'پ', U'ت', U'ث', U'ج', U'چ', U'ح', U'خ', U'د',
+                                               U'ذ', U'ر', U'ز', U'ژ', U'س', U'ش', U'ص', U'ض', U'ط', U'ظ', U'ع', U'غ',
+                                               U'ف', U'ق', U'ک', U'گ', U'ل', U'م', U'ن', U'و', U'ه', U'ی'};
         static_assert(std::size(letters) == 34);
         QHash<char32_t, char32_t> map;
         char32_t next = 0xE000;

@@ -11,7 +11,10 @@
 #include <mutex>
 #include <tuple>
 
-static void initFontResources() { Q_INIT_RESOURCE(orvik_fonts); }
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(orvik_fonts);
+}
 
 namespace orvik {
 
@@ -44,7 +47,10 @@ const Face kFaces[] = {
 const QString kIconFiles[] = {QStringLiteral("material-icons.ttf"), QStringLiteral("material-icons-outlined.ttf"),
                               QStringLiteral("material-icons-round.ttf")};
 
-QString resourcePath(const QString &file) { return QStringLiteral(":/orvik/fonts/") + file; }
+QString resourcePath(const QString &file)
+{
+    return QStringLiteral(":/orvik/fonts/") + file;
+}
 
 struct Registry {
     std::mutex lock;

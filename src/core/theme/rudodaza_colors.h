@@ -59,9 +59,9 @@ private:
 
 // Colour arithmetic of the brand derivation, in doubles: HSL with each 8-bit channel rounded half up.
 struct Hsl {
-    double hue = 0;        // degrees, 0 to 360
+    double hue = 0; // degrees, 0 to 360
     double saturation = 0; // 0 to 1
-    double lightness = 0;  // 0 to 1
+    double lightness = 0; // 0 to 1
 };
 Hsl hslOf(const QColor &colour);
 QColor colourOfHsl(const Hsl &hsl, int alpha = 255);

@@ -10,7 +10,10 @@ namespace {
 
 using T = RudodazaText;
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
+double mix(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 std::optional<double> mix(const std::optional<double> &a, const std::optional<double> &b, double t)
 {
@@ -45,14 +48,29 @@ std::optional<double> TextStyle::lineHeight(double textScale) const
 const std::array<RudodazaText::Style, RudodazaText::kStyleCount> &RudodazaText::styles()
 {
     static const std::array<Style, kStyleCount> all = {{
-        {"wordmark", &T::wordmark},     {"display", &T::display},         {"displayItalic", &T::displayItalic},
-        {"headline", &T::headline},     {"headlineItalic", &T::headlineItalic}, {"title", &T::title},
-        {"eyebrow", &T::eyebrow},       {"heading", &T::heading},         {"figure", &T::figure},
-        {"figureLabel", &T::figureLabel}, {"body", &T::body},             {"bodyStrong", &T::bodyStrong},
-        {"meta", &T::meta},             {"caption", &T::caption},         {"label", &T::label},
-        {"labelStrong", &T::labelStrong}, {"button", &T::button},         {"tab", &T::tab},
-        {"mono", &T::mono},             {"blockLabel", &T::blockLabel},   {"monoSmall", &T::monoSmall},
-        {"chip", &T::chip},             {"brief", &T::brief},
+        {"wordmark", &T::wordmark},
+        {"display", &T::display},
+        {"displayItalic", &T::displayItalic},
+        {"headline", &T::headline},
+        {"headlineItalic", &T::headlineItalic},
+        {"title", &T::title},
+        {"eyebrow", &T::eyebrow},
+        {"heading", &T::heading},
+        {"figure", &T::figure},
+        {"figureLabel", &T::figureLabel},
+        {"body", &T::body},
+        {"bodyStrong", &T::bodyStrong},
+        {"meta", &T::meta},
+        {"caption", &T::caption},
+        {"label", &T::label},
+        {"labelStrong", &T::labelStrong},
+        {"button", &T::button},
+        {"tab", &T::tab},
+        {"mono", &T::mono},
+        {"blockLabel", &T::blockLabel},
+        {"monoSmall", &T::monoSmall},
+        {"chip", &T::chip},
+        {"brief", &T::brief},
     }};
     return all;
 }

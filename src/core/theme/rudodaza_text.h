@@ -13,7 +13,7 @@ namespace orvik {
 // One style of the type scale: a family of the design system, a size in logical pixels and a weight; no
 // colour (an ink of the palette is applied by the user of the style).
 struct TextStyle {
-    QString family;   // the design system's family name ("SchibstedGrotesk")
+    QString family; // the design system's family name ("SchibstedGrotesk")
     double size = 13; // logical pixels
     int weight = 400; // 400, 500, 600 or 700
     // The number the style was built with, which the variable families would take as their "wght"; the
@@ -21,8 +21,8 @@ struct TextStyle {
     std::optional<int> weightVariation;
     bool italic = false;
     std::optional<double> letterSpacing; // logical pixels
-    std::optional<double> height;        // line height as a multiple of the size
-    bool tabular = false;                // tabular figures (JetBrains Mono's figures are tabular anyway)
+    std::optional<double> height; // line height as a multiple of the size
+    bool tabular = false; // tabular figures (JetBrains Mono's figures are tabular anyway)
 
     // The font for a text scale: point size px × 0.75 (exact at 96 logical dpi), the shipped face of the
     // weight and slant, letter spacing absolute. For a text with Arabic script the spacing is left out:
@@ -39,9 +39,8 @@ class RudodazaText final : public ThemeExtension {
 public:
     static constexpr int kStyleCount = 23;
 
-    TextStyle wordmark, display, displayItalic, headline, headlineItalic, title, eyebrow, heading, figure,
-        figureLabel, body, bodyStrong, meta, caption, label, labelStrong, button, tab, mono, blockLabel, monoSmall,
-        chip, brief;
+    TextStyle wordmark, display, displayItalic, headline, headlineItalic, title, eyebrow, heading, figure, figureLabel,
+        body, bodyStrong, meta, caption, label, labelStrong, button, tab, mono, blockLabel, monoSmall, chip, brief;
 
     struct Style {
         const char *name;

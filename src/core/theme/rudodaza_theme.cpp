@@ -11,11 +11,7 @@ QString css(const QColor &c)
     const QColor rgb = c.toRgb();
     if (rgb.alpha() == 255)
         return rgb.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(rgb.red())
-        .arg(rgb.green())
-        .arg(rgb.blue())
-        .arg(rgb.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(rgb.red()).arg(rgb.green()).arg(rgb.blue()).arg(rgb.alpha());
 }
 
 // A translucent ink laid over the ground it is read on, for the palette roles the toolkit blends itself.
@@ -81,8 +77,9 @@ QString RudodazaThemeData::styleSheet(double) const
              .arg(css(c.onBrand), css(c.brand));
     s += QStringLiteral("QPushButton[kind=\"filled\"]:disabled { background: %1; color: %2; }\n")
              .arg(css(c.borderStrong), css(c.inkFaint));
-    s += QStringLiteral("QPushButton[kind=\"text\"], QPushButton:flat { color: %1; background: transparent; border: none;"
-                        " padding: 6px 10px; }\n")
+    s += QStringLiteral(
+             "QPushButton[kind=\"text\"], QPushButton:flat { color: %1; background: transparent; border: none;"
+             " padding: 6px 10px; }\n")
              .arg(css(c.brand));
     s += QStringLiteral("QPushButton[kind=\"text\"]:hover, QPushButton:flat:hover { background: %1; }\n")
              .arg(css(c.brandTint));
@@ -102,8 +99,9 @@ QString RudodazaThemeData::styleSheet(double) const
              .arg(css(c.surface), css(c.border));
     s += QStringLiteral("QDialog { background: %1; }\n").arg(css(c.surface));
     // chips
-    s += QStringLiteral("QLabel[chip=\"true\"] { background: %1; color: %2; border-radius: 10px; padding: 4px 10px; }\n")
-             .arg(css(c.surfaceSunken), css(c.ink));
+    s +=
+        QStringLiteral("QLabel[chip=\"true\"] { background: %1; color: %2; border-radius: 10px; padding: 4px 10px; }\n")
+            .arg(css(c.surfaceSunken), css(c.ink));
     s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; text-align: center; }\n"
                         "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
              .arg(css(c.surfaceSunken), css(c.brand));
@@ -141,8 +139,7 @@ RudodazaThemeData RudodazaTheme::dark(const std::optional<QLocale> &locale, cons
     return build(RudodazaColors::dark(brandColor), Brightness::dark, locale);
 }
 
-RudodazaThemeData RudodazaTheme::lightbox(const std::optional<QLocale> &locale,
-                                          const std::optional<QColor> &brandColor)
+RudodazaThemeData RudodazaTheme::lightbox(const std::optional<QLocale> &locale, const std::optional<QColor> &brandColor)
 {
     return build(RudodazaColors::lightbox(brandColor), Brightness::dark, locale);
 }

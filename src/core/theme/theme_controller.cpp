@@ -14,7 +14,9 @@ double gFactor = 1.0;
 
 } // namespace
 
-ThemeController::ThemeController(Clock &clock) : clock_(clock) {}
+ThemeController::ThemeController(Clock &clock) : clock_(clock)
+{
+}
 
 ThemeController::~ThemeController()
 {
@@ -23,10 +25,22 @@ ThemeController::~ThemeController()
         gApplication = nullptr;
 }
 
-ThemeController *ThemeController::application() { return gApplication; }
-void ThemeController::setApplication(ThemeController *controller) { gApplication = controller; }
-void ThemeController::setAnimationFactor(double factor) { gFactor = std::max(0.0, factor); }
-double ThemeController::animationFactor() { return gFactor; }
+ThemeController *ThemeController::application()
+{
+    return gApplication;
+}
+void ThemeController::setApplication(ThemeController *controller)
+{
+    gApplication = controller;
+}
+void ThemeController::setAnimationFactor(double factor)
+{
+    gFactor = std::max(0.0, factor);
+}
+double ThemeController::animationFactor()
+{
+    return gFactor;
+}
 
 bool ThemeController::darkFor(const DisplaySettings &display, bool systemPrefersDark)
 {
@@ -39,7 +53,7 @@ void ThemeController::update(const Inputs &inputs)
     inputs_ = inputs;
     const QLocale locale(inputs.language);
     target_ = darkFor(inputs.display, inputs.systemPrefersDark) ? RudodazaTheme::dark(locale, inputs.brand)
-                                                                 : RudodazaTheme::light(locale, inputs.brand);
+                                                                : RudodazaTheme::light(locale, inputs.brand);
     ++generation_;
     const auto duration = std::chrono::duration<double, std::milli>(kTransition) * gFactor;
     if (first || shown_.colors == target_.colors || duration.count() <= 0) {

@@ -19,12 +19,9 @@ void requireSaved(bool saved, const QString &key)
 QString themeModeName(ThemeMode mode)
 {
     switch (mode) {
-    case ThemeMode::light:
-        return QStringLiteral("light");
-    case ThemeMode::dark:
-        return QStringLiteral("dark");
-    case ThemeMode::system:
-        break;
+    case ThemeMode::light: return QStringLiteral("light");
+    case ThemeMode::dark: return QStringLiteral("dark");
+    case ThemeMode::system: break;
     }
     return QStringLiteral("system");
 }

@@ -18,14 +18,14 @@ inline constexpr int xxl = 24;
 
 // Heights, widths and icon sizes of controls, in pixels.
 namespace size {
-inline constexpr int control = 40;        // buttons
-inline constexpr int segment = 36;        // the halves of a segmented choice
-inline constexpr int choice = 56;         // a large choice button
+inline constexpr int control = 40; // buttons
+inline constexpr int segment = 36; // the halves of a segmented choice
+inline constexpr int choice = 56; // a large choice button
 inline constexpr int buttonMinWidth = 120;
 inline constexpr int progressBar = 6;
 inline constexpr int iconSm = 18;
 inline constexpr int iconMd = 22;
-inline constexpr int entryColumn = 440;     // the column of the sign-in and gate pages
+inline constexpr int entryColumn = 440; // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
 } // namespace size
 

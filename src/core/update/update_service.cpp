@@ -56,7 +56,9 @@ UpdateService::UpdateService(std::shared_ptr<PreferencesStore> preferences, QStr
 {
 }
 
-void UpdateService::start() {}
+void UpdateService::start()
+{
+}
 
 bool UpdateService::isUpdateRequired() const
 {

@@ -25,8 +25,8 @@ struct UpdateArtifact {
 struct UpdateManifest {
     QString version;
     QString minSupportedVersion = QStringLiteral("0.0.0");
-    QMap<QString, QString> notes;                // language code -> text
-    QMap<QString, UpdateArtifact> platforms;     // platform name -> artifact
+    QMap<QString, QString> notes; // language code -> text
+    QMap<QString, UpdateArtifact> platforms; // platform name -> artifact
 };
 
 // Compares two versions as major.minor.patch (missing or unreadable parts count as 0): negative, 0 or

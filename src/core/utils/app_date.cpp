@@ -33,7 +33,8 @@ QString AppDate::formatFor(const QDate &date, bool persian, bool weekday)
         return english().toString(date, weekday ? QStringLiteral("dddd, MMMM d, yyyy") : QStringLiteral("MMM d, yyyy"));
     }
     const JalaliYmd j = toJalali(date);
-    QString text = QStringLiteral("%1 %2 %3").arg(j.day).arg(jalaliMonthName(j.month)).arg(j.year, 4, 10, QLatin1Char('0'));
+    QString text =
+        QStringLiteral("%1 %2 %3").arg(j.day).arg(jalaliMonthName(j.month)).arg(j.year, 4, 10, QLatin1Char('0'));
     if (weekday)
         text = faWeekdayLong(date.dayOfWeek()) + QLatin1Char(' ') + text;
     return faDigits(text);

@@ -36,7 +36,7 @@ bool isPlausibleDob(const QDate &birthDate, const QDate &today = QDate::currentD
 // One calendar month, Jalali or Gregorian, as [start, end) with a label.
 struct StatementWindow {
     QDate start; // first day of the month, inclusive
-    QDate end;   // first day of the next month, exclusive
+    QDate end; // first day of the next month, exclusive
     QString label;
 
     static StatementWindow of(const QDate &date, bool jalali);

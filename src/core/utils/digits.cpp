@@ -38,8 +38,8 @@ QString digitsOnly(const QString &text)
 
 bool isInvisibleMark(char16_t c)
 {
-    return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+    return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+        || c == 0xFEFF;
 }
 
 QString removeInvisibleMarks(const QString &text)

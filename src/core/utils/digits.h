@@ -17,6 +17,9 @@ bool isInvisibleMark(char16_t c);
 QString removeInvisibleMarks(const QString &text);
 
 // Persian digits in Persian, the text as it is otherwise.
-inline QString localDigits(const QString &text, bool persian) { return persian ? faDigits(text) : text; }
+inline QString localDigits(const QString &text, bool persian)
+{
+    return persian ? faDigits(text) : text;
+}
 
 } // namespace orvik

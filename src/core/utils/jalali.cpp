@@ -84,8 +84,9 @@ QString jalaliMonthName(int month)
 QString faWeekdayLong(int weekday)
 {
     static const QStringList names{
-        QStringLiteral("دوشنبه"), QStringLiteral("سه\u200Cشنبه"), QStringLiteral("چهارشنبه"), QStringLiteral("پنج\u200Cشنبه"),
-        QStringLiteral("جمعه"),   QStringLiteral("شنبه"),         QStringLiteral("یکشنبه"),
+        QStringLiteral("دوشنبه"),        QStringLiteral("سه\u200Cشنبه"), QStringLiteral("چهارشنبه"),
+        QStringLiteral("پنج\u200Cشنبه"), QStringLiteral("جمعه"),         QStringLiteral("شنبه"),
+        QStringLiteral("یکشنبه"),
     };
     return weekday >= 1 && weekday <= 7 ? names.at(weekday - 1) : QString();
 }
@@ -93,7 +94,8 @@ QString faWeekdayLong(int weekday)
 QString jalaliMonthYear(const QDate &date)
 {
     const JalaliYmd j = toJalali(date);
-    return faDigits(jalaliMonthName(j.month) + QLatin1Char(' ') + QStringLiteral("%1").arg(j.year, 4, 10, QLatin1Char('0')));
+    return faDigits(jalaliMonthName(j.month) + QLatin1Char(' ')
+                    + QStringLiteral("%1").arg(j.year, 4, 10, QLatin1Char('0')));
 }
 
 QList<JalaliMonthCell> jalaliWeekRow(const QDate &date)

@@ -49,9 +49,9 @@ std::optional<QDateTime> SyncDate::parse(const QVariant &value)
 
 std::optional<QDateTime> SyncDate::parse(const QString &text)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[Tt ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?)"
-        R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[Tt ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?)"
+                       R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
     const auto m = iso.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;

@@ -21,7 +21,7 @@ struct EditValue {
 // refuses a typed character; a paste is cut to fit.
 class CodePointLimitFormatter {
 public:
-    explicit CodePointLimitFormatter(int limit) : limit_(limit) {}
+    explicit CodePointLimitFormatter(int limit) : limit_(limit) { }
     int limit() const { return limit_; }
     EditValue format(const EditValue &oldValue, const EditValue &newValue) const;
 

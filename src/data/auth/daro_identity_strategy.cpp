@@ -13,7 +13,8 @@ namespace {
 const QString kTag = QStringLiteral("DaroIdentity");
 }
 
-DaroIdentityStrategy::DaroIdentityStrategy(std::shared_ptr<PreferencesStore> prefs, Resolver resolver, SupabaseClient *client)
+DaroIdentityStrategy::DaroIdentityStrategy(std::shared_ptr<PreferencesStore> prefs, Resolver resolver,
+                                           SupabaseClient *client)
     : prefs_(std::move(prefs)), resolver_(std::move(resolver))
 {
     if (!resolver_)

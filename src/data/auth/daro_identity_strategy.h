@@ -19,7 +19,8 @@ public:
     using Resolver = std::function<QCoro::Task<QString>(QString username)>;
     static inline const QString kCacheKey = QStringLiteral("daro_username_cache_v1");
 
-    DaroIdentityStrategy(std::shared_ptr<PreferencesStore> prefs, Resolver resolver = {}, SupabaseClient *client = nullptr);
+    DaroIdentityStrategy(std::shared_ptr<PreferencesStore> prefs, Resolver resolver = {},
+                         SupabaseClient *client = nullptr);
 
     QCoro::Task<QString> toAuthEmail(QString identifier) override;
     bool offersEmailReset() const override { return false; }

@@ -60,7 +60,8 @@ std::exception_ptr SupabaseAuthRepositoryImpl::handleError(const QString &operat
         socket = true;
     } catch (...) {
     }
-    if (socket || text.contains(QStringLiteral("SocketException")) || text.contains(QStringLiteral("Failed host lookup"))) {
+    if (socket || text.contains(QStringLiteral("SocketException"))
+        || text.contains(QStringLiteral("Failed host lookup"))) {
         AppLogger::error(kTag, operation + QStringLiteral(" — network failure"), error, stack);
         return std::make_exception_ptr(
             AuthFlowException(AuthFlowErrorKind::connectionFailed, AuthFlowException::hostFromNetworkError(text)));
@@ -266,7 +267,8 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::resetWithRecoveryCode(QString username
             AppLogger::info(kTag, QStringLiteral("Recovery-code reset OK"));
         } else {
             const QJsonValue error = body.toObject().value(QStringLiteral("error"));
-            fail(body.isObject() && error.isString() ? error.toString() : QStringLiteral("Invalid username or recovery code."));
+            fail(body.isObject() && error.isString() ? error.toString()
+                                                     : QStringLiteral("Invalid username or recovery code."));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -322,8 +324,9 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::logout()
         AppLogger::info(kTag, QStringLiteral("Signed out successfully"));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Server sign-out unavailable (") + errorText(failure)
-                              + QStringLiteral(") - clearing the local session so the device is signed out regardless"));
+    AppLogger::info(kTag,
+                    QStringLiteral("Server sign-out unavailable (") + errorText(failure)
+                        + QStringLiteral(") - clearing the local session so the device is signed out regardless"));
     try {
         co_await client().auth().signOut();
     } catch (...) {
@@ -347,7 +350,8 @@ QCoro::Task<std::optional<User>> SupabaseAuthRepositoryImpl::getCurrentUser()
         failure = std::current_exception();
     }
     if (failure)
-        AppLogger::info(kTag, QStringLiteral("getCurrentUser() — profile unavailable, using session: ") + errorText(failure));
+        AppLogger::info(kTag,
+                        QStringLiteral("getCurrentUser() — profile unavailable, using session: ") + errorText(failure));
     User user = userOf(id, profile);
     if (!profile || !profile->value(QStringLiteral("display_name")).isString()) {
         const QJsonValue meta = session->user.userMetadata.value(QStringLiteral("display_name"));

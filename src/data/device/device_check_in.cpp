@@ -13,7 +13,9 @@ namespace {
 const QString kTag = QStringLiteral("DeviceGate");
 } // namespace
 
-DeviceCheckIn::DeviceCheckIn(SupabaseClient *client, ClinicSession *session) : client_(client), session_(session) {}
+DeviceCheckIn::DeviceCheckIn(SupabaseClient *client, ClinicSession *session) : client_(client), session_(session)
+{
+}
 
 QJsonObject DeviceCheckIn::requestOf(const std::optional<QJsonObject> &facts, const QString &deviceId,
                                      const QString &clinicId)

@@ -27,7 +27,8 @@ public:
     QCoro::Task<std::optional<DeviceVerdict>> checkIn(std::optional<QJsonObject> facts) override;
 
     // The request body: the facts (device_id filled in when they lack one) and the clinic id.
-    static QJsonObject requestOf(const std::optional<QJsonObject> &facts, const QString &deviceId, const QString &clinicId);
+    static QJsonObject requestOf(const std::optional<QJsonObject> &facts, const QString &deviceId,
+                                 const QString &clinicId);
 
 private:
     SupabaseClient *client_;

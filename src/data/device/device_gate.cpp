@@ -130,8 +130,9 @@ std::optional<DeviceVerdict> DeviceVerdict::fromJson(const QJsonObject &json)
     v.userId = *user;
     v.status = *parsedStatus;
     const QJsonValue reason = json.value(QStringLiteral("wait_reason"));
-    v.waitReason = reason.isString() && reason.toString().trimmed() == QStringLiteral("approval") ? DeviceWaitReason::approval
-                                                                                                  : DeviceWaitReason::none;
+    v.waitReason = reason.isString() && reason.toString().trimmed() == QStringLiteral("approval")
+        ? DeviceWaitReason::approval
+        : DeviceWaitReason::none;
     v.issuedAt = issuedAt->toUTC();
     return v;
 }
@@ -235,7 +236,8 @@ struct DeviceGate::State {
                 else
                     AppLogger::info(kTag, QStringLiteral("device facts not ready within 1 s; checking in without them"));
             } catch (const std::exception &e) {
-                AppLogger::info(kTag, QStringLiteral("device facts failed (%1); checking in without them").arg(errorTypeName(e)));
+                AppLogger::info(
+                    kTag, QStringLiteral("device facts failed (%1); checking in without them").arg(errorTypeName(e)));
             } catch (...) {
                 AppLogger::info(kTag, QStringLiteral("device facts failed; checking in without them"));
             }
@@ -309,7 +311,9 @@ std::unique_ptr<DeviceGate> &processGate()
 }
 } // namespace
 
-DeviceGate::DeviceGate(DeviceGateOptions options) : d(std::make_shared<State>(std::move(options))) {}
+DeviceGate::DeviceGate(DeviceGateOptions options) : d(std::make_shared<State>(std::move(options)))
+{
+}
 
 DeviceGate::~DeviceGate()
 {
@@ -355,8 +359,8 @@ void DeviceGate::expectDeviceVerdict(const QString &clinicId, bool previouslyRem
 {
     bool counts = false;
     if (previouslyRemoved) {
-        counts = d->lastAnswered && d->lastAnswered->clinicId == clinicId
-            && sameDeviceUser(d->lastAnswered->userId, userId);
+        counts =
+            d->lastAnswered && d->lastAnswered->clinicId == clinicId && sameDeviceUser(d->lastAnswered->userId, userId);
     } else {
         counts = d->verdict && (d->verdict->clinicId.isEmpty() || d->verdict->clinicId == clinicId)
             && sameDeviceUser(d->verdict->userId, userId);

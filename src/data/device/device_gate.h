@@ -48,8 +48,8 @@ public:
 };
 
 struct DeviceGateOptions {
-    std::shared_ptr<DeviceVerdictSource> source;     // none: the backend's "device-check-in" function
-    std::shared_ptr<PreferencesStore> preferences;   // none: the registry's; where the verdict is kept
+    std::shared_ptr<DeviceVerdictSource> source; // none: the backend's "device-check-in" function
+    std::shared_ptr<PreferencesStore> preferences; // none: the registry's; where the verdict is kept
     Clock *clock = &Clock::system();
 };
 

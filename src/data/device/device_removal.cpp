@@ -100,8 +100,8 @@ QCoro::Task<DeviceRemovalOutcome> DeviceRemoval::run(Steps steps)
             failure = std::current_exception();
         }
         if (failure) {
-            AppLogger::error(kTag, QStringLiteral("removed device: the local wipe failed; staying at the gate"), failure,
-                             errorStackTrace(failure));
+            AppLogger::error(kTag, QStringLiteral("removed device: the local wipe failed; staying at the gate"),
+                             failure, errorStackTrace(failure));
             co_return DeviceRemovalOutcome::wipeFailed;
         }
     }

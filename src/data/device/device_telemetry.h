@@ -18,8 +18,8 @@ public:
     static QCoro::Task<std::optional<QJsonObject>> build();
 
     // The parts, given (tests) rather than read from this machine.
-    static std::optional<QJsonObject> factsOf(const QString &deviceId, const QByteArray &machineId, const QString &platform,
-                                              const QString &appVersion, const QString &region);
+    static std::optional<QJsonObject> factsOf(const QString &deviceId, const QByteArray &machineId,
+                                              const QString &platform, const QString &appVersion, const QString &region);
     // The machine id as it leaves the device: hashed for this application, never the raw id; empty for none.
     static QString hardwareIdOf(const QByteArray &machineId);
 };

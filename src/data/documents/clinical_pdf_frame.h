@@ -28,8 +28,7 @@ inline const QColor kDisclaimerGrey = QColor(0x75, 0x75, 0x75);
 // The shared labels of one document language.
 struct Labels {
     bool fa = false;
-    QString patient, date, disclaimer, surface, condition, chartCaption, odontogramTitle, nothingRecorded, tooth,
-        status;
+    QString patient, date, disclaimer, surface, condition, chartCaption, odontogramTitle, nothingRecorded, tooth, status;
     static Labels of(bool fa);
 };
 

@@ -120,8 +120,8 @@ PdfLetterhead::PdfLetterhead(const ClinicConfig &config, DownloadSigner signer, 
 
 QCoro::Task<std::optional<QByteArray>> PdfLetterhead::documentLogoBytes()
 {
-    const QString url = config_.documentLogoUrl.trimmed().isEmpty() ? config_.logoUrl.trimmed()
-                                                                      : config_.documentLogoUrl.trimmed();
+    const QString url =
+        config_.documentLogoUrl.trimmed().isEmpty() ? config_.logoUrl.trimmed() : config_.documentLogoUrl.trimmed();
     if (url.isEmpty())
         co_return std::nullopt;
     if (url == logoCache().url && !logoCache().bytes.isEmpty())
@@ -134,12 +134,16 @@ QCoro::Task<std::optional<QByteArray>> PdfLetterhead::documentLogoBytes()
             co_return bytes;
         }
     } catch (const std::exception &e) {
-        AppLogger::info(QStringLiteral("PdfLetterhead"), QStringLiteral("logo fetch failed: ") + withoutQuery(errorText(e)));
+        AppLogger::info(QStringLiteral("PdfLetterhead"),
+                        QStringLiteral("logo fetch failed: ") + withoutQuery(errorText(e)));
     }
     co_return std::nullopt;
 }
 
-void PdfLetterhead::resetLogoCache() { logoCache() = {}; }
+void PdfLetterhead::resetLogoCache()
+{
+    logoCache() = {};
+}
 
 bool PdfLetterhead::_contactRtl(const QString &address, bool fa)
 {

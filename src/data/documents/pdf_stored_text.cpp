@@ -4,7 +4,10 @@ namespace orvik {
 
 namespace {
 
-bool isLetter(char32_t cp) { return QChar::isLetter(cp); }
+bool isLetter(char32_t cp)
+{
+    return QChar::isLetter(cp);
+}
 
 } // namespace
 
@@ -24,7 +27,10 @@ std::optional<bool> firstStrongIsRtl(const QString &text)
     return std::nullopt;
 }
 
-bool pdfTextDirectionOf(const QString &text, bool fa) { return firstStrongIsRtl(text).value_or(fa); }
+bool pdfTextDirectionOf(const QString &text, bool fa)
+{
+    return firstStrongIsRtl(text).value_or(fa);
+}
 
 std::optional<bool> pdfTextDirectionOf(const QString &text)
 {
@@ -67,8 +73,7 @@ bool pdfLabelledIsRow(const QString &value, bool fa, bool hasLabelStyle)
     return hasLabelStyle || (direction && *direction != fa);
 }
 
-pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa,
-                            std::optional<pdf::TextStyle> labelStyle)
+pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa, std::optional<pdf::TextStyle> labelStyle)
 {
     if (!pdfLabelledIsRow(value, fa, labelStyle.has_value()))
         return pdf::text(label + QStringLiteral(": ") + value);
@@ -76,7 +81,10 @@ pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa,
                      pdf::expanded(pdfStoredText(value, fa))});
 }
 
-QString pdfLtrRun(const QString &text, bool fa) { return fa ? kLre + text + kPdf : text; }
+QString pdfLtrRun(const QString &text, bool fa)
+{
+    return fa ? kLre + text + kPdf : text;
+}
 
 QString pdfRun(const QString &text, bool fa)
 {

@@ -78,12 +78,13 @@ struct PlanLabels {
 QString PlanLabels::claimed(int n) const
 {
     if (fa)
-        return faDigits(QString::number(n)) +
-               QStringLiteral(" خدمت از این طرح پیش\u200Cتر در مطالبهٔ بیمه از همین بیمه\u200Cگر آمده و در این برآورد "
-                              "حساب نشده است.");
+        return faDigits(QString::number(n))
+            + QStringLiteral(" خدمت از این طرح پیش\u200Cتر در مطالبهٔ بیمه از همین بیمه\u200Cگر آمده و در این برآورد "
+                             "حساب نشده است.");
     if (n == 1)
         return QStringLiteral("1 line is already on a claim to this insurer and is not in this estimate.");
-    return QString::number(n) + QStringLiteral(" lines are already on a claim to this insurer and are not in this estimate.");
+    return QString::number(n)
+        + QStringLiteral(" lines are already on a claim to this insurer and are not in this estimate.");
 }
 
 ElementPtr atEnd(const QString &content, TextStyle style = {})
@@ -123,13 +124,13 @@ QList<QStringList> ClinicalPdf::planItemRows(const QList<TreatmentPlanItem> &ite
         else if (status == PlanLineStatus::completed)
             status = l.completed;
         const QString acceptance = resolveItemAcceptance(item);
-        const QString decision = acceptance == PlanItemAcceptance::accepted   ? l.accepted
-                                 : acceptance == PlanItemAcceptance::declined ? l.declined
-                                                                              : l.undecided;
-        const std::vector<QString> cells{
-            config.procedureCatalog.displayName(item.procedureCode, fa, fallback),
-            item.toothNumber ? toothLabel(*item.toothNumber, config.toothNumbering, fa) : QStringLiteral("—"),
-            config.money(fa, item.fee), status, decision};
+        const QString decision = acceptance == PlanItemAcceptance::accepted ? l.accepted
+            : acceptance == PlanItemAcceptance::declined                    ? l.declined
+                                                                            : l.undecided;
+        const std::vector<QString> cells{config.procedureCatalog.displayName(item.procedureCode, fa, fallback),
+                                         item.toothNumber ? toothLabel(*item.toothNumber, config.toothNumbering, fa)
+                                                          : QStringLiteral("—"),
+                                         config.money(fa, item.fee), status, decision};
         const auto laid = clinical_pdf::laidOut(cells, fa);
         rows.append(QStringList(laid.begin(), laid.end()));
     }

@@ -46,8 +46,7 @@ QCoro::Task<QStringList> storedPatientOf(std::shared_ptr<db::AppDatabase> db, co
     co_return QStringList{row->text(QStringLiteral("patient_id"))};
 }
 
-PatientsOf writtenAndStored(std::shared_ptr<db::AppDatabase> db, const db::TableDef &table, QString id,
-                            QString patientId)
+PatientsOf writtenAndStored(std::shared_ptr<db::AppDatabase> db, const db::TableDef &table, QString id, QString patientId)
 {
     const db::TableDef *t = &table;
     return [db, t, id, patientId]() -> QCoro::Task<QStringList> {
@@ -78,9 +77,9 @@ QCoro::Task<bool> enqueueStored(WriteScope &write, const db::TableDef &table, QS
     co_return true;
 }
 
-QCoro::Task<store::PullDecision> applyRemoteAdjusted(db::AppDatabase &db, SyncEngine &engine,
-                                                     const db::TableDef &table, QJsonObject row, QString clinicId,
-                                                     store::RemoteRowForm form, PullAdjust adjust)
+QCoro::Task<store::PullDecision> applyRemoteAdjusted(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
+                                                     QJsonObject row, QString clinicId, store::RemoteRowForm form,
+                                                     PullAdjust adjust)
 {
     const QString id = store::remoteRowId(table, row);
     store::PullFacts facts;

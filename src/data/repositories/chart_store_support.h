@@ -38,16 +38,14 @@ PatientsOf writtenAndStored(std::shared_ptr<db::AppDatabase> db, const db::Table
                             QString patientId);
 
 // Reads the row back inside the write and queues it keyed by SQL names, `except` left out, stamped in full.
-QCoro::Task<bool> enqueueStored(WriteScope &write, const db::TableDef &table, QString id,
-                                QStringList except = {});
+QCoro::Task<bool> enqueueStored(WriteScope &write, const db::TableDef &table, QString id, QStringList except = {});
 json::Object stamped(json::Object payload, const QDateTime &now);
 
 // The frame's pull rule; a written row is built by companionFromRemote with `form` and then handed to
 // `adjust` with the pulled row and the local one (none for a new row).
-using PullAdjust =
-    std::function<void(db::Companion &, const json::Object &, const std::optional<db::TableRow> &)>;
-QCoro::Task<store::PullDecision> applyRemoteAdjusted(db::AppDatabase &db, SyncEngine &engine,
-                                                     const db::TableDef &table, QJsonObject row, QString clinicId,
-                                                     store::RemoteRowForm form, PullAdjust adjust);
+using PullAdjust = std::function<void(db::Companion &, const json::Object &, const std::optional<db::TableRow> &)>;
+QCoro::Task<store::PullDecision> applyRemoteAdjusted(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table,
+                                                     QJsonObject row, QString clinicId, store::RemoteRowForm form,
+                                                     PullAdjust adjust);
 
 } // namespace orvik::chart

@@ -23,6 +23,9 @@ QString permissionsText(const QJsonValue &permissions)
     return QStringLiteral("{}");
 }
 
-QString roleRowId(const QString &clinicId, const QString &role) { return clinicId + u':' + role; }
+QString roleRowId(const QString &clinicId, const QString &role)
+{
+    return clinicId + u':' + role;
+}
 
 } // namespace orvik::clinic_role_mapping

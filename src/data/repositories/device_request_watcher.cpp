@@ -29,7 +29,10 @@ QString errorOf(const std::exception_ptr &failure)
     }
 }
 
-bool isPersian(const AppLocalizations &l10n) { return l10n.localeName() == QStringLiteral("fa"); }
+bool isPersian(const AppLocalizations &l10n)
+{
+    return l10n.localeName() == QStringLiteral("fa");
+}
 
 std::shared_ptr<DeviceRequestWatcher> &sharedSlot()
 {
@@ -47,11 +50,8 @@ Observable<std::shared_ptr<DeviceRequestWatcher>> &builtSlot()
 DeviceRequestWatcher::DeviceRequestWatcher(std::shared_ptr<DeviceRepository> devices,
                                            std::shared_ptr<NotificationService> notifications, LocaleLookup locale,
                                            InstallIdLookup installId, PeopleLookup people)
-    : devices_(std::move(devices)),
-      notifications_(std::move(notifications)),
-      locale_(std::move(locale)),
-      installIdLookup_(std::move(installId)),
-      people_(std::move(people))
+    : devices_(std::move(devices)), notifications_(std::move(notifications)), locale_(std::move(locale)),
+      installIdLookup_(std::move(installId)), people_(std::move(people))
 {
     setLocaleLookup(std::move(locale_));
     if (!installIdLookup_)
@@ -100,7 +100,10 @@ std::shared_ptr<DeviceRequestWatcher> DeviceRequestWatcher::shared()
     return slot;
 }
 
-const Observable<std::shared_ptr<DeviceRequestWatcher>> &DeviceRequestWatcher::built() { return builtSlot(); }
+const Observable<std::shared_ptr<DeviceRequestWatcher>> &DeviceRequestWatcher::built()
+{
+    return builtSlot();
+}
 
 void DeviceRequestWatcher::unfollowShared()
 {
@@ -173,12 +176,11 @@ void DeviceRequestWatcher::start()
         auto stream = devices_->watchClinicDevices();
         // Mark running before the first list can arrive: a watch may emit synchronously.
         subscription_.emplace();
-        auto sub = stream.listen([self, generation](const QList<DeviceRecord> &records) {
-                                     self->queueFrame(records, generation);
-                                 },
-                                 [](const std::exception_ptr &error) {
-                                     AppLogger::info(kTag, QStringLiteral("stream error: ") + errorOf(error));
-                                 });
+        auto sub = stream.listen(
+            [self, generation](const QList<DeviceRecord> &records) { self->queueFrame(records, generation); },
+            [](const std::exception_ptr &error) {
+                AppLogger::info(kTag, QStringLiteral("stream error: ") + errorOf(error));
+            });
         if (generation_ == generation)
             subscription_.emplace(std::move(sub));
     } catch (...) {

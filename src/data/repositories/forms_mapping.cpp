@@ -80,7 +80,10 @@ db::Companion templateRow(const FormTemplate &tmpl, const QString &clinicId, con
     return c;
 }
 
-json::Object templatePayload(const db::TableRow &row) { return forms_store::payloadOf(row, {}); }
+json::Object templatePayload(const db::TableRow &row)
+{
+    return forms_store::payloadOf(row, {});
+}
 
 // ---- form submissions ----
 
@@ -127,8 +130,7 @@ db::Companion submissionRow(const FormSubmission &s, const QString &clinicId)
     setOptional(c, QStringLiteral("signed_at"), s.signedAt);
     setOptional(c, QStringLiteral("signer_name"), s.signerName);
     setOptional(c, QStringLiteral("signer_relation"),
-                s.signerRelation ? std::optional<QString>(FormSignerRelationX::code(*s.signerRelation))
-                                 : std::nullopt);
+                s.signerRelation ? std::optional<QString>(FormSignerRelationX::code(*s.signerRelation)) : std::nullopt);
     setOptional(c, kSignaturePath, s.signaturePath);
     setOptional(c, QStringLiteral("signature_url"), s.signatureUrl);
     c.set(QStringLiteral("notes"), s.notes);
@@ -188,7 +190,10 @@ db::Companion intakeRow(const IntakeForm &f, const QString &clinicId)
     return c;
 }
 
-json::Object intakePayload(const db::TableRow &row) { return forms_store::payloadOf(row, {kSignaturePath}); }
+json::Object intakePayload(const db::TableRow &row)
+{
+    return forms_store::payloadOf(row, {kSignaturePath});
+}
 
 // ---- pending intakes ----
 
@@ -253,7 +258,10 @@ db::Companion consentRow(const Consent &consent, const QString &clinicId)
     return c;
 }
 
-json::Object consentPayload(const db::TableRow &row) { return forms_store::payloadOf(row, {kSignaturePath}); }
+json::Object consentPayload(const db::TableRow &row)
+{
+    return forms_store::payloadOf(row, {kSignaturePath});
+}
 
 // ---- alerts ----
 
@@ -301,7 +309,10 @@ db::Companion alertRow(const Alert &alert, const QString &clinicId)
     return c;
 }
 
-json::Object alertPayload(const db::TableRow &row) { return forms_store::payloadOf(row, {}); }
+json::Object alertPayload(const db::TableRow &row)
+{
+    return forms_store::payloadOf(row, {});
+}
 
 // ---- alert receipts ----
 
@@ -315,6 +326,9 @@ AlertReceipt receiptOf(const db::TableRow &row)
     return r;
 }
 
-json::Object receiptPayload(const db::TableRow &row) { return forms_store::payloadOf(row, {}); }
+json::Object receiptPayload(const db::TableRow &row)
+{
+    return forms_store::payloadOf(row, {});
+}
 
 } // namespace orvik::forms_mapping

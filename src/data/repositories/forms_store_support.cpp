@@ -203,6 +203,9 @@ QStringList decodeCodeList(const QString &text)
     return out;
 }
 
-QString encodeCodeList(const QStringList &codes) { return json::Value::fromStrings(codes).toJson(); }
+QString encodeCodeList(const QStringList &codes)
+{
+    return json::Value::fromStrings(codes).toJson();
+}
 
 } // namespace orvik::forms_store

@@ -60,13 +60,15 @@ InventoryTransaction inventoryTxnFromRow(const db::TableRow &row)
     return t;
 }
 
-InventoryLedgerStore::InventoryLedgerStore(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                           ClinicSession &session)
+InventoryLedgerStore::InventoryLedgerStore(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
     : db_(std::move(db)), engine_(engine), session_(session), chain_(chainOf(db_))
 {
 }
 
-QString InventoryLedgerStore::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString InventoryLedgerStore::newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 void InventoryLedgerStore::checkInt4(qint64 value, const QString &name)
 {
@@ -136,8 +138,8 @@ QCoro::Task<bool> InventoryLedgerStore::appendIn(WriteScope &write, Movement m, 
 
 QCoro::Task<QList<InventoryTransaction>> InventoryLedgerStore::liveRows(db::SqlExecutor &tx, QString itemId)
 {
-    auto reading = tx.select(db::inventoryTransactionsTable(), QStringLiteral("item_id = ? AND deleted = 0"),
-                             QVariantList{itemId});
+    auto reading =
+        tx.select(db::inventoryTransactionsTable(), QStringLiteral("item_id = ? AND deleted = 0"), QVariantList{itemId});
     const auto rows = co_await std::move(reading);
     QList<InventoryTransaction> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
@@ -245,23 +247,22 @@ QCoro::Task<> InventoryLedgerStore::applyRemoteRow(QJsonObject row)
 
     const inventory::PulledValues pulled(table, row);
     const QDateTime deviceNow = QDateTime::currentDateTime();
-    const QDateTime updatedAt =
-        pulled.date(QStringLiteral("updated_at"))
-            .value_or(local ? local->dateTime(QStringLiteral("updated_at")) : deviceNow);
-    const QString itemId = pulled.text(QStringLiteral("item_id"))
-                               .value_or(local ? local->text(QStringLiteral("item_id")) : QString());
+    const QDateTime updatedAt = pulled.date(QStringLiteral("updated_at"))
+                                    .value_or(local ? local->dateTime(QStringLiteral("updated_at")) : deviceNow);
+    const QString itemId =
+        pulled.text(QStringLiteral("item_id")).value_or(local ? local->text(QStringLiteral("item_id")) : QString());
     const qint64 delta = pulled.integer(QStringLiteral("delta")).value_or(localDelta);
-    const bool deleted = pulled.boolean(QStringLiteral("deleted"))
-                             .value_or(local ? local->boolean(QStringLiteral("deleted")) : false);
+    const bool deleted =
+        pulled.boolean(QStringLiteral("deleted")).value_or(local ? local->boolean(QStringLiteral("deleted")) : false);
     const qint64 resulting = pulled.integer(QStringLiteral("resulting_qty"))
                                  .value_or(local ? local->integer(QStringLiteral("resulting_qty")) : 0);
     const QString reason = pulled.text(QStringLiteral("reason"))
                                .value_or(local ? local->text(QStringLiteral("reason")) : QStringLiteral("adjust"));
     const std::optional<QString> note = pulled.has(QStringLiteral("note"))
-                                            ? pulled.text(QStringLiteral("note"))
-                                            : (local ? local->textOrNull(QStringLiteral("note")) : std::nullopt);
-    const QDateTime at = pulled.date(QStringLiteral("at"))
-                             .value_or(local ? local->dateTime(QStringLiteral("at")) : deviceNow);
+        ? pulled.text(QStringLiteral("note"))
+        : (local ? local->textOrNull(QStringLiteral("note")) : std::nullopt);
+    const QDateTime at =
+        pulled.date(QStringLiteral("at")).value_or(local ? local->dateTime(QStringLiteral("at")) : deviceNow);
     const QString clinicId = pulled.text(QStringLiteral("clinic_id"))
                                  .value_or(local ? local->text(QStringLiteral("clinic_id")) : session_.clinicId);
 
@@ -278,9 +279,9 @@ QCoro::Task<> InventoryLedgerStore::applyRemoteRow(QJsonObject row)
         .set(QStringLiteral("deleted"), deleted);
     const qint64 oldShare = localLive ? localDelta : 0;
     const qint64 newShare = deleted ? 0 : delta;
-    const std::optional<QString> movedFrom =
-        local && local->text(QStringLiteral("item_id")) != itemId ? local->textOrNull(QStringLiteral("item_id"))
-                                                                  : std::nullopt;
+    const std::optional<QString> movedFrom = local && local->text(QStringLiteral("item_id")) != itemId
+        ? local->textOrNull(QStringLiteral("item_id"))
+        : std::nullopt;
     std::function<QCoro::Task<>(db::SqlExecutor &)> applying = [values, id, itemId, movedFrom, oldShare,
                                                                 newShare](db::SqlExecutor &tx) -> QCoro::Task<> {
         auto upserting = tx.insertOrUpdate(values);

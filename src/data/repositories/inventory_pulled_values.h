@@ -14,7 +14,7 @@ namespace orvik::inventory {
 
 class PulledValues {
 public:
-    PulledValues(const db::TableDef &table, const QJsonObject &row) : table_(table), row_(row) {}
+    PulledValues(const db::TableDef &table, const QJsonObject &row) : table_(table), row_(row) { }
 
     bool has(const QString &key) const { return row_.contains(key); }
     std::optional<QString> text(const QString &key) const;

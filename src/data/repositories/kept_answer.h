@@ -25,7 +25,7 @@ class KeptAnswer {
 public:
     using Lookup = std::function<QCoro::Task<T>()>;
 
-    KeptAnswer(Lookup lookup, bool keepFailure) : lookup_(std::move(lookup)), keepFailure_(keepFailure) {}
+    KeptAnswer(Lookup lookup, bool keepFailure) : lookup_(std::move(lookup)), keepFailure_(keepFailure) { }
 
     QCoro::Task<T> get()
     {

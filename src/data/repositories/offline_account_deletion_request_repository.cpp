@@ -134,8 +134,8 @@ QCoro::Task<> OfflineAccountDeletionRequestRepository::applyRemote(QJsonObject r
 {
     // Missing texts take the column defaults ("pending", empty texts); a pulled "deleted" true is
     // kept as a soft deletion, a realtime deletion mark removes the row.
-    auto applying =
-        store::applyRemoteByDefault(*db_, engine_, db::accountDeletionRequestsTable(), std::move(row), session_.clinicId);
+    auto applying = store::applyRemoteByDefault(*db_, engine_, db::accountDeletionRequestsTable(), std::move(row),
+                                                session_.clinicId);
     co_await std::move(applying);
 }
 

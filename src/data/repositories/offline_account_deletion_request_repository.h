@@ -12,9 +12,8 @@ namespace orvik {
 
 // The clinic's account deletion requests: filed and withdrawn here by the owner, answered on the
 // backend. The device gate never stops these writes, so a blocked device can still ask.
-class OfflineAccountDeletionRequestRepository final : public AccountDeletionRequestRepository,
-                                                      public SyncTableHandler {
-    struct Token {};
+class OfflineAccountDeletionRequestRepository final : public AccountDeletionRequestRepository, public SyncTableHandler {
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineAccountDeletionRequestRepository>

@@ -66,8 +66,8 @@ Stream<QList<Alert>> OfflineAlertRepository::watchAlerts()
 
 QCoro::Task<> OfflineAlertRepository::save(Alert alert)
 {
-    auto saving = forms_store::saveRow(engine_, forms_mapping::alertRow(alert, session_.clinicId),
-                                       &forms_mapping::alertPayload);
+    auto saving =
+        forms_store::saveRow(engine_, forms_mapping::alertRow(alert, session_.clinicId), &forms_mapping::alertPayload);
     co_await std::move(saving);
 }
 
@@ -75,9 +75,9 @@ QCoro::Task<> OfflineAlertRepository::resolve(QString id, QDateTime at)
 {
     db::Companion changes(db::alertsTable());
     changes.set(QStringLiteral("resolved_at"), at);
-    auto resolving = forms_store::updateRow(engine_, std::move(id), std::move(changes),
-                                            QStringLiteral("resolved_at IS NULL"), QVariantList(),
-                                            &forms_mapping::alertPayload);
+    auto resolving =
+        forms_store::updateRow(engine_, std::move(id), std::move(changes), QStringLiteral("resolved_at IS NULL"),
+                               QVariantList(), &forms_mapping::alertPayload);
     co_await std::move(resolving);
 }
 
@@ -89,8 +89,8 @@ QCoro::Task<int> OfflineAlertRepository::purgeResolvedBefore(QDateTime cutoff)
     SyncEngine::WriteBody body = [cutoff, purged](WriteScope &write) -> QCoro::Task<> {
         const auto &alerts = db::alertsTable();
         const auto &receipts = db::alertReceiptsTable();
-        auto selecting = write.db().select(alerts, QStringLiteral("deleted = 0 AND resolved_at IS NOT NULL AND resolved_at < ?"),
-                                           QVariantList{cutoff});
+        auto selecting = write.db().select(
+            alerts, QStringLiteral("deleted = 0 AND resolved_at IS NOT NULL AND resolved_at < ?"), QVariantList{cutoff});
         const auto rows = co_await std::move(selecting);
         for (const auto &row : rows) {
             const QString id = row.text(QStringLiteral("id"));
@@ -102,7 +102,8 @@ QCoro::Task<int> OfflineAlertRepository::purgeResolvedBefore(QDateTime cutoff)
             auto rereading = write.db().selectOne(alerts, kById, QVariantList{id});
             const auto stored = co_await std::move(rereading);
             if (stored) {
-                auto queueing = write.enqueueUpsert(alerts.sqlName, id, forms_store::stamped(forms_mapping::alertPayload(*stored), write.now()));
+                auto queueing = write.enqueueUpsert(
+                    alerts.sqlName, id, forms_store::stamped(forms_mapping::alertPayload(*stored), write.now()));
                 co_await std::move(queueing);
             }
             auto selectingReceipts =
@@ -120,7 +121,8 @@ QCoro::Task<int> OfflineAlertRepository::purgeResolvedBefore(QDateTime cutoff)
                 if (!storedReceipt)
                     continue;
                 auto queueingReceipt =
-                    write.enqueueUpsert(receipts.sqlName, receiptId, forms_store::stamped(forms_mapping::receiptPayload(*storedReceipt), write.now()));
+                    write.enqueueUpsert(receipts.sqlName, receiptId,
+                                        forms_store::stamped(forms_mapping::receiptPayload(*storedReceipt), write.now()));
                 co_await std::move(queueingReceipt);
             }
         }
@@ -169,8 +171,7 @@ QCoro::Task<bool> OfflineAlertRepository::countsForCurrentRaising(std::optional<
 }
 
 QCoro::Task<> OfflineAlertRepository::writeReceipt(WriteStamp stamp, QString alertId, QString userId,
-                                                   std::optional<QDateTime> readAt,
-                                                   std::optional<QDateTime> dismissedAt)
+                                                   std::optional<QDateTime> readAt, std::optional<QDateTime> dismissedAt)
 {
     db::Companion values(db::alertReceiptsTable());
     values.set(QStringLiteral("id"), AlertReceipt::receiptId(alertId, userId));
@@ -179,7 +180,8 @@ QCoro::Task<> OfflineAlertRepository::writeReceipt(WriteStamp stamp, QString ale
     values.set(QStringLiteral("read_at"), readAt ? QVariant(*readAt) : QVariant());
     values.set(QStringLiteral("dismissed_at"), dismissedAt ? QVariant(*dismissedAt) : QVariant());
     values.set(QStringLiteral("clinic_id"), session_.clinicId);
-    auto saving = forms_store::saveRowStamped(engine_, std::move(stamp), std::move(values), &forms_mapping::receiptPayload);
+    auto saving =
+        forms_store::saveRowStamped(engine_, std::move(stamp), std::move(values), &forms_mapping::receiptPayload);
     co_await std::move(saving);
 }
 

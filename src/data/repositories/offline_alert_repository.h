@@ -13,7 +13,7 @@ namespace orvik {
 // The alerts table and, through a second handler, alert_receipts. Both are machine-made: the engine writes no
 // audit row for them and never counts their queued changes as the user's unsent work.
 class OfflineAlertRepository final : public AlertRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers its two handlers with the engine.

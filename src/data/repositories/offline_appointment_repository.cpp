@@ -24,18 +24,26 @@ const QString kAnyId = QStringLiteral("id = ?");
 const QString kAscending = QStringLiteral("start_time ASC");
 const QString kDescending = QStringLiteral("start_time DESC");
 
-QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant orNull(const std::optional<QDateTime> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant orNull(const std::optional<int> &v) { return v ? QVariant(qint64(*v)) : QVariant(); }
+QVariant orNull(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+QVariant orNull(const std::optional<QDateTime> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+QVariant orNull(const std::optional<int> &v)
+{
+    return v ? QVariant(qint64(*v)) : QVariant();
+}
 
 std::optional<OfflineAppointmentRepository::StoredAxes> storedAxesOf(const std::optional<db::TableRow> &row)
 {
     if (!row)
         return std::nullopt;
-    return OfflineAppointmentRepository::StoredAxes{row->dateTime(QStringLiteral("start_time")),
-                                                    row->text(QStringLiteral("visit_status")),
-                                                    row->text(QStringLiteral("confirmation_status")),
-                                                    row->dateTimeOrNull(QStringLiteral("arrived_at"))};
+    return OfflineAppointmentRepository::StoredAxes{
+        row->dateTime(QStringLiteral("start_time")), row->text(QStringLiteral("visit_status")),
+        row->text(QStringLiteral("confirmation_status")), row->dateTimeOrNull(QStringLiteral("arrived_at"))};
 }
 
 std::optional<int> visitNumberOf(const db::TableRow &row)
@@ -116,9 +124,9 @@ OfflineAppointmentRepository::Axes OfflineAppointmentRepository::savedAxes(const
         } else {
             if (axes.confirmation == ConfirmationStatus::normalize(stored->confirmationStatus))
                 axes.confirmation = ConfirmationStatus::unconfirmed;
-            if (axes.visit == VisitStatus::confirmed &&
-                VisitStatus::normalize(stored->visitStatus) == VisitStatus::confirmed &&
-                axes.confirmation != ConfirmationStatus::confirmed) {
+            if (axes.visit == VisitStatus::confirmed
+                && VisitStatus::normalize(stored->visitStatus) == VisitStatus::confirmed
+                && axes.confirmation != ConfirmationStatus::confirmed) {
                 axes.visit = VisitStatus::scheduled;
                 axes.legacy = VisitStatus::toLegacy(VisitStatus::scheduled);
             }
@@ -164,9 +172,10 @@ json::Object OfflineAppointmentRepository::statusPayload(const db::TableRow &sto
                                                          const std::optional<QDateTime> &arrivedAt,
                                                          const QDateTime &updatedAt)
 {
-    json::Object payload = store::payloadOfColumns(
-        stored, {QStringLiteral("id"), QStringLiteral("clinic_id"), QStringLiteral("patient_id"),
-                 QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("operatory_id")});
+    json::Object payload = store::payloadOfColumns(stored,
+                                                   {QStringLiteral("id"), QStringLiteral("clinic_id"),
+                                                    QStringLiteral("patient_id"), QStringLiteral("start_time"),
+                                                    QStringLiteral("end_time"), QStringLiteral("operatory_id")});
     payload.insert(QStringLiteral("status"), legacy);
     payload.insert(QStringLiteral("visit_status"), visit);
     payload.insert(QStringLiteral("confirmation_status"), confirmation);
@@ -180,7 +189,10 @@ bool OfflineAppointmentRepository::sameStart(const QDateTime &a, const QDateTime
     return std::llabs(a.msecsTo(b)) < 1000;
 }
 
-bool OfflineAppointmentRepository::sameDay(const QDateTime &a, const QDateTime &b) { return a.date() == b.date(); }
+bool OfflineAppointmentRepository::sameDay(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() == b.date();
+}
 
 bool OfflineAppointmentRepository::onSite(const QString &status)
 {
@@ -296,8 +308,8 @@ QCoro::Task<> OfflineAppointmentRepository::saveAppointment(Appointment appointm
         auto readingStored = write.db().selectOne(db::appointmentsTable(), kAnyId, QVariantList{appointment.id});
         *prior = co_await std::move(readingStored);
         const auto &stored = *prior;
-        const Axes axes = savedAxes(appointment.status, appointment.confirmationStatus, appointment.startTime,
-                                    storedAxesOf(stored));
+        const Axes axes =
+            savedAxes(appointment.status, appointment.confirmationStatus, appointment.startTime, storedAxesOf(stored));
         *visit = axes.visit;
         std::optional<QDateTime> movedTo;
         if (stored && !sameStart(stored->dateTime(QStringLiteral("start_time")), appointment.startTime))
@@ -351,8 +363,7 @@ QCoro::Task<> OfflineAppointmentRepository::setConfirmationStatus(QString id, QS
     co_await std::move(writing);
 }
 
-QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optional<QString> v,
-                                                        std::optional<QString> c)
+QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optional<QString> v, std::optional<QString> c)
 {
     const WriteStamp stamp = store::beginWrite(engine_, kTable);
     assertMaySchedule();
@@ -373,8 +384,8 @@ QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optiona
             confirmation = *c;
         else if (v == VisitStatus::confirmed)
             confirmation = confirmedByVisit(storedConfirmation);
-        const auto arrival = arrivalStamp(storedVisit, row->dateTimeOrNull(QStringLiteral("arrived_at")), write.now(),
-                                          *visit);
+        const auto arrival =
+            arrivalStamp(storedVisit, row->dateTimeOrNull(QStringLiteral("arrived_at")), write.now(), *visit);
         db::Companion changes(db::appointmentsTable());
         changes.set(QStringLiteral("status"), legacy)
             .set(QStringLiteral("visit_status"), *visit)
@@ -392,7 +403,8 @@ QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optiona
             payload.insert(QStringLiteral("status"), legacy);
             payload.insert(QStringLiteral("visit_status"), *visit);
             payload.insert(QStringLiteral("confirmation_status"), confirmation);
-            payload.insert(QStringLiteral("arrived_at"), arrival ? json::Value(SyncDate::toIso(*arrival)) : json::Value());
+            payload.insert(QStringLiteral("arrived_at"),
+                           arrival ? json::Value(SyncDate::toIso(*arrival)) : json::Value());
             payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
             payload.insert(QStringLiteral("deleted"), false);
         } else {
@@ -428,9 +440,10 @@ QCoro::Task<> OfflineAppointmentRepository::deleteAppointment(QString id)
         payload.insert(QStringLiteral("id"), id);
         if (*prior) {
             const json::Object stored = store::payloadOfColumns(
-                **prior, {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
-                          QStringLiteral("operatory_id"), QStringLiteral("status"), QStringLiteral("clinic_id"),
-                          QStringLiteral("created_at")});
+                **prior,
+                {QStringLiteral("patient_id"), QStringLiteral("start_time"), QStringLiteral("end_time"),
+                 QStringLiteral("operatory_id"), QStringLiteral("status"), QStringLiteral("clinic_id"),
+                 QStringLiteral("created_at")});
             for (const QString &key : stored.keys())
                 payload.insert(key, stored.value(key));
         } else {
@@ -454,14 +467,12 @@ QCoro::Task<> OfflineAppointmentRepository::deleteAppointment(QString id)
 }
 
 QCoro::Task<> OfflineAppointmentRepository::afterWrite(std::optional<db::TableRow> prior, QString id, QString visit,
-                                                       std::optional<QString> priorVisit,
-                                                       std::optional<QString> planId,
+                                                       std::optional<QString> priorVisit, std::optional<QString> planId,
                                                        std::optional<int> visitNumber)
 {
     std::exception_ptr advanceFailure;
     // Only the step into a completed state starts the plan visit: completed to checked out does not.
-    if (VisitStatus::countsAsCompleted(visit) && !VisitStatus::countsAsCompleted(priorVisit) && planId &&
-        visitNumber) {
+    if (VisitStatus::countsAsCompleted(visit) && !VisitStatus::countsAsCompleted(priorVisit) && planId && visitNumber) {
         try {
             auto starting = plans_->startVisit(*planId, *visitNumber);
             co_await std::move(starting);
@@ -500,8 +511,8 @@ QCoro::Task<> OfflineAppointmentRepository::applyRemote(QJsonObject row)
     if (!store::isDeletionMark(row))
         normaliseStatusAxes(row);
     // Through the frame's rule alone: a pulled row starts no plan visit and reaches no listener.
-    auto applying = store::applyRemoteByDefault(*db_, engine_, db::appointmentsTable(), std::move(row),
-                                                session_.clinicId);
+    auto applying =
+        store::applyRemoteByDefault(*db_, engine_, db::appointmentsTable(), std::move(row), session_.clinicId);
     co_await std::move(applying);
 }
 

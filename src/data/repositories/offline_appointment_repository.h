@@ -17,7 +17,7 @@ namespace orvik {
 // After each local write the first completion of a visit starts its plan visit and the change listener
 // hears of it.
 class OfflineAppointmentRepository final : public AppointmentRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineAppointmentRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
@@ -32,7 +32,7 @@ public:
 
     struct DayWindow {
         QDateTime start; // local midnight of the date's year, month and day
-        QDateTime end;   // local midnight of the next day: 23 or 25 hours later on a clock-change day
+        QDateTime end; // local midnight of the next day: 23 or 25 hours later on a clock-change day
     };
     // The date's calendar day as the date carries it (a UTC date-time gives its UTC day).
     static DayWindow dayWindow(const QDateTime &date);

@@ -31,10 +31,9 @@ const QStringList kEditColumns{kPatientId,
                                QStringLiteral("priority"),
                                QStringLiteral("notes")};
 
-const QStringList kCreateColumns = kEditColumns + QStringList{QStringLiteral("status"), QStringLiteral("source"),
-                                                              QStringLiteral("contact_name"),
-                                                              QStringLiteral("contact_info"),
-                                                              QStringLiteral("created_at")};
+const QStringList kCreateColumns = kEditColumns
+    + QStringList{QStringLiteral("status"), QStringLiteral("source"), QStringLiteral("contact_name"),
+                  QStringLiteral("contact_info"), QStringLiteral("created_at")};
 
 db::Companion valuesOf(const AppointmentRequest &r)
 {
@@ -150,7 +149,8 @@ QCoro::Task<QList<AppointmentRequest>> OfflineAppointmentRequestRepository::with
 
 QCoro::Task<QList<AppointmentRequest>> OfflineAppointmentRequestRepository::getRequests(bool waitingOnly)
 {
-    const QString where = waitingOnly ? QStringLiteral("deleted = 0 AND status = 'waiting'") : QStringLiteral("deleted = 0");
+    const QString where =
+        waitingOnly ? QStringLiteral("deleted = 0 AND status = 'waiting'") : QStringLiteral("deleted = 0");
     auto reading = db_->select(db::appointmentRequestsTable(), where);
     auto rows = co_await std::move(reading);
     auto attaching = withPatients(std::move(rows));
@@ -286,8 +286,8 @@ QCoro::Task<> OfflineAppointmentRequestRepository::deleteRequest(QString id)
 
 QCoro::Task<> OfflineAppointmentRequestRepository::applyRemote(QJsonObject row)
 {
-    auto applying = store::applyRemoteByDefault(*db_, engine_, db::appointmentRequestsTable(), std::move(row),
-                                                session_.clinicId);
+    auto applying =
+        store::applyRemoteByDefault(*db_, engine_, db::appointmentRequestsTable(), std::move(row), session_.clinicId);
     co_await std::move(applying);
 }
 

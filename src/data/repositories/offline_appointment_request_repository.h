@@ -13,7 +13,7 @@ namespace orvik {
 // The appointment_requests table (the waitlist): requests read with their patients, urgent first; edits and
 // status changes queue only their columns unless an entry of the request still waits in the outbox.
 class OfflineAppointmentRequestRepository final : public AppointmentRequestRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineAppointmentRequestRepository>

@@ -13,8 +13,7 @@ const QString kAnyId = QStringLiteral("id = ?");
 } // namespace
 
 std::shared_ptr<OfflineAppointmentSeriesRepository>
-OfflineAppointmentSeriesRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                           ClinicSession &session)
+OfflineAppointmentSeriesRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineAppointmentSeriesRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

@@ -13,12 +13,11 @@ namespace orvik {
 // The appointment_series table: every write queues the row as read back from the table; the frequency is
 // one of daily, weekly and monthly on every write and pull.
 class OfflineAppointmentSeriesRepository final : public AppointmentSeriesRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineAppointmentSeriesRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                      SyncEngine &engine,
-                                                                      ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineAppointmentSeriesRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineAppointmentSeriesRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                        ClinicSession &session);
 

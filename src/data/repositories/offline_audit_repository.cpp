@@ -11,7 +11,7 @@ const QString kTable = QStringLiteral("audit_log");
 } // namespace
 
 std::shared_ptr<OfflineAuditRepository> OfflineAuditRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                        SyncEngine &engine, ClinicSession &session)
+                                                                       SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineAuditRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

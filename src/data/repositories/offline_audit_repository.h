@@ -13,7 +13,7 @@ namespace orvik {
 // The clinic's audit log. Rows are written by the sync engine and the data export; this store reads
 // them and takes other devices' rows from the pull, never changing a row once it is stored.
 class OfflineAuditRepository final : public AuditRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.

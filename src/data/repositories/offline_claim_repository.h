@@ -14,7 +14,7 @@ namespace orvik {
 // queues it without "status", so a status set on another device survives an edit here. Pulled rows by the
 // frame's rule.
 class OfflineClaimRepository final : public ClaimRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.

@@ -32,10 +32,10 @@ QCoro::Task<QHash<QString, ClaimSubmission>> OfflineClaimSubmissionRepository::l
         args << id;
     }
     // Dates keep whole seconds, so two submissions of one second tie; the later insert counts as the later.
-    auto reading = db_->select(db::claimSubmissionsTable(),
-                               QStringLiteral("claim_id IN (") + marks.join(QLatin1Char(',')) +
-                                   QStringLiteral(") AND deleted = 0"),
-                               std::move(args), QStringLiteral("updated_at ASC, rowid ASC"));
+    auto reading =
+        db_->select(db::claimSubmissionsTable(),
+                    QStringLiteral("claim_id IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(") AND deleted = 0"),
+                    std::move(args), QStringLiteral("updated_at ASC, rowid ASC"));
     const auto rows = co_await std::move(reading);
     for (const auto &row : rows) {
         ClaimSubmission s = billing_mapping::submissionOf(row);
@@ -48,9 +48,9 @@ QCoro::Task<QHash<QString, ClaimSubmission>> OfflineClaimSubmissionRepository::l
 QCoro::Task<> OfflineClaimSubmissionRepository::createPending(ClaimSubmission submission)
 {
     // The insert-or-update writes only these columns, so an answer already stored under the id stays.
-    auto saving = store::saveWholeRow(*db_, engine_,
-                                      billing_mapping::pendingSubmissionValues(submission, session_.clinicId),
-                                      store::PayloadSource::writtenValues);
+    auto saving =
+        store::saveWholeRow(*db_, engine_, billing_mapping::pendingSubmissionValues(submission, session_.clinicId),
+                            store::PayloadSource::writtenValues);
     co_await std::move(saving);
 }
 

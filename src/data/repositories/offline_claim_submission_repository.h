@@ -13,13 +13,12 @@ namespace orvik {
 // The claim_submissions table. The device writes a submission only as pending, over the columns it owns;
 // the insurer's answer arrives with pulled rows (the frame's rule).
 class OfflineClaimSubmissionRepository final : public ClaimSubmissionRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.
-    static std::shared_ptr<OfflineClaimSubmissionRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                    SyncEngine &engine,
-                                                                    ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineClaimSubmissionRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineClaimSubmissionRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                      ClinicSession &session);
 

@@ -83,8 +83,7 @@ QCoro::Task<QString> OfflineClinicMemberRepository::createInvitation(UserRole ro
     co_return answerText(answer, QStringLiteral("code")).value_or(QString());
 }
 
-QCoro::Task<> OfflineClinicMemberRepository::setCapability(QString memberId, QString capability,
-                                                           std::optional<bool> value)
+QCoro::Task<> OfflineClinicMemberRepository::setCapability(QString memberId, QString capability, std::optional<bool> value)
 {
     const auto &table = db::clinicMembersTable();
     auto reading = db_->selectOne(table, QStringLiteral("id = ?"), QVariantList{memberId});
@@ -107,8 +106,9 @@ QCoro::Task<> OfflineClinicMemberRepository::setCapability(QString memberId, QSt
                             before->text(QStringLiteral("capabilities"))};
     auto updating = db_->update(change, QStringLiteral("id = ? AND updated_at = ? AND capabilities = ?"), args);
     if (co_await std::move(updating) == 0)
-        AppLogger::info(kTag, QStringLiteral("override answer for ") + memberId +
-                                  QStringLiteral(" skipped: a newer copy landed first"));
+        AppLogger::info(kTag,
+                        QStringLiteral("override answer for ") + memberId
+                            + QStringLiteral(" skipped: a newer copy landed first"));
 }
 
 QCoro::Task<> OfflineClinicMemberRepository::disableMember(QString memberId)

@@ -35,22 +35,22 @@ store::RemoteRowForm formFor(const ClinicSession &session)
 }
 } // namespace
 
-std::shared_ptr<OfflineClinicMemberRepository>
-OfflineClinicMemberRepository::create(std::shared_ptr<db::AppDatabase> db, ClinicSession &session, SyncEngine &engine,
-                                      Options options)
+std::shared_ptr<OfflineClinicMemberRepository> OfflineClinicMemberRepository::create(std::shared_ptr<db::AppDatabase> db,
+                                                                                     ClinicSession &session,
+                                                                                     SyncEngine &engine, Options options)
 {
-    auto store = std::make_shared<OfflineClinicMemberRepository>(Token{}, std::move(db), session, engine,
-                                                                 std::move(options));
+    auto store =
+        std::make_shared<OfflineClinicMemberRepository>(Token{}, std::move(db), session, engine, std::move(options));
     engine.registerHandler(store);
     std::weak_ptr<OfflineClinicMemberRepository> weak = store;
-    engine.registerHandler(std::make_shared<FunctionSyncHandler>(
-        QStringLiteral("member_doctor_links"), [weak](QJsonObject row) -> QCoro::Task<> {
-            auto self = weak.lock();
-            if (!self)
-                co_return;
-            auto applying = self->applyLink(std::move(row));
-            co_await std::move(applying);
-        }));
+    engine.registerHandler(std::make_shared<FunctionSyncHandler>(QStringLiteral("member_doctor_links"),
+                                                                 [weak](QJsonObject row) -> QCoro::Task<> {
+                                                                     auto self = weak.lock();
+                                                                     if (!self)
+                                                                         co_return;
+                                                                     auto applying = self->applyLink(std::move(row));
+                                                                     co_await std::move(applying);
+                                                                 }));
     return store;
 }
 
@@ -61,8 +61,7 @@ OfflineClinicMemberRepository::create(std::shared_ptr<db::AppDatabase> db, Clini
 }
 
 OfflineClinicMemberRepository::OfflineClinicMemberRepository(Token, std::shared_ptr<db::AppDatabase> db,
-                                                             ClinicSession &session, SyncEngine &engine,
-                                                             Options options)
+                                                             ClinicSession &session, SyncEngine &engine, Options options)
     : db_(std::move(db)), session_(session), engine_(engine), options_(std::move(options))
 {
     if (!options_.call)
@@ -111,14 +110,14 @@ QCoro::Task<bool> OfflineClinicMemberRepository::localIsNewer(const db::TableDef
 QCoro::Task<> OfflineClinicMemberRepository::dropOwnMembership()
 {
     // Only when no live row of the member is left (a re-invited member has a new row).
-    auto reading = db_->selectOne(db::clinicMembersTable(),
-                                  QStringLiteral("user_id = ? AND clinic_id = ? AND deleted = 0"),
-                                  QVariantList{session_.userId.value_or(QString()), session_.clinicId});
+    auto reading =
+        db_->selectOne(db::clinicMembersTable(), QStringLiteral("user_id = ? AND clinic_id = ? AND deleted = 0"),
+                       QVariantList{session_.userId.value_or(QString()), session_.clinicId});
     if (co_await std::move(reading))
         co_return;
     // A member removed from the clinic keeps no rights here: a disabled member holds nothing.
-    auto adopting = session_.adoptOwnMembership(CapabilityMap{}, false, false, std::nullopt, session_.role,
-                                                MemberStatus::disabled);
+    auto adopting =
+        session_.adoptOwnMembership(CapabilityMap{}, false, false, std::nullopt, session_.role, MemberStatus::disabled);
     co_await std::move(adopting);
 }
 
@@ -134,8 +133,9 @@ QCoro::Task<> OfflineClinicMemberRepository::applyRemote(QJsonObject row)
         const auto local = co_await std::move(reading);
         auto removing = db_->deleteWhere(table, kById, QVariantList{id});
         co_await std::move(removing);
-        if (local && isOwnActiveRow(local->boolean(QStringLiteral("deleted")), local->text(QStringLiteral("clinic_id")),
-                                    local->text(QStringLiteral("user_id")), session_)) {
+        if (local
+            && isOwnActiveRow(local->boolean(QStringLiteral("deleted")), local->text(QStringLiteral("clinic_id")),
+                              local->text(QStringLiteral("user_id")), session_)) {
             auto dropping = dropOwnMembership();
             co_await std::move(dropping);
         }
@@ -255,9 +255,9 @@ QCoro::Task<> OfflineClinicMemberRepository::readMyScope(bool force)
     const QString me = session_.userId.value_or(QString());
     if (me.isEmpty() || !session_.hasRealClinic())
         co_return;
-    auto reading = db_->selectOne(db::clinicMembersTable(),
-                                  QStringLiteral("user_id = ? AND clinic_id = ? AND deleted = 0"),
-                                  QVariantList{me, session_.clinicId});
+    auto reading =
+        db_->selectOne(db::clinicMembersTable(), QStringLiteral("user_id = ? AND clinic_id = ? AND deleted = 0"),
+                       QVariantList{me, session_.clinicId});
     const auto own = co_await std::move(reading);
     if (!own)
         co_return;
@@ -268,8 +268,8 @@ QCoro::Task<> OfflineClinicMemberRepository::readMyScope(bool force)
     if (!scope.hasLinks && !force && session_.isScoped())
         co_return;
     // A partial view never narrows the member's access.
-    if (!scope.complete &&
-        narrowsDoctorScope(session_.assignedDoctorIds, session_.isScoped(), scope.hasLinks, scope.providerIds))
+    if (!scope.complete
+        && narrowsDoctorScope(session_.assignedDoctorIds, session_.isScoped(), scope.hasLinks, scope.providerIds))
         co_return;
     const QSet<QString> now(scope.providerIds.begin(), scope.providerIds.end());
     const QSet<QString> held(session_.assignedDoctorIds.begin(), session_.assignedDoctorIds.end());
@@ -373,21 +373,20 @@ Stream<QList<ClinicMember>> OfflineClinicMemberRepository::watchMembers()
 
 Stream<QMap<QString, QDateTime>> OfflineClinicMemberRepository::watchLastSeenByUser()
 {
-    return db_->watchRows(db::devicesTable(), kLive, QVariantList{}, QString())
-        .map([](const std::vector<db::TableRow> &rows) {
-            QMap<QString, QDateTime> out;
-            for (const auto &row : rows) {
-                if (row.boolean(QStringLiteral("revoked")) || row.boolean(QStringLiteral("blocked")))
-                    continue;
-                const auto seen = row.dateTimeOrNull(QStringLiteral("last_seen"));
-                if (!seen)
-                    continue;
-                const QString user = row.text(QStringLiteral("user_id"));
-                if (!out.contains(user) || out.value(user) < *seen)
-                    out.insert(user, *seen);
-            }
-            return out;
-        });
+    return db_->watchRows(db::devicesTable(), kLive, QVariantList{}, QString()).map([](const std::vector<db::TableRow> &rows) {
+        QMap<QString, QDateTime> out;
+        for (const auto &row : rows) {
+            if (row.boolean(QStringLiteral("revoked")) || row.boolean(QStringLiteral("blocked")))
+                continue;
+            const auto seen = row.dateTimeOrNull(QStringLiteral("last_seen"));
+            if (!seen)
+                continue;
+            const QString user = row.text(QStringLiteral("user_id"));
+            if (!out.contains(user) || out.value(user) < *seen)
+                out.insert(user, *seen);
+        }
+        return out;
+    });
 }
 
 } // namespace orvik

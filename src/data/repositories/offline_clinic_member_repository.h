@@ -16,7 +16,7 @@ namespace orvik {
 
 // The doctors a member works for, as far as the local tables know them.
 struct DoctorScope {
-    bool complete = true;  // every linked doctor's member row was found
+    bool complete = true; // every linked doctor's member row was found
     bool hasLinks = false; // at least one live link
     QStringList providerIds;
 };
@@ -27,20 +27,19 @@ struct DoctorScope {
 class OfflineClinicMemberRepository final : public ClinicMemberRepository,
                                             public SyncTableHandler,
                                             public std::enable_shared_from_this<OfflineClinicMemberRepository> {
-    struct Token {};
+    struct Token { };
 
 public:
     struct Options {
-        TeamFunction call;                      // empty: the backend client's server functions
+        TeamFunction call; // empty: the backend client's server functions
         std::function<QCoro::Task<>()> syncNow; // empty: the engine's syncNow
         std::function<bool()> mayTransferOwnership; // empty: the permission check for the session
         Clock *clock = &Clock::system();
     };
 
     // Builds the store and registers it for "clinic_members" and a handler for "member_doctor_links".
-    static std::shared_ptr<OfflineClinicMemberRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                 ClinicSession &session, SyncEngine &engine,
-                                                                 Options options);
+    static std::shared_ptr<OfflineClinicMemberRepository>
+    create(std::shared_ptr<db::AppDatabase> db, ClinicSession &session, SyncEngine &engine, Options options);
     static std::shared_ptr<OfflineClinicMemberRepository> create(std::shared_ptr<db::AppDatabase> db,
                                                                  ClinicSession &session, SyncEngine &engine);
     OfflineClinicMemberRepository(Token, std::shared_ptr<db::AppDatabase> db, ClinicSession &session,
@@ -73,8 +72,7 @@ public:
 
     static bool isOwnActiveRow(bool deleted, const QString &clinicId, const QString &userId,
                                const ClinicSession &session);
-    static bool narrowsDoctorScope(const QStringList &currentIds, bool scoped, bool hasLinks,
-                                   const QStringList &newIds);
+    static bool narrowsDoctorScope(const QStringList &currentIds, bool scoped, bool hasLinks, const QStringList &newIds);
     QCoro::Task<DoctorScope> doctorScopeOf(QString memberId);
     QCoro::Task<> refreshMyScope(bool force);
 

@@ -21,15 +21,14 @@ std::shared_ptr<OfflineClinicRoleRepository> OfflineClinicRoleRepository::create
                                                                                  ClinicSession &session,
                                                                                  SyncEngine &engine, Options options)
 {
-    auto store = std::make_shared<OfflineClinicRoleRepository>(Token{}, std::move(db), session, engine,
-                                                               std::move(options));
+    auto store =
+        std::make_shared<OfflineClinicRoleRepository>(Token{}, std::move(db), session, engine, std::move(options));
     engine.registerHandler(store);
     return store;
 }
 
-std::shared_ptr<OfflineClinicRoleRepository> OfflineClinicRoleRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                 ClinicSession &session,
-                                                                                 SyncEngine &engine)
+std::shared_ptr<OfflineClinicRoleRepository>
+OfflineClinicRoleRepository::create(std::shared_ptr<db::AppDatabase> db, ClinicSession &session, SyncEngine &engine)
 {
     return create(std::move(db), session, engine, Options{});
 }
@@ -123,8 +122,7 @@ QCoro::Task<> OfflineClinicRoleRepository::pushMatrix()
     co_await std::move(setting);
 }
 
-QCoro::Task<> OfflineClinicRoleRepository::setRolePermission(QString role, QString permission,
-                                                             std::optional<bool> value)
+QCoro::Task<> OfflineClinicRoleRepository::setRolePermission(QString role, QString permission, std::optional<bool> value)
 {
     auto self = shared_from_this();
     const QString id = mapping::roleRowId(session_.clinicId, role);
@@ -172,11 +170,11 @@ QCoro::Task<> OfflineClinicRoleRepository::writeReturnedMatrix(QString role, QJs
     const QVariantList args{id, snapshot->value(QStringLiteral("updated_at")),
                             snapshot->text(QStringLiteral("permissions_json")),
                             snapshot->boolean(QStringLiteral("deleted"))};
-    auto updating = db_->update(change, QStringLiteral("id = ? AND updated_at = ? AND permissions_json = ? AND deleted = ?"),
-                                args);
+    auto updating =
+        db_->update(change, QStringLiteral("id = ? AND updated_at = ? AND permissions_json = ? AND deleted = ?"), args);
     if (co_await std::move(updating) == 0)
-        AppLogger::info(kTag, QStringLiteral("matrix answer for ") + role +
-                                  QStringLiteral(" skipped: a newer copy landed first"));
+        AppLogger::info(
+            kTag, QStringLiteral("matrix answer for ") + role + QStringLiteral(" skipped: a newer copy landed first"));
 }
 
 } // namespace orvik

@@ -18,18 +18,17 @@ namespace orvik {
 class OfflineClinicRoleRepository final : public ClinicRoleRepository,
                                           public SyncTableHandler,
                                           public std::enable_shared_from_this<OfflineClinicRoleRepository> {
-    struct Token {};
+    struct Token { };
 
 public:
     struct Options {
-        TeamFunction call;                        // empty: the backend client's server functions
-        std::function<QCoro::Task<>()> syncNow;   // empty: the engine's syncNow
+        TeamFunction call; // empty: the backend client's server functions
+        std::function<QCoro::Task<>()> syncNow; // empty: the engine's syncNow
         Clock *clock = &Clock::system();
     };
 
-    static std::shared_ptr<OfflineClinicRoleRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                               ClinicSession &session, SyncEngine &engine,
-                                                               Options options);
+    static std::shared_ptr<OfflineClinicRoleRepository>
+    create(std::shared_ptr<db::AppDatabase> db, ClinicSession &session, SyncEngine &engine, Options options);
     static std::shared_ptr<OfflineClinicRoleRepository> create(std::shared_ptr<db::AppDatabase> db,
                                                                ClinicSession &session, SyncEngine &engine);
     OfflineClinicRoleRepository(Token, std::shared_ptr<db::AppDatabase> db, ClinicSession &session, SyncEngine &engine,

@@ -107,8 +107,7 @@ QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::saveNow(ClinicSetti
         }
 
         const QDateTime now = write.now();
-        const json::Object base =
-            stored ? mapping::wireOfRow(*stored) : clinicSettingsWireMap(ClinicSettings(clinicId));
+        const json::Object base = stored ? mapping::wireOfRow(*stored) : clinicSettingsWireMap(ClinicSettings(clinicId));
         const json::Object merged = applySettingsPatch(base, changes);
         auto upserting = write.db().insertOrUpdate(mapping::companionOf(clinicId, merged, false, now));
         co_await std::move(upserting);

@@ -18,7 +18,7 @@ class ClinicConfig;
 class OfflineClinicSettingsRepository final : public ClinicSettingsRepository,
                                               public SyncTableHandler,
                                               public std::enable_shared_from_this<OfflineClinicSettingsRepository> {
-    struct Token {};
+    struct Token { };
 
 public:
     // Whether the clinic configuration has marked the clinic as having no settings row.

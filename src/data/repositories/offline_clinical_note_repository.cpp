@@ -26,9 +26,8 @@ ClinicalNote toEntity(const db::TableRow &row)
 }
 } // namespace
 
-std::shared_ptr<OfflineClinicalNoteRepository> OfflineClinicalNoteRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                     SyncEngine &engine,
-                                                                                     ClinicSession &session)
+std::shared_ptr<OfflineClinicalNoteRepository>
+OfflineClinicalNoteRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineClinicalNoteRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

@@ -12,14 +12,12 @@ namespace orvik {
 
 // SOAP notes behind the chart write gate; created_by stays on the device like the chart's records.
 class OfflineClinicalNoteRepository final : public ClinicalNoteRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineClinicalNoteRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                 SyncEngine &engine,
+    static std::shared_ptr<OfflineClinicalNoteRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                  ClinicSession &session = ClinicSession::instance());
-    OfflineClinicalNoteRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                  ClinicSession &session);
+    OfflineClinicalNoteRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
     QString remoteTable() const override { return QStringLiteral("clinical_notes"); }
     QCoro::Task<> applyRemote(QJsonObject row) override;

@@ -33,13 +33,15 @@ ChartedRecord charted(const db::TableRow &row)
 {
     ChartedRecord c{toEntity(row), std::nullopt};
     if (row.boolean(QStringLiteral("deleted")))
-        c.removedAt = row.dateTimeOrNull(QStringLiteral("removed_at")).value_or(row.dateTime(QStringLiteral("updated_at")));
+        c.removedAt =
+            row.dateTimeOrNull(QStringLiteral("removed_at")).value_or(row.dateTime(QStringLiteral("updated_at")));
     return c;
 }
 } // namespace
 
-std::shared_ptr<OfflineClinicalRecordRepository> OfflineClinicalRecordRepository::create(
-    std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session, Clock &clock)
+std::shared_ptr<OfflineClinicalRecordRepository>
+OfflineClinicalRecordRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session,
+                                        Clock &clock)
 {
     auto store = std::make_shared<OfflineClinicalRecordRepository>(Token{}, std::move(db), engine, session, clock);
     engine.registerHandler(store);
@@ -47,8 +49,7 @@ std::shared_ptr<OfflineClinicalRecordRepository> OfflineClinicalRecordRepository
 }
 
 OfflineClinicalRecordRepository::OfflineClinicalRecordRepository(Token, std::shared_ptr<db::AppDatabase> db,
-                                                                 SyncEngine &engine, ClinicSession &session,
-                                                                 Clock &clock)
+                                                                 SyncEngine &engine, ClinicSession &session, Clock &clock)
     : db_(std::move(db)), engine_(engine), session_(session), clock_(clock)
 {
 }
@@ -73,8 +74,8 @@ Stream<QList<ClinicalRecord>> OfflineClinicalRecordRepository::watchRecordsForPa
 
 QCoro::Task<QList<ChartedRecord>> OfflineClinicalRecordRepository::getRecordHistoryForPatient(QString patientId)
 {
-    auto read = db_->select(db::clinicalRecordsTable(), QStringLiteral("patient_id = ?"), QVariantList{patientId},
-                            kByDate);
+    auto read =
+        db_->select(db::clinicalRecordsTable(), QStringLiteral("patient_id = ?"), QVariantList{patientId}, kByDate);
     const auto rows = co_await std::move(read);
     QList<ChartedRecord> out;
     for (const auto &row : rows)
@@ -157,7 +158,8 @@ QCoro::Task<> OfflineClinicalRecordRepository::applyRemote(QJsonObject row)
             values.unset(QStringLiteral("created_by"));
         if (!values.value(QStringLiteral("deleted")).toBool())
             values.setNull(QStringLiteral("removed_at"));
-        else if (!values.value(QStringLiteral("removed_at")).isValid() || values.value(QStringLiteral("removed_at")).isNull())
+        else if (!values.value(QStringLiteral("removed_at")).isValid()
+                 || values.value(QStringLiteral("removed_at")).isNull())
             values.unset(QStringLiteral("removed_at"));
         if (values.value(QStringLiteral("established_at")).isNull())
             values.unset(QStringLiteral("established_at"));

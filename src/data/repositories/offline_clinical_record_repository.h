@@ -14,7 +14,7 @@ namespace orvik {
 // The tooth chart's records behind the chart write gate; a removal stamps removed_at from the store's clock.
 // created_by stays on the device: never sent, kept when a save or a pulled row names no author.
 class OfflineClinicalRecordRepository final : public ClinicalRecordRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineClinicalRecordRepository> create(std::shared_ptr<db::AppDatabase> db,

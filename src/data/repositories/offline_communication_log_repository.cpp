@@ -14,8 +14,7 @@ const QString kPatientLines = QStringLiteral("patient_id = ? AND deleted = 0");
 } // namespace
 
 std::shared_ptr<OfflineCommunicationLogRepository>
-OfflineCommunicationLogRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                          ClinicSession &session)
+OfflineCommunicationLogRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineCommunicationLogRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -29,7 +28,7 @@ OfflineCommunicationLogRepository::OfflineCommunicationLogRepository(Token, std:
 }
 
 QCoro::Task<QList<CommunicationEntry>> OfflineCommunicationLogRepository::getRecent(CommunicationLogCursor cursor,
-                                                                                   bool failedOnly, int limit)
+                                                                                    bool failedOnly, int limit)
 {
     QString where = QStringLiteral("l.deleted = 0");
     QVariantList args;
@@ -63,8 +62,8 @@ QCoro::Task<QList<CommunicationEntry>> OfflineCommunicationLogRepository::getRec
             db::TableRow::fromResult(db::communicationLogTable(), rs, i, QStringLiteral("l")));
         const auto &values = rs.rows[static_cast<size_t>(i)];
         if (values[static_cast<size_t>(patientAt)].isValid())
-            entry.patientName = (values[static_cast<size_t>(firstAt)].toString() + QLatin1Char(' ') +
-                                 values[static_cast<size_t>(lastAt)].toString())
+            entry.patientName = (values[static_cast<size_t>(firstAt)].toString() + QLatin1Char(' ')
+                                 + values[static_cast<size_t>(lastAt)].toString())
                                     .trimmed();
         out << entry;
     }

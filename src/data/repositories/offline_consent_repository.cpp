@@ -56,10 +56,10 @@ QCoro::Task<> OfflineConsentRepository::saveSignatureUrl(QString id, QString url
     db::Companion changes(db::consentsTable());
     changes.set(QStringLiteral("signature_url"), url);
     // an empty URL waits for its file like a null one (the upload retrier reads both so), so both take the link
-    auto linking = forms_store::updateRowStamped(
-        engine_, stamp, std::move(id), std::move(changes),
-        QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"), QVariantList(),
-        &forms_mapping::consentPayload);
+    auto linking =
+        forms_store::updateRowStamped(engine_, stamp, std::move(id), std::move(changes),
+                                      QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
+                                      QVariantList(), &forms_mapping::consentPayload);
     co_await std::move(linking);
 }
 
@@ -84,14 +84,17 @@ QCoro::Task<> OfflineConsentRepository::restoreConsent(QString id)
     co_await std::move(restoring);
 }
 
-void OfflineConsentRepository::assertCanWrite() { store::beginWrite(engine_, remoteTable()); }
+void OfflineConsentRepository::assertCanWrite()
+{
+    store::beginWrite(engine_, remoteTable());
+}
 
 QCoro::Task<> OfflineConsentRepository::applyRemote(QJsonObject row)
 {
     forms_store::PullKeeps keeps;
     keeps.localColumns = {QStringLiteral("signature_path")};
-    auto applying =
-        forms_store::applyRemote(*db_, engine_, db::consentsTable(), std::move(row), session_.clinicId, std::move(keeps));
+    auto applying = forms_store::applyRemote(*db_, engine_, db::consentsTable(), std::move(row), session_.clinicId,
+                                             std::move(keeps));
     co_await std::move(applying);
 }
 

@@ -12,7 +12,7 @@ namespace orvik {
 
 // The consents table: whole-row saves, deletes and restores queued whole, pulled rows keep this device's file path.
 class OfflineConsentRepository final : public ConsentRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineConsentRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

@@ -19,19 +19,18 @@ QString textOr(const QJsonObject &row, const QString &key)
 } // namespace
 
 std::shared_ptr<OfflineDeviceRepository> OfflineDeviceRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                          SyncEngine &engine, ClinicSession &session,
-                                                                          DeviceIdLookup deviceId, OwnDeviceHook hook)
+                                                                         SyncEngine &engine, ClinicSession &session,
+                                                                         DeviceIdLookup deviceId, OwnDeviceHook hook)
 {
-    auto store = std::make_shared<OfflineDeviceRepository>(Token{}, std::move(db), session, std::move(deviceId),
-                                                           std::move(hook));
+    auto store =
+        std::make_shared<OfflineDeviceRepository>(Token{}, std::move(db), session, std::move(deviceId), std::move(hook));
     engine.registerHandler(store);
     return store;
 }
 
 OfflineDeviceRepository::OfflineDeviceRepository(Token, std::shared_ptr<db::AppDatabase> db, ClinicSession &session,
                                                  DeviceIdLookup deviceId, OwnDeviceHook hook)
-    : db_(std::move(db)),
-      session_(session),
+    : db_(std::move(db)), session_(session),
       installId_(deviceId ? std::move(deviceId) : DeviceIdLookup([] { return DeviceId::get(); }), true),
       hook_(std::move(hook))
 {

@@ -16,7 +16,7 @@ namespace orvik {
 // replace the local ones and nothing is ever queued. When this installation's own row changes its
 // removed or blocked standing, the own-device hook asks the shell to re-check access.
 class OfflineDeviceRepository final : public DeviceRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     using DeviceIdLookup = std::function<QCoro::Task<QString>()>;

@@ -16,8 +16,8 @@ DotPhraseMacro toEntity(const db::TableRow &row)
 }
 } // namespace
 
-std::shared_ptr<OfflineDotPhraseMacroRepository> OfflineDotPhraseMacroRepository::create(
-    std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
+std::shared_ptr<OfflineDotPhraseMacroRepository>
+OfflineDotPhraseMacroRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineDotPhraseMacroRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -96,8 +96,8 @@ QCoro::Task<> OfflineDotPhraseMacroRepository::remove(QString id)
 
 QCoro::Task<> OfflineDotPhraseMacroRepository::applyRemote(QJsonObject row)
 {
-    auto applying = store::applyRemoteByDefault(*db_, engine_, db::dotPhraseMacrosTable(), std::move(row),
-                                                session_.clinicId);
+    auto applying =
+        store::applyRemoteByDefault(*db_, engine_, db::dotPhraseMacrosTable(), std::move(row), session_.clinicId);
     co_await std::move(applying);
 }
 

@@ -12,12 +12,11 @@ namespace orvik {
 
 // The clinic's note macros. A save queues the values written; a delete queues id, clinic, stamp and the mark.
 class OfflineDotPhraseMacroRepository final : public DotPhraseMacroRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineDotPhraseMacroRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                   SyncEngine &engine,
-                                                                   ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineDotPhraseMacroRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineDotPhraseMacroRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                     ClinicSession &session);
 

@@ -84,8 +84,8 @@ QCoro::Task<std::optional<FamilyHeadChange>> OfflineFamilyRepository::setHead(QS
     co_return co_await std::move(writing);
 }
 
-QCoro::Task<std::optional<FamilyHeadChange>> OfflineFamilyRepository::writeHead(db::AppDatabase &db,
-                                                                                SyncEngine &engine, QString familyId,
+QCoro::Task<std::optional<FamilyHeadChange>> OfflineFamilyRepository::writeHead(db::AppDatabase &db, SyncEngine &engine,
+                                                                                QString familyId,
                                                                                 std::optional<QString> headPatientId)
 {
     Q_UNUSED(db); // the write runs on the engine's transaction over the same database
@@ -99,9 +99,9 @@ QCoro::Task<std::optional<FamilyHeadChange>> OfflineFamilyRepository::writeHead(
         if (!family)
             co_return;
         if (head) {
-            auto readingHead = write.db().selectOne(db::patientsTable(),
-                                                    QStringLiteral("id = ? AND family_id = ? AND deleted = 0"),
-                                                    QVariantList{*head, familyId});
+            auto readingHead =
+                write.db().selectOne(db::patientsTable(), QStringLiteral("id = ? AND family_id = ? AND deleted = 0"),
+                                     QVariantList{*head, familyId});
             const auto member = co_await std::move(readingHead);
             if (!member)
                 co_return;

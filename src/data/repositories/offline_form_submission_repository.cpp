@@ -37,8 +37,8 @@ QCoro::Task<QList<FormSubmission>> OfflineFormSubmissionRepository::getSubmissio
 
 Stream<QList<FormSubmission>> OfflineFormSubmissionRepository::watchSubmissionsForPatient(QString patientId)
 {
-    return store::watchMany<FormSubmission>(*db_, db::formSubmissionsTable(), kForPatient, {patientId},
-                                            kNewestStarted, &forms_mapping::submissionOf);
+    return store::watchMany<FormSubmission>(*db_, db::formSubmissionsTable(), kForPatient, {patientId}, kNewestStarted,
+                                            &forms_mapping::submissionOf);
 }
 
 QCoro::Task<> OfflineFormSubmissionRepository::saveSubmission(FormSubmission submission)
@@ -60,10 +60,10 @@ QCoro::Task<> OfflineFormSubmissionRepository::saveSignatureUrl(QString id, QStr
         co_return;
     db::Companion changes(db::formSubmissionsTable());
     changes.set(QStringLiteral("signature_url"), url);
-    auto linking = forms_store::updateRowStamped(
-        engine_, stamp, std::move(id), std::move(changes),
-        QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"), QVariantList(),
-        &forms_mapping::submissionPayload);
+    auto linking =
+        forms_store::updateRowStamped(engine_, stamp, std::move(id), std::move(changes),
+                                      QStringLiteral("deleted = 0 AND (signature_url IS NULL OR signature_url = '')"),
+                                      QVariantList(), &forms_mapping::submissionPayload);
     co_await std::move(linking);
 }
 
@@ -88,7 +88,10 @@ QCoro::Task<> OfflineFormSubmissionRepository::restoreSubmission(QString id)
     co_await std::move(restoring);
 }
 
-void OfflineFormSubmissionRepository::assertCanWrite() { store::beginWrite(engine_, remoteTable()); }
+void OfflineFormSubmissionRepository::assertCanWrite()
+{
+    store::beginWrite(engine_, remoteTable());
+}
 
 QCoro::Task<> OfflineFormSubmissionRepository::applyRemote(QJsonObject row)
 {

@@ -12,12 +12,11 @@ namespace orvik {
 
 // The form_submissions table. A stored completed form is never overwritten, neither by a save nor by a pull.
 class OfflineFormSubmissionRepository final : public FormSubmissionRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineFormSubmissionRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                   SyncEngine &engine,
-                                                                   ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineFormSubmissionRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineFormSubmissionRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                     ClinicSession &session);
 

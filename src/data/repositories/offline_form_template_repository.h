@@ -12,14 +12,12 @@ namespace orvik {
 
 // The form_templates table: whole-row saves, soft deletes queued whole, pulled rows by the default rule.
 class OfflineFormTemplateRepository final : public FormTemplateRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineFormTemplateRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                 SyncEngine &engine,
+    static std::shared_ptr<OfflineFormTemplateRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                  ClinicSession &session = ClinicSession::instance());
-    OfflineFormTemplateRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                  ClinicSession &session);
+    OfflineFormTemplateRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
     QString remoteTable() const override { return QStringLiteral("form_templates"); }
     QCoro::Task<> applyRemote(QJsonObject row) override;

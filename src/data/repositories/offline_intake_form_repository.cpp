@@ -21,8 +21,8 @@ OfflineIntakeFormRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEng
     return store;
 }
 
-OfflineIntakeFormRepository::OfflineIntakeFormRepository(Token, std::shared_ptr<db::AppDatabase> db,
-                                                         SyncEngine &engine, ClinicSession &session)
+OfflineIntakeFormRepository::OfflineIntakeFormRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
+                                                         ClinicSession &session)
     : db_(std::move(db)), engine_(engine), session_(session)
 {
 }

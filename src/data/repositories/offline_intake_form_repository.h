@@ -12,7 +12,7 @@ namespace orvik {
 
 // The intake_forms table. A stored completed intake is only ever saved again as completed; a pull never undoes it.
 class OfflineIntakeFormRepository final : public IntakeFormRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineIntakeFormRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

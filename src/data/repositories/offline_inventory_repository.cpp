@@ -66,8 +66,14 @@ std::optional<QString> noteOf(const std::optional<QString> &note)
     return note;
 }
 
-QVariant nullable(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
-json::Value jsonNullable(const std::optional<QString> &text) { return text ? json::Value(*text) : json::Value(); }
+QVariant nullable(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+json::Value jsonNullable(const std::optional<QString> &text)
+{
+    return text ? json::Value(*text) : json::Value();
+}
 
 json::Object details(const QString &id, const QString &name, const QString &unit, int reorderLevel,
                      const std::optional<QString> &note, const QString &clinicId, const QDateTime &now)
@@ -91,8 +97,7 @@ QCoro::Task<std::optional<db::TableRow>> itemRow(db::SqlExecutor &db, QString id
 } // namespace
 
 std::shared_ptr<OfflineInventoryRepository> OfflineInventoryRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                SyncEngine &engine,
-                                                                                ClinicSession &session)
+                                                                               SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineInventoryRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -133,7 +138,8 @@ QCoro::Task<InventoryItem> OfflineInventoryRepository::createItem(QString name, 
         const QString clinicId = session_.clinicId;
         // The item, its baseline and its opening quantity commit together, in that order in the outbox.
         SyncEngine::WriteBody creating = [=](WriteScope &write) -> QCoro::Task<> {
-            auto queueing = write.enqueueUpsert(kItems, id, details(id, name, unit, reorderLevel, note, clinicId, write.now()));
+            auto queueing =
+                write.enqueueUpsert(kItems, id, details(id, name, unit, reorderLevel, note, clinicId, write.now()));
             co_await std::move(queueing);
             db::Companion row(db::inventoryItemsTable());
             row.set(QStringLiteral("id"), id)
@@ -145,15 +151,17 @@ QCoro::Task<InventoryItem> OfflineInventoryRepository::createItem(QString name, 
                 .set(QStringLiteral("updated_at"), write.now());
             auto inserting = write.db().insert(row);
             co_await std::move(inserting);
-            auto opening = InventoryLedgerStore::appendIn(
-                write, Movement{InventoryTxnReason::baselineId(id), id, 0, 0, QStringLiteral("baseline"), std::nullopt, write.now()},
-                clinicId);
+            auto opening = InventoryLedgerStore::appendIn(write,
+                                                          Movement{InventoryTxnReason::baselineId(id), id, 0, 0,
+                                                                   QStringLiteral("baseline"), std::nullopt, write.now()},
+                                                          clinicId);
             co_await std::move(opening);
             if (quantity > 0) {
-                auto receiving = InventoryLedgerStore::appendIn(
-                    write, Movement{InventoryLedgerStore::newId(), id, quantity, quantity, QStringLiteral("received"),
-                                    std::nullopt, write.now()},
-                    clinicId);
+                auto receiving =
+                    InventoryLedgerStore::appendIn(write,
+                                                   Movement{InventoryLedgerStore::newId(), id, quantity, quantity,
+                                                            QStringLiteral("received"), std::nullopt, write.now()},
+                                                   clinicId);
                 co_await std::move(receiving);
             }
         };
@@ -166,8 +174,8 @@ QCoro::Task<InventoryItem> OfflineInventoryRepository::createItem(QString name, 
     co_return co_await std::move(running);
 }
 
-QCoro::Task<int> OfflineInventoryRepository::adjust(QString itemId, int delta, QString reason, std::optional<QString> id,
-                                                    std::optional<QString> note)
+QCoro::Task<int> OfflineInventoryRepository::adjust(QString itemId, int delta, QString reason,
+                                                    std::optional<QString> id, std::optional<QString> note)
 {
     engine_.assertCanWrite(kTxns);
     if (delta == 0)
@@ -243,14 +251,15 @@ QCoro::Task<> OfflineInventoryRepository::updateDetails(InventoryItem item)
         const auto row = co_await std::move(reading);
         if (!row || row->boolean(QStringLiteral("deleted")))
             co_return;
-        if (row->text(QStringLiteral("name")) == item.name && row->text(QStringLiteral("unit")) == item.unit &&
-            row->integer(QStringLiteral("reorder_level")) == item.reorderLevel &&
-            row->textOrNull(QStringLiteral("note")) == item.note)
+        if (row->text(QStringLiteral("name")) == item.name && row->text(QStringLiteral("unit")) == item.unit
+            && row->integer(QStringLiteral("reorder_level")) == item.reorderLevel
+            && row->textOrNull(QStringLiteral("note")) == item.note)
             co_return;
         const QString clinicId = row->text(QStringLiteral("clinic_id"));
         SyncEngine::WriteBody editing = [item, clinicId](WriteScope &write) -> QCoro::Task<> {
             auto queueing = write.enqueueUpsert(
-                kItems, item.id, details(item.id, item.name, item.unit, item.reorderLevel, item.note, clinicId, write.now()));
+                kItems, item.id,
+                details(item.id, item.name, item.unit, item.reorderLevel, item.note, clinicId, write.now()));
             co_await std::move(queueing);
             db::Companion changes(db::inventoryItemsTable());
             changes.set(QStringLiteral("name"), item.name)
@@ -362,8 +371,8 @@ QCoro::Task<> OfflineInventoryRepository::applyRemoteItem(QJsonObject row)
             quantity = co_await std::move(counting);
         }
     } else {
-        quantity = pulled.integer(QStringLiteral("quantity"))
-                       .value_or(local ? local->integer(QStringLiteral("quantity")) : 0);
+        quantity =
+            pulled.integer(QStringLiteral("quantity")).value_or(local ? local->integer(QStringLiteral("quantity")) : 0);
     }
     const auto localText = [&](const char *column, const QString &fallback) {
         return local ? local->text(QLatin1String(column)) : fallback;
@@ -376,17 +385,17 @@ QCoro::Task<> OfflineInventoryRepository::applyRemoteItem(QJsonObject row)
              pulled.integer(QStringLiteral("reorder_level"))
                  .value_or(local ? local->integer(QStringLiteral("reorder_level")) : 0))
         .set(QStringLiteral("unit"), pulled.text(QStringLiteral("unit")).value_or(localText("unit", QString())))
-        .set(QStringLiteral("note"), nullable(pulled.has(QStringLiteral("note"))
-                                                  ? pulled.text(QStringLiteral("note"))
-                                                  : (local ? local->textOrNull(QStringLiteral("note")) : std::nullopt)))
+        .set(QStringLiteral("note"),
+             nullable(pulled.has(QStringLiteral("note"))
+                          ? pulled.text(QStringLiteral("note"))
+                          : (local ? local->textOrNull(QStringLiteral("note")) : std::nullopt)))
         .set(QStringLiteral("clinic_id"),
              pulled.text(QStringLiteral("clinic_id")).value_or(localText("clinic_id", session_.clinicId)))
         .set(QStringLiteral("updated_at"),
              facts.remoteUpdatedAt.value_or(local ? local->dateTime(QStringLiteral("updated_at"))
                                                   : QDateTime::currentDateTime()))
         .set(QStringLiteral("deleted"),
-             pulled.boolean(QStringLiteral("deleted"))
-                 .value_or(local ? local->boolean(QStringLiteral("deleted")) : false));
+             pulled.boolean(QStringLiteral("deleted")).value_or(local ? local->boolean(QStringLiteral("deleted")) : false));
     auto upserting = db_->insertOrUpdate(values);
     co_await std::move(upserting);
 }

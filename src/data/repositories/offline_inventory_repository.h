@@ -14,11 +14,11 @@ namespace orvik {
 // The inventory_items table. Every write and the table's pull handler run on the stock-write chain; stock
 // moves only as ledger rows, which keep the stored quantity in step. The quantity never travels.
 class OfflineInventoryRepository final : public InventoryRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineInventoryRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                                               ClinicSession &session = ClinicSession::instance());
+                                                              ClinicSession &session = ClinicSession::instance());
     OfflineInventoryRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
     QString remoteTable() const override { return QStringLiteral("inventory_items"); }

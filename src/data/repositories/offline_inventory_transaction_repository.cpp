@@ -37,8 +37,8 @@ QCoro::Task<QList<InventoryTransaction>> OfflineInventoryTransactionRepository::
 
 Stream<QList<InventoryTransaction>> OfflineInventoryTransactionRepository::watchForItem(QString itemId)
 {
-    return store::watchMany<InventoryTransaction>(*db_, db::inventoryTransactionsTable(), kOfItem,
-                                                  QVariantList{itemId}, kNewestFirst, inventoryTxnFromRow);
+    return store::watchMany<InventoryTransaction>(*db_, db::inventoryTransactionsTable(), kOfItem, QVariantList{itemId},
+                                                  kNewestFirst, inventoryTxnFromRow);
 }
 
 QCoro::Task<> OfflineInventoryTransactionRepository::applyRemote(QJsonObject row)

@@ -14,7 +14,7 @@ namespace orvik {
 // The inventory_transactions table: an item's ledger, read or watched, and the table's pull handler, which
 // runs on the stock-write chain.
 class OfflineInventoryTransactionRepository final : public InventoryTransactionRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineInventoryTransactionRepository>

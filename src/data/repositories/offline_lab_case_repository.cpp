@@ -13,7 +13,7 @@ namespace orvik {
 namespace {
 const QString kTable = QStringLiteral("lab_cases");
 // The keys every column-limited entry carries, after the named columns.
-const QStringList kFixedKeys{QStringLiteral("id"),        QStringLiteral("clinic_id"),
+const QStringList kFixedKeys{QStringLiteral("id"),         QStringLiteral("clinic_id"),
                              QStringLiteral("patient_id"), QStringLiteral("lab_name"),
                              QStringLiteral("sent_date"),  QStringLiteral("expected_return_date"),
                              QStringLiteral("updated_at")};
@@ -49,8 +49,14 @@ std::optional<QString> notesOf(const std::optional<QString> &notes)
     return notes;
 }
 
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
-QVariant orNull(const std::optional<QDateTime> &at) { return at ? QVariant(*at) : QVariant(); }
+QVariant orNull(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+QVariant orNull(const std::optional<QDateTime> &at)
+{
+    return at ? QVariant(*at) : QVariant();
+}
 
 bool secondApart(const QDateTime &stored, const std::optional<QDateTime> &given)
 {
@@ -80,10 +86,11 @@ QCoro::Task<> enqueueColumns(WriteScope &write, QString id, QStringList columns)
     for (const auto &key : kFixedKeys)
         if (!columns.contains(key))
             columns << key;
-    auto queueing = treatment::enqueueReadBack(write, db::labCasesTable(), id, [wholeRow, columns](const db::TableRow &row) {
-        const json::Object full = store::payloadOfRow(row);
-        return wholeRow ? full : treatment::pick(full, columns);
-    });
+    auto queueing =
+        treatment::enqueueReadBack(write, db::labCasesTable(), id, [wholeRow, columns](const db::TableRow &row) {
+            const json::Object full = store::payloadOfRow(row);
+            return wholeRow ? full : treatment::pick(full, columns);
+        });
     co_await std::move(queueing);
 }
 } // namespace
@@ -185,9 +192,8 @@ QCoro::Task<> OfflineLabCaseRepository::saveLabCase(LabCase c)
             // Updates instead of failing when a pulled row landed in between.
             auto inserting = write.db().insertOrUpdate(values);
             co_await std::move(inserting);
-            auto queueing = treatment::enqueueReadBack(write, table, c.id, [](const db::TableRow &stored) {
-                return store::payloadOfRow(stored);
-            });
+            auto queueing = treatment::enqueueReadBack(
+                write, table, c.id, [](const db::TableRow &stored) { return store::payloadOfRow(stored); });
             co_await std::move(queueing);
             co_return;
         }
@@ -234,7 +240,10 @@ QCoro::Task<bool> writeCase(SyncEngine &engine, QString id, Decide decide)
     co_return *answer;
 }
 
-bool live(const std::optional<db::TableRow> &row) { return row && !row->boolean(QStringLiteral("deleted")); }
+bool live(const std::optional<db::TableRow> &row)
+{
+    return row && !row->boolean(QStringLiteral("deleted"));
+}
 
 db::Companion setting(const QString &column, const QVariant &value)
 {

@@ -16,7 +16,7 @@ namespace orvik {
 // queued whole; a change queues its columns with the case's fixed keys, or the whole row while an
 // earlier whole-row entry of the case is still in the outbox.
 class OfflineLabCaseRepository final : public LabCaseRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine. `clock` gives the day of the work-queue order.

@@ -14,7 +14,7 @@ namespace orvik {
 // written; a void (administrators only) marks the stored row and queues it whole; pulled rows by the
 // frame's rule, a missing type read as "Charge".
 class OfflineLedgerRepository final : public LedgerRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.

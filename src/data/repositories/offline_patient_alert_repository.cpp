@@ -9,9 +9,8 @@
 
 namespace orvik {
 
-std::shared_ptr<OfflinePatientAlertRepository> OfflinePatientAlertRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                     SyncEngine &engine,
-                                                                                     ClinicSession &session)
+std::shared_ptr<OfflinePatientAlertRepository>
+OfflinePatientAlertRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflinePatientAlertRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

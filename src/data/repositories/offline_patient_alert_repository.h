@@ -13,14 +13,12 @@ namespace orvik {
 // The patient_alerts table: a patient's alerts most severe first, saves queued from the values written,
 // deletions as the stored row, pulled rows by the default rule ("warning" when a row names no severity).
 class OfflinePatientAlertRepository final : public PatientAlertRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflinePatientAlertRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                 SyncEngine &engine,
+    static std::shared_ptr<OfflinePatientAlertRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                  ClinicSession &session = ClinicSession::instance());
-    OfflinePatientAlertRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                  ClinicSession &session);
+    OfflinePatientAlertRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
     // "critical" 2, "warning" 1, any other text 0; compared exactly.
     static int severityRank(const QString &severity);

@@ -13,7 +13,10 @@ namespace {
 const QString kFamilyId = QStringLiteral("family_id");
 const QString kHeadId = QStringLiteral("head_of_household_patient_id");
 
-bool blank(const std::optional<QString> &id) { return !id || id->isEmpty(); }
+bool blank(const std::optional<QString> &id)
+{
+    return !id || id->isEmpty();
+}
 } // namespace
 
 std::shared_ptr<OfflinePatientCoverageRepository>

@@ -14,13 +14,12 @@ namespace orvik {
 // stored coverage whole under the session's clinic; the effective coverages add the family-wide policies of
 // the household's head (patients and families read as stored). Pulled rows by the frame's rule.
 class OfflinePatientCoverageRepository final : public PatientCoverageRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.
-    static std::shared_ptr<OfflinePatientCoverageRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                    SyncEngine &engine,
-                                                                    ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflinePatientCoverageRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflinePatientCoverageRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                      ClinicSession &session);
 

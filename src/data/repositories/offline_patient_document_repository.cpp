@@ -39,8 +39,7 @@ db::Companion columnsOf(const QString &id)
 } // namespace
 
 std::shared_ptr<OfflinePatientDocumentRepository>
-OfflinePatientDocumentRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                         ClinicSession &session)
+OfflinePatientDocumentRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflinePatientDocumentRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

@@ -15,15 +15,14 @@ namespace orvik {
 // row. Every write queues the row as stored; a document the backend deletes outright takes this device's
 // file and shared copy with it.
 class OfflinePatientDocumentRepository final : public PatientDocumentRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // The most ids one query of liveDocumentIds binds.
     static constexpr int kIdsPerQuery = 500;
 
-    static std::shared_ptr<OfflinePatientDocumentRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                    SyncEngine &engine,
-                                                                    ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflinePatientDocumentRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflinePatientDocumentRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                      ClinicSession &session);
 

@@ -23,8 +23,8 @@ const QString kLiveId = QStringLiteral("id = ? AND deleted = 0");
 const QString kAnyId = QStringLiteral("id = ?");
 
 // The columns a lab bench keeps of a patient.
-const QStringList kNameColumns{QStringLiteral("id"),         QStringLiteral("first_name"), QStringLiteral("last_name"),
-                               QStringLiteral("clinic_id"),  QStringLiteral("created_at"), QStringLiteral("updated_at"),
+const QStringList kNameColumns{QStringLiteral("id"),        QStringLiteral("first_name"), QStringLiteral("last_name"),
+                               QStringLiteral("clinic_id"), QStringLiteral("created_at"), QStringLiteral("updated_at"),
                                QStringLiteral("deleted")};
 
 // Wherever family ids are compared, an empty text is no family.
@@ -236,10 +236,11 @@ QCoro::Task<> OfflinePatientRepository::deletePatient(QString id)
         // A stored row lets the backend insert what it never had; an unknown id still goes as a deletion.
         json::Object payload;
         if (stored) {
-            payload = store::payloadOfColumns(*stored, {QStringLiteral("id"), QStringLiteral("first_name"),
-                                                        QStringLiteral("last_name"), QStringLiteral("clinic_id"),
-                                                        QStringLiteral("created_at"), QStringLiteral("updated_at"),
-                                                        QStringLiteral("deleted")});
+            payload =
+                store::payloadOfColumns(*stored,
+                                        {QStringLiteral("id"), QStringLiteral("first_name"), QStringLiteral("last_name"),
+                                         QStringLiteral("clinic_id"), QStringLiteral("created_at"),
+                                         QStringLiteral("updated_at"), QStringLiteral("deleted")});
         } else {
             payload.insert(QStringLiteral("id"), id);
             payload.insert(QStringLiteral("clinic_id"), clinicId);
@@ -277,8 +278,8 @@ QCoro::Task<std::optional<FamilyMove>> OfflinePatientRepository::setFamily(QStri
             const auto family = co_await std::move(readingFamily);
             if (!family)
                 co_return; // a family with no local row at all: nothing moves
-            wasHead = !family->boolean(QStringLiteral("deleted")) &&
-                      family->textOrNull(QStringLiteral("head_of_household_patient_id")) == patientId;
+            wasHead = !family->boolean(QStringLiteral("deleted"))
+                && family->textOrNull(QStringLiteral("head_of_household_patient_id")) == patientId;
         }
         // Moving a head also writes the family: refused there, nothing moves.
         if (wasHead)
@@ -293,9 +294,9 @@ QCoro::Task<std::optional<FamilyMove>> OfflinePatientRepository::setFamily(QStri
         if (!stored)
             co_return;
         json::Object payload = store::payloadOfColumns(
-            *stored, {QStringLiteral("id"), QStringLiteral("first_name"), QStringLiteral("last_name"),
-                      QStringLiteral("clinic_id"), QStringLiteral("created_at"), kFamilyId,
-                      QStringLiteral("updated_at")});
+            *stored,
+            {QStringLiteral("id"), QStringLiteral("first_name"), QStringLiteral("last_name"),
+             QStringLiteral("clinic_id"), QStringLiteral("created_at"), kFamilyId, QStringLiteral("updated_at")});
         auto queueing = write.enqueueUpsert(kTable, patientId, std::move(payload));
         co_await std::move(queueing);
         *move = FamilyMove{patientId, left, target, wasHead, std::nullopt};
@@ -377,13 +378,13 @@ QCoro::Task<> OfflinePatientRepository::settleForSeat(bool lab)
         if (lab) {
             auto marking = SyncEngine::markLabScoped(tx, kTable);
             co_await std::move(marking);
-            auto blanking = tx.execute(QStringLiteral("UPDATE patients SET ") + blankedColumnsSql() +
-                                           QStringLiteral(" WHERE ") + notQueued,
+            auto blanking = tx.execute(QStringLiteral("UPDATE patients SET ") + blankedColumnsSql()
+                                           + QStringLiteral(" WHERE ") + notQueued,
                                        {queued}, {kTable});
             co_await std::move(blanking);
-            auto deleting = tx.execute(QStringLiteral("DELETE FROM patients WHERE ") + notQueued +
-                                           QStringLiteral(" AND id NOT IN (SELECT patient_id FROM lab_cases "
-                                                          "WHERE deleted = 0)"),
+            auto deleting = tx.execute(QStringLiteral("DELETE FROM patients WHERE ") + notQueued
+                                           + QStringLiteral(" AND id NOT IN (SELECT patient_id FROM lab_cases "
+                                                            "WHERE deleted = 0)"),
                                        {queued}, {kTable});
             co_await std::move(deleting);
         } else {

@@ -14,7 +14,7 @@ namespace orvik {
 // The patients table: reads and watches in Persian name order, a search over a cached roster, the
 // duplicate check, moves between families with their undo, and the lab seat's names-only scoping.
 class OfflinePatientRepository final : public PatientRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflinePatientRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

@@ -12,9 +12,8 @@ namespace {
 const QString kNewestFirst = QStringLiteral("created_at DESC, id DESC");
 } // namespace
 
-std::shared_ptr<OfflinePatientTagRepository> OfflinePatientTagRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                 SyncEngine &engine,
-                                                                                 ClinicSession &session)
+std::shared_ptr<OfflinePatientTagRepository>
+OfflinePatientTagRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflinePatientTagRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);

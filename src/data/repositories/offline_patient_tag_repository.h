@@ -13,7 +13,7 @@ namespace orvik {
 // The patient_tags table: saves and deletions queued as the stored row, pulled rows by the default rule
 // (a row without a colour clears the stored one).
 class OfflinePatientTagRepository final : public PatientTagRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflinePatientTagRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

@@ -14,12 +14,11 @@ namespace orvik {
 // stored contract whole under the session's clinic; "coverage_rules" travels and is stored as text only.
 // Pulled rows by the frame's rule.
 class OfflinePayerContractRepository final : public PayerContractRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.
-    static std::shared_ptr<OfflinePayerContractRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                  SyncEngine &engine,
+    static std::shared_ptr<OfflinePayerContractRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                   ClinicSession &session = ClinicSession::instance());
     OfflinePayerContractRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                    ClinicSession &session);

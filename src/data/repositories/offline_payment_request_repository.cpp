@@ -49,8 +49,8 @@ QCoro::Task<QList<PaymentRequest>> OfflinePaymentRequestRepository::getForPatien
 
 Stream<QList<PaymentRequest>> OfflinePaymentRequestRepository::watchForPatient(QString patientId)
 {
-    return store::watchMany<PaymentRequest>(*db_, db::paymentRequestsTable(), kLiveOfPatient, {patientId},
-                                            kNewestFirst, &billing_mapping::paymentRequestOf);
+    return store::watchMany<PaymentRequest>(*db_, db::paymentRequestsTable(), kLiveOfPatient, {patientId}, kNewestFirst,
+                                            &billing_mapping::paymentRequestOf);
 }
 
 QCoro::Task<QSet<QString>> OfflinePaymentRequestRepository::referencesInUse()
@@ -84,12 +84,12 @@ QCoro::Task<> OfflinePaymentRequestRepository::markEmailed(QString id, QDateTime
 
 QCoro::Task<> OfflinePaymentRequestRepository::deleteRequest(QString id)
 {
-    auto deleting = store::softDeleteQueuing(*db_, engine_, db::paymentRequestsTable(), std::move(id),
-                                             [](const db::TableRow &stored) {
-                                                 return store::payloadOfColumns(
-                                                     stored, {QStringLiteral("id"), kPatientId, kClinicId,
-                                                              QStringLiteral("updated_at"), QStringLiteral("deleted")});
-                                             });
+    auto deleting = store::softDeleteQueuing(
+        *db_, engine_, db::paymentRequestsTable(), std::move(id), [](const db::TableRow &stored) {
+            return store::payloadOfColumns(
+                stored,
+                {QStringLiteral("id"), kPatientId, kClinicId, QStringLiteral("updated_at"), QStringLiteral("deleted")});
+        });
     co_await std::move(deleting);
 }
 

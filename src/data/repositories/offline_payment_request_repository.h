@@ -13,13 +13,12 @@ namespace orvik {
 // The payment_requests table: a save is queued whole from the values written; marking a request e-mailed
 // and deleting it write their columns and queue five keys of the stored row; pulled rows by the frame's rule.
 class OfflinePaymentRequestRepository final : public PaymentRequestRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.
-    static std::shared_ptr<OfflinePaymentRequestRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                   SyncEngine &engine,
-                                                                   ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflinePaymentRequestRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflinePaymentRequestRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                     ClinicSession &session);
 

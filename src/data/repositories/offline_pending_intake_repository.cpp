@@ -23,8 +23,9 @@ OfflinePendingIntakeRepository::OfflinePendingIntakeRepository(Token, std::share
 
 QCoro::Task<QList<PendingIntake>> OfflinePendingIntakeRepository::getPendingForPatient(QString patientId)
 {
-    auto reading = db_->select(db::pendingIntakesTable(), QStringLiteral("patient_id = ? AND attached = 0 AND deleted = 0"),
-                               QVariantList{patientId}, QStringLiteral("submitted_at DESC"));
+    auto reading =
+        db_->select(db::pendingIntakesTable(), QStringLiteral("patient_id = ? AND attached = 0 AND deleted = 0"),
+                    QVariantList{patientId}, QStringLiteral("submitted_at DESC"));
     const auto rows = co_await std::move(reading);
     QList<PendingIntake> out;
     for (const auto &row : rows)

@@ -13,11 +13,10 @@ namespace orvik {
 // The pending_intakes table: rows arrive only by pull (the patient's pre-visit page writes them on the backend);
 // the device only lists them and marks them attached.
 class OfflinePendingIntakeRepository final : public PendingIntakeRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflinePendingIntakeRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                  SyncEngine &engine,
+    static std::shared_ptr<OfflinePendingIntakeRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                   ClinicSession &session = ClinicSession::instance());
     OfflinePendingIntakeRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                    ClinicSession &session);

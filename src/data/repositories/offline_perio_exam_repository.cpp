@@ -102,8 +102,7 @@ QCoro::Task<qint64> markMeasurement(WriteScope &write, bool deleted, const QStri
 } // namespace
 
 std::shared_ptr<OfflinePerioExamRepository> OfflinePerioExamRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                               SyncEngine &engine,
-                                                                               ClinicSession &session)
+                                                                               SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflinePerioExamRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(std::make_shared<FunctionSyncHandler>(
@@ -172,7 +171,8 @@ QCoro::Task<QList<PerioMeasurement>> OfflinePerioExamRepository::getMeasurements
 
 Stream<QList<PerioMeasurement>> OfflinePerioExamRepository::watchMeasurementsForExam(QString examId)
 {
-    return db_->watchRows(db::perioMeasurementsTable(), QStringLiteral("exam_id = ? AND deleted = 0"), {examId}, kByTooth)
+    return db_
+        ->watchRows(db::perioMeasurementsTable(), QStringLiteral("exam_id = ? AND deleted = 0"), {examId}, kByTooth)
         .map([](const std::vector<db::TableRow> &rows) { return onePerTooth(rows); });
 }
 
@@ -288,9 +288,10 @@ QCoro::Task<> OfflinePerioExamRepository::saveMeasurement(PerioMeasurement m)
         auto queueing = enqueueMeasurement(write, m.id);
         co_await std::move(queueing);
         // One live row per tooth: the saved one retires the others.
-        auto readingOthers = write.db().select(db::perioMeasurementsTable(),
-                                               QStringLiteral("exam_id = ? AND tooth_number = ? AND id <> ? AND deleted = 0"),
-                                               QVariantList{m.examId, qint64(m.toothNumber), m.id});
+        auto readingOthers =
+            write.db().select(db::perioMeasurementsTable(),
+                              QStringLiteral("exam_id = ? AND tooth_number = ? AND id <> ? AND deleted = 0"),
+                              QVariantList{m.examId, qint64(m.toothNumber), m.id});
         const auto others = co_await std::move(readingOthers);
         for (const auto &other : others) {
             const QString otherId = other.text(QStringLiteral("id"));
@@ -360,8 +361,8 @@ QCoro::Task<> OfflinePerioExamRepository::restoreExam(QString examId, QStringLis
 QCoro::Task<> OfflinePerioExamRepository::deleteMeasurement(QString measurementId)
 {
     SyncEngine::WriteBody body = [measurementId](WriteScope &write) -> QCoro::Task<> {
-        auto marking = markMeasurement(write, true, QStringLiteral("id = ? AND deleted = 0"),
-                                       QVariantList{measurementId});
+        auto marking =
+            markMeasurement(write, true, QStringLiteral("id = ? AND deleted = 0"), QVariantList{measurementId});
         if (co_await std::move(marking) == 0)
             co_return;
         auto queueing = enqueueMeasurement(write, measurementId);
@@ -385,7 +386,8 @@ QCoro::Task<> OfflinePerioExamRepository::applyRemoteExam(QJsonObject row)
         std::function<QCoro::Task<>(db::SqlExecutor &)> removing = [id](db::SqlExecutor &tx) -> QCoro::Task<> {
             auto exam = tx.deleteWhere(db::perioExamsTable(), QStringLiteral("id = ?"), QVariantList{id});
             co_await std::move(exam);
-            auto measurements = tx.deleteWhere(db::perioMeasurementsTable(), QStringLiteral("exam_id = ?"), QVariantList{id});
+            auto measurements =
+                tx.deleteWhere(db::perioMeasurementsTable(), QStringLiteral("exam_id = ?"), QVariantList{id});
             co_await std::move(measurements);
         };
         auto running = db_->transaction(std::move(removing));

@@ -15,7 +15,7 @@ namespace orvik {
 // handler per table and is no table handler itself.
 class OfflinePerioExamRepository final : public PerioExamRepository,
                                          public std::enable_shared_from_this<OfflinePerioExamRepository> {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflinePerioExamRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

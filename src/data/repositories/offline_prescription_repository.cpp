@@ -53,12 +53,12 @@ void setOrNull(db::Companion &c, const QString &column, const std::optional<T> &
 QString pulledImages(const json::Value &pulled, const std::optional<db::TableRow> &local)
 {
     const std::optional<QString> localText = local ? std::optional<QString>(local->text(kImages)) : std::nullopt;
-    QList<RxImage> images = pulled.isString() ? decodeRxImages(mergeRxImagePaths(pulled.toString(), localText))
-                                              : QList<RxImage>{};
+    QList<RxImage> images =
+        pulled.isString() ? decodeRxImages(mergeRxImagePaths(pulled.toString(), localText)) : QList<RxImage>{};
     for (const auto &mine : decodeRxImages(localText)) {
         if (mine.url.value_or(QString()).isEmpty() && !mine.path.value_or(QString()).isEmpty()) {
-            const bool listed = std::any_of(images.cbegin(), images.cend(),
-                                            [&](const RxImage &i) { return i.path == mine.path; });
+            const bool listed =
+                std::any_of(images.cbegin(), images.cend(), [&](const RxImage &i) { return i.path == mine.path; });
             if (!listed)
                 images << mine;
         }
@@ -67,9 +67,8 @@ QString pulledImages(const json::Value &pulled, const std::optional<db::TableRow
 }
 } // namespace
 
-std::shared_ptr<OfflinePrescriptionRepository> OfflinePrescriptionRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                     SyncEngine &engine,
-                                                                                     ClinicSession &session)
+std::shared_ptr<OfflinePrescriptionRepository>
+OfflinePrescriptionRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflinePrescriptionRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -156,9 +155,9 @@ QCoro::Task<> OfflinePrescriptionRepository::applyRemote(QJsonObject row)
         if (pulled.value(QStringLiteral("medications_json")).isNull())
             values.set(QStringLiteral("medications_json"), QStringLiteral("[]"));
         const json::Value &status = pulled.value(QStringLiteral("status"));
-        values.set(QStringLiteral("status"), RxStatus::normalizeLegacy(status.isString()
-                                                                           ? std::optional<QString>(status.toString())
-                                                                           : std::nullopt));
+        values.set(
+            QStringLiteral("status"),
+            RxStatus::normalizeLegacy(status.isString() ? std::optional<QString>(status.toString()) : std::nullopt));
         // The author is never sent, so a row without the key (every echo of our own push) keeps ours.
         if (!pulled.contains(kCreatedBy) && local)
             setOrNull(values, kCreatedBy, local->textOrNull(kCreatedBy));

@@ -13,15 +13,13 @@ namespace orvik {
 // The prescriptions table. Saves and deletes queue the row read back whole, without its local author and
 // with uploaded images only; a pulled row keeps this device's image copies and author.
 class OfflinePrescriptionRepository final : public PrescriptionRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.
-    static std::shared_ptr<OfflinePrescriptionRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                 SyncEngine &engine,
+    static std::shared_ptr<OfflinePrescriptionRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                  ClinicSession &session = ClinicSession::instance());
-    OfflinePrescriptionRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                  ClinicSession &session);
+    OfflinePrescriptionRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
     QString remoteTable() const override { return QStringLiteral("prescriptions"); }
     QCoro::Task<> applyRemote(QJsonObject row) override;

@@ -12,7 +12,7 @@ namespace orvik {
 
 // The providers table: local-first saves and soft deletes queued whole, pulled rows by the default rule.
 class OfflineProviderRepository final : public ProviderRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers it with the engine.

@@ -25,8 +25,8 @@ RadiographMount toEntity(const db::TableRow &row)
 }
 } // namespace
 
-std::shared_ptr<OfflineRadiographMountRepository> OfflineRadiographMountRepository::create(
-    std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
+std::shared_ptr<OfflineRadiographMountRepository>
+OfflineRadiographMountRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineRadiographMountRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -65,8 +65,8 @@ QCoro::Task<QList<RadiographMount>> OfflineRadiographMountRepository::getMountsF
 
 Stream<QList<RadiographMount>> OfflineRadiographMountRepository::watchMountsForPatient(QString patientId)
 {
-    return store::watchMany<RadiographMount>(*db_, db::radiographMountsTable(), kPatientLive, {patientId},
-                                             kNewestFirst, &toEntity);
+    return store::watchMany<RadiographMount>(*db_, db::radiographMountsTable(), kPatientLive, {patientId}, kNewestFirst,
+                                             &toEntity);
 }
 
 QCoro::Task<> OfflineRadiographMountRepository::saveMount(RadiographMount mount)

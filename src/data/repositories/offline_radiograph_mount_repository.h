@@ -12,12 +12,11 @@ namespace orvik {
 
 // Mounts: whole-row saves and deletions; the slot map travels as its JSON text.
 class OfflineRadiographMountRepository final : public RadiographMountRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
-    static std::shared_ptr<OfflineRadiographMountRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                    SyncEngine &engine,
-                                                                    ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineRadiographMountRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineRadiographMountRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                      ClinicSession &session);
 

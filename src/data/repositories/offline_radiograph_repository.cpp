@@ -22,7 +22,10 @@ const QString kLocalPath = QStringLiteral("local_path");
 const QString kPatientLive = QStringLiteral("patient_id = ? AND deleted = 0");
 const QString kNewestFirst = QStringLiteral("capture_date DESC");
 
-QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
+QVariant orNull(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 Radiograph toEntity(const db::TableRow &row)
 {
@@ -45,7 +48,10 @@ Radiograph toEntity(const db::TableRow &row)
 }
 
 // A present key whose value is null counts as absent in the whole-row pull.
-bool absent(const json::Object &row, const QString &key) { return row.value(key).isNull(); }
+bool absent(const json::Object &row, const QString &key)
+{
+    return row.value(key).isNull();
+}
 
 // The pulled text of a column the merge takes; a non-text value is a type error like any pull.
 QVariant textOf(const json::Value &v, const QString &column)
@@ -58,17 +64,16 @@ QVariant textOf(const json::Value &v, const QString &column)
 }
 } // namespace
 
-std::shared_ptr<OfflineRadiographRepository> OfflineRadiographRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                 SyncEngine &engine,
-                                                                                 ClinicSession &session)
+std::shared_ptr<OfflineRadiographRepository>
+OfflineRadiographRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineRadiographRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
     return store;
 }
 
-OfflineRadiographRepository::OfflineRadiographRepository(Token, std::shared_ptr<db::AppDatabase> db,
-                                                         SyncEngine &engine, ClinicSession &session)
+OfflineRadiographRepository::OfflineRadiographRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
+                                                         ClinicSession &session)
     : db_(std::move(db)), engine_(engine), session_(session)
 {
 }
@@ -116,8 +121,7 @@ QCoro::Task<QList<Radiograph>> OfflineRadiographRepository::getRadiographsForPat
 
 Stream<QList<Radiograph>> OfflineRadiographRepository::watchRadiographsForPatient(QString patientId)
 {
-    return store::watchMany<Radiograph>(*db_, db::radiographsTable(), kPatientLive, {patientId}, kNewestFirst,
-                                        &toEntity);
+    return store::watchMany<Radiograph>(*db_, db::radiographsTable(), kPatientLive, {patientId}, kNewestFirst, &toEntity);
 }
 
 QCoro::Task<> OfflineRadiographRepository::saveRadiograph(Radiograph r)
@@ -200,7 +204,7 @@ QCoro::Task<bool> OfflineRadiographRepository::saveCaptureDate(QString id, QDate
 }
 
 QCoro::Task<bool> OfflineRadiographRepository::saveCalibration(QString id, std::optional<double> mmPerPixel,
-                                                                std::optional<QString> source)
+                                                               std::optional<QString> source)
 {
     db::Companion changes(db::radiographsTable());
     changes.set(QStringLiteral("pixel_spacing_mm"), mmPerPixel ? QVariant(*mmPerPixel) : QVariant());
@@ -332,8 +336,8 @@ QCoro::Task<> OfflineRadiographRepository::applyRemote(QJsonObject row)
         // device's move: it still carried the old patient. The move stays and is sent again.
         const auto localMove = local ? local->dateTimeOrNull(kMovedAt) : std::nullopt;
         const json::Value &patient = pulled.value(kPatientId);
-        if (localMove && patient.isString() && patient.toString() != local->text(kPatientId) &&
-            (!pulledMove || *pulledMove <= *localMove)) {
+        if (localMove && patient.isString() && patient.toString() != local->text(kPatientId)
+            && (!pulledMove || *pulledMove <= *localMove)) {
             values.set(kPatientId, local->text(kPatientId)).set(kMovedAt, *localMove);
             *keptMove = local->text(kPatientId);
         }

@@ -16,7 +16,7 @@ namespace orvik {
 // unsent changes is merged column by column around them, and a move to another patient carries its own stamp.
 // local_path belongs to this device: never sent, never taken from a pull.
 class OfflineRadiographRepository final : public RadiographRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineRadiographRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

@@ -17,13 +17,25 @@ const QString kPending = QStringLiteral("pending");
 const QString kEmailSentAt = QStringLiteral("email_sent_at");
 
 // What the stored column keeps of a date: its whole seconds, truncated toward zero.
-qint64 storedSeconds(const QDateTime &at) { return at.toMSecsSinceEpoch() / 1000; }
+qint64 storedSeconds(const QDateTime &at)
+{
+    return at.toMSecsSinceEpoch() / 1000;
+}
 
-bool sameDue(const QDateTime &stored, const QDateTime &given) { return storedSeconds(stored) == storedSeconds(given); }
+bool sameDue(const QDateTime &stored, const QDateTime &given)
+{
+    return storedSeconds(stored) == storedSeconds(given);
+}
 
-json::Value textOrNull(const std::optional<QString> &v) { return v ? json::Value(*v) : json::Value(); }
+json::Value textOrNull(const std::optional<QString> &v)
+{
+    return v ? json::Value(*v) : json::Value();
+}
 
-json::Object wholeRowPayload(const db::TableRow &row) { return store::payloadOfColumns(row, OfflineReminderRepository::wholeRowKeys()); }
+json::Object wholeRowPayload(const db::TableRow &row)
+{
+    return store::payloadOfColumns(row, OfflineReminderRepository::wholeRowKeys());
+}
 
 // The outbox still carries the whole row: an "upsert" entry holding all twelve keys, or one whose payload
 // cannot be read as an object. Entries of other operations are not looked at.
@@ -32,8 +44,8 @@ QCoro::Task<bool> wholeRowQueued(db::SqlExecutor &tx, QString id)
     auto asking = schedule_mapping::anyQueued(tx, kTable, id);
     if (!co_await std::move(asking))
         co_return false;
-    auto reading = tx.select(db::outboxEntriesTable(), QStringLiteral("remote_table = ? AND row_id = ?"),
-                             QVariantList{kTable, id});
+    auto reading =
+        tx.select(db::outboxEntriesTable(), QStringLiteral("remote_table = ? AND row_id = ?"), QVariantList{kTable, id});
     const auto entries = co_await std::move(reading);
     for (const auto &entryRow : entries) {
         const db::OutboxEntry entry = db::OutboxEntry::fromRow(entryRow);
@@ -69,9 +81,9 @@ QCoro::Task<> enqueueColumns(WriteScope &write, QString id, json::Object changes
         payload.insert(QStringLiteral("id"), id);
         for (const QString &key : changes.keys())
             payload.insert(key, changes.value(key));
-        const json::Object trailing =
-            store::payloadOfColumns(*row, {QStringLiteral("clinic_id"), QStringLiteral("title"),
-                                           QStringLiteral("due_date"), QStringLiteral("updated_at")});
+        const json::Object trailing = store::payloadOfColumns(*row,
+                                                              {QStringLiteral("clinic_id"), QStringLiteral("title"),
+                                                               QStringLiteral("due_date"), QStringLiteral("updated_at")});
         for (const QString &key : trailing.keys())
             payload.insert(key, trailing.value(key));
     }
@@ -92,13 +104,12 @@ QList<Reminder> remindersOf(const std::vector<db::TableRow> &rows)
 
 } // namespace
 
-std::shared_ptr<OfflineReminderRepository> OfflineReminderRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                             SyncEngine &engine,
-                                                                             std::shared_ptr<NotificationService> notifications,
-                                                                             ClinicSession &session)
+std::shared_ptr<OfflineReminderRepository>
+OfflineReminderRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
+                                  std::shared_ptr<NotificationService> notifications, ClinicSession &session)
 {
-    auto store = std::make_shared<OfflineReminderRepository>(Token{}, std::move(db), engine, std::move(notifications),
-                                                             session);
+    auto store =
+        std::make_shared<OfflineReminderRepository>(Token{}, std::move(db), engine, std::move(notifications), session);
     engine.registerHandler(store);
     return store;
 }
@@ -112,10 +123,11 @@ OfflineReminderRepository::OfflineReminderRepository(Token, std::shared_ptr<db::
 
 const QStringList &OfflineReminderRepository::wholeRowKeys()
 {
-    static const QStringList keys{QStringLiteral("id"),         QStringLiteral("patient_id"), QStringLiteral("type"),
-                                  QStringLiteral("title"),      QStringLiteral("due_date"),   QStringLiteral("channel"),
-                                  QStringLiteral("status"),     QStringLiteral("note"),       QStringLiteral("related_id"),
-                                  QStringLiteral("clinic_id"),  QStringLiteral("updated_at"), QStringLiteral("deleted")};
+    static const QStringList keys{
+        QStringLiteral("id"),        QStringLiteral("patient_id"), QStringLiteral("type"),
+        QStringLiteral("title"),     QStringLiteral("due_date"),   QStringLiteral("channel"),
+        QStringLiteral("status"),    QStringLiteral("note"),       QStringLiteral("related_id"),
+        QStringLiteral("clinic_id"), QStringLiteral("updated_at"), QStringLiteral("deleted")};
     return keys;
 }
 
@@ -146,9 +158,9 @@ json::Object OfflineReminderRepository::savedChanges(const db::TableRow &stored,
 
 bool OfflineReminderRepository::resendsEmail(const db::TableRow &stored, const Reminder &reminder)
 {
-    return reminder.channel == QLatin1String("email") && reminder.status == kPending &&
-           !stored.boolean(QStringLiteral("deleted")) && !stored.isNull(kEmailSentAt) &&
-           !sameDue(stored.dateTime(QStringLiteral("due_date")), reminder.dueDate);
+    return reminder.channel == QLatin1String("email") && reminder.status == kPending
+        && !stored.boolean(QStringLiteral("deleted")) && !stored.isNull(kEmailSentAt)
+        && !sameDue(stored.dateTime(QStringLiteral("due_date")), reminder.dueDate);
 }
 
 bool OfflineReminderRepository::alarmChanged(const std::optional<db::TableRow> &before, const db::TableRow &after)
@@ -322,8 +334,8 @@ QCoro::Task<> OfflineReminderRepository::applyRemote(QJsonObject row)
         auto cancelling = cancelAlarm(*before);
         co_await std::move(cancelling);
     }
-    if (!after->boolean(QStringLiteral("deleted")) && after->text(QStringLiteral("channel")) == kNotification &&
-        after->text(QStringLiteral("status")) == kPending) {
+    if (!after->boolean(QStringLiteral("deleted")) && after->text(QStringLiteral("channel")) == kNotification
+        && after->text(QStringLiteral("status")) == kPending) {
         auto scheduling = notifications_->schedule(schedule_mapping::reminderOf(*after).toNotificationReminder());
         co_await std::move(scheduling);
     }

@@ -16,7 +16,7 @@ namespace orvik {
 // entry waits in the outbox), the e-mail send stamp stays on this device, and a pulled row keeps the
 // reminder's local alarm in step.
 class OfflineReminderRepository final : public ReminderRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineReminderRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

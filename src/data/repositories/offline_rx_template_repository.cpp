@@ -21,9 +21,8 @@ RxTemplate toEntity(const db::TableRow &row)
 }
 } // namespace
 
-std::shared_ptr<OfflineRxTemplateRepository> OfflineRxTemplateRepository::create(std::shared_ptr<db::AppDatabase> db,
-                                                                                 SyncEngine &engine,
-                                                                                 ClinicSession &session)
+std::shared_ptr<OfflineRxTemplateRepository>
+OfflineRxTemplateRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineRxTemplateRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -67,8 +66,7 @@ QCoro::Task<> OfflineRxTemplateRepository::deleteTemplate(QString id)
 
 QCoro::Task<> OfflineRxTemplateRepository::applyRemote(QJsonObject row)
 {
-    auto applying =
-        store::applyRemoteByDefault(*db_, engine_, db::rxTemplatesTable(), std::move(row), session_.clinicId);
+    auto applying = store::applyRemoteByDefault(*db_, engine_, db::rxTemplatesTable(), std::move(row), session_.clinicId);
     co_await std::move(applying);
 }
 

@@ -12,7 +12,7 @@ namespace orvik {
 
 // The rx_templates table: whole-row saves and soft deletes, pulled rows by the default rule.
 class OfflineRxTemplateRepository final : public RxTemplateRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     static std::shared_ptr<OfflineRxTemplateRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,

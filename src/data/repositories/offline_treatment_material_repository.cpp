@@ -63,8 +63,7 @@ QCoro::Task<> enqueue(WriteScope &write, QString id, QStringList columns)
 } // namespace
 
 std::shared_ptr<OfflineTreatmentMaterialRepository>
-OfflineTreatmentMaterialRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
-                                           ClinicSession &session)
+OfflineTreatmentMaterialRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {
     auto store = std::make_shared<OfflineTreatmentMaterialRepository>(Token{}, std::move(db), engine, session);
     engine.registerHandler(store);
@@ -100,10 +99,9 @@ OfflineTreatmentMaterialRepository::getForPlanItems(QStringList planItemIds)
         args.reserve(chunk.size());
         for (const auto &id : chunk)
             args << id;
-        auto read = db_->select(db::treatmentMaterialsTable(),
-                                QStringLiteral("deleted = 0 AND plan_item_id IN (") + marks.join(QLatin1Char(',')) +
-                                    QLatin1Char(')'),
-                                args);
+        auto read = db_->select(
+            db::treatmentMaterialsTable(),
+            QStringLiteral("deleted = 0 AND plan_item_id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args);
         const auto rows = co_await std::move(read);
         for (const auto &row : rows) {
             const TreatmentMaterial m = toEntity(row);

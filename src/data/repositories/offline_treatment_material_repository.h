@@ -13,15 +13,14 @@ namespace orvik {
 // The treatment_materials table. Every write queues the changed half with the row's five fixed keys, plus
 // the planned half while an earlier entry of the row still carries it (the backend merges upserts).
 class OfflineTreatmentMaterialRepository final : public TreatmentMaterialRepository, public SyncTableHandler {
-    struct Token {};
+    struct Token { };
 
 public:
     // Ids bound to one query of getForPlanItems, below SQLite's bound-parameter limit (32766 here).
     static constexpr int kIdsPerQuery = 32000;
 
-    static std::shared_ptr<OfflineTreatmentMaterialRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                      SyncEngine &engine,
-                                                                      ClinicSession &session = ClinicSession::instance());
+    static std::shared_ptr<OfflineTreatmentMaterialRepository>
+    create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session = ClinicSession::instance());
     OfflineTreatmentMaterialRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                        ClinicSession &session);
 

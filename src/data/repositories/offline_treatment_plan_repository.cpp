@@ -58,7 +58,10 @@ QList<TreatmentPlanItem> items(const std::vector<db::TableRow> &rows)
     return out;
 }
 
-json::Object wholeRow(const db::TableRow &row) { return store::payloadOfRow(row); }
+json::Object wholeRow(const db::TableRow &row)
+{
+    return store::payloadOfRow(row);
+}
 
 QCoro::Task<> enqueue(WriteScope &write, const db::TableDef &table, QString id)
 {
@@ -282,8 +285,7 @@ QCoro::Task<> OfflineTreatmentPlanRepository::updatePlanStatus(QString planId, Q
     co_await std::move(writing);
 }
 
-QCoro::Task<> OfflineTreatmentPlanRepository::writeItemColumn(QString itemId, QString column, QVariant value,
-                                                              bool settles)
+QCoro::Task<> OfflineTreatmentPlanRepository::writeItemColumn(QString itemId, QString column, QVariant value, bool settles)
 {
     chart::PatientsOf patients = [this, itemId] { return patientOfItem(itemId); };
     auto planId = std::make_shared<std::optional<QString>>();

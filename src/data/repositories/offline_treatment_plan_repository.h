@@ -15,12 +15,11 @@ namespace orvik {
 // a line change then settles its plan (status and total re-derived from the live lines) as a write of
 // its own, queued only when something changed. Pulled rows of both tables take the frame's rule.
 class OfflineTreatmentPlanRepository final : public TreatmentPlanRepository {
-    struct Token {};
+    struct Token { };
 
 public:
     // Builds the store and registers its two handlers with the engine.
-    static std::shared_ptr<OfflineTreatmentPlanRepository> create(std::shared_ptr<db::AppDatabase> db,
-                                                                  SyncEngine &engine,
+    static std::shared_ptr<OfflineTreatmentPlanRepository> create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                                   ClinicSession &session = ClinicSession::instance());
     OfflineTreatmentPlanRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                    ClinicSession &session);

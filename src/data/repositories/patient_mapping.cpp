@@ -27,7 +27,10 @@ const std::pair<const char *, TextField> kTexts[] = {
     {"emergency_contact_phone", &Patient::emergencyContactPhone},
 };
 
-QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
+QVariant orNull(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 } // namespace
 

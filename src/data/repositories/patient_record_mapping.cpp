@@ -14,7 +14,10 @@ const QString kLabel = QStringLiteral("label");
 const QString kCreatedAt = QStringLiteral("created_at");
 const QString kClinicId = QStringLiteral("clinic_id");
 
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
+QVariant orNull(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
 } // namespace
 
 PatientAlert alertOf(const db::TableRow &row)

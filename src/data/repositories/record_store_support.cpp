@@ -41,8 +41,7 @@ QCoro::Task<bool> writeAndQueueStored(SyncEngine &engine, RowWrite how, db::Comp
     co_return *queued;
 }
 
-QCoro::Task<bool> markDeletedAndQueueStored(SyncEngine &engine, const db::TableDef &table, QString id,
-                                            QStringList except)
+QCoro::Task<bool> markDeletedAndQueueStored(SyncEngine &engine, const db::TableDef &table, QString id, QStringList except)
 {
     db::Companion changes(table);
     changes.set(QStringLiteral("id"), id);

@@ -94,16 +94,22 @@ QCoro::Task<std::unique_ptr<ReminderAutomation::Turn>> ReminderAutomation::takeT
     co_return std::make_unique<Turn>(turns_, key, mutex, std::move(guard));
 }
 
-QDateTime ReminderAutomation::localNow() const { return clock_.now().toLocalTime(); }
+QDateTime ReminderAutomation::localNow() const
+{
+    return clock_.now().toLocalTime();
+}
 
-int ReminderAutomation::currentLeadDays() const { return std::max(0, leadDays_ ? leadDays_() : 1); }
+int ReminderAutomation::currentLeadDays() const
+{
+    return std::max(0, leadDays_ ? leadDays_() : 1);
+}
 
 bool ReminderAutomation::isOff(const Appointment &appointment)
 {
     static const QStringList off{VisitStatus::cancelled, VisitStatus::noShow,    VisitStatus::arrived,
                                  VisitStatus::inChair,   VisitStatus::completed, VisitStatus::checkedOut};
     return off.contains(VisitStatus::normalize(appointment.visitStatus))
-           || off.contains(VisitStatus::normalize(appointment.status));
+        || off.contains(VisitStatus::normalize(appointment.status));
 }
 
 QDateTime ReminderAutomation::onAWorkingDay(const QDateTime &time, const WorkingDayTest &worksOn,
@@ -112,8 +118,7 @@ QDateTime ReminderAutomation::onAWorkingDay(const QDateTime &time, const Working
     if (!worksOn)
         return time;
     const QDateTime local = time.toLocalTime();
-    const std::optional<QDate> visitDate =
-        visitDay ? std::optional<QDate>(visitDay->toLocalTime().date()) : std::nullopt;
+    const std::optional<QDate> visitDate = visitDay ? std::optional<QDate>(visitDay->toLocalTime().date()) : std::nullopt;
     for (int back = 0; back < 7; ++back) {
         const QDate day = local.date().addDays(-back);
         const QDateTime candidate = back == 0 ? local : sameTimeOn(day, local.time());
@@ -151,7 +156,7 @@ bool ReminderAutomation::wantsReminder(const std::optional<Appointment> &appoint
                                        const QDateTime &now) const
 {
     return appointment && appointment->patientId == patientId && !isOff(*appointment)
-           && appointmentDue(appointment->startTime, currentLeadDays(), now, workingDayTest).has_value();
+        && appointmentDue(appointment->startTime, currentLeadDays(), now, workingDayTest).has_value();
 }
 
 QCoro::Task<QList<Reminder>> ReminderAutomation::forVisit(QString visitId, QString patientId, bool held)
@@ -242,8 +247,7 @@ QCoro::Task<> ReminderAutomation::move(QList<Reminder> reminders, QDateTime newS
         const QDateTime exact = newStart.addSecs(-currentLeadDays() * kDaySeconds);
         const QDateTime shifted = onAWorkingDay(exact, workingDayTest, newStart);
         // an e-mail that already went out with the same lead time or wording is not sent again
-        const bool keep = emailMove && r.dueDate <= now
-                          && (r.dueDate == exact || r.dueDate == shifted || r.note == note);
+        const bool keep = emailMove && r.dueDate <= now && (r.dueDate == exact || r.dueDate == shifted || r.note == note);
         Reminder moved = r;
         if (emailMove)
             moved.title = copy->subject;
@@ -380,14 +384,14 @@ QCoro::Task<> ReminderAutomation::forCoverageExpiry(PatientCoverage coverage, in
     if (dated) {
         const QDateTime expiry = *coverage.expiryDate;
         const bool sameExpiry = before && before->id == coverage.id && before->active && before->expiryDate
-                                && sameLocalDay(*before->expiryDate, expiry);
+            && sameLocalDay(*before->expiryDate, expiry);
         const QDateTime shiftedDay = coverageReminderDue(expiry, 0, kCoverageLeadDays, workingDayTest);
         const QDateTime plainDay = coverageReminderDue(expiry, 0, kCoverageLeadDays);
         const QDateTime shiftedMidnight = localMidnight(shiftedDay.toLocalTime().date());
         const auto isFor = [&](const Reminder &r) {
             return r.dueDate == expiry.addSecs(-kCoverageLeadDays * kDaySeconds) || sameLocalDay(r.dueDate, shiftedDay)
-                   || sameLocalDay(r.dueDate, plainDay)
-                   || (sameExpiry && r.dueDate >= shiftedMidnight && r.dueDate <= now.addSecs(kCatchUpSeconds));
+                || sameLocalDay(r.dueDate, plainDay)
+                || (sameExpiry && r.dueDate >= shiftedMidnight && r.dueDate <= now.addSecs(kCatchUpSeconds));
         };
         auto reading = forCoverage(coverage);
         const QList<Reminder> all = co_await std::move(reading);

@@ -51,8 +51,8 @@ public:
 
     QCoro::Task<> onChanged(std::optional<Appointment> before, Appointment after) override;
     QCoro::Task<> onDeleted(Appointment appointment) override;
-    QCoro::Task<> forAppointment(Appointment appointment, bool emailWanted, int leadDays,
-                                 std::optional<QString> email, std::optional<QString> fullName);
+    QCoro::Task<> forAppointment(Appointment appointment, bool emailWanted, int leadDays, std::optional<QString> email,
+                                 std::optional<QString> fullName);
     QCoro::Task<> forCoverageExpiry(PatientCoverage coverage, int hour, std::optional<PatientCoverage> before,
                                     QString title);
     QCoro::Task<> removeForCoverage(PatientCoverage coverage);

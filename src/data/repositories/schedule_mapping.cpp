@@ -6,7 +6,10 @@
 namespace orvik::schedule_mapping {
 
 namespace {
-int intOf(const db::TableRow &row, const char *column) { return static_cast<int>(row.integer(QString::fromLatin1(column))); }
+int intOf(const db::TableRow &row, const char *column)
+{
+    return static_cast<int>(row.integer(QString::fromLatin1(column)));
+}
 } // namespace
 
 Appointment appointmentOf(const db::TableRow &row)

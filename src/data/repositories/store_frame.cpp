@@ -32,25 +32,17 @@ QVariant defaultValue(const db::ColumnDef &column)
         if (sql.startsWith(u'\'') && sql.endsWith(u'\'') && sql.size() >= 2)
             return sql.mid(1, sql.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         switch (column.type) {
-        case db::SqlType::Boolean:
-            return sql.toLongLong() != 0;
-        case db::SqlType::Real:
-            return sql.toDouble();
-        default:
-            return sql.toLongLong();
+        case db::SqlType::Boolean: return sql.toLongLong() != 0;
+        case db::SqlType::Real: return sql.toDouble();
+        default: return sql.toLongLong();
         }
     }
     switch (column.type) {
-    case db::SqlType::Text:
-        return QString();
-    case db::SqlType::Integer:
-        return qint64(0);
-    case db::SqlType::Real:
-        return 0.0;
-    case db::SqlType::Boolean:
-        return false;
-    case db::SqlType::DateTime:
-        return QVariant();
+    case db::SqlType::Text: return QString();
+    case db::SqlType::Integer: return qint64(0);
+    case db::SqlType::Real: return 0.0;
+    case db::SqlType::Boolean: return false;
+    case db::SqlType::DateTime: return QVariant();
     }
     return QVariant();
 }
@@ -84,7 +76,10 @@ QString remoteRowId(const db::TableDef &table, const QJsonObject &row)
     return id.toString();
 }
 
-bool isDeletionMark(const QJsonObject &row) { return row.value(QStringLiteral("__deleted")).toBool(false); }
+bool isDeletionMark(const QJsonObject &row)
+{
+    return row.value(QStringLiteral("__deleted")).toBool(false);
+}
 
 json::Object orderedOf(const QJsonObject &row)
 {
@@ -210,16 +205,11 @@ json::Value jsonOfColumn(const db::ColumnDef &column, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return nullptr;
     switch (column.type) {
-    case db::SqlType::Text:
-        return value.toString();
-    case db::SqlType::Integer:
-        return static_cast<long long>(value.toLongLong());
-    case db::SqlType::Real:
-        return value.toDouble();
-    case db::SqlType::Boolean:
-        return value.toBool();
-    case db::SqlType::DateTime:
-        return SyncDate::toIso(value.toDateTime());
+    case db::SqlType::Text: return value.toString();
+    case db::SqlType::Integer: return static_cast<long long>(value.toLongLong());
+    case db::SqlType::Real: return value.toDouble();
+    case db::SqlType::Boolean: return value.toBool();
+    case db::SqlType::DateTime: return SyncDate::toIso(value.toDateTime());
     }
     return nullptr;
 }
@@ -254,7 +244,10 @@ json::Object payloadOfValues(const db::Companion &values, const QStringList &exc
     return out;
 }
 
-WriteStamp beginWrite(SyncEngine &engine, const QString &table) { return engine.beginWrite(table); }
+WriteStamp beginWrite(SyncEngine &engine, const QString &table)
+{
+    return engine.beginWrite(table);
+}
 
 namespace {
 
@@ -325,8 +318,7 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
         *stored = co_await std::move(rereading);
         if (!*stored)
             co_return;
-        json::Object payload =
-            source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(**stored);
+        json::Object payload = source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(**stored);
         auto queueing = write.enqueueUpsert(table.sqlName, id, std::move(payload));
         co_await std::move(queueing);
     };
@@ -394,8 +386,8 @@ QCoro::Task<bool> softDelete(db::AppDatabase &db, SyncEngine &engine, const db::
 QCoro::Task<bool> softDeleteWholeRow(db::AppDatabase &db, SyncEngine &engine, const db::TableDef &table, QString id)
 {
     Q_UNUSED(db);
-    auto marking = markDeleted(engine, table, std::move(id),
-                               [](const db::TableRow &stored) { return payloadOfRow(stored); });
+    auto marking =
+        markDeleted(engine, table, std::move(id), [](const db::TableRow &stored) { return payloadOfRow(stored); });
     co_return co_await std::move(marking);
 }
 

@@ -28,8 +28,8 @@ enum class PullDecision {
     otherClinic, // the row names another clinic than the session's: never stored
     skipPending, // an unsent local change of the row wins until it is pushed
     removeLocal, // a realtime deletion: the local row goes physically
-    keepLocal,   // the local row is newer
-    write,       // the pulled row replaces the local one
+    keepLocal, // the local row is newer
+    write, // the pulled row replaces the local one
 };
 
 struct PullFacts {

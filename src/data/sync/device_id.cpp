@@ -8,7 +8,10 @@
 namespace orvik {
 
 namespace {
-QString mint() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString mint()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 } // namespace
 
 QCoro::Task<QString> DeviceId::get(std::shared_ptr<SecureStorage> storage)

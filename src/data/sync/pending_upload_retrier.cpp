@@ -85,7 +85,9 @@ PendingUploadRetrier::PendingUploadRetrier(ClinicIdProvider clinicId, std::share
     if (!options_.deadlineFor)
         options_.deadlineFor = [](qint64 bytes) { return R2StorageDatasource::uploadDeadlineFor(bytes); };
     if (!options_.deviceGateDeniesSync)
-        options_.deviceGateDeniesSync = [] { return SyncEngine::deviceGateDeniesSync && SyncEngine::deviceGateDeniesSync(); };
+        options_.deviceGateDeniesSync = [] {
+            return SyncEngine::deviceGateDeniesSync && SyncEngine::deviceGateDeniesSync();
+        };
 }
 
 PendingUploadRetrier::~PendingUploadRetrier()
@@ -100,15 +102,27 @@ std::vector<PendingUploadTarget> PendingUploadRetrier::repositoryTargets(Pending
         return [save](DeviceOnlyFile file, QString url) { return save(file.id, url); };
     };
     std::vector<PendingUploadTarget> out;
-    out.push_back({QStringLiteral("consents"), QStringLiteral("signature_path"), QStringLiteral("signature_url"),
-                   byId(stores.consentSaveSignatureUrl), {}});
+    out.push_back({QStringLiteral("consents"),
+                   QStringLiteral("signature_path"),
+                   QStringLiteral("signature_url"),
+                   byId(stores.consentSaveSignatureUrl),
+                   {}});
     auto intake = stores.intakeFormSaveSignatureUrl;
-    out.push_back({QStringLiteral("intake_forms"), QStringLiteral("signature_path"), QStringLiteral("signature_url"),
-                   [intake](DeviceOnlyFile file, QString url) { return intake(file.id, file.path, url); }, {}});
-    out.push_back({QStringLiteral("form_submissions"), QStringLiteral("signature_path"), QStringLiteral("signature_url"),
-                   byId(stores.formSubmissionSaveSignatureUrl), {}});
-    out.push_back({QStringLiteral("patient_documents"), QStringLiteral("local_path"), QStringLiteral("remote_url"),
-                   byId(stores.patientDocumentSaveRemoteUrl), {}});
+    out.push_back({QStringLiteral("intake_forms"),
+                   QStringLiteral("signature_path"),
+                   QStringLiteral("signature_url"),
+                   [intake](DeviceOnlyFile file, QString url) { return intake(file.id, file.path, url); },
+                   {}});
+    out.push_back({QStringLiteral("form_submissions"),
+                   QStringLiteral("signature_path"),
+                   QStringLiteral("signature_url"),
+                   byId(stores.formSubmissionSaveSignatureUrl),
+                   {}});
+    out.push_back({QStringLiteral("patient_documents"),
+                   QStringLiteral("local_path"),
+                   QStringLiteral("remote_url"),
+                   byId(stores.patientDocumentSaveRemoteUrl),
+                   {}});
     out.push_back({QStringLiteral("radiographs"), QStringLiteral("local_path"), QStringLiteral("remote_url"),
                    byId(stores.radiographSaveRemoteUrl),
                    [database](DeviceOnlyFile file) { return mayWriteRadiograph(database, std::move(file)); }});
@@ -269,10 +283,11 @@ void PendingUploadRetrier::fileFailed(const QString &key)
 
 QCoro::Task<bool> PendingUploadRetrier::stillWaiting(const PendingUploadTarget &target, const DeviceOnlyFile &file)
 {
-    auto reading = db_->query(QStringLiteral("SELECT 1 FROM %1 WHERE \"id\" = ? AND \"deleted\" = 0 AND \"clinic_id\" = ? "
-                                             "AND %2 = ? AND (%3 IS NULL OR %3 = '') LIMIT 1")
-                                  .arg(quoted(target.table), quoted(target.pathColumn), quoted(target.urlColumn)),
-                              QVariantList{file.id, file.clinicId, file.path});
+    auto reading =
+        db_->query(QStringLiteral("SELECT 1 FROM %1 WHERE \"id\" = ? AND \"deleted\" = 0 AND \"clinic_id\" = ? "
+                                  "AND %2 = ? AND (%3 IS NULL OR %3 = '') LIMIT 1")
+                       .arg(quoted(target.table), quoted(target.pathColumn), quoted(target.urlColumn)),
+                   QVariantList{file.id, file.clinicId, file.path});
     const db::ResultSet rs = co_await std::move(reading);
     co_return !rs.isEmpty();
 }
@@ -290,8 +305,9 @@ QCoro::Task<bool> PendingUploadRetrier::writeAllowed(const PendingUploadTarget &
         failure = textOf(std::current_exception());
     }
     if (failure) {
-        AppLogger::info(kTag, QStringLiteral("write check for ") + file.table + QLatin1Char('/') + file.id +
-                                  QStringLiteral(" failed: ") + *failure);
+        AppLogger::info(kTag,
+                        QStringLiteral("write check for ") + file.table + QLatin1Char('/') + file.id
+                            + QStringLiteral(" failed: ") + *failure);
         co_return false;
     }
     co_return allowed;
@@ -400,9 +416,10 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
             const auto backoff = backoffFor(consecutiveFailures_);
             retryAfter_ = now().addSecs(backoff.count());
             wakeUp = earlier(wakeUp, *retryAfter_);
-            AppLogger::info(kTag, QStringLiteral("upload of ") + label + QStringLiteral(" deferred ") +
-                                      QString::number(backoff.count()) + QStringLiteral(" s (attempt ") +
-                                      QString::number(consecutiveFailures_) + QStringLiteral("): ") + textOf(uploadError));
+            AppLogger::info(kTag,
+                            QStringLiteral("upload of ") + label + QStringLiteral(" deferred ")
+                                + QString::number(backoff.count()) + QStringLiteral(" s (attempt ")
+                                + QString::number(consecutiveFailures_) + QStringLiteral("): ") + textOf(uploadError));
             result.failed = 1;
             result.waiting += static_cast<int>(files.size() - i - 1);
             break;

@@ -75,17 +75,16 @@ public:
     struct Options {
         Clock *clock = &Clock::system();
         // Uploads under way in the process, and the whole budget of one upload of a size.
-        std::function<int()> inFlight;                                // empty: R2StorageDatasource::inFlight
+        std::function<int()> inFlight; // empty: R2StorageDatasource::inFlight
         std::function<std::chrono::milliseconds(qint64)> deadlineFor; // empty: R2StorageDatasource::uploadDeadlineFor
-        std::function<bool()> deviceGateDeniesSync;                   // empty: SyncEngine::deviceGateDeniesSync
+        std::function<bool()> deviceGateDeniesSync; // empty: SyncEngine::deviceGateDeniesSync
     };
 
     PendingUploadRetrier(ClinicIdProvider clinicId, std::shared_ptr<db::AppDatabase> database,
-                         std::shared_ptr<SyncEngine> engine, std::vector<PendingUploadTarget> targets,
-                         Uploader upload, Options options);
+                         std::shared_ptr<SyncEngine> engine, std::vector<PendingUploadTarget> targets, Uploader upload,
+                         Options options);
     PendingUploadRetrier(ClinicIdProvider clinicId, std::shared_ptr<db::AppDatabase> database,
-                         std::shared_ptr<SyncEngine> engine, std::vector<PendingUploadTarget> targets,
-                         Uploader upload);
+                         std::shared_ptr<SyncEngine> engine, std::vector<PendingUploadTarget> targets, Uploader upload);
     ~PendingUploadRetrier();
     PendingUploadRetrier(const PendingUploadRetrier &) = delete;
     PendingUploadRetrier &operator=(const PendingUploadRetrier &) = delete;

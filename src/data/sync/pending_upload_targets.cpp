@@ -18,12 +18,10 @@ std::optional<QString> pendingUploadClinicId(const ClinicSession &session)
     return session.clinicId;
 }
 
-std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
-                                                               std::shared_ptr<db::AppDatabase> db,
-                                                               std::shared_ptr<SyncEngine> engine,
-                                                               PendingUploadStores stores,
-                                                               std::shared_ptr<R2StorageDatasource> storage,
-                                                               PendingUploadRetrier::Options options)
+std::shared_ptr<PendingUploadRetrier>
+makePendingUploadRetrier(ClinicSession &session, std::shared_ptr<db::AppDatabase> db,
+                         std::shared_ptr<SyncEngine> engine, PendingUploadStores stores,
+                         std::shared_ptr<R2StorageDatasource> storage, PendingUploadRetrier::Options options)
 {
     auto targets = pendingUploadTargets(std::move(stores), db);
     // inFlight and the per-file deadline default to the storage client's own
@@ -32,11 +30,9 @@ std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &se
                                                   uploadOperationOf(std::move(storage)), std::move(options));
 }
 
-std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
-                                                               std::shared_ptr<db::AppDatabase> db,
-                                                               std::shared_ptr<SyncEngine> engine,
-                                                               PendingUploadStores stores,
-                                                               std::shared_ptr<R2StorageDatasource> storage)
+std::shared_ptr<PendingUploadRetrier>
+makePendingUploadRetrier(ClinicSession &session, std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                         PendingUploadStores stores, std::shared_ptr<R2StorageDatasource> storage)
 {
     return makePendingUploadRetrier(session, std::move(db), std::move(engine), std::move(stores), std::move(storage),
                                     PendingUploadRetrier::Options{});

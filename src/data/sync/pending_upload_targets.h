@@ -24,16 +24,12 @@ std::optional<QString> pendingUploadClinicId(const ClinicSession &session);
 
 // The retrier as the start-up wires it: the session's clinic, the targets above and the storage client's
 // upload with its deadline factor; the uploads under way and each file's deadline come from the storage client.
-std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
-                                                               std::shared_ptr<db::AppDatabase> db,
-                                                               std::shared_ptr<SyncEngine> engine,
-                                                               PendingUploadStores stores,
-                                                               std::shared_ptr<R2StorageDatasource> storage,
-                                                               PendingUploadRetrier::Options options);
-std::shared_ptr<PendingUploadRetrier> makePendingUploadRetrier(ClinicSession &session,
-                                                               std::shared_ptr<db::AppDatabase> db,
-                                                               std::shared_ptr<SyncEngine> engine,
-                                                               PendingUploadStores stores,
-                                                               std::shared_ptr<R2StorageDatasource> storage);
+std::shared_ptr<PendingUploadRetrier>
+makePendingUploadRetrier(ClinicSession &session, std::shared_ptr<db::AppDatabase> db,
+                         std::shared_ptr<SyncEngine> engine, PendingUploadStores stores,
+                         std::shared_ptr<R2StorageDatasource> storage, PendingUploadRetrier::Options options);
+std::shared_ptr<PendingUploadRetrier>
+makePendingUploadRetrier(ClinicSession &session, std::shared_ptr<db::AppDatabase> db, std::shared_ptr<SyncEngine> engine,
+                         PendingUploadStores stores, std::shared_ptr<R2StorageDatasource> storage);
 
 } // namespace orvik

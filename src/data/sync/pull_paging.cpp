@@ -15,7 +15,7 @@ QString keysetOrBody(const QString &updatedAtText, const QString &idText)
 {
     const QString u = quoteFilterValue(updatedAtText);
     return QStringLiteral("updated_at.gt.") + u + QStringLiteral(",and(updated_at.eq.") + u + QStringLiteral(",id.gt.")
-           + quoteFilterValue(idText) + QLatin1Char(')');
+        + quoteFilterValue(idText) + QLatin1Char(')');
 }
 
 QString pullStartFilter(const QDateTime &start, qint64 extraMicros)

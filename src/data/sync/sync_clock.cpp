@@ -15,10 +15,22 @@ QDateTime SyncClock::now()
     return t.toLocalTime();
 }
 
-std::optional<std::chrono::milliseconds> SyncClock::skew() { return g_skew; }
-void SyncClock::setSkew(std::chrono::milliseconds skew) { g_skew = skew; }
-void SyncClock::setBaseClock(Clock *clock) { g_base = clock; }
-Clock &SyncClock::baseClock() { return g_base ? *g_base : Clock::system(); }
+std::optional<std::chrono::milliseconds> SyncClock::skew()
+{
+    return g_skew;
+}
+void SyncClock::setSkew(std::chrono::milliseconds skew)
+{
+    g_skew = skew;
+}
+void SyncClock::setBaseClock(Clock *clock)
+{
+    g_base = clock;
+}
+Clock &SyncClock::baseClock()
+{
+    return g_base ? *g_base : Clock::system();
+}
 
 void SyncClock::resetForTests()
 {

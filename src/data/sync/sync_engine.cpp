@@ -27,7 +27,7 @@ bool gateExempt(const QString &table)
 bool auditExempt(const QString &table)
 {
     return table == QString::fromUtf8("audit_log") || table == QString::fromUtf8("alerts")
-           || table == QString::fromUtf8("alert_receipts");
+        || table == QString::fromUtf8("alert_receipts");
 }
 
 QString durationText(std::chrono::microseconds d)
@@ -139,8 +139,8 @@ QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
     // Refused before the transaction starts: nothing of a stale job is written.
     LocalDataGeneration::assertCurrent(stamp.tag);
     auto queued = std::make_shared<int>(0);
-    std::function<QCoro::Task<>(db::SqlExecutor &)> transactionBody =
-        [this, stamp, body, queued](db::SqlExecutor &tx) -> QCoro::Task<> {
+    std::function<QCoro::Task<>(db::SqlExecutor &)> transactionBody = [this, stamp, body,
+                                                                       queued](db::SqlExecutor &tx) -> QCoro::Task<> {
         WriteScope scope(*this, tx, stamp);
         auto running = body(scope);
         co_await std::move(running);
@@ -209,8 +209,7 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
         engine_.fault(SyncFaultPoint::afterAuditRow);
 }
 
-QCoro::Task<> SyncEngine::insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId,
-                                          const json::Object &payload)
+QCoro::Task<> SyncEngine::insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload)
 {
     auto inserting = tx.insert(
         db::outboxEntryInsert(table, rowId, QStringLiteral("upsert"), json::write(payload), options_.clock->now()));
@@ -279,8 +278,8 @@ QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds()
 
 QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds(db::SqlExecutor &tx)
 {
-    auto idsRead = tx.query(
-        QStringLiteral("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
+    auto idsRead =
+        tx.query(QStringLiteral("SELECT DISTINCT row_id FROM outbox_entries WHERE remote_table = 'patients'"));
     const auto rs = co_await std::move(idsRead);
     QSet<QString> out;
     for (const auto &r : rs.rows)
@@ -290,10 +289,10 @@ QCoro::Task<QSet<QString>> SyncEngine::queuedRowIds(db::SqlExecutor &tx)
 
 QCoro::Task<int> SyncEngine::unsyncedChangeCount()
 {
-    auto countRead = db_->query(
-        QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts > ? AND remote_table NOT IN "
-                       "('audit_log', 'alerts', 'alert_receipts')"),
-        {kParkedAt});
+    auto countRead =
+        db_->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts > ? AND remote_table NOT IN "
+                                  "('audit_log', 'alerts', 'alert_receipts')"),
+                   {kParkedAt});
     const auto rs = co_await std::move(countRead);
     co_return rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
 }
@@ -302,8 +301,7 @@ QCoro::Task<> SyncEngine::recount()
 {
     auto counting = unsyncedChangeCount();
     const int unsent = co_await std::move(counting);
-    auto parkedRead = db_->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"),
-                                        {kParkedAt});
+    auto parkedRead = db_->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"), {kParkedAt});
     const auto rs = co_await std::move(parkedRead);
     const int parked = rs.isEmpty() ? 0 : rs.rows[0][0].toInt();
     update({.pending = unsent, .parked = parked});
@@ -410,8 +408,8 @@ QCoro::Task<> SyncEngine::quiesce()
     auto w = race->done.wait();
     co_await w;
     if (race->timedOut && !cycle.isDone())
-        AppLogger::info(kTag, QStringLiteral("quiesce: cycle still running after ")
-                                  + durationText(std::chrono::seconds(5)));
+        AppLogger::info(kTag,
+                        QStringLiteral("quiesce: cycle still running after ") + durationText(std::chrono::seconds(5)));
 }
 
 void SyncEngine::resetLocalState()
@@ -476,9 +474,9 @@ QCoro::Task<> SyncEngine::runCycle()
                 auto recountAfterPull = recount();
                 co_await std::move(recountAfterPull);
                 update({.phase = SyncPhase::idle,
-                         .lastSyncedAt = options_.clock->now(),
-                         .clearProgress = true,
-                         .clearError = true});
+                        .lastSyncedAt = options_.clock->now(),
+                        .clearProgress = true,
+                        .clearError = true});
                 if (!firstCycle_.isDone())
                     firstCycle_.complete();
                 fireAndForget(probeServerClock(), kTag, QStringLiteral("clock probe"));
@@ -493,13 +491,14 @@ QCoro::Task<> SyncEngine::runCycle()
                     break;
                 }
                 const SyncErrorKind kind = classifySyncError(error);
-                AppLogger::info(kTag, QStringLiteral("sync deferred (") + syncErrorKindName(kind)
-                                          + QStringLiteral("): ") + errorText(err));
+                AppLogger::info(kTag,
+                                QStringLiteral("sync deferred (") + syncErrorKindName(kind) + QStringLiteral("): ")
+                                    + errorText(err));
                 update({.phase = kind == SyncErrorKind::network ? SyncPhase::offline : SyncPhase::error,
-                         .errorKind = kind,
-                         .lastError = describeSyncError(error),
-                         .lastErrorAt = options_.clock->now(),
-                         .clearProgress = true});
+                        .errorKind = kind,
+                        .lastError = describeSyncError(error),
+                        .lastErrorAt = options_.clock->now(),
+                        .clearProgress = true});
                 break;
             }
         }

@@ -32,7 +32,7 @@ class SupabaseClient;
 // Cuts a cycle off at a fault point as a crash would: nothing more is written (tests).
 class SyncInterrupted : public AppException {
 public:
-    SyncInterrupted() : AppException(QStringLiteral("sync interrupted")) {}
+    SyncInterrupted() : AppException(QStringLiteral("sync interrupted")) { }
 };
 
 // Where a push or a store write may be cut off (tests). The write points: after the store's local
@@ -146,7 +146,7 @@ public:
     QCoro::Task<> dispose() override;
     QCoro::Task<> quiesce() override;
     void resetLocalState() override;
-    void forgetLocalWrites() override {} // this system keeps no count of local writes
+    void forgetLocalWrites() override { } // this system keeps no count of local writes
     QCoro::Task<> retryNow();
     void ensureLive();
     bool isStarted() const { return started_; }

@@ -38,10 +38,11 @@ QCoro::Task<> SyncEngine::probeServerClock()
         lastProbeAt_ = local;
         const auto skew = estimateClockSkew(local, *server);
         if (clockSkewIsSignificant(skew) && !clockSkewIsSignificant(status_.value().clockSkew))
-            AppLogger::warning(tag, QString::fromUtf8("device clock is %1 the server by %2 min — last-write-wins will "
-                                                   "misorder edits until it is fixed")
-                                        .arg(skew.count() < 0 ? QString::fromUtf8("behind") : QString::fromUtf8("ahead of"))
-                                        .arg(clockSkewMinutes(skew)));
+            AppLogger::warning(tag,
+                               QString::fromUtf8("device clock is %1 the server by %2 min — last-write-wins will "
+                                                 "misorder edits until it is fixed")
+                                   .arg(skew.count() < 0 ? QString::fromUtf8("behind") : QString::fromUtf8("ahead of"))
+                                   .arg(clockSkewMinutes(skew)));
         SyncClock::setSkew(skew);
         update({.clockSkew = skew});
     } catch (const std::exception &err) {

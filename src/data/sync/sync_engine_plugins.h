@@ -16,9 +16,9 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     // Rebuild the feed when it is missing or not live (only the feed does anything here).
-    virtual void ensureLive() {}
+    virtual void ensureLive() { }
     // A refreshed access token for the realtime connection.
-    virtual void onAccessToken(const QString &) {}
+    virtual void onAccessToken(const QString &) { }
 };
 
 } // namespace orvik

@@ -55,8 +55,8 @@ bool SyncEngine::tableInScope(const QString &table, bool lab)
 int SyncEngine::tablesInScope() const
 {
     const bool lab = labSeatProvider && labSeatProvider();
-    return static_cast<int>(std::count_if(order_.begin(), order_.end(),
-                                          [lab](const QString &t) { return tableInScope(t, lab); }));
+    return static_cast<int>(
+        std::count_if(order_.begin(), order_.end(), [lab](const QString &t) { return tableInScope(t, lab); }));
 }
 
 QCoro::Task<> SyncEngine::markLabScoped(QString table)
@@ -92,8 +92,9 @@ QCoro::Task<> SyncEngine::forgetPull()
 
 QCoro::Task<> SyncEngine::forgetPull(db::SqlExecutor &tx)
 {
-    auto deleting = tx.execute(QStringLiteral("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
-                               {}, {QStringLiteral("sync_checkpoints")});
+    auto deleting =
+        tx.execute(QStringLiteral("DELETE FROM sync_checkpoints WHERE remote_table IN ('patients', 'lab:patients')"),
+                   {}, {QStringLiteral("sync_checkpoints")});
     co_await std::move(deleting);
 }
 
@@ -114,7 +115,8 @@ QCoro::Task<> SyncEngine::pullAll(qint64 e)
         co_return;
     QSet<QString> marked;
     if (!lab) {
-        auto readingMarks = db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE remote_table LIKE 'lab:%'"));
+        auto readingMarks =
+            db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE remote_table LIKE 'lab:%'"));
         const auto rs = co_await std::move(readingMarks);
         for (const auto &r : rs.rows)
             marked.insert(r[0].toString().mid(4));
@@ -209,8 +211,9 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
                 failed = std::current_exception();
             }
             if (failed) {
-                AppLogger::error(kTag, QStringLiteral("applyRemote failed for ") + table + QStringLiteral(" id=") + id
-                                           + QStringLiteral(" (skipped)"),
+                AppLogger::error(kTag,
+                                 QStringLiteral("applyRemote failed for ") + table + QStringLiteral(" id=") + id
+                                     + QStringLiteral(" (skipped)"),
                                  failed, errorStackTrace(failed));
                 if (!id.isEmpty()) {
                     auto remembering = rememberFailed(table, id);
@@ -236,19 +239,21 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
         }
         if (marked && page == 0) {
             auto clearingMark = db_->deleteWhere(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"),
-                                      {checkpointKey(table, true)});
+                                                 {checkpointKey(table, true)});
             co_await std::move(clearingMark);
         }
         if (rows.size() < kPageSize || !cursorAt || !cursorId)
             co_return;
     }
-    AppLogger::warning(kTag, table + QStringLiteral(": still receiving full pages after ") + QString::number(kMaxPages)
-                                 + QStringLiteral(" — giving up this cycle (does the server honour limit/order?)"));
+    AppLogger::warning(kTag,
+                       table + QStringLiteral(": still receiving full pages after ") + QString::number(kMaxPages)
+                           + QStringLiteral(" — giving up this cycle (does the server honour limit/order?)"));
 }
 
 QCoro::Task<> SyncEngine::rememberFailed(QString table, QString id)
 {
-    auto remembering = db_->insertOrIgnore(db::syncCheckpointSet(kRefetchPrefix + table + QLatin1Char(':') + id, std::nullopt));
+    auto remembering =
+        db_->insertOrIgnore(db::syncCheckpointSet(kRefetchPrefix + table + QLatin1Char(':') + id, std::nullopt));
     co_await std::move(remembering);
 }
 
@@ -256,8 +261,9 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
 {
     const QString table = handler->remoteTable();
     const QString prefix = kRefetchPrefix + table + QLatin1Char(':');
-    auto readingFailed = db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE substr(remote_table, 1, ?) = ?"),
-                                        {static_cast<int>(prefix.size()), prefix});
+    auto readingFailed =
+        db_->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints WHERE substr(remote_table, 1, ?) = ?"),
+                   {static_cast<int>(prefix.size()), prefix});
     const auto rs = co_await std::move(readingFailed);
     QStringList ids;
     for (const auto &r : rs.rows)
@@ -292,7 +298,8 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
                 return idTextOf(v.toObject().value(QStringLiteral("id"))) == id;
             });
             if (returned.contains(id) || !onServer) {
-                auto forgetting = db_->deleteWhere(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {prefix + id});
+                auto forgetting =
+                    db_->deleteWhere(db::syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {prefix + id});
                 co_await std::move(forgetting);
             }
         }
@@ -305,9 +312,9 @@ QCoro::Task<> SyncEngine::fillLabSeatPatients(qint64 e)
         auto patients = handler(QStringLiteral("patients"));
         if (!patients || !(labSeatProvider && labSeatProvider()))
             co_return;
-        auto readingCases = db_->query(QStringLiteral(
-            "SELECT DISTINCT patient_id FROM lab_cases WHERE deleted = 0 AND patient_id IS NOT NULL AND patient_id <> '' "
-            "AND patient_id NOT IN (SELECT id FROM patients)"));
+        auto readingCases = db_->query(QStringLiteral("SELECT DISTINCT patient_id FROM lab_cases WHERE deleted = 0 AND "
+                                                      "patient_id IS NOT NULL AND patient_id <> '' "
+                                                      "AND patient_id NOT IN (SELECT id FROM patients)"));
         const auto cases = co_await std::move(readingCases);
         QStringList ids;
         for (const auto &r : cases.rows)

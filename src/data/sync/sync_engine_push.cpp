@@ -20,7 +20,10 @@ json::Object payloadObject(const std::optional<QString> &payload)
     return parsed ? parsed->toObject() : json::Object{};
 }
 
-QByteArray bytesOf(const json::Value &v) { return json::write(v).toUtf8(); }
+QByteArray bytesOf(const json::Value &v)
+{
+    return json::write(v).toUtf8();
+}
 } // namespace
 
 struct SyncEngine::OutboxRow {
@@ -30,8 +33,8 @@ struct SyncEngine::OutboxRow {
 QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
 {
     const qint64 e = epochArg.value_or(epoch_);
-    auto outboxRead = db_->select(db::outboxEntriesTable(), QStringLiteral("attempts > ?"), {kParkedAt},
-                                           QStringLiteral("id"));
+    auto outboxRead =
+        db_->select(db::outboxEntriesTable(), QStringLiteral("attempts > ?"), {kParkedAt}, QStringLiteral("id"));
     const auto rows = co_await std::move(outboxRead);
     std::map<qint64, OutboxRow> byId;
     std::vector<PushItem> items;
@@ -77,10 +80,11 @@ QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
             co_await std::move(recordingBatch);
             std::rethrow_exception(error);
         }
-        AppLogger::info(kTag, QStringLiteral("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
-                                  .arg(batch.front().operation)
-                                  .arg(batch.size())
-                                  .arg(batch.front().remoteTable, ErrorScrubber::scrubRefusal(describeSyncError(error))));
+        AppLogger::info(kTag,
+                        QStringLiteral("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
+                            .arg(batch.front().operation)
+                            .arg(batch.size())
+                            .arg(batch.front().remoteTable, ErrorScrubber::scrubRefusal(describeSyncError(error))));
         for (const OutboxRow &row : batchRows) {
             if (epoch_ != e)
                 co_return;
@@ -124,9 +128,9 @@ QCoro::Task<> SyncEngine::sendBatch(PushBatch batch, std::vector<OutboxRow> rows
         marks << QStringLiteral("?");
         args << id;
     }
-    auto sentDelete = db_->execute(QStringLiteral("DELETE FROM outbox_entries WHERE id IN (") + marks.join(QLatin1Char(','))
-                              + QLatin1Char(')'),
-                          args, {QStringLiteral("outbox_entries")});
+    auto sentDelete = db_->execute(QStringLiteral("DELETE FROM outbox_entries WHERE id IN (")
+                                       + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                   args, {QStringLiteral("outbox_entries")});
     co_await std::move(sentDelete);
 }
 
@@ -156,7 +160,8 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
         const QString errText = errorText(error);
         // the log gets the refusal without the row values a constraint error quotes; the outbox keeps it whole
         const QString loggedText = ErrorScrubber::scrubRefusal(errText);
-        const QString what = entry.operation + QLatin1Char(' ') + entry.remoteTable + QStringLiteral(" id=") + entry.rowId;
+        const QString what =
+            entry.operation + QLatin1Char(' ') + entry.remoteTable + QStringLiteral(" id=") + entry.rowId;
         if (isTransientSyncError(error)) {
             auto recordingRow = recordTransient({entry.id}, describeSyncError(error));
             co_await std::move(recordingRow);
@@ -165,39 +170,41 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
         const PushRefusal refusal = pushRefusalOf(error);
         if (refusal.refused) {
             const qint64 attempts = refusal.rowValidation ? (entry.attempts < 0 ? entry.attempts - 1 : -1) : 0;
-            auto holding = db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
-                                  {attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
+            auto holding =
+                db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
+                             {attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
             co_await std::move(holding);
             if (attempts <= kParkedAt)
-                AppLogger::error(kTag, QStringLiteral("Parking outbox row %1 (%2): payload permanently refused by the "
-                                                      "server; preserved but no longer retried: %3")
-                                           .arg(entry.id)
-                                           .arg(what, loggedText));
+                AppLogger::error(kTag,
+                                 QStringLiteral("Parking outbox row %1 (%2): payload permanently refused by the "
+                                                "server; preserved but no longer retried: %3")
+                                     .arg(entry.id)
+                                     .arg(what, loggedText));
             else
-                AppLogger::warning(kTag, QStringLiteral("push refused by server (%1): held for retry, not counted "
-                                                        "toward drop: %2")
-                                             .arg(what, loggedText));
+                AppLogger::warning(kTag,
+                                   QStringLiteral("push refused by server (%1): held for retry, not counted "
+                                                  "toward drop: %2")
+                                       .arg(what, loggedText));
             co_return 1;
         }
         // Not a refusal the server explains: counted, and after the last attempt kept aside
         // (parked) rather than deleted, so no change leaves the outbox unsent without trace.
         const qint64 attempts = std::max<qint64>(entry.attempts, 0) + 1;
         const bool park = attempts >= kMaxAttempts;
-        auto counting = db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
-                              {park ? qint64(kParkedAt) : attempts, errText, entry.id},
-                              {QStringLiteral("outbox_entries")});
+        auto counting =
+            db_->execute(QStringLiteral("UPDATE outbox_entries SET attempts = ?, last_error = ? WHERE id = ?"),
+                         {park ? qint64(kParkedAt) : attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
         co_await std::move(counting);
-        AppLogger::warning(kTag, QStringLiteral("push rejected (%1, attempt %2/%3): %4")
-                                     .arg(what)
-                                     .arg(attempts)
-                                     .arg(kMaxAttempts)
-                                     .arg(loggedText));
+        AppLogger::warning(
+            kTag,
+            QStringLiteral("push rejected (%1, attempt %2/%3): %4").arg(what).arg(attempts).arg(kMaxAttempts).arg(loggedText));
         if (park)
-            AppLogger::error(kTag, QStringLiteral("Parking poison outbox entry %1 after %2 attempts; preserved but no "
-                                                  "longer retried: %3")
-                                       .arg(entry.id)
-                                       .arg(kMaxAttempts)
-                                       .arg(loggedText));
+            AppLogger::error(kTag,
+                             QStringLiteral("Parking poison outbox entry %1 after %2 attempts; preserved but no "
+                                            "longer retried: %3")
+                                 .arg(entry.id)
+                                 .arg(kMaxAttempts)
+                                 .arg(loggedText));
         co_return 0;
     }
     fault(FaultPoint::beforeLocalDelete);
@@ -209,8 +216,8 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
 QCoro::Task<> SyncEngine::recordTransient(std::vector<qint64> ids, QString description)
 {
     for (qint64 id : ids) {
-        auto recording = db_->execute(QStringLiteral("UPDATE outbox_entries SET last_error = ? WHERE id = ?"), {description, id},
-                              {QStringLiteral("outbox_entries")});
+        auto recording = db_->execute(QStringLiteral("UPDATE outbox_entries SET last_error = ? WHERE id = ?"),
+                                      {description, id}, {QStringLiteral("outbox_entries")});
         co_await std::move(recording);
     }
 }

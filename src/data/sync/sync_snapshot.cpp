@@ -5,16 +5,11 @@ namespace orvik {
 QString syncErrorKindName(SyncErrorKind kind)
 {
     switch (kind) {
-    case SyncErrorKind::none:
-        return QStringLiteral("none");
-    case SyncErrorKind::network:
-        return QStringLiteral("network");
-    case SyncErrorKind::server:
-        return QStringLiteral("server");
-    case SyncErrorKind::auth:
-        return QStringLiteral("auth");
-    case SyncErrorKind::unknown:
-        break;
+    case SyncErrorKind::none: return QStringLiteral("none");
+    case SyncErrorKind::network: return QStringLiteral("network");
+    case SyncErrorKind::server: return QStringLiteral("server");
+    case SyncErrorKind::auth: return QStringLiteral("auth");
+    case SyncErrorKind::unknown: break;
     }
     return QStringLiteral("unknown");
 }
@@ -27,14 +22,10 @@ QString syncErrorKindText(SyncErrorKind kind)
 QString syncPhaseName(SyncPhase phase)
 {
     switch (phase) {
-    case SyncPhase::idle:
-        return QStringLiteral("idle");
-    case SyncPhase::syncing:
-        return QStringLiteral("syncing");
-    case SyncPhase::offline:
-        return QStringLiteral("offline");
-    case SyncPhase::error:
-        break;
+    case SyncPhase::idle: return QStringLiteral("idle");
+    case SyncPhase::syncing: return QStringLiteral("syncing");
+    case SyncPhase::offline: return QStringLiteral("offline");
+    case SyncPhase::error: break;
     }
     return QStringLiteral("error");
 }

@@ -23,7 +23,7 @@ public:
 class FunctionSyncHandler final : public SyncTableHandler {
 public:
     using Apply = std::function<QCoro::Task<>(QJsonObject)>;
-    FunctionSyncHandler(QString table, Apply apply) : table_(std::move(table)), apply_(std::move(apply)) {}
+    FunctionSyncHandler(QString table, Apply apply) : table_(std::move(table)), apply_(std::move(apply)) { }
     QString remoteTable() const override { return table_; }
     QCoro::Task<> applyRemote(QJsonObject row) override { return apply_(std::move(row)); }
 

@@ -7,12 +7,24 @@ namespace orvik {
 const QList<Capability> &allCapabilities()
 {
     static const QList<Capability> all{
-        Capability::userManagement,     Capability::transferOwnership, Capability::accountDelete,
-        Capability::deviceManage,       Capability::clinicSettingsWrite, Capability::auditRead,
-        Capability::reportsAll,         Capability::reportsOwn,        Capability::clinicAccess,
-        Capability::patientRecordsWrite, Capability::clinicalChartRead, Capability::clinicalChartWrite,
-        Capability::rxSign,             Capability::imagingRead,       Capability::imagingWrite,
-        Capability::imagingDelete,      Capability::schedulingWrite,   Capability::labWork,
+        Capability::userManagement,
+        Capability::transferOwnership,
+        Capability::accountDelete,
+        Capability::deviceManage,
+        Capability::clinicSettingsWrite,
+        Capability::auditRead,
+        Capability::reportsAll,
+        Capability::reportsOwn,
+        Capability::clinicAccess,
+        Capability::patientRecordsWrite,
+        Capability::clinicalChartRead,
+        Capability::clinicalChartWrite,
+        Capability::rxSign,
+        Capability::imagingRead,
+        Capability::imagingWrite,
+        Capability::imagingDelete,
+        Capability::schedulingWrite,
+        Capability::labWork,
     };
     return all;
 }
@@ -137,10 +149,8 @@ bool roleDefaultHas(UserRole role, Capability capability)
         case C::clinicalChartRead:
         case C::imagingRead:
         case C::schedulingWrite:
-        case C::labWork:
-            return true;
-        default:
-            return false;
+        case C::labWork: return true;
+        default: return false;
         }
     case UserRole::dentist:
         switch (capability) {
@@ -154,10 +164,8 @@ bool roleDefaultHas(UserRole role, Capability capability)
         case C::imagingWrite:
         case C::imagingDelete:
         case C::schedulingWrite:
-        case C::labWork:
-            return true;
-        default:
-            return false;
+        case C::labWork: return true;
+        default: return false;
         }
     case UserRole::assistant:
         switch (capability) {
@@ -168,10 +176,8 @@ bool roleDefaultHas(UserRole role, Capability capability)
         case C::imagingRead:
         case C::imagingWrite:
         case C::schedulingWrite:
-        case C::labWork:
-            return true;
-        default:
-            return false;
+        case C::labWork: return true;
+        default: return false;
         }
     case UserRole::receptionist:
         switch (capability) {
@@ -179,13 +185,10 @@ bool roleDefaultHas(UserRole role, Capability capability)
         case C::patientRecordsWrite:
         case C::imagingRead:
         case C::schedulingWrite:
-        case C::labWork:
-            return true;
-        default:
-            return false;
+        case C::labWork: return true;
+        default: return false;
         }
-    case UserRole::lab:
-        return capability == C::labWork;
+    case UserRole::lab: return capability == C::labWork;
     }
     return false;
 }
@@ -193,9 +196,9 @@ bool roleDefaultHas(UserRole role, Capability capability)
 const QList<Capability> &ownerImpliedCapabilities()
 {
     static const QList<Capability> implied{
-        Capability::transferOwnership, Capability::accountDelete, Capability::deviceManage,
+        Capability::transferOwnership, Capability::accountDelete,       Capability::deviceManage,
         Capability::userManagement,    Capability::clinicSettingsWrite, Capability::auditRead,
-        Capability::reportsAll,        Capability::reportsOwn,     Capability::clinicAccess,
+        Capability::reportsAll,        Capability::reportsOwn,          Capability::clinicAccess,
     };
     return implied;
 }

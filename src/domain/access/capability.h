@@ -49,8 +49,8 @@ enum class PermissionGroup { money, people, patients, clinical, imaging, schedul
 struct PermissionSpec {
     Capability capability;
     PermissionGroup group;
-    bool ownerOnly = false;       // held by the clinic's owner alone, whatever the role says
-    bool needsProvider = false;   // held only by a member who is a provider
+    bool ownerOnly = false; // held by the clinic's owner alone, whatever the role says
+    bool needsProvider = false; // held only by a member who is a provider
     bool assistantScoped = false; // for an assistant, only within the doctor scope
 };
 

@@ -33,8 +33,7 @@ QCoro::Task<QStringList> patientAppointmentProviders(std::shared_ptr<ScopeDataba
     co_return ids;
 }
 
-bool doctorScopeIncludes(const std::function<bool(const std::optional<QString> &)> &test,
-                         const QStringList &providerIds)
+bool doctorScopeIncludes(const std::function<bool(const std::optional<QString> &)> &test, const QStringList &providerIds)
 {
     if (test(std::nullopt))
         return true;

@@ -25,8 +25,9 @@ public:
 };
 
 // Every appointment counts, deleted and cancelled ones too: a booking once made puts the patient in scope.
-inline const QString kPatientAppointmentProvidersSql = QStringLiteral(
-    "SELECT DISTINCT provider_id FROM \"appointments\" WHERE patient_id = ? AND clinic_id = ? AND provider_id IS NOT NULL");
+inline const QString kPatientAppointmentProvidersSql =
+    QStringLiteral("SELECT DISTINCT provider_id FROM \"appointments\" WHERE patient_id = ? AND clinic_id = ? AND "
+                   "provider_id IS NOT NULL");
 
 // The registry's database for the scope, or null.
 std::shared_ptr<ScopeDatabase> registeredScopeDatabase();
@@ -39,8 +40,7 @@ QCoro::Task<QStringList> patientAppointmentProviders(std::shared_ptr<ScopeDataba
                                                      QString patientId);
 
 // True when the test passes with no provider, else when some trimmed, non-empty provider id passes it.
-bool doctorScopeIncludes(const std::function<bool(const std::optional<QString> &)> &test,
-                         const QStringList &providerIds);
+bool doctorScopeIncludes(const std::function<bool(const std::optional<QString> &)> &test, const QStringList &providerIds);
 
 // Whether the signed-in member may use the capability for this patient: unscoped members yes, members
 // without the capability no, a scoped one when the patient was ever booked with one of their doctors.

@@ -31,8 +31,8 @@ bool Permissions::can(const MemberFacts &member, Capability capability, CanOptio
     if (!member.hasRealClinic() || member.memberStatus == MemberStatus::disabled)
         return false;
     const bool scopeAllows = options.ignoreScope || member.scopeAllows(options.providerId);
-    return resolvePermission(capability, member.isOwner, member.isProvider, member.overrides, member.role,
-                             scopeAllows, member.roleMatrix);
+    return resolvePermission(capability, member.isOwner, member.isProvider, member.overrides, member.role, scopeAllows,
+                             member.roleMatrix);
 }
 
 Observable<int> Permissions::revision()

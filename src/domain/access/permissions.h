@@ -17,7 +17,7 @@ namespace orvik {
 struct SignedInMember {
     std::function<MemberFacts()> facts;
     Observable<int> sessionRevision; // the clinic session's revision (shared state)
-    Observable<int> gateRevision;    // the device gate's revision (shared state)
+    Observable<int> gateRevision; // the device gate's revision (shared state)
 };
 
 struct CanOptions {

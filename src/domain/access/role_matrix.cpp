@@ -99,8 +99,8 @@ MemberPermissionRow memberPermissionRow(Capability capability, bool isOwner, boo
 
     row.roleValue = lab ? roleDefaultHas(UserRole::lab, capability) : cell.value();
     row.roleCustomised = cell.customised();
-    row.providerNeeded = spec.needsProvider && !isProvider && !lab && row.roleValue
-        && row.override != PermissionOverride::deny;
+    row.providerNeeded =
+        spec.needsProvider && !isProvider && !lab && row.roleValue && row.override != PermissionOverride::deny;
     row.doctorScoped = spec.assistantScoped && scopedAssistant && !lab;
     row.ownerGranted = isOwner && !lab && (spec.ownerOnly || isOwnerImplied(capability));
     // the doctor scope depends on the patient, so the screen shows the right as if the scope allowed
@@ -116,8 +116,8 @@ QList<MemberPermissionRow> memberPermissionRows(bool isOwner, bool isProvider, b
 {
     QList<MemberPermissionRow> rows;
     for (Capability c : capabilitiesInDisplayOrder())
-        rows.append(memberPermissionRow(c, isOwner, isProvider, scopedAssistant, overrides, role, roleMatrix,
-                                        memberStatus));
+        rows.append(
+            memberPermissionRow(c, isOwner, isProvider, scopedAssistant, overrides, role, roleMatrix, memberStatus));
     return rows;
 }
 

@@ -19,8 +19,8 @@ enum class PermissionLock { ownership, labSeat, ownerFlag, inactive };
 struct RolePermissionCell {
     Capability capability;
     UserRole role;
-    bool appDefault = false;           // the built-in default (false for an owner-only capability)
-    std::optional<bool> matrixValue;   // the clinic's own value, when it set one
+    bool appDefault = false; // the built-in default (false for an owner-only capability)
+    std::optional<bool> matrixValue; // the clinic's own value, when it set one
     std::optional<PermissionLock> lock;
 
     bool value() const { return matrixValue.value_or(appDefault); }
@@ -57,14 +57,14 @@ QList<Capability> roleResetTakesFrom(const PermissionHolder &holder, const std::
 // One row of a member's permission screen.
 struct MemberPermissionRow {
     Capability capability;
-    bool effective = false;      // held now (the doctor scope taken as allowing)
-    bool roleValue = false;      // what the member's role gives
+    bool effective = false; // held now (the doctor scope taken as allowing)
+    bool roleValue = false; // what the member's role gives
     bool roleCustomised = false; // the role's cell was changed by the clinic
     std::optional<PermissionOverride> override;
     std::optional<PermissionLock> lock;
     bool providerNeeded = false; // the role gives it but the member is no provider: no effect
-    bool doctorScoped = false;   // narrowed to the assistant's doctors' patients
-    bool ownerGranted = false;   // the owner flag grants it
+    bool doctorScoped = false; // narrowed to the assistant's doctors' patients
+    bool ownerGranted = false; // the owner flag grants it
 };
 
 // `scopedAssistant`: the member is an assistant with assigned doctors.

@@ -142,7 +142,8 @@ QStringList unionOf(const QStringList &base, const QStringList &more)
         const QString entry = raw.trimmed();
         if (entry.isEmpty())
             continue;
-        const auto twin = std::find_if(out.begin(), out.end(), [&entry](const QString &e) { return sameClinicalEntity(e, entry); });
+        const auto twin =
+            std::find_if(out.begin(), out.end(), [&entry](const QString &e) { return sameClinicalEntity(e, entry); });
         if (twin == out.end()) {
             out.append(entry);
             continue;
@@ -231,8 +232,9 @@ AiConsultData mergeConsultConsensus(const AiConsultData &first, const AiConsultD
     AiConsultData m;
     m.diagnosis = firstPresent(first.diagnosis, second.diagnosis);
     if (same)
-        m.confidence = consultConfidenceRank(second.confidence) < consultConfidenceRank(first.confidence) ? second.confidence
-                                                                                                          : first.confidence;
+        m.confidence = consultConfidenceRank(second.confidence) < consultConfidenceRank(first.confidence)
+            ? second.confidence
+            : first.confidence;
     else
         m.confidence = QStringLiteral("uncertain");
     m.differential = unionOf(first.differential, second.differential);

@@ -103,8 +103,8 @@ QList<AiFinding> parseFindings(const QString &answer)
     if (!parsed || !parsed->isObject() || !parsed->toObject().value(QStringLiteral("findings")).isArray())
         throw AiAnalysisException(kUnreadable, AiErrorKind::unknown);
 
-    static const QSet<QString> surfaces{QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("O"), QStringLiteral("B"),
-                                        QStringLiteral("L")};
+    static const QSet<QString> surfaces{QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("O"),
+                                        QStringLiteral("B"), QStringLiteral("L")};
     static const QSet<QString> severities{QStringLiteral("mild"), QStringLiteral("moderate"), QStringLiteral("severe")};
     QList<AiFinding> out;
     for (const json::Value &e : parsed->toObject().value(QStringLiteral("findings")).toArray()) {
@@ -204,10 +204,11 @@ QString encodeAiFindings(const QList<AiFinding> &findings)
         if (f.note)
             o.insert(QStringLiteral("note"), *f.note);
         if (f.box)
-            o.insert(QStringLiteral("box"), json::Object{{QStringLiteral("x"), f.box->x},
-                                                         {QStringLiteral("y"), f.box->y},
-                                                         {QStringLiteral("w"), f.box->w},
-                                                         {QStringLiteral("h"), f.box->h}});
+            o.insert(QStringLiteral("box"),
+                     json::Object{{QStringLiteral("x"), f.box->x},
+                                  {QStringLiteral("y"), f.box->y},
+                                  {QStringLiteral("w"), f.box->w},
+                                  {QStringLiteral("h"), f.box->h}});
         if (f.votes)
             o.insert(QStringLiteral("votes"), *f.votes);
         if (f.passes)

@@ -20,14 +20,14 @@ struct AiBox {
 
 // One radiograph finding of the AI model.
 struct AiFinding {
-    int tooth = 0;     // FDI
+    int tooth = 0; // FDI
     QString condition; // a tooth condition code, upper case
     std::optional<QString> surface;
     std::optional<double> confidence;
     std::optional<QString> severity;
     std::optional<QString> note;
     std::optional<AiBox> box;
-    std::optional<int> votes;  // set by the consensus
+    std::optional<int> votes; // set by the consensus
     std::optional<int> passes; // set by the consensus
     bool operator==(const AiFinding &) const = default;
 };

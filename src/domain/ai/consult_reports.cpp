@@ -213,9 +213,12 @@ QString pathologyHeadline(const PathologyCase &pathologyCase)
 QString pathologyReasonLabel(bool persian, const QString &reason)
 {
     static const std::pair<const char16_t *, const char16_t *> labels[] = {
-        {u"Routine screening", u"غربالگری دوره\u200Cای"}, {u"Periapical lesion", u"ضایعهٔ پری\u200Cاپیکال"},
-        {u"Mucosal lesion", u"ضایعهٔ مخاطی"},               {u"Follow-up", u"پیگیری"},
-        {u"Pain", u"درد"},                                  {u"Other", u"سایر"},
+        {u"Routine screening", u"غربالگری دوره\u200Cای"},
+        {u"Periapical lesion", u"ضایعهٔ پری\u200Cاپیکال"},
+        {u"Mucosal lesion", u"ضایعهٔ مخاطی"},
+        {u"Follow-up", u"پیگیری"},
+        {u"Pain", u"درد"},
+        {u"Other", u"سایر"},
     };
     for (const auto &[stored, fa] : labels)
         if (reason == QStringView(stored))
@@ -231,9 +234,12 @@ QString pathologyImageTypeLabel(bool persian, const QString &type)
         const char16_t *fa;
     };
     static const Label labels[] = {
-        {u"Periapical", u"Periapical", u"پری\u200Cاپیکال"},   {u"Panoramic", u"Panoramic", u"پانورامیک"},
-        {u"CBCT slice", u"CBCT slice", u"برش CBCT"},    {u"Clinical photo", u"Clinical photo", u"عکس بالینی"},
-        {u"Other", u"Other", u"سایر"},                  {u"radiographic", u"Radiograph", u"رادیوگرافی"},
+        {u"Periapical", u"Periapical", u"پری\u200Cاپیکال"},
+        {u"Panoramic", u"Panoramic", u"پانورامیک"},
+        {u"CBCT slice", u"CBCT slice", u"برش CBCT"},
+        {u"Clinical photo", u"Clinical photo", u"عکس بالینی"},
+        {u"Other", u"Other", u"سایر"},
+        {u"radiographic", u"Radiograph", u"رادیوگرافی"},
         {u"clinical", u"Clinical", u"بالینی"},
     };
     for (const Label &l : labels)

@@ -63,7 +63,8 @@ QString radiographPrompt(const QString &patientContext, const std::optional<QStr
 {
     QString prompt = radiographInstructionText();
     if (!patientContext.trimmed().isEmpty())
-        prompt += QStringLiteral("\n\nPatient context (for reasoning, not to be charted blindly):\n") + patientContext.trimmed();
+        prompt += QStringLiteral("\n\nPatient context (for reasoning, not to be charted blindly):\n")
+            + patientContext.trimmed();
     if (noteLanguage && !noteLanguage->trimmed().isEmpty())
         prompt += QStringLiteral("\nWrite each finding's \"note\" string in ") + noteLanguage->trimmed()
             + QStringLiteral(" (keep every other field exactly as specified, in English).");

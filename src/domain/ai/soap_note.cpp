@@ -36,33 +36,33 @@ std::optional<QString> noteLanguage(const QString &text, bool preferPersian)
 QString buildSoapPrompt(const QString &roughNotes, const std::optional<QString> &language,
                         const std::optional<QString> &patientContext, const QString &toothSystemLine)
 {
-    static const QString textA = QStringLiteral(
-        "You are a dental clinical scribe. Convert the dentist's rough notes into a\n"
-        "concise, professional **SOAP** note. Respond ONLY with JSON:\n"
-        "{\"subjective\":\"...\",\"objective\":\"...\",\"assessment\":\"...\",\"plan\":\"...\"}\n"
-        "Keep clinical, factual, and brief. Do not invent findings not implied by the\n"
-        "rough notes. Preserve tooth numbers, surfaces and quadrants exactly as written.\n");
-    static const QString textB = QStringLiteral(
-        "If the patient context lists allergies or medications, RESPECT them — never propose a\n"
-        "drug the patient is allergic to; prefer a safe alternative and note the allergy.\n"
-        "RECORD ONLY WHAT WAS DONE OR SAID. This note is a medico-legal and billing\n"
-        "record, so never upgrade the input:\n"
-        "  • If the notes do not say an examination, test or procedure was performed, do\n"
-        "    NOT write that one was. A one-line note stays a one-line note — do not pad\n"
-        "    \"Objective\" with a routine exam, a prophylaxis, or a periodic evaluation\n"
-        "    that was never mentioned. Leaving a section short is correct.\n"
-        "  • Keep PLANNED treatment in \"plan\", in the future tense. Anything the notes\n"
-        "    mark as next-visit / to-book / proposed must never appear in \"subjective\"\n"
-        "    or \"objective\" as though it had already been carried out today.\n"
-        "  • The patient context is background for your reasoning, not a record of\n"
-        "    today's visit: never write any of it into the note unless the rough notes\n"
-        "    mention it (the one exception: a drug the notes propose that the patient\n"
-        "    is allergic to — say so in \"plan\").\n"
-        "Write every field in ");
-    static const QString textC = QStringLiteral(
-        ". Never translate the clinician's own words: keep\n"
-        "drug names, materials, abbreviations and any term written in another language\n"
-        "exactly as written.");
+    static const QString textA =
+        QStringLiteral("You are a dental clinical scribe. Convert the dentist's rough notes into a\n"
+                       "concise, professional **SOAP** note. Respond ONLY with JSON:\n"
+                       "{\"subjective\":\"...\",\"objective\":\"...\",\"assessment\":\"...\",\"plan\":\"...\"}\n"
+                       "Keep clinical, factual, and brief. Do not invent findings not implied by the\n"
+                       "rough notes. Preserve tooth numbers, surfaces and quadrants exactly as written.\n");
+    static const QString textB =
+        QStringLiteral("If the patient context lists allergies or medications, RESPECT them — never propose a\n"
+                       "drug the patient is allergic to; prefer a safe alternative and note the allergy.\n"
+                       "RECORD ONLY WHAT WAS DONE OR SAID. This note is a medico-legal and billing\n"
+                       "record, so never upgrade the input:\n"
+                       "  • If the notes do not say an examination, test or procedure was performed, do\n"
+                       "    NOT write that one was. A one-line note stays a one-line note — do not pad\n"
+                       "    \"Objective\" with a routine exam, a prophylaxis, or a periodic evaluation\n"
+                       "    that was never mentioned. Leaving a section short is correct.\n"
+                       "  • Keep PLANNED treatment in \"plan\", in the future tense. Anything the notes\n"
+                       "    mark as next-visit / to-book / proposed must never appear in \"subjective\"\n"
+                       "    or \"objective\" as though it had already been carried out today.\n"
+                       "  • The patient context is background for your reasoning, not a record of\n"
+                       "    today's visit: never write any of it into the note unless the rough notes\n"
+                       "    mention it (the one exception: a drug the notes propose that the patient\n"
+                       "    is allergic to — say so in \"plan\").\n"
+                       "Write every field in ");
+    static const QString textC =
+        QStringLiteral(". Never translate the clinician's own words: keep\n"
+                       "drug names, materials, abbreviations and any term written in another language\n"
+                       "exactly as written.");
     QString prompt = textA + toothSystemLine + QLatin1Char('\n') + textB;
     const QString lang = language ? language->trimmed() : QString();
     prompt += lang.isEmpty() ? QStringLiteral("the language the rough notes are written in") : lang;

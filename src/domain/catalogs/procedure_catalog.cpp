@@ -143,8 +143,7 @@ int minutesOf(const json::Value &v)
     if (!v.isNumber())
         return kDefaultMinutes;
     const double rounded = std::round(v.toDouble());
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() ||
-        rounded > std::numeric_limits<int>::max())
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
         return kDefaultMinutes;
     return static_cast<int>(rounded);
 }
@@ -277,10 +276,8 @@ ProcedureCatalog ProcedureCatalog::fromSettingsJson(const std::optional<QString>
 QString ProcedureCatalog::withCustom(const std::optional<QString> &json, const DentalProcedure &procedure)
 {
     json::Object root = settingsObject(json);
-    const json::Object entry{{kCode, procedure.code},
-                             {kName, procedure.nameEn},
-                             {kTooth, procedure.perTooth},
-                             {kMinutes, procedure.minutes}};
+    const json::Object entry{
+        {kCode, procedure.code}, {kName, procedure.nameEn}, {kTooth, procedure.perTooth}, {kMinutes, procedure.minutes}};
     json::Array custom;
     bool replaced = false;
     for (const json::Value &element : root.value(kCustom).toArray()) {
@@ -367,8 +364,8 @@ QList<DentalProcedure> ProcedureCatalog::search(const QString &query, std::optio
     for (const DentalProcedure &p : procedures_) {
         if (category && p.category != *category)
             continue;
-        if (key.isEmpty() || normalizeSearchText(p.nameEn).contains(key) ||
-            normalizeSearchText(p.nameFa).contains(key) || normalizeSearchText(p.code).contains(key))
+        if (key.isEmpty() || normalizeSearchText(p.nameEn).contains(key) || normalizeSearchText(p.nameFa).contains(key)
+            || normalizeSearchText(p.code).contains(key))
             hits.append(p);
     }
     return hits;

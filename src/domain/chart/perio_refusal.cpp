@@ -7,14 +7,10 @@ namespace orvik {
 QString perioWriteRefusalName(PerioWriteRefusal reason)
 {
     switch (reason) {
-    case PerioWriteRefusal::examGone:
-        return QStringLiteral("examGone");
-    case PerioWriteRefusal::toothMissing:
-        return QStringLiteral("toothMissing");
-    case PerioWriteRefusal::changedElsewhere:
-        return QStringLiteral("changedElsewhere");
-    case PerioWriteRefusal::notAuthor:
-        return QStringLiteral("notAuthor");
+    case PerioWriteRefusal::examGone: return QStringLiteral("examGone");
+    case PerioWriteRefusal::toothMissing: return QStringLiteral("toothMissing");
+    case PerioWriteRefusal::changedElsewhere: return QStringLiteral("changedElsewhere");
+    case PerioWriteRefusal::notAuthor: return QStringLiteral("notAuthor");
     }
     return QString();
 }

@@ -18,9 +18,15 @@ const QString kType = QStringLiteral("type");
 const QString kCaption = QStringLiteral("caption");
 const QString kSortOrder = QStringLiteral("sort_order");
 
-std::optional<QString> unlessEmpty(const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); }
+std::optional<QString> unlessEmpty(const QString &s)
+{
+    return s.isEmpty() ? std::nullopt : std::optional(s);
+}
 
-json::Value textOrNull(const std::optional<QString> &s) { return s ? json::Value(*s) : json::Value(); }
+json::Value textOrNull(const std::optional<QString> &s)
+{
+    return s ? json::Value(*s) : json::Value();
+}
 
 std::optional<QString> textMember(const json::Object &o, const QString &key)
 {

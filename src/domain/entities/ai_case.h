@@ -40,7 +40,7 @@ struct PathologyCaseInput {
     std::optional<QString> medicalHistory;
     std::optional<QString> medications;
     std::optional<QString> allergies;
-    std::optional<QString> existingWork;   // the context's lines joined with "; "
+    std::optional<QString> existingWork; // the context's lines joined with "; "
     std::optional<QString> activeFindings; // joined with "; "
     std::optional<QString> chiefComplaint;
     std::optional<QString> plannedTreatment; // joined with "; "

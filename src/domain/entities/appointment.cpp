@@ -4,8 +4,17 @@
 
 namespace orvik {
 
-bool AppointmentRequest::isUrgent() const { return priority == AppointmentRequestPriorityWord::urgent; }
-bool AppointmentRequest::isWaiting() const { return status == AppointmentRequestStatusWord::waiting; }
-bool AppointmentRequest::isPublic() const { return source == AppointmentRequestSourceWord::publicBooking; }
+bool AppointmentRequest::isUrgent() const
+{
+    return priority == AppointmentRequestPriorityWord::urgent;
+}
+bool AppointmentRequest::isWaiting() const
+{
+    return status == AppointmentRequestStatusWord::waiting;
+}
+bool AppointmentRequest::isPublic() const
+{
+    return source == AppointmentRequestSourceWord::publicBooking;
+}
 
 } // namespace orvik

@@ -16,8 +16,8 @@ struct Appointment {
     QDateTime endTime;
     QString operatoryId;
     std::optional<QString> notes;
-    QString status;             // legacy status text ("Scheduled", "Seated", ...)
-    QString visitStatus;        // read through VisitStatus
+    QString status; // legacy status text ("Scheduled", "Seated", ...)
+    QString visitStatus; // read through VisitStatus
     QString confirmationStatus; // read through ConfirmationStatus
     std::optional<QDateTime> arrivedAt;
     QDateTime createdAt;
@@ -50,7 +50,7 @@ struct AppointmentRequest {
     QString reason;
     std::optional<QDateTime> preferredDate;
     QString preferredWindow; // "any", "morning", "afternoon", "evening"
-    QString priority;        // "urgent" or "normal"
+    QString priority; // "urgent" or "normal"
     QString notes;
     QString status; // "waiting", "scheduled", "cancelled"
     QString source; // "staff" or "public"

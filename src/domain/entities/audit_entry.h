@@ -11,7 +11,7 @@ namespace orvik {
 struct AuditEntry {
     QString id;
     QString entityTable; // remote table of the change; "clinic_data" for a clinic export
-    QString operation;   // "upsert" (a change or soft delete) or "export"
+    QString operation; // "upsert" (a change or soft delete) or "export"
     std::optional<QString> userId;
     QDateTime at;
 };

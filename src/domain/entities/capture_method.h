@@ -4,8 +4,8 @@ namespace orvik {
 
 // How images of an imaging device reach the application.
 enum class CaptureMethod {
-    twain,         // acquired through a TWAIN driver
-    hotFolder,     // picked up from a folder the vendor's software writes to
+    twain, // acquired through a TWAIN driver
+    hotFolder, // picked up from a folder the vendor's software writes to
     dicomStoreScp, // sent by the device to the application's DICOM receiver
 };
 

@@ -110,6 +110,9 @@ QString encodeClaimLines(const QList<ClaimLine> &lines)
     return jsoncol::write(a);
 }
 
-QList<ClaimLine> decodeClaimLines(const QString &text) { return decodeAll<ClaimLine>(text, claimLineFromJson); }
+QList<ClaimLine> decodeClaimLines(const QString &text)
+{
+    return decodeAll<ClaimLine>(text, claimLineFromJson);
+}
 
 } // namespace orvik

@@ -16,9 +16,9 @@ template <class T>
 class OptionalChange {
 public:
     OptionalChange() = default;
-    OptionalChange(T value) : kept_(false), value_(std::move(value)) {}
-    OptionalChange(std::nullopt_t) : kept_(false) {}
-    OptionalChange(std::optional<T> value) : kept_(false), value_(std::move(value)) {}
+    OptionalChange(T value) : kept_(false), value_(std::move(value)) { }
+    OptionalChange(std::nullopt_t) : kept_(false) { }
+    OptionalChange(std::optional<T> value) : kept_(false), value_(std::move(value)) { }
 
     bool isKept() const { return kept_; }
     std::optional<T> applyTo(const std::optional<T> &current) const { return kept_ ? current : value_; }
@@ -66,7 +66,7 @@ struct ClinicSettings {
     ReminderEmailCopy reminderEmail;
 
     ClinicSettings() = default;
-    explicit ClinicSettings(QString id) : clinicId(std::move(id)) {}
+    explicit ClinicSettings(QString id) : clinicId(std::move(id)) { }
 
     // One member per field but the clinic id; a left-out member keeps the value. Only the six
     // optional texts can be cleared.

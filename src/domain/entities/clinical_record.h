@@ -11,17 +11,16 @@ namespace orvik {
 struct ClinicalRecord {
     QString id;
     QString patientId;
-    int toothNumber = 0;   // FDI
-    QString surfaceId;     // "M", "D", "O", "B", "L" or "WHOLE"
+    int toothNumber = 0; // FDI
+    QString surfaceId; // "M", "D", "O", "B", "L" or "WHOLE"
     QString conditionCode; // "CARIES", "CROWN", ...
-    QString status;        // read through ToothStatus
+    QString status; // read through ToothStatus
     QDateTime dateRecorded;
     std::optional<QString> notes;
     std::optional<QString> createdBy;
     std::optional<QDateTime> establishedAt;
 
-    ClinicalRecord copyWith(const QString &newConditionCode,
-                            const std::optional<QString> &newSurfaceId = std::nullopt) const
+    ClinicalRecord copyWith(const QString &newConditionCode, const std::optional<QString> &newSurfaceId = std::nullopt) const
     {
         ClinicalRecord r = *this;
         r.conditionCode = newConditionCode;

@@ -4,7 +4,10 @@
 
 namespace orvik {
 
-bool Consent::isSigned() const { return status == ConsentStatusWord::signedStatus; }
+bool Consent::isSigned() const
+{
+    return status == ConsentStatusWord::signedStatus;
+}
 
 std::optional<QString> Consent::customTitle() const
 {

@@ -13,14 +13,14 @@ struct DeviceProfile {
     QString brand;
     QString model;
     QList<CaptureMethod> methods; // a set, in the catalogue's order
-    QStringList matchKeywords;    // lower case
-    QString twainHint;            // lower-case fragment of the device's TWAIN source name
-    bool vendorOnly = false;      // captures only through the vendor's own program
+    QStringList matchKeywords; // lower case
+    QString twainHint; // lower-case fragment of the device's TWAIN source name
+    bool vendorOnly = false; // captures only through the vendor's own program
     QString website;
     QString driverNoteEn;
     QString driverNoteFa;
     QStringList platforms; // a set, for example "windows"
-    QString caveat;        // may be empty
+    QString caveat; // may be empty
 
     bool supports(CaptureMethod method) const { return methods.contains(method); }
     // A folder path or file name belongs to this device when its lower-cased text contains one of

@@ -15,7 +15,10 @@ QDateTime seenOrEpoch(const std::optional<QDateTime> &t)
     return t && t->isValid() ? *t : epoch;
 }
 
-bool hasTime(const std::optional<QDateTime> &t) { return t && t->isValid(); }
+bool hasTime(const std::optional<QDateTime> &t)
+{
+    return t && t->isValid();
+}
 
 QString installKeyOf(const DeviceRecord &row)
 {

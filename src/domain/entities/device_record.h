@@ -36,7 +36,7 @@ struct DeviceRecord {
 struct DeviceGroup {
     QString installKey; // the trimmed hardware id, else the installation id
     QList<DeviceRecord> devices; // input order
-    DeviceRecord holder;         // the row that represents the installation
+    DeviceRecord holder; // the row that represents the installation
 
     // Distinct user ids, the most recently seen first (ties by user id).
     QStringList userIds() const;

@@ -10,9 +10,9 @@ namespace orvik {
 struct FamilyMove {
     QString patientId;
     std::optional<QString> fromFamilyId; // none: the patient had no family
-    std::optional<QString> toFamilyId;   // none: the patient now has none
-    bool wasHead = false;                // the patient headed the family it left
-    std::optional<QString> newHead;      // the member made head of the family left, if any
+    std::optional<QString> toFamilyId; // none: the patient now has none
+    bool wasHead = false; // the patient headed the family it left
+    std::optional<QString> newHead; // the member made head of the family left, if any
 
     bool changed() const { return fromFamilyId != toFamilyId; }
 };

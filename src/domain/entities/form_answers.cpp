@@ -4,7 +4,10 @@
 
 namespace orvik {
 
-QString encodeFormAnswers(const FormAnswers &answers) { return jsoncol::write(answers); }
+QString encodeFormAnswers(const FormAnswers &answers)
+{
+    return jsoncol::write(answers);
+}
 
 FormAnswers decodeFormAnswers(const QString &text)
 {

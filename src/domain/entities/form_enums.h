@@ -14,7 +14,18 @@ struct FormSignerRelationX {
     static QString label(FormSignerRelation relation, bool isFa);
 };
 
-enum class FormFieldType { section, statement, shortText, longText, number, date, yesNo, choice, multiChoice, acknowledge };
+enum class FormFieldType {
+    section,
+    statement,
+    shortText,
+    longText,
+    number,
+    date,
+    yesNo,
+    choice,
+    multiChoice,
+    acknowledge
+};
 
 struct FormFieldTypeX {
     static QString code(FormFieldType type);

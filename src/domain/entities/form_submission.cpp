@@ -4,10 +4,13 @@
 
 namespace orvik {
 
-bool FormSubmission::isCompleted() const { return status == FormStatusWord::completed; }
+bool FormSubmission::isCompleted() const
+{
+    return status == FormStatusWord::completed;
+}
 
-FormSubmission FormSubmission::fromTemplate(const FormAnswers &answers, const QDateTime &createdAt,
-                                            const QString &id, const QString &patientId, const FormTemplate &tmpl)
+FormSubmission FormSubmission::fromTemplate(const FormAnswers &answers, const QDateTime &createdAt, const QString &id,
+                                            const QString &patientId, const FormTemplate &tmpl)
 {
     FormSubmission s;
     s.id = id;

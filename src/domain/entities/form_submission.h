@@ -31,7 +31,7 @@ struct FormSubmission {
     std::optional<QString> signerName;
     std::optional<FormSignerRelation> signerRelation;
     std::optional<QString> signaturePath; // device path of the signature image
-    std::optional<QString> signatureUrl;  // object-storage address of the signature image
+    std::optional<QString> signatureUrl; // object-storage address of the signature image
     QString notes;
     std::optional<QString> signedLocale; // "en" or "fa"
     QDateTime createdAt;

@@ -14,7 +14,7 @@ namespace orvik {
 // A form the clinic fills: a built-in library template, the clinic's saved override of one, or the
 // clinic's own template.
 struct FormTemplate {
-    QString id;   // "builtin:<code>", "<clinic id>:builtin:<code>" or a UUID
+    QString id; // "builtin:<code>", "<clinic id>:builtin:<code>" or a UUID
     QString code; // shared by a built-in template and its overrides; "custom_<ms>" for the clinic's own
     FormCategory category = FormCategory::custom;
     QString titleEn;

@@ -24,9 +24,15 @@ QStringList ClaimStatus::movesFrom(const QString &status)
     return {submitted, draft}; // paid, denied
 }
 
-bool ClaimStatus::canReopen(const QString &status) { return normalize(status) != draft; }
+bool ClaimStatus::canReopen(const QString &status)
+{
+    return normalize(status) != draft;
+}
 
-bool ClaimStatus::isEditable(const QString &status) { return normalize(status) == draft; }
+bool ClaimStatus::isEditable(const QString &status)
+{
+    return normalize(status) == draft;
+}
 
 bool ClaimStatus::canMove(const QString &from, const QString &to)
 {

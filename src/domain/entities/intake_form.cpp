@@ -4,7 +4,10 @@
 
 namespace orvik {
 
-bool IntakeForm::isCompleted() const { return status == FormStatusWord::completed; }
+bool IntakeForm::isCompleted() const
+{
+    return status == FormStatusWord::completed;
+}
 
 IntakeForm IntakeForm::copyWith(const Changes &c) const
 {

@@ -14,8 +14,8 @@ struct IntakeForm {
     QString patientId;
     QString chiefComplaint;
     QStringList conditions; // intake condition codes
-    QString medications;    // free text
-    QString allergies;      // free text
+    QString medications; // free text
+    QString allergies; // free text
     bool isSmoker = false;
     bool isPregnant = false;
     QString notes;

@@ -26,6 +26,9 @@ bool strictBool(const json::Object &o, const QString &key, bool fallback, bool &
 std::optional<double> strictNumber(const json::Object &o, const QString &key, bool &ok);
 
 // Compact text of an array or object.
-inline QString write(const json::Value &value) { return value.toJson(); }
+inline QString write(const json::Value &value)
+{
+    return value.toJson();
+}
 
 } // namespace orvik::jsoncol

@@ -45,10 +45,10 @@ json::Object toJson(const Medication &m)
 Medication medicationFromJson(const json::Object &o)
 {
     return Medication{
-        textOf(o, QStringLiteral("name")),     textOf(o, QStringLiteral("dosage")),
+        textOf(o, QStringLiteral("name")),      textOf(o, QStringLiteral("dosage")),
         textOf(o, QStringLiteral("frequency")), textOf(o, QStringLiteral("duration")),
-        textOf(o, QStringLiteral("dose")),     textOf(o, QStringLiteral("quantity")),
-        textOf(o, QStringLiteral("form")),     textOf(o, QStringLiteral("code")),
+        textOf(o, QStringLiteral("dose")),      textOf(o, QStringLiteral("quantity")),
+        textOf(o, QStringLiteral("form")),      textOf(o, QStringLiteral("code")),
     };
 }
 

@@ -15,10 +15,10 @@ struct Medication {
     QString dosage; // strength
     QString frequency;
     QString duration;
-    QString dose;     // amount per intake
+    QString dose; // amount per intake
     QString quantity; // amount to dispense
-    QString form;     // dosage form
-    QString code;     // drug catalogue code
+    QString form; // dosage form
+    QString code; // drug catalogue code
 
     Medication copyWith(const QString &newDosage, const std::optional<QString> &newDose = std::nullopt) const;
 };

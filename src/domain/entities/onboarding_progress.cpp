@@ -9,8 +9,8 @@ namespace orvik {
 const QList<OnboardingTask> &allOnboardingTasks()
 {
     static const QList<OnboardingTask> all{
-        OnboardingTask::providers, OnboardingTask::fees,  OnboardingTask::clinicContact, OnboardingTask::branding,
-        OnboardingTask::team,      OnboardingTask::reminders, OnboardingTask::forms,     OnboardingTask::imaging,
+        OnboardingTask::providers, OnboardingTask::fees,      OnboardingTask::clinicContact, OnboardingTask::branding,
+        OnboardingTask::team,      OnboardingTask::reminders, OnboardingTask::forms,         OnboardingTask::imaging,
         OnboardingTask::insurance, OnboardingTask::booking,
     };
     return all;

@@ -9,7 +9,18 @@
 namespace orvik {
 
 // Checklist tasks of the onboarding; the JSON uses these names.
-enum class OnboardingTask { providers, fees, clinicContact, branding, team, reminders, forms, imaging, insurance, booking };
+enum class OnboardingTask {
+    providers,
+    fees,
+    clinicContact,
+    branding,
+    team,
+    reminders,
+    forms,
+    imaging,
+    insurance,
+    booking
+};
 
 QString onboardingTaskName(OnboardingTask task);
 // Exact, case-sensitive name.

@@ -7,7 +7,10 @@ namespace orvik {
 
 namespace {
 
-bool present(const std::optional<QString> &s) { return s && !s->trimmed().isEmpty(); }
+bool present(const std::optional<QString> &s)
+{
+    return s && !s->trimmed().isEmpty();
+}
 
 // The entries that say something, trimmed and joined.
 QString joined(const QStringList &items, const QString &separator)
@@ -48,7 +51,10 @@ bool PatientReportedIntake::isEmpty() const
     return allergies.isEmpty() && !present(medications) && !present(conditions) && !present(chiefComplaint);
 }
 
-std::optional<QString> PatientAiContext::sexLabel() const { return PatientSex::modelLabel(sex); }
+std::optional<QString> PatientAiContext::sexLabel() const
+{
+    return PatientSex::modelLabel(sex);
+}
 
 std::optional<QString> PatientAiContext::ageLabel() const
 {
@@ -60,8 +66,8 @@ std::optional<QString> PatientAiContext::ageLabel() const
 bool PatientAiContext::hasAny() const
 {
     return ageYears.has_value() || sexLabel().has_value() || !allergies.isEmpty() || present(medications)
-           || present(medicalHistory) || !activeFindings.isEmpty() || !existingWork.isEmpty()
-           || !chiefComplaint.trimmed().isEmpty() || !plannedTreatment.isEmpty() || !intake.isEmpty();
+        || present(medicalHistory) || !activeFindings.isEmpty() || !existingWork.isEmpty()
+        || !chiefComplaint.trimmed().isEmpty() || !plannedTreatment.isEmpty() || !intake.isEmpty();
 }
 
 QString PatientAiContext::toPromptSummary() const

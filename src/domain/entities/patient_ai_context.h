@@ -23,7 +23,7 @@ struct PatientReportedIntake {
 struct PatientAiContext {
     std::optional<int> ageYears;
     std::optional<QString> sex; // PatientSex code
-    QStringList allergies;      // chart alerts and intake allergies
+    QStringList allergies; // chart alerts and intake allergies
     std::optional<QString> medications;
     std::optional<QString> medicalHistory; // chart notes and ticked conditions joined
     QStringList activeFindings;

@@ -12,8 +12,8 @@ QString PatientDocument::extension() const
 
 bool PatientDocument::isImage() const
 {
-    static const QStringList images{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                                    QStringLiteral("gif"),  QStringLiteral("webp"), QStringLiteral("heic")};
+    static const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                    QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("heic")};
     return images.contains(extension());
 }
 

@@ -30,8 +30,8 @@ std::optional<QString> PatientSex::normalize(const std::optional<QString> &raw)
                                          QStringLiteral("nb"),        QStringLiteral("enby"),
                                          QStringLiteral("دوجنسیتی"),  QStringLiteral("غیردودویی")};
     static const QStringList undisclosedWords{QStringLiteral("prefer_not_to_say"), QStringLiteral("not_disclosed"),
-                                              QStringLiteral("declined"),
-                                              QStringLiteral("ترجیح_می\u200Cدهم_نگویم"), QStringLiteral("نامشخص")};
+                                              QStringLiteral("declined"), QStringLiteral("ترجیح_می\u200Cدهم_نگویم"),
+                                              QStringLiteral("نامشخص")};
     if (males.contains(s))
         return male;
     if (females.contains(s))

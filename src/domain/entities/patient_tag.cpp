@@ -37,12 +37,10 @@ QString PatientTags::labelKey(const QString &label)
             break;
         case u'\u0643': folded += QChar(u'\u06A9'); break; // Arabic kaf to keheh
         case u'\u0629': folded += QChar(u'\u0647'); break; // teh marbuta to heh
-        case u'\u0640': break;                            // tatweel
+        case u'\u0640': break; // tatweel
         case u'\u0623':
         case u'\u0625':
-        case u'\u0622':
-            folded += QChar(u'\u0627');
-            break;
+        case u'\u0622': folded += QChar(u'\u0627'); break;
         default: folded += c;
         }
     }

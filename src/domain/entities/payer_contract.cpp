@@ -77,7 +77,13 @@ QString payerNameFor(bool persian, const QString &nameEn, const QString &nameFa)
     return wanted.trimmed().isEmpty() ? other : wanted;
 }
 
-QString PayerContract::nameFor(bool persian) const { return payerNameFor(persian, payerNameEn, payerNameFa); }
-QString PatientCoverage::nameFor(bool persian) const { return payerNameFor(persian, payerNameEn, payerNameFa); }
+QString PayerContract::nameFor(bool persian) const
+{
+    return payerNameFor(persian, payerNameEn, payerNameFa);
+}
+QString PatientCoverage::nameFor(bool persian) const
+{
+    return payerNameFor(persian, payerNameEn, payerNameFa);
+}
 
 } // namespace orvik

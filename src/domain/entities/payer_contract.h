@@ -23,7 +23,7 @@ struct CoverageRule {
     QString code;
     bool covered = true;
     std::optional<double> percent; // insurer's percent for this code, replacing 100 - patient share
-    std::optional<double> cap;     // largest part of the fee the percent applies to
+    std::optional<double> cap; // largest part of the fee the percent applies to
 
     // "code"; "covered": false only when not covered; "percent" and "cap" when present, as reals.
     json::Object toJson() const;

@@ -9,8 +9,8 @@ bool PerioMeasurement::hasEntry() const
     const auto positive = [](int v) { return v > 0; };
     const auto nonZero = [](int v) { return v != 0; };
     return std::any_of(probingDepths.begin(), probingDepths.end(), positive)
-           || std::any_of(recessionSites.begin(), recessionSites.end(), nonZero) || bleedingCount() > 0
-           || suppurationCount() > 0 || mobility.value_or(0) >= 1 || furcation.value_or(0) >= 1;
+        || std::any_of(recessionSites.begin(), recessionSites.end(), nonZero) || bleedingCount() > 0
+        || suppurationCount() > 0 || mobility.value_or(0) >= 1 || furcation.value_or(0) >= 1;
 }
 
 bool PerioMeasurement::isProbed(int site) const
@@ -51,8 +51,8 @@ int PerioMeasurement::suppurationCount() const
 bool PerioMeasurement::sameValuesAs(const PerioMeasurement &o) const
 {
     return toothNumber == o.toothNumber && probingDepths == o.probingDepths && recessionSites == o.recessionSites
-           && bleedingSites == o.bleedingSites && suppurationSites == o.suppurationSites && mobility == o.mobility
-           && furcation == o.furcation;
+        && bleedingSites == o.bleedingSites && suppurationSites == o.suppurationSites && mobility == o.mobility
+        && furcation == o.furcation;
 }
 
 } // namespace orvik

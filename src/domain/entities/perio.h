@@ -20,11 +20,11 @@ struct PerioExam {
 struct PerioMeasurement {
     QString id;
     QString examId;
-    int toothNumber = 0;        // FDI
-    QList<int> probingDepths;   // mm; 0 = not probed
+    int toothNumber = 0; // FDI
+    QList<int> probingDepths; // mm; 0 = not probed
     QList<bool> bleedingSites;
     QList<bool> suppurationSites;
-    QList<int> recessionSites;  // mm, may be negative
+    QList<int> recessionSites; // mm, may be negative
     std::optional<int> mobility;
     std::optional<int> furcation;
 

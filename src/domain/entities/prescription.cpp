@@ -4,9 +4,15 @@
 
 namespace orvik {
 
-QString Prescription::statusKey() const { return RxStatus::normalize(status); }
+QString Prescription::statusKey() const
+{
+    return RxStatus::normalize(status);
+}
 
-bool Prescription::isSigned() const { return statusKey() == RxStatus::signedStatus; }
+bool Prescription::isSigned() const
+{
+    return statusKey() == RxStatus::signedStatus;
+}
 
 Prescription Prescription::copyWith(const QString &newDoctorName, const QDateTime &newSignedAt,
                                     const std::optional<QString> &newMedicationsJson) const

@@ -67,8 +67,7 @@ RadiographMount RadiographMount::withSlot(int slot, const std::optional<QString>
     return m;
 }
 
-RadiographMount RadiographMount::copyWith(const std::optional<QString> &newName,
-                                          const std::optional<Slots> &newSlots) const
+RadiographMount RadiographMount::copyWith(const std::optional<QString> &newName, const std::optional<Slots> &newSlots) const
 {
     RadiographMount m = *this;
     if (newName)

@@ -21,8 +21,8 @@ struct Radiograph {
     QString source; // "capture", "import", "folder", "dicom"
     QDateTime captureDate;
     std::optional<QString> note;
-    std::optional<QString> aiFindings;  // JSON text
-    std::optional<QString> imageEdits;  // JSON text
+    std::optional<QString> aiFindings; // JSON text
+    std::optional<QString> imageEdits; // JSON text
     std::optional<QString> annotations; // JSON text
     std::optional<double> pixelSpacingMm;
     std::optional<QString> calibrationSource;

@@ -5,11 +5,20 @@
 
 namespace orvik {
 
-bool Reminder::isPending() const { return status == ReminderStatusWord::pending; }
+bool Reminder::isPending() const
+{
+    return status == ReminderStatusWord::pending;
+}
 
-bool Reminder::isEmailed() const { return channel == ReminderChannelWord::email && emailSentAt.has_value(); }
+bool Reminder::isEmailed() const
+{
+    return channel == ReminderChannelWord::email && emailSentAt.has_value();
+}
 
-int Reminder::notificationId() const { return reminderNotificationId(id); }
+int Reminder::notificationId() const
+{
+    return reminderNotificationId(id);
+}
 
 NotificationReminder Reminder::toNotificationReminder() const
 {
@@ -36,6 +45,9 @@ Reminder Reminder::copyWith(const std::optional<QString> &newStatus, const std::
     return r;
 }
 
-bool CommunicationEntry::failed() const { return status == CommunicationStatusWord::failed; }
+bool CommunicationEntry::failed() const
+{
+    return status == CommunicationStatusWord::failed;
+}
 
 } // namespace orvik

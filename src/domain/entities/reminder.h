@@ -17,9 +17,9 @@ struct Reminder {
     QString title;
     QDateTime dueDate;
     QString channel; // "notification" or "email"
-    QString status;  // "pending", "on_hold", "done", "dismissed"
+    QString status; // "pending", "on_hold", "done", "dismissed"
     std::optional<QString> note;
-    std::optional<QString> relatedId;   // appointment, lab case, coverage, ...
+    std::optional<QString> relatedId; // appointment, lab case, coverage, ...
     std::optional<QDateTime> emailSentAt; // kept on this device only
 
     bool isPending() const;

@@ -28,7 +28,10 @@ struct ReminderEmailCopy {
     };
     ReminderEmailCopy copyWith(const Changes &changes) const;
 
-    bool isEmpty() const { return greeting.isEmpty() && signOff.isEmpty() && footerNote.isEmpty() && replyTo.isEmpty(); }
+    bool isEmpty() const
+    {
+        return greeting.isEmpty() && signOff.isEmpty() && footerNote.isEmpty() && replyTo.isEmpty();
+    }
     // "ReminderEmailCopy({...})"
     QString toString() const;
 

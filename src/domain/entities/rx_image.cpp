@@ -13,11 +13,17 @@ const QString kUrl = QStringLiteral("url");
 const QString kPath = QStringLiteral("path");
 const QString kCaption = QStringLiteral("caption");
 
-bool nonEmpty(const std::optional<QString> &s) { return s && !s->isEmpty(); }
+bool nonEmpty(const std::optional<QString> &s)
+{
+    return s && !s->isEmpty();
+}
 
 } // namespace
 
-bool RxImage::isUsable() const { return nonEmpty(url) || nonEmpty(path); }
+bool RxImage::isUsable() const
+{
+    return nonEmpty(url) || nonEmpty(path);
+}
 
 std::optional<QString> RxImage::localFileToRead(const QString &appSupportDir) const
 {

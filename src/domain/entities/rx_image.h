@@ -11,7 +11,7 @@ namespace orvik {
 
 // An image attached to a prescription.
 struct RxImage {
-    std::optional<QString> url;  // object-storage address
+    std::optional<QString> url; // object-storage address
     std::optional<QString> path; // the device's copy (possibly another device's, when pulled)
     QString caption;
 

@@ -56,7 +56,7 @@ struct PatientAlertSeverityWord {
 // FormSubmission.status and IntakeForm.status
 struct FormStatusWord {
     static inline const QString completed = QStringLiteral("completed"); // isCompleted
-    static inline const QString draft = QStringLiteral("draft");         // a new submission or draft
+    static inline const QString draft = QStringLiteral("draft"); // a new submission or draft
 };
 
 struct ConsentStatusWord {

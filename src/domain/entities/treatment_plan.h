@@ -47,7 +47,7 @@ struct TreatmentPlanItem {
 struct TreatmentMaterial {
     QString id;
     QString planItemId;
-    QString itemId;   // inventory item
+    QString itemId; // inventory item
     QString itemName; // its name at the time
     int qty = 0;
     QString unit;

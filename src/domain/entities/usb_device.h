@@ -9,14 +9,11 @@ namespace orvik {
 
 // A USB device present on the machine. Equal by vendor and product id; the name does not count.
 struct UsbDevice {
-    QString vendorId;  // four lower-case hexadecimal digits
+    QString vendorId; // four lower-case hexadecimal digits
     QString productId; // four lower-case hexadecimal digits
     std::optional<QString> friendlyName;
 
-    bool operator==(const UsbDevice &other) const
-    {
-        return vendorId == other.vendorId && productId == other.productId;
-    }
+    bool operator==(const UsbDevice &other) const { return vendorId == other.vendorId && productId == other.productId; }
 
     // "UsbDevice(abcd:1234 Sensor)", the name only when there is one.
     QString toString() const

@@ -70,8 +70,8 @@ std::optional<QString> VisitStatus::next(const std::optional<QString> &raw)
 QString VisitStatus::toLegacy(const std::optional<QString> &raw)
 {
     static const QHash<QString, QString> legacy{
-        {confirmed, QStringLiteral("Confirmed")},  {arrived, QStringLiteral("Arrived")},
-        {inChair, QStringLiteral("Seated")},       {completed, QStringLiteral("Completed")},
+        {confirmed, QStringLiteral("Confirmed")},    {arrived, QStringLiteral("Arrived")},
+        {inChair, QStringLiteral("Seated")},         {completed, QStringLiteral("Completed")},
         {checkedOut, QStringLiteral("Checked Out")}, {noShow, QStringLiteral("No-Show")},
         {cancelled, QStringLiteral("Cancelled")},
     };

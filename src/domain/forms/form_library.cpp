@@ -8,11 +8,11 @@ const QList<FormTemplate> &FormLibrary::templates()
 {
     static const QList<FormTemplate> all = [] {
         using namespace form_library;
-        const QList<FormTemplate> admission = admissionForms();         // 1-5
+        const QList<FormTemplate> admission = admissionForms(); // 1-5
         const QList<FormTemplate> authorizations = authorizationsForms(); // 6-9, then 18-19
         QList<FormTemplate> list = admission;
         list += authorizations.mid(0, 4);
-        list += surgicalConsentsForms();    // 10-13
+        list += surgicalConsentsForms(); // 10-13
         list += restorativeConsentsForms(); // 14-17
         list += authorizations.mid(4);
         return list;

@@ -14,9 +14,9 @@ inline FormFieldOption option(const char *value, const char16_t *labelEn, const 
     return FormFieldOption{QString::fromLatin1(value), QString::fromUtf16(labelEn), QString::fromUtf16(labelFa)};
 }
 
-inline FormFieldDef field(const char *key, FormFieldType type, bool required, const char *prefill, const char16_t *labelEn,
-                          const char16_t *labelFa, const char16_t *helpEn = u"", const char16_t *helpFa = u"",
-                          std::initializer_list<FormFieldOption> options = {})
+inline FormFieldDef field(const char *key, FormFieldType type, bool required, const char *prefill,
+                          const char16_t *labelEn, const char16_t *labelFa, const char16_t *helpEn = u"",
+                          const char16_t *helpFa = u"", std::initializer_list<FormFieldOption> options = {})
 {
     FormFieldDef f;
     f.key = QString::fromLatin1(key);

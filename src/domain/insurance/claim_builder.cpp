@@ -26,8 +26,8 @@ const QRegularExpression &completionText()
 
 bool sameProcedure(const ClaimProcedure &a, const ClaimProcedure &b)
 {
-    return a.code.trimmed() == b.code.trimmed() && a.description.trimmed() == b.description.trimmed() &&
-           a.fee == b.fee && a.tooth == b.tooth; // a NaN fee equals nothing
+    return a.code.trimmed() == b.code.trimmed() && a.description.trimmed() == b.description.trimmed() && a.fee == b.fee
+        && a.tooth == b.tooth; // a NaN fee equals nothing
 }
 
 bool isLineOf(const ClaimProcedure &line, const ClaimSource &source, const ProcedureCatalog &catalog)
@@ -39,7 +39,10 @@ bool isLineOf(const ClaimProcedure &line, const ClaimSource &source, const Proce
     return source.item && sameProcedure(line, ClaimBuilder::fromTreatmentPlanItem(*source.item));
 }
 
-QDate localDay(const QDateTime &t) { return t.toLocalTime().date(); }
+QDate localDay(const QDateTime &t)
+{
+    return t.toLocalTime().date();
+}
 
 // The one code the catalogue gives this English name, else empty.
 QString singleCodeNamed(const QString &name, const ProcedureCatalog &catalog)
@@ -57,7 +60,10 @@ QString singleCodeNamed(const QString &name, const ProcedureCatalog &catalog)
     return code.value_or(QString());
 }
 
-QString payerNameKey(const QString &name) { return collationKey(name.simplified()); }
+QString payerNameKey(const QString &name)
+{
+    return collationKey(name.simplified());
+}
 
 } // namespace
 
@@ -254,15 +260,14 @@ std::optional<QDate> ClaimBuilder::serviceDayOf(const QList<ClaimLine> &lines, c
 }
 
 ClaimSplit ClaimBuilder::splitToSave(const std::optional<InsuranceEstimate> &estimate,
-                                     const std::optional<InsuranceClaim> &claim,
-                                     const QList<ClaimProcedure> &procedures, const std::optional<QString> &payerId,
-                                     const std::optional<double> &referralCeiling)
+                                     const std::optional<InsuranceClaim> &claim, const QList<ClaimProcedure> &procedures,
+                                     const std::optional<QString> &payerId, const std::optional<double> &referralCeiling)
 {
     if (estimate)
         return {estimate->insurerTotal, estimate->patientTotal};
-    if (claim && claim->insurerShare && claim->payerId == payerId && claim->referralCeiling == referralCeiling &&
-        InsuranceClaim::encodeProcedures(InsuranceClaim::decodeProcedures(claim->proceduresList)) ==
-            InsuranceClaim::encodeProcedures(procedures))
+    if (claim && claim->insurerShare && claim->payerId == payerId && claim->referralCeiling == referralCeiling
+        && InsuranceClaim::encodeProcedures(InsuranceClaim::decodeProcedures(claim->proceduresList))
+            == InsuranceClaim::encodeProcedures(procedures))
         return {claim->insurerShare, claim->patientShare};
     return {};
 }

@@ -14,8 +14,14 @@ namespace orvik {
 namespace {
 
 // At least 0; NaN stays NaN.
-double atLeastZero(double x) { return x < 0 ? 0.0 : x; }
-double percentRange(double x) { return x < 0 ? 0.0 : (x > 100 ? 100.0 : x); }
+double atLeastZero(double x)
+{
+    return x < 0 ? 0.0 : x;
+}
+double percentRange(double x)
+{
+    return x < 0 ? 0.0 : (x > 100 ? 100.0 : x);
+}
 
 // Month and day kept, the day clamped to the month's length in the target year.
 QDate gregorianYearsBack(const QDate &date, int years)
@@ -43,7 +49,10 @@ QDate anniversary(const QDate &expiry, int years, PolicyCalendar calendar)
     return calendar == PolicyCalendar::jalali ? jalaliYearsBack(expiry, years) : gregorianYearsBack(expiry, years);
 }
 
-QDateTime serviceDateOf(const InsuranceClaim &c) { return c.dateOfService.value_or(c.claimDate); }
+QDateTime serviceDateOf(const InsuranceClaim &c)
+{
+    return c.dateOfService.value_or(c.claimDate);
+}
 
 } // namespace
 
@@ -52,8 +61,7 @@ ContractTerms ContractTerms::fromContract(const PayerContract &contract)
     return {percentRange(contract.patientSharePercent), contract.rules()};
 }
 
-InsuranceEstimate estimateClaim(const QList<EstimateLine> &lines, const ContractTerms &terms,
-                                const EstimateLimits &limits)
+InsuranceEstimate estimateClaim(const QList<EstimateLine> &lines, const ContractTerms &terms, const EstimateLimits &limits)
 {
     const double insurerPercent = percentRange(100 - terms.patientSharePercent);
     const std::optional<double> ceiling =
@@ -140,8 +148,7 @@ std::optional<CoverageBadge> coverageBadgeFor(const QList<PatientCoverage> &cove
     return best;
 }
 
-QList<PatientCoverage> effectiveCoverages(const QList<PatientCoverage> &coverages,
-                                          const std::optional<QString> &familyId,
+QList<PatientCoverage> effectiveCoverages(const QList<PatientCoverage> &coverages, const std::optional<QString> &familyId,
                                           const QHash<QString, QString> &familyOf, const QString &patientId)
 {
     const bool inFamily = familyId && !familyId->isEmpty();
@@ -241,8 +248,8 @@ std::optional<double> remainingCeiling(const QDateTime &date, PolicyCalendar cal
             if (seen.contains(c.id))
                 continue;
             seen.insert(c.id);
-            if ((excludeClaimId && c.id == *excludeClaimId) || !claimBilledUnder(c, coverage, covered, soleOfInsurer) ||
-                ClaimStatus::normalize(c.status) == ClaimStatus::denied || !c.insurerShare || !(*c.insurerShare > 0))
+            if ((excludeClaimId && c.id == *excludeClaimId) || !claimBilledUnder(c, coverage, covered, soleOfInsurer)
+                || ClaimStatus::normalize(c.status) == ClaimStatus::denied || !c.insurerShare || !(*c.insurerShare > 0))
                 continue;
             if (year.contains(serviceDateOf(c)))
                 used += *c.insurerShare;

@@ -63,7 +63,10 @@ struct CoverageBadge {
 enum class PolicyCalendar { gregorian, jalali };
 
 // The clinic's policy-year calendar.
-inline constexpr PolicyCalendar clinicPolicyCalendar() { return PolicyCalendar::jalali; }
+inline constexpr PolicyCalendar clinicPolicyCalendar()
+{
+    return PolicyCalendar::jalali;
+}
 
 // [start, end) of local days.
 struct CoverageYear {
@@ -96,8 +99,7 @@ std::optional<CoverageBadge> coverageBadgeFor(const QList<PatientCoverage> &cove
                                               const QList<PayerContract> &contracts);
 // The patient's own coverages and the family-wide ones of patients in the same family (familyOf maps
 // patient ids to family ids), in list order.
-QList<PatientCoverage> effectiveCoverages(const QList<PatientCoverage> &coverages,
-                                          const std::optional<QString> &familyId,
+QList<PatientCoverage> effectiveCoverages(const QList<PatientCoverage> &coverages, const std::optional<QString> &familyId,
                                           const QHash<QString, QString> &familyOf, const QString &patientId);
 
 // Digits made Latin; blanks, "-", "_", "/" and "." removed; lower case.

@@ -25,7 +25,10 @@ const QString kCustomPrefix = QStringLiteral("custom:");
 
 } // namespace
 
-QString PayerInfo::nameFor(bool persian) const { return payerNameFor(persian, nameEn, nameFa); }
+QString PayerInfo::nameFor(bool persian) const
+{
+    return payerNameFor(persian, nameEn, nameFa);
+}
 
 const QList<PayerInfo> &PayerCatalog::all()
 {
@@ -71,9 +74,15 @@ QList<PayerInfo> PayerCatalog::offered(const QString &kind)
     return out;
 }
 
-bool PayerCatalog::isCustom(const QString &id) { return id.startsWith(kCustomPrefix); }
+bool PayerCatalog::isCustom(const QString &id)
+{
+    return id.startsWith(kCustomPrefix);
+}
 
-QString PayerCatalog::newCustomId() { return kCustomPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString PayerCatalog::newCustomId()
+{
+    return kCustomPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 QList<PayerInfo> PayerCatalog::inReaderOrder(QList<PayerInfo> payers, bool persian)
 {

@@ -29,7 +29,10 @@ Object objectOf(const Value &v)
     return {};
 }
 
-Object asObject(const Value &v) { return v.isObject() ? v.toObject() : Object{}; }
+Object asObject(const Value &v)
+{
+    return v.isObject() ? v.toObject() : Object{};
+}
 
 // Only space, tab, line feed and carriage return.
 QString trimmed(const QString &s)
@@ -87,11 +90,20 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-QStringList sortedOf(const QSet<QString> &set) { return sorted(QStringList(set.begin(), set.end())); }
+QStringList sortedOf(const QSet<QString> &set)
+{
+    return sorted(QStringList(set.begin(), set.end()));
+}
 
-QSet<QString> setOf(const QStringList &list) { return QSet<QString>(list.begin(), list.end()); }
+QSet<QString> setOf(const QStringList &list)
+{
+    return QSet<QString>(list.begin(), list.end());
+}
 
-Value textsValue(const QStringList &list) { return Value::fromStrings(list); }
+Value textsValue(const QStringList &list)
+{
+    return Value::fromStrings(list);
+}
 
 Object mapOps(const Value &oldV, const Value &newV, const QStringList *deletable)
 {
@@ -363,7 +375,10 @@ QString joinInts(const QList<int> &values)
     return parts.join(u',');
 }
 
-Value optionalText(const std::optional<QString> &v) { return v ? Value(*v) : Value(nullptr); }
+Value optionalText(const std::optional<QString> &v)
+{
+    return v ? Value(*v) : Value(nullptr);
+}
 
 } // namespace
 
@@ -441,9 +456,9 @@ Object diffClinicSettings(const std::optional<ClinicSettings> &old, const Clinic
         return n;
     const Object o = clinicSettingsWireMap(*old);
     static const QStringList jsonKeys{
-        QStringLiteral("procedure_catalog"),          QStringLiteral("tooth_status_colors"),
-        QStringLiteral("visit_status_colors"),        QStringLiteral("confirmation_status_colors"),
-        QStringLiteral("reminder_email_json"),        QStringLiteral("onboarding_json"),
+        QStringLiteral("procedure_catalog"),   QStringLiteral("tooth_status_colors"),
+        QStringLiteral("visit_status_colors"), QStringLiteral("confirmation_status_colors"),
+        QStringLiteral("reminder_email_json"), QStringLiteral("onboarding_json"),
     };
     Object out;
     for (const auto &key : n.keys()) {
@@ -487,13 +502,15 @@ Object clinicSettingsWrite(const ClinicSettings &old, const ClinicSettings &next
     };
     auto ov = [&](const QString &k) { return o.value(k); };
     auto nv = [&](const QString &k) { return n.value(k); };
-    keep(QStringLiteral("procedure_catalog"), catalogOps(ov(QStringLiteral("procedure_catalog")), nv(QStringLiteral("procedure_catalog"))));
+    keep(QStringLiteral("procedure_catalog"),
+         catalogOps(ov(QStringLiteral("procedure_catalog")), nv(QStringLiteral("procedure_catalog"))));
     for (const QString &key : {QStringLiteral("tooth_status_colors"), QStringLiteral("visit_status_colors"),
-                              QStringLiteral("confirmation_status_colors")})
+                               QStringLiteral("confirmation_status_colors")})
         keep(key, mapOps(ov(key), nv(key), nullptr));
     keep(QStringLiteral("reminder_email_json"),
          mapOps(ov(QStringLiteral("reminder_email_json")), nv(QStringLiteral("reminder_email_json")), &reminderDeletable));
-    keep(QStringLiteral("onboarding_json"), onboardingOps(ov(QStringLiteral("onboarding_json")), nv(QStringLiteral("onboarding_json"))));
+    keep(QStringLiteral("onboarding_json"),
+         onboardingOps(ov(QStringLiteral("onboarding_json")), nv(QStringLiteral("onboarding_json"))));
     for (const QString &key : {QStringLiteral("working_days_csv"), QStringLiteral("muted_alert_kinds_csv")})
         keep(key, csvOps(ov(key), nv(key)));
     if (!patch.isEmpty())
@@ -519,7 +536,7 @@ Object applySettingsPatch(const Object &stored, const Object &write)
         };
         apply(QStringLiteral("procedure_catalog"), mergeCatalog);
         for (const QString &key : {QStringLiteral("tooth_status_colors"), QStringLiteral("visit_status_colors"),
-                                  QStringLiteral("confirmation_status_colors"), QStringLiteral("reminder_email_json")})
+                                   QStringLiteral("confirmation_status_colors"), QStringLiteral("reminder_email_json")})
             apply(key, mergeMap);
         apply(QStringLiteral("onboarding_json"), mergeOnboarding);
         apply(QStringLiteral("working_days_csv"), [](const Value &c, const Value &op) { return mergeCsv(c, op, true); });

@@ -16,7 +16,7 @@ namespace orvik {
 // Where a page of the clinic-wide log starts: the last line of the page before, both parts together.
 struct CommunicationLogCursor {
     std::optional<QDateTime> sentAt; // none: the first page
-    std::optional<QString> id;       // none with a time: only lines strictly earlier than it
+    std::optional<QString> id; // none with a time: only lines strictly earlier than it
 };
 
 // Every message sent, or tried, to a patient: one line per send, written once and never edited.

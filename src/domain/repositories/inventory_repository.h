@@ -21,8 +21,8 @@ public:
     virtual QCoro::Task<QList<InventoryItem>> getAllItems() = 0;
     // The same, again whenever an item changes, its quantity included.
     virtual Stream<QList<InventoryItem>> watchItems() = 0;
-    virtual QCoro::Task<InventoryItem> createItem(QString name, int quantity, QString unit,
-                                                  std::optional<QString> note, int reorderLevel) = 0;
+    virtual QCoro::Task<InventoryItem> createItem(QString name, int quantity, QString unit, std::optional<QString> note,
+                                                  int reorderLevel) = 0;
     // Moves the stock by `delta` (a removal at most what is on hand); the delta written, 0 when nothing was.
     // A movement under an `id` the ledger already holds is not written again.
     virtual QCoro::Task<int> adjust(QString itemId, int delta, QString reason, std::optional<QString> id,

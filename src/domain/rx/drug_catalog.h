@@ -50,7 +50,7 @@ public:
     QList<DrugEntry> search(const QString &query, std::optional<DrugCategory> category = std::nullopt) const;
 
 private:
-    explicit DrugCatalog(QList<DrugEntry> entries) : entries_(std::move(entries)) {}
+    explicit DrugCatalog(QList<DrugEntry> entries) : entries_(std::move(entries)) { }
     QList<DrugEntry> entries_;
 };
 

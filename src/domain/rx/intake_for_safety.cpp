@@ -50,7 +50,10 @@ QString uniteAnswers(const QStringList &answers)
     return joined.contains(persianLetter) ? kept.join(QStringLiteral("؛ ")) : joined;
 }
 
-bool isCompleted(const IntakeForm &form) { return form.isCompleted(); }
+bool isCompleted(const IntakeForm &form)
+{
+    return form.isCompleted();
+}
 
 } // namespace
 

@@ -94,8 +94,8 @@ public:
             if (!a.isObject())
                 continue;
             const json::Object &o = a.toObject();
-            if (o.value(QStringLiteral("kind")) == kind && o.value(QStringLiteral("with")) == with &&
-                o.value(QStringLiteral("code")) == code && sameValue(o.value(QStringLiteral("value")), e.value))
+            if (o.value(QStringLiteral("kind")) == kind && o.value(QStringLiteral("with")) == with
+                && o.value(QStringLiteral("code")) == code && sameValue(o.value(QStringLiteral("value")), e.value))
                 return;
         }
         json::Object entry{{QStringLiteral("kind"), e.kind}};
@@ -144,7 +144,10 @@ std::optional<double> numberOf(const json::Value &v)
     return std::nullopt;
 }
 
-QString textOf(const json::Value &v) { return v.isNull() ? QString() : v.textForm(); }
+QString textOf(const json::Value &v)
+{
+    return v.isNull() ? QString() : v.textForm();
+}
 
 } // namespace
 
@@ -159,8 +162,8 @@ bool rxSignNeedsAcknowledgement(const QList<RxAllergyWarning> &allergies, const 
                                 const QList<RxInteractionWarning> &interactions,
                                 const QList<RxPatientFactorWarning> &patientFactors, bool recordsRead)
 {
-    const bool any = !allergies.isEmpty() || !doses.isEmpty() || !duplicates.isEmpty() || !interactions.isEmpty() ||
-                     !patientFactors.isEmpty();
+    const bool any = !allergies.isEmpty() || !doses.isEmpty() || !duplicates.isEmpty() || !interactions.isEmpty()
+        || !patientFactors.isEmpty();
     return any || !recordsRead;
 }
 
@@ -201,8 +204,11 @@ QString stampRxAcknowledgements(const QString &medicationsJson, const QList<RxAl
     for (const RxAllergyWarning &w : allergies) {
         const QString with = w.recorded.trimmed().isEmpty() ? w.allergy : w.recorded;
         add(lineOr0(w.medication),
-            {QStringLiteral("allergy"), with, w.crossReactive ? QStringLiteral("crossReactive") : QStringLiteral("allergy"),
-             {}, {}});
+            {QStringLiteral("allergy"),
+             with,
+             w.crossReactive ? QStringLiteral("crossReactive") : QStringLiteral("allergy"),
+             {},
+             {}});
     }
     const auto addPairs = [&](const QList<RxInteractionWarning> &warnings, const QString &kind) {
         for (const RxInteractionWarning &w : warnings) {

@@ -23,7 +23,7 @@ struct RxAcknowledgement {
     std::optional<double> value; // prescribed amount or days
     std::optional<double> limit;
     QString reason; // the prescriber's reason, may be empty
-    QString by;     // who acknowledged
+    QString by; // who acknowledged
 
     bool operator==(const RxAcknowledgement &) const = default;
 };

@@ -13,8 +13,8 @@ namespace orvik {
 
 // What a printed or displayed prescription shows for one line, in the document's language.
 struct RxDocumentLine {
-    QString dosage;   // the strength
-    QString dose;     // the amount per dose
+    QString dosage; // the strength
+    QString dose; // the amount per dose
     QString duration;
     QString frequency;
     std::optional<QString> generic; // the catalogue's English name under a Persian one

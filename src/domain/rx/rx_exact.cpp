@@ -21,11 +21,16 @@ Int gcd(Int a, Int b)
     return a < 0 ? -a : a;
 }
 
-bool mul(Int a, Int b, Int &out) { return !__builtin_mul_overflow(a, b, &out) && out < kLimit && out > -kLimit; }
+bool mul(Int a, Int b, Int &out)
+{
+    return !__builtin_mul_overflow(a, b, &out) && out < kLimit && out > -kLimit;
+}
 
 } // namespace
 
-RxExact::RxExact(Int num, Int den, bool saturated) : num_(num), den_(den), saturated_(saturated) {}
+RxExact::RxExact(Int num, Int den, bool saturated) : num_(num), den_(den), saturated_(saturated)
+{
+}
 
 RxExact RxExact::make(Int num, Int den)
 {
@@ -41,7 +46,10 @@ RxExact RxExact::make(Int num, Int den)
     return RxExact(num, den, false);
 }
 
-RxExact RxExact::whole(long long n) { return make(n, 1); }
+RxExact RxExact::whole(long long n)
+{
+    return make(n, 1);
+}
 
 std::optional<RxExact> RxExact::fromDecimalText(const QString &text)
 {
@@ -86,7 +94,8 @@ RxExact RxExact::operator*(const RxExact &o) const
     const Int g1 = gcd(num_, o.den_);
     const Int g2 = gcd(o.num_, den_);
     Int n, d;
-    if (!mul(g1 ? num_ / g1 : num_, g2 ? o.num_ / g2 : o.num_, n) || !mul(g2 ? den_ / g2 : den_, g1 ? o.den_ / g1 : o.den_, d))
+    if (!mul(g1 ? num_ / g1 : num_, g2 ? o.num_ / g2 : o.num_, n)
+        || !mul(g2 ? den_ / g2 : den_, g1 ? o.den_ / g1 : o.den_, d))
         return saturatedValue();
     return make(n, d);
 }

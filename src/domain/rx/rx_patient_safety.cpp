@@ -173,9 +173,8 @@ void sortPiece(Section section, const QString &text, bool fromAlert, QStringList
         }
         // A bare drug name: a possible allergy, and from the notes also a possible current medication.
         addOnce(allergies, clause);
-        const bool anyInteractionOnly = std::any_of(classes.cbegin(), classes.cend(), [](const QString &c) {
-            return interactionOnlyClasses().contains(c);
-        });
+        const bool anyInteractionOnly = std::any_of(
+            classes.cbegin(), classes.cend(), [](const QString &c) { return interactionOnlyClasses().contains(c); });
         if (!fromAlert || anyInteractionOnly)
             addOnce(medications, clause);
     }
@@ -227,10 +226,9 @@ RxPatientSafety gatherRxPatientSafety(bool fa, const std::optional<IntakeForm> &
     sortText(notes, Section::any, false, facts.allergies, facts.medications);
     if (patient && patient->dateOfBirth)
         facts.ageYears = rxAgeInYears(patient->dateOfBirth->date(), now);
-    facts.pregnant = (intake && intake->isPregnant) ||
-                     std::any_of(alerts.cbegin(), alerts.cend(),
-                                 [](const PatientAlert &a) { return rxMentionsPregnancy(a.label); }) ||
-                     rxMentionsPregnancy(notes);
+    facts.pregnant = (intake && intake->isPregnant)
+        || std::any_of(alerts.cbegin(), alerts.cend(), [](const PatientAlert &a) { return rxMentionsPregnancy(a.label); })
+        || rxMentionsPregnancy(notes);
     return facts;
 }
 
@@ -260,8 +258,8 @@ RxSafetyReport evaluateRxSafety(const RxPatientSafety &facts, const QList<Medica
     // A current "medication" that is only the allergy read twice is not a duplicate.
     for (const RxInteractionWarning &w : checkRxDuplicates(facts.medications, names)) {
         const QString other = w.other.trimmed().toLower();
-        const bool repeatsAllergy = !lowerNames.contains(other) && allergyParts.contains(other) &&
-                                    !checkRxAllergies({w.other.trimmed()}, {w.medication}).isEmpty();
+        const bool repeatsAllergy = !lowerNames.contains(other) && allergyParts.contains(other)
+            && !checkRxAllergies({w.other.trimmed()}, {w.medication}).isEmpty();
         if (!repeatsAllergy)
             report.duplicates.append(w);
     }

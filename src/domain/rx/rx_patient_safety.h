@@ -25,9 +25,9 @@ class PatientRepository;
 
 // What the clinic knows about a patient that bears on prescribing.
 struct RxPatientSafety {
-    QStringList allergies;   // as written, trimmed; no two equal ignoring case
+    QStringList allergies; // as written, trimmed; no two equal ignoring case
     QStringList medications; // current medications, same rules
-    QStringList conditions;  // the intake's condition codes
+    QStringList conditions; // the intake's condition codes
     std::optional<int> ageYears;
     bool pregnant = false;
     bool recordsRead = true; // false when a read failed: the check could not run on everything
@@ -44,14 +44,14 @@ struct RxSafetyReport {
 
     bool isEmpty() const
     {
-        return allergies.isEmpty() && interactions.isEmpty() && duplicates.isEmpty() && doses.isEmpty() &&
-               patientFactors.isEmpty();
+        return allergies.isEmpty() && interactions.isEmpty() && duplicates.isEmpty() && doses.isEmpty()
+            && patientFactors.isEmpty();
     }
 };
 
 // Told which read failed ("patient", "intake" or "alerts"), with the error and its trace.
-using RxReadFailure = std::function<void(const QString &what, std::exception_ptr error,
-                                         const std::optional<QString> &stackTrace)>;
+using RxReadFailure =
+    std::function<void(const QString &what, std::exception_ptr error, const std::optional<QString> &stackTrace)>;
 
 // The callback the prescription screens pass: an error under "prescription",
 // "reading the <what> for the Rx check failed".

@@ -17,15 +17,16 @@ struct Patterns {
     QRegularExpression perKg = ecmaPattern(QStringLiteral(R"(/\s*kg\b|\bper\s*kg\b)"));
     QRegularExpression concentration =
         ecmaPattern(QStringLiteral(R"((\d+(?:\.\d+)?)\s*(mcg|mg|g|units?|iu)\s*/\s*(\d+(?:\.\d+)?)?\s*ml\b)"));
-    QRegularExpression mass = ecmaPattern(QStringLiteral(R"((\d+(?:\.\d+)?)((?:\s*/\s*\d+(?:\.\d+)?)*)\s*(mcg|mg|g)(?![a-z]))"));
+    QRegularExpression mass =
+        ecmaPattern(QStringLiteral(R"((\d+(?:\.\d+)?)((?:\s*/\s*\d+(?:\.\d+)?)*)\s*(mcg|mg|g)(?![a-z]))"));
     QRegularExpression otherStrength = ecmaPattern(QStringLiteral(R"(\d\s*(?:%|ppm\b|units?\b|iu\b))"));
     QRegularExpression wholeMass = ecmaPattern(QStringLiteral(R"(^\s*(\d+(?:\.\d+)?)\s*(mcg|mg|g)\s*$)"));
     QRegularExpression doseMl = ecmaPattern(QStringLiteral(R"((\d+(?:\.\d+)?)(?:\s*[-–]\s*(\d+(?:\.\d+)?))?\s*ml\b)"));
     QRegularExpression doseCount = ecmaPattern(QStringLiteral(R"((\d+(?:\.\d+)?)(?:\s*[-–]\s*(\d+(?:\.\d+)?))?)"));
     QRegularExpression everyHours =
         ecmaPattern(QStringLiteral(R"((?:every|q)\s*(\d+)\s*(?:h|hr|hrs|hour|hours)\b|هر\s*(\d+)\s*ساعت)"));
-    QRegularExpression timesADay = ecmaPattern(
-        QStringLiteral(R"((\d+)\s*(?:x|times)\s*(?:a|per|/)?\s*(?:day|daily)\b|روزی\s*(\d+)\s*(?:بار|عدد|نوبت)|(\d+)\s*بار\s*در\s*روز)"));
+    QRegularExpression timesADay = ecmaPattern(QStringLiteral(
+        R"((\d+)\s*(?:x|times)\s*(?:a|per|/)?\s*(?:day|daily)\b|روزی\s*(\d+)\s*(?:بار|عدد|نوبت)|(\d+)\s*بار\s*در\s*روز)"));
     QRegularExpression course =
         ecmaPattern(QStringLiteral(R"((\d+)\s*(?:(days?|d\b|روز)|(weeks?|wks?\b|هفته)|(months?|ماه)))"));
     QList<std::pair<QRegularExpression, RxExact>> doseWords;
@@ -39,7 +40,7 @@ const Patterns &patterns()
         Patterns out;
         const std::pair<const char16_t *, const char16_t *> units[] = {
             {uR"(میلی\s*گرم)", u"mg"}, {uR"(میکرو\s*گرم)", u"mcg"}, {uR"(میلی\s*لیتر)", u"ml"},
-            {uR"(سی\s*سی)", u"ml"},    {uR"(\bcc\b)", u"ml"},        {uR"(کیلو\s*گرم)", u"kg"},
+            {uR"(سی\s*سی)", u"ml"},    {uR"(\bcc\b)", u"ml"},       {uR"(کیلو\s*گرم)", u"kg"},
         };
         for (const auto &[pattern, unit] : units)
             out.readableUnits.append({ecmaPattern(QString::fromUtf16(pattern)), QString::fromUtf16(unit)});
@@ -48,31 +49,45 @@ const Patterns &patterns()
             {u"نیم", 0.5},  {u"یک", 1},  {u"دو", 2},  {u"سه", 3},    {u"چهار", 4},
         };
         for (const auto &[word, amount] : doseWords) {
-            out.doseWords.append({ecmaPattern(QStringLiteral(R"((?<![a-z\u0600-\u06ff]))") + QString::fromUtf16(word) +
-                                              QStringLiteral(R"((?![a-z\u0600-\u06ff]))")),
+            out.doseWords.append({ecmaPattern(QStringLiteral(R"((?<![a-z\u0600-\u06ff]))") + QString::fromUtf16(word)
+                                              + QStringLiteral(R"((?![a-z\u0600-\u06ff]))")),
                                   amount == 0.5 ? *RxExact::fromDecimalText(QStringLiteral("0.5"))
                                                 : RxExact::whole(static_cast<long long>(amount))});
         }
         const std::pair<const char *, int> frequencies[] = {
-            {"once daily", 1},        {"once a day", 1},        {"od", 1},  {"qd", 1},  {"at bedtime", 1},
-            {"nocte", 1},             {"twice daily", 2},       {"twice a day", 2},     {"bd", 2},
-            {"bid", 2},               {"three times daily", 3}, {"three times a day", 3}, {"tds", 3},
-            {"tid", 3},               {"four times daily", 4},  {"four times a day", 4}, {"qds", 4},
+            {"once daily", 1},
+            {"once a day", 1},
+            {"od", 1},
+            {"qd", 1},
+            {"at bedtime", 1},
+            {"nocte", 1},
+            {"twice daily", 2},
+            {"twice a day", 2},
+            {"bd", 2},
+            {"bid", 2},
+            {"three times daily", 3},
+            {"three times a day", 3},
+            {"tds", 3},
+            {"tid", 3},
+            {"four times daily", 4},
+            {"four times a day", 4},
+            {"qds", 4},
             {"qid", 4},
         };
         for (const auto &[word, perDay] : frequencies) {
-            out.frequencyWords.append({ecmaPattern(QStringLiteral("(?<![a-z])") +
-                                                   QRegularExpression::escape(QString::fromUtf8(word)) +
-                                                   QStringLiteral("(?![a-z])")),
-                                       perDay});
+            out.frequencyWords.append(
+                {ecmaPattern(QStringLiteral("(?<![a-z])") + QRegularExpression::escape(QString::fromUtf8(word))
+                             + QStringLiteral("(?![a-z])")),
+                 perDay});
         }
         const std::pair<const char16_t *, const char16_t *> persian[] = {
             {u"mg", u"میلی\u200Cگرم"}, {u"ml", u"میلی\u200Cلیتر"}, {u"mcg", u"میکروگرم"}, {u"g", u"گرم"}, {u"%", u"٪"},
         };
         for (const auto &[unit, fa] : persian) {
-            out.persianUnits.append({ecmaPattern(QStringLiteral("(?<=[0-9 /])") +
-                                                 QRegularExpression::escape(QString::fromUtf16(unit)) + QStringLiteral("\\b")),
-                                     QString::fromUtf16(fa)});
+            out.persianUnits.append(
+                {ecmaPattern(QStringLiteral("(?<=[0-9 /])") + QRegularExpression::escape(QString::fromUtf16(unit))
+                             + QStringLiteral("\\b")),
+                 QString::fromUtf16(fa)});
         }
         return out;
     }();
@@ -194,7 +209,10 @@ std::optional<RxStrength> parseRxStrength(const QString &text)
     return std::nullopt;
 }
 
-bool looksLikeStrength(const QString &text) { return parseRxStrength(text).has_value(); }
+bool looksLikeStrength(const QString &text)
+{
+    return parseRxStrength(text).has_value();
+}
 
 std::optional<RxDoseAmount> parseRxDose(const QString &text)
 {

@@ -17,14 +17,14 @@ enum class RxStrengthKind { mass, concentration, perKg, other };
 
 struct RxStrength {
     RxStrengthKind kind = RxStrengthKind::other;
-    QList<RxExact> amountsMg;     // empty when the unit is not a mass
+    QList<RxExact> amountsMg; // empty when the unit is not a mass
     std::optional<RxExact> perMl; // concentration only
 };
 
 // Exactly one of the two is set.
 struct RxDoseAmount {
     std::optional<RxExact> count; // tablets, capsules, ... per dose
-    std::optional<RxExact> ml;    // millilitres per dose
+    std::optional<RxExact> ml; // millilitres per dose
 };
 
 std::optional<RxStrength> parseRxStrength(const QString &text);

@@ -39,12 +39,18 @@ const QString &extraSpaces()
 bool isEdgePunctuation(QChar c, bool trailing)
 {
     switch (c.unicode()) {
-    case u'.': case u'-': case 0x2014: case 0x2013: case 0x00AB: case 0x00BB: case u'"': case u'\'':
-        return true;
-    case u'!': case 0x061F: case u'?':
-        return trailing;
-    default:
-        return isEcmaSpace(c);
+    case u'.':
+    case u'-':
+    case 0x2014:
+    case 0x2013:
+    case 0x00AB:
+    case 0x00BB:
+    case u'"':
+    case u'\'': return true;
+    case u'!':
+    case 0x061F:
+    case u'?': return trailing;
+    default: return isEcmaSpace(c);
     }
 }
 
@@ -78,8 +84,8 @@ const QList<QList<QRegularExpression>> &wholeWordPatterns()
     static const QList<QList<QRegularExpression>> rows = [] {
         QList<QList<QRegularExpression>> out;
         for (const WholeWord &w : wholeWords()) {
-            out.append({QRegularExpression(QStringLiteral("(?<![a-z])") + QRegularExpression::escape(w.word) +
-                                           QStringLiteral("(?![a-z])"))});
+            out.append({QRegularExpression(QStringLiteral("(?<![a-z])") + QRegularExpression::escape(w.word)
+                                           + QStringLiteral("(?![a-z])"))});
         }
         return out;
     }();
@@ -106,18 +112,12 @@ const Patterns &patterns()
     static const Patterns p = [] {
         const PatternSources &s = patternSources();
         return Patterns{
-            ecmaPattern(s.noKnownAllergyPhrase),
-            ecmaPattern(s.medicationUseEn),
-            ecmaPattern(s.instructionEn),
-            ecmaPattern(s.pregnancyWordEn),
-            ecmaPattern(s.deniedBeforeEn),
-            ecmaPattern(s.deniedAfterEn),
-            ecmaPattern(s.pregnancyWordFa),
-            ecmaPattern(s.deniedBeforeFa),
-            ecmaPattern(s.deniedAfterFa),
-            ecmaPattern(s.allergyNote, true),
-            ecmaPattern(s.partSeparator, true),
-            ecmaPattern(QStringLiteral(R"(\bn\s*/\s*a\b)"), true),
+            ecmaPattern(s.noKnownAllergyPhrase), ecmaPattern(s.medicationUseEn),
+            ecmaPattern(s.instructionEn),        ecmaPattern(s.pregnancyWordEn),
+            ecmaPattern(s.deniedBeforeEn),       ecmaPattern(s.deniedAfterEn),
+            ecmaPattern(s.pregnancyWordFa),      ecmaPattern(s.deniedBeforeFa),
+            ecmaPattern(s.deniedAfterFa),        ecmaPattern(s.allergyNote, true),
+            ecmaPattern(s.partSeparator, true),  ecmaPattern(QStringLiteral(R"(\bn\s*/\s*a\b)"), true),
         };
     }();
     return p;
@@ -189,11 +189,21 @@ std::optional<QString> computePrimaryDrug(const QString &text);
 bool isEcmaSpace(QChar c)
 {
     switch (c.unicode()) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c.unicode() >= 0x2000 && c.unicode() <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c.unicode() >= 0x2000 && c.unicode() <= 0x200A;
     }
 }
 
@@ -232,8 +242,8 @@ QRegularExpression ecmaPattern(const QString &source, bool caseInsensitive)
         }
         out += c;
     }
-    QRegularExpression re(out, caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                               : QRegularExpression::NoPatternOption);
+    QRegularExpression re(
+        out, caseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
     re.optimize();
     Q_ASSERT_X(re.isValid(), "ecmaPattern", qPrintable(re.errorString()));
     return re;
@@ -456,7 +466,10 @@ bool anyUndenied(const QString &text, const QRegularExpression &word, const QReg
 
 using namespace rx_internal;
 
-QStringList rxDrugClasses(const QString &text) { return classesFor(medText(text)); }
+QStringList rxDrugClasses(const QString &text)
+{
+    return classesFor(medText(text));
+}
 
 QString normalizeRxName(const QString &text)
 {
@@ -489,8 +502,7 @@ bool rxMentionsAllergy(const QString &text)
 
 bool rxMentionsMedicationUse(const QString &text)
 {
-    return patterns().medicationUseEn.match(text.toLower()).hasMatch() ||
-           containsAny(faKey(text), medicationUseFaKeys());
+    return patterns().medicationUseEn.match(text.toLower()).hasMatch() || containsAny(faKey(text), medicationUseFaKeys());
 }
 
 bool rxIsInstruction(const QString &text)
@@ -501,8 +513,8 @@ bool rxIsInstruction(const QString &text)
 bool rxMentionsPregnancy(const QString &text)
 {
     const Patterns &p = patterns();
-    return anyUndenied(text.toLower(), p.pregnancyWordEn, p.deniedBeforeEn, p.deniedAfterEn) ||
-           anyUndenied(faPlain(text), p.pregnancyWordFa, p.deniedBeforeFa, p.deniedAfterFa);
+    return anyUndenied(text.toLower(), p.pregnancyWordEn, p.deniedBeforeEn, p.deniedAfterEn)
+        || anyUndenied(faPlain(text), p.pregnancyWordFa, p.deniedBeforeFa, p.deniedAfterFa);
 }
 
 QString rxIngredientLabel(const QString &key, bool fa)

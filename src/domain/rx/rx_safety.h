@@ -33,8 +33,8 @@ QString rxIngredientLabel(const QString &key, bool fa);
 // A recorded allergy that a prescribed drug matches, or cross-reacts with.
 struct RxAllergyWarning {
     QString medication; // the prescribed name, trimmed
-    QString allergy;    // the recorded part, lower-cased
-    QString recorded;   // the same part as written
+    QString allergy; // the recorded part, lower-cased
+    QString recorded; // the same part as written
     bool crossReactive = false;
 
     // The recorded form is not compared.
@@ -55,8 +55,8 @@ struct RxInteractionWarning {
 
 struct RxDoseWarning {
     QStringList medications; // the lines concerned; every contributing line for a daily total
-    QString kind;            // "overDailyMax", "overMaxDays", "perKg", "doseMissing", "unchecked"
-    QString ingredient;      // a dose-limit key, or "" for "perKg" and "doseMissing"
+    QString kind; // "overDailyMax", "overMaxDays", "perKg", "doseMissing", "unchecked"
+    QString ingredient; // a dose-limit key, or "" for "perKg" and "doseMissing"
     std::optional<double> dailyMg;
     std::optional<double> limitMg;
     std::optional<int> days;
@@ -65,8 +65,8 @@ struct RxDoseWarning {
     // The limits are not compared.
     bool operator==(const RxDoseWarning &o) const
     {
-        return kind == o.kind && ingredient == o.ingredient && dailyMg == o.dailyMg && days == o.days &&
-               medications.join(QChar(0)) == o.medications.join(QChar(0));
+        return kind == o.kind && ingredient == o.ingredient && dailyMg == o.dailyMg && days == o.days
+            && medications.join(QChar(0)) == o.medications.join(QChar(0));
     }
 };
 

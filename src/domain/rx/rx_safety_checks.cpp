@@ -116,8 +116,8 @@ QString pairKey(const QString &ma, const QString &mb)
 void addReasons(const QStringList &x, const QStringList &y, QStringList &reasons)
 {
     for (const Interaction &rule : interactions()) {
-        const bool applies = (x.contains(rule.first) && y.contains(rule.second)) ||
-                             (x.contains(rule.second) && y.contains(rule.first));
+        const bool applies =
+            (x.contains(rule.first) && y.contains(rule.second)) || (x.contains(rule.second) && y.contains(rule.first));
         if (applies && !reasons.contains(rule.reason))
             reasons.append(rule.reason);
     }
@@ -287,14 +287,23 @@ std::optional<QList<RxExact>> amountsPerDose(const LineReading &r, qsizetype ing
 
 } // namespace
 
-size_t qHash(const RxAllergyWarning &w, size_t seed) { return qHashMulti(seed, w.medication, w.allergy, w.crossReactive); }
-size_t qHash(const RxInteractionWarning &w, size_t seed) { return qHashMulti(seed, w.medication, w.other, w.reason); }
+size_t qHash(const RxAllergyWarning &w, size_t seed)
+{
+    return qHashMulti(seed, w.medication, w.allergy, w.crossReactive);
+}
+size_t qHash(const RxInteractionWarning &w, size_t seed)
+{
+    return qHashMulti(seed, w.medication, w.other, w.reason);
+}
 size_t qHash(const RxDoseWarning &w, size_t seed)
 {
     return qHashMulti(seed, w.kind, w.ingredient, w.dailyMg.value_or(-1), w.days.value_or(-1),
                       w.medications.join(QChar(0)));
 }
-size_t qHash(const RxPatientFactorWarning &w, size_t seed) { return qHashMulti(seed, w.medication, w.kind); }
+size_t qHash(const RxPatientFactorWarning &w, size_t seed)
+{
+    return qHashMulti(seed, w.medication, w.kind);
+}
 
 bool rxSameAllergyRecord(const QString &a, const QString &b)
 {
@@ -319,7 +328,8 @@ QList<RxAllergyWarning> checkRxAllergies(const QStringList &allergies, const QSt
     for (const QString &text : allergies) {
         for (const QString &part : splitParts(text)) {
             const QString lower = part.toLower();
-            const bool seen = std::any_of(parts.cbegin(), parts.cend(), [&lower](const Part &p) { return p.lower == lower; });
+            const bool seen =
+                std::any_of(parts.cbegin(), parts.cend(), [&lower](const Part &p) { return p.lower == lower; });
             if (!isNoAllergy(lower) && !seen)
                 parts.append({lower, part});
         }
@@ -339,8 +349,8 @@ QList<RxAllergyWarning> checkRxAllergies(const QStringList &allergies, const QSt
             const RxAllergyWarning candidate{name.trimmed(), part.lower, part.recorded, !direct};
             QList<qsizetype> equivalents;
             for (qsizetype i = 0; i < mine.size(); ++i) {
-                if (mine.at(i).crossReactive == candidate.crossReactive &&
-                    rxSameAllergyRecord(candidate.allergy, mine.at(i).allergy))
+                if (mine.at(i).crossReactive == candidate.crossReactive
+                    && rxSameAllergyRecord(candidate.allergy, mine.at(i).allergy))
                     equivalents.append(i);
             }
             if (equivalents.isEmpty()) {
@@ -468,8 +478,13 @@ QList<RxDoseWarning> checkRxDoses(const QList<Medication> &lines)
         const RxExact total = totals.value(ingredient);
         const RxExact max = RxExact::whole(static_cast<long long>(limit->maxDailyMg));
         if (total > max) {
-            out.append({contributors.value(ingredient), QStringLiteral("overDailyMax"), ingredient, total.toDouble(),
-                        limit->maxDailyMg, {}, {}});
+            out.append({contributors.value(ingredient),
+                        QStringLiteral("overDailyMax"),
+                        ingredient,
+                        total.toDouble(),
+                        limit->maxDailyMg,
+                        {},
+                        {}});
         }
     }
     return out;
@@ -520,8 +535,8 @@ QList<RxPatientFactorWarning> checkRxPatientFactors(std::optional<int> ageYears,
         if (classes.contains(QStringLiteral("acetaminophen")) && conditions.contains(QStringLiteral("liver")))
             add(name, "liverAcetaminophen");
         const QString folded = faKey(med);
-        if (conditions.contains(QStringLiteral("epilepsy")) &&
-            (folded.contains(QStringLiteral("tramadol")) || folded.contains(tramadolFa)))
+        if (conditions.contains(QStringLiteral("epilepsy"))
+            && (folded.contains(QStringLiteral("tramadol")) || folded.contains(tramadolFa)))
             add(name, "epilepsyTramadol");
     }
     return out;

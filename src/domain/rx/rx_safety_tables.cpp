@@ -30,33 +30,62 @@ struct InteractionRow {
 };
 
 constexpr DrugClassRow kDrugClasses[] = {
-    {u"penicillin", u"penicillin|amoxicillin|amoxil|ampicillin|augmentin|co-amoxiclav|co amoxiclav|clavulan|flucloxacillin|dicloxacillin|cloxacillin", u"پنی\u200Cسیلین|آموکسی\u200Cسیلین|آمپی\u200Cسیلین|کوآموکسی\u200Cکلاو|آگمنتین|کلاوولانات|کلوکساسیلین|دیکلوکساسیلین"},
-    {u"cephalosporin", u"cephalosporin|cephalexin|cefalexin|keflex|cefuroxime|cefaclor|ceftriaxone|cefixime|cefadroxil|cefazolin", u"سفالوسپورین|سفالکسین|سفوروکسیم|سفاکلر|سفتریاکسون|سفیکسیم|سفادروکسیل|سفازولین"},
-    {u"nsaid", u"nsaid|ibuprofen|brufen|nurofen|advil|motrin|gelofen|naproxen|naprosyn|aspirin|acetylsalicylic|salicylate|diclofenac|voltaren|mefenamic|ponstan|ketoprofen|ketorolac|toradol|celecoxib|celebrex|meloxicam", u"ایبوپروفن|بروفن|ژلوفن|ادویل|ناپروکسن|آسپرین|آسپیرین|استیل\u200Cسالیسیلیک|دیکلوفناک|ولتارن|مفنامیک|پونستان|کتوپروفن|کتورولاک|سلکوکسیب|ملوکسیکام"},
-    {u"macrolide", u"macrolide|erythromycin|azithromycin|zithromax|clarithromycin", u"اریترومایسین|اریترومیسین|آزیترومایسین|آزیترومیسین|کلاریترومایسین|کلاریترومیسین"},
+    {u"penicillin", u"penicillin|amoxicillin|amoxil|ampicillin|augmentin|co-amoxiclav|co amoxiclav|clavulan|flucloxacillin|dicloxacillin|cloxacillin",
+     u"پنی\u200Cسیلین|آموکسی\u200Cسیلین|آمپی\u200Cسیلین|کوآموکسی\u200Cکلاو|آگمنتین|کلاوولانات|کلوکساسیلین|"
+     u"دیکلوکساسیلین"},
+    {u"cephalosporin",
+     u"cephalosporin|cephalexin|cefalexin|keflex|cefuroxime|cefaclor|ceftriaxone|cefixime|cefadroxil|cefazolin",
+     u"سفالوسپورین|سفالکسین|سفوروکسیم|سفاکلر|سفتریاکسون|سفیکسیم|سفادروکسیل|سفازولین"},
+    {u"nsaid",
+     u"nsaid|ibuprofen|brufen|nurofen|advil|motrin|gelofen|naproxen|naprosyn|aspirin|acetylsalicylic|salicylate|"
+     u"diclofenac|voltaren|mefenamic|ponstan|ketoprofen|ketorolac|toradol|celecoxib|celebrex|meloxicam",
+     u"ایبوپروفن|بروفن|ژلوفن|ادویل|ناپروکسن|آسپرین|آسپیرین|استیل\u200Cسالیسیلیک|دیکلوفناک|ولتارن|مفنامیک|پونستان|"
+     u"کتوپروفن|کتورولاک|سلکوکسیب|ملوکسیکام"},
+    {u"macrolide", u"macrolide|erythromycin|azithromycin|zithromax|clarithromycin",
+     u"اریترومایسین|اریترومیسین|آزیترومایسین|آزیترومیسین|کلاریترومایسین|کلاریترومیسین"},
     {u"lincosamide", u"clindamycin|lincomycin|dalacin", u"کلیندامایسین|کلیندامیسین|لینکومایسین|لینکومیسین"},
     {u"nitroimidazole", u"metronidazole|flagyl", u"مترونیدازول|فلاژیل"},
-    {u"tetracycline", u"tetracycline|doxycycline|minocycline", u"تتراسایکلین|تتراسیکلین|داکسی\u200Cسایکلین|داکسی\u200Cسیکلین|مینوسایکلین"},
-    {u"sulfonamide", u"sulfa|sulpha|sulfonamide|sulphonamide|co-trimoxazole|cotrimoxazole|trimethoprim|sulfamethoxazole|bactrim", u"سولفا|کوتریموکسازول|تریمتوپریم|باکتریم"},
-    {u"opioid", u"opioid|opiate|codeine|tramadol|morphine|oxycodone|hydrocodone|fentanyl|pethidine|meperidine|methadone|tapentadol|co-codamol", u"اپیوئید|اوپیوئید|کدئین|ترامادول|مورفین|فنتانیل|پتیدین|متادون|تاپنتادول"},
-    {u"serotonergic_opioid", u"tramadol|pethidine|meperidine|fentanyl|methadone|tapentadol", u"ترامادول|پتیدین|فنتانیل|متادون|تاپنتادول"},
+    {u"tetracycline", u"tetracycline|doxycycline|minocycline",
+     u"تتراسایکلین|تتراسیکلین|داکسی\u200Cسایکلین|داکسی\u200Cسیکلین|مینوسایکلین"},
+    {u"sulfonamide",
+     u"sulfa|sulpha|sulfonamide|sulphonamide|co-trimoxazole|cotrimoxazole|trimethoprim|sulfamethoxazole|bactrim",
+     u"سولفا|کوتریموکسازول|تریمتوپریم|باکتریم"},
+    {u"opioid", u"opioid|opiate|codeine|tramadol|morphine|oxycodone|hydrocodone|fentanyl|pethidine|meperidine|methadone|tapentadol|co-codamol",
+     u"اپیوئید|اوپیوئید|کدئین|ترامادول|مورفین|فنتانیل|پتیدین|متادون|تاپنتادول"},
+    {u"serotonergic_opioid", u"tramadol|pethidine|meperidine|fentanyl|methadone|tapentadol",
+     u"ترامادول|پتیدین|فنتانیل|متادون|تاپنتادول"},
     {u"acetaminophen", u"acetaminophen|paracetamol|tylenol|panadol|co-codamol", u"استامینوفن|پاراستامول|تایلنول"},
-    {u"local_anaesthetic", u"lidocaine|lignocaine|xylocaine|articaine|mepivacaine|prilocaine|bupivacaine|benzocaine|novocaine|procaine|anaesthetic|anesthetic", u"بی\u200Cحسی|لیدوکائین|آرتیکائین|مپیواکائین|پریلوکائین|بوپیواکائین|بنزوکائین|پروکائین"},
-    {u"azole_antifungal", u"fluconazole|ketoconazole|miconazole|clotrimazole|diflucan", u"فلوکونازول|کتوکونازول|میکونازول|کلوتریمازول"},
+    {u"local_anaesthetic", u"lidocaine|lignocaine|xylocaine|articaine|mepivacaine|prilocaine|bupivacaine|benzocaine|novocaine|procaine|anaesthetic|anesthetic",
+     u"بی\u200Cحسی|لیدوکائین|آرتیکائین|مپیواکائین|پریلوکائین|بوپیواکائین|بنزوکائین|پروکائین"},
+    {u"azole_antifungal", u"fluconazole|ketoconazole|miconazole|clotrimazole|diflucan",
+     u"فلوکونازول|کتوکونازول|میکونازول|کلوتریمازول"},
     {u"polyene", u"nystatin|amphotericin", u"نیستاتین|آمفوتریسین"},
-    {u"benzodiazepine", u"benzodiazepine|diazepam|valium|midazolam|alprazolam|xanax|lorazepam|ativan|clonazepam|rivotril|klonopin|oxazepam|temazepam|chlordiazepoxide|bromazepam|nitrazepam", u"بنزودیازپین|دیازپام|والیوم|میدازولام|آلپرازولام|آلپرازلام|زاناکس|لورازپام|کلونازپام|ریووتریل|اگزازپام|تمازپام|کلردیازپوکساید|برومازپام|نیترازپام"},
-    {u"anticoagulant", u"anticoagulant|blood thinner|warfarin|coumadin|apixaban|eliquis|rivaroxaban|xarelto|dabigatran|pradaxa|edoxaban|heparin|enoxaparin|clopidogrel|plavix", u"ضدانعقاد|رقیق\u200Cکننده خون|وارفارین|آپیکسابان|ریواروکسابان|دابیگاتران|هپارین|انوکساپارین|کلوپیدوگرل|پلاویکس"},
-    {u"antiplatelet", u"aspirin|acetylsalicylic|clopidogrel|plavix|ticagrelor|brilinta|prasugrel|dipyridamole", u"آسپرین|آسپیرین|استیل\u200Cسالیسیلیک|کلوپیدوگرل|پلاویکس|تیکاگرلور|پراسوگرل|دیپیریدامول"},
-    {u"ssri", u"ssri|snri|sertraline|zoloft|fluoxetine|prozac|paroxetine|paxil|seroxat|citalopram|lexapro|fluvoxamine|venlafaxine|effexor|duloxetine|cymbalta", u"سرترالین|فلوکستین|فلوکسیتین|پاروکستین|سیتالوپرام|فلووکسامین|ونلافاکسین|دولوکستین"},
+    {u"benzodiazepine",
+     u"benzodiazepine|diazepam|valium|midazolam|alprazolam|xanax|lorazepam|ativan|clonazepam|rivotril|klonopin|"
+     u"oxazepam|temazepam|chlordiazepoxide|bromazepam|nitrazepam",
+     u"بنزودیازپین|دیازپام|والیوم|میدازولام|آلپرازولام|آلپرازلام|زاناکس|لورازپام|کلونازپام|ریووتریل|اگزازپام|تمازپام|"
+     u"کلردیازپوکساید|برومازپام|نیترازپام"},
+    {u"anticoagulant", u"anticoagulant|blood thinner|warfarin|coumadin|apixaban|eliquis|rivaroxaban|xarelto|dabigatran|pradaxa|edoxaban|heparin|enoxaparin|clopidogrel|plavix",
+     u"ضدانعقاد|رقیق\u200Cکننده خون|وارفارین|آپیکسابان|ریواروکسابان|دابیگاتران|هپارین|انوکساپارین|کلوپیدوگرل|پلاویکس"},
+    {u"antiplatelet", u"aspirin|acetylsalicylic|clopidogrel|plavix|ticagrelor|brilinta|prasugrel|dipyridamole",
+     u"آسپرین|آسپیرین|استیل\u200Cسالیسیلیک|کلوپیدوگرل|پلاویکس|تیکاگرلور|پراسوگرل|دیپیریدامول"},
+    {u"ssri", u"ssri|snri|sertraline|zoloft|fluoxetine|prozac|paroxetine|paxil|seroxat|citalopram|lexapro|fluvoxamine|venlafaxine|effexor|duloxetine|cymbalta",
+     u"سرترالین|فلوکستین|فلوکسیتین|پاروکستین|سیتالوپرام|فلووکسامین|ونلافاکسین|دولوکستین"},
     {u"methotrexate", u"methotrexate", u"متوترکسات"},
     {u"lithium", u"lithium", u"لیتیم"},
-    {u"statin", u"statin|simvastatin|atorvastatin|rosuvastatin|lovastatin|pravastatin", u"استاتین|سیمواستاتین|آتورواستاتین|رزوواستاتین|لوواستاتین|پراواستاتین"},
+    {u"statin", u"statin|simvastatin|atorvastatin|rosuvastatin|lovastatin|pravastatin",
+     u"استاتین|سیمواستاتین|آتورواستاتین|رزوواستاتین|لوواستاتین|پراواستاتین"},
 };
-constexpr char16_t kClassWordsEn[] = u"nsaid|opioid|opiate|macrolide|cephalosporin|sulfa|sulpha|sulfonamide|sulphonamide|anaesthetic|anesthetic|anticoagulant|blood thinner|statin|ssri|snri|benzodiazepine|salicylate";
-constexpr char16_t kClassWordsFa[] = u"اپیوئید|اوپیوئید|سفالوسپورین|سولفا|بی\u200Cحسی|بنزودیازپین|ضدانعقاد|رقیق\u200Cکننده خون|استاتین";
+constexpr char16_t kClassWordsEn[] =
+    u"nsaid|opioid|opiate|macrolide|cephalosporin|sulfa|sulpha|sulfonamide|sulphonamide|anaesthetic|anesthetic|"
+    u"anticoagulant|blood thinner|statin|ssri|snri|benzodiazepine|salicylate";
+constexpr char16_t kClassWordsFa[] =
+    u"اپیوئید|اوپیوئید|سفالوسپورین|سولفا|بی\u200Cحسی|بنزودیازپین|ضدانعقاد|رقیق\u200Cکننده خون|استاتین";
 constexpr DoseLimitRow kDoseLimits[] = {
-    {u"acetaminophen", u"Acetaminophen", u"استامینوفن", u"acetaminophen|paracetamol|tylenol|panadol|استامینوفن|پاراستامول", 4000.0, 0},
-    {u"ibuprofen", u"Ibuprofen", u"ایبوپروفن", u"ibuprofen|brufen|nurofen|advil|motrin|gelofen|ایبوپروفن|بروفن|ژلوفن", 3200.0, 0},
+    {u"acetaminophen", u"Acetaminophen", u"استامینوفن",
+     u"acetaminophen|paracetamol|tylenol|panadol|استامینوفن|پاراستامول", 4000.0, 0},
+    {u"ibuprofen", u"Ibuprofen", u"ایبوپروفن", u"ibuprofen|brufen|nurofen|advil|motrin|gelofen|ایبوپروفن|بروفن|ژلوفن",
+     3200.0, 0},
     {u"naproxen", u"Naproxen", u"ناپروکسن", u"naproxen|naprosyn|ناپروکسن", 1500.0, 0},
     {u"diclofenac", u"Diclofenac", u"دیکلوفناک", u"diclofenac|voltaren|دیکلوفناک|ولتارن", 150.0, 0},
     {u"ketorolac", u"Ketorolac", u"کتورولاک", u"ketorolac|toradol|کتورولاک", 40.0, 5},
@@ -65,27 +94,30 @@ constexpr DoseLimitRow kDoseLimits[] = {
     {u"tramadol", u"Tramadol", u"ترامادول", u"tramadol|ترامادول", 400.0, 0},
     {u"codeine", u"Codeine", u"کدئین", u"codeine|کدئین", 240.0, 0},
 };
-constexpr char16_t kNoneWords[] = u"none|nil|na|nka|nkda|no|no known|denies|هیچ|ندارد|نامشخص|ندارم|هیچی|هیچکدام|هیچ کدام|خیر|نه|nothing|no allergies|no allergy|حساسیت ندارم|حساسیت ندارد|آلرژی ندارم|آلرژی ندارد|الرژی ندارم|الرژی ندارد";
-constexpr char16_t kAllergyWordsEn[] = u"allerg|anaphyla|hypersensitiv|intoleran|reaction|hives|urticaria|rash|angioedema|sensitive to|sensitivity to|avoid|do not give|don't give|do not use|contraindicat|adverse";
-constexpr char16_t kAllergyWordsFa[] = u"آلرژ|حساسیت|حساس به|واکنش|کهیر|آنافیلاک|شوک|عدم تحمل|منع مصرف|پرهیز|ممنوع|مصرف نشود|ندهید";
-constexpr char16_t kMedicationUseFa[] = u"مصرف|روزانه|میلی\u200Cگرم|قرص|کپسول|می\u200Cخورد|می\u200Cخورم|استفاده|تحت درمان";
+constexpr char16_t kNoneWords[] =
+    u"none|nil|na|nka|nkda|no|no known|denies|هیچ|ندارد|نامشخص|ندارم|هیچی|هیچکدام|هیچ کدام|خیر|نه|nothing|no "
+    u"allergies|no allergy|حساسیت ندارم|حساسیت ندارد|آلرژی ندارم|آلرژی ندارد|الرژی ندارم|الرژی ندارد";
+constexpr char16_t kAllergyWordsEn[] =
+    u"allerg|anaphyla|hypersensitiv|intoleran|reaction|hives|urticaria|rash|angioedema|sensitive to|sensitivity "
+    u"to|avoid|do not give|don't give|do not use|contraindicat|adverse";
+constexpr char16_t kAllergyWordsFa[] =
+    u"آلرژ|حساسیت|حساس به|واکنش|کهیر|آنافیلاک|شوک|عدم تحمل|منع مصرف|پرهیز|ممنوع|مصرف نشود|ندهید";
+constexpr char16_t kMedicationUseFa[] =
+    u"مصرف|روزانه|میلی\u200Cگرم|قرص|کپسول|می\u200Cخورد|می\u200Cخورم|استفاده|تحت درمان";
 constexpr char16_t kInstructionFa[] = u"پیش\u200Cدارو|پروفیلاکسی|به جای|به\u200Cجای";
-constexpr char16_t kFillerWords[] = u"allergy|allergic|allergies|allergen|to|of|with|the|known|history|hx|آلرژی|الرژی|حساسیت|به|با|از|دارد|دارم|است";
-constexpr char16_t kDuplicateClasses[] = u"penicillin|cephalosporin|nsaid|macrolide|lincosamide|nitroimidazole|tetracycline|sulfonamide|opioid|acetaminophen|benzodiazepine|azole_antifungal|ssri";
+constexpr char16_t kFillerWords[] =
+    u"allergy|allergic|allergies|allergen|to|of|with|the|known|history|hx|آلرژی|الرژی|حساسیت|به|با|از|دارد|دارم|است";
+constexpr char16_t kDuplicateClasses[] =
+    u"penicillin|cephalosporin|nsaid|macrolide|lincosamide|nitroimidazole|tetracycline|sulfonamide|opioid|"
+    u"acetaminophen|benzodiazepine|azole_antifungal|ssri";
 constexpr char16_t kInteractionOnlyClasses[] = u"anticoagulant|antiplatelet|ssri|methotrexate|lithium|statin";
 constexpr InteractionRow kInteractions[] = {
-    {u"anticoagulant", u"nsaid", u"bleeding"},
-    {u"anticoagulant", u"nitroimidazole", u"bleeding"},
-    {u"anticoagulant", u"macrolide", u"bleeding"},
-    {u"anticoagulant", u"azole_antifungal", u"bleeding"},
-    {u"antiplatelet", u"nsaid", u"bleeding"},
-    {u"ssri", u"nsaid", u"bleeding"},
-    {u"ssri", u"serotonergic_opioid", u"serotonin"},
-    {u"opioid", u"benzodiazepine", u"respiratory"},
-    {u"methotrexate", u"nsaid", u"toxicity"},
-    {u"lithium", u"nsaid", u"toxicity"},
-    {u"statin", u"macrolide", u"myopathy"},
-    {u"statin", u"azole_antifungal", u"myopathy"},
+    {u"anticoagulant", u"nsaid", u"bleeding"},       {u"anticoagulant", u"nitroimidazole", u"bleeding"},
+    {u"anticoagulant", u"macrolide", u"bleeding"},   {u"anticoagulant", u"azole_antifungal", u"bleeding"},
+    {u"antiplatelet", u"nsaid", u"bleeding"},        {u"ssri", u"nsaid", u"bleeding"},
+    {u"ssri", u"serotonergic_opioid", u"serotonin"}, {u"opioid", u"benzodiazepine", u"respiratory"},
+    {u"methotrexate", u"nsaid", u"toxicity"},        {u"lithium", u"nsaid", u"toxicity"},
+    {u"statin", u"macrolide", u"myopathy"},          {u"statin", u"azole_antifungal", u"myopathy"},
 };
 
 // Names a class word or an allergy text may lie inside without being about it.
@@ -194,14 +226,17 @@ const PatternSources &patternSources()
 {
     static const PatternSources p{
         QStringLiteral(R"(^no known (?:(?:drug|medication|medicine|food) )?allerg(?:y|ies)$)"),
-        QStringLiteral(R"(\b(?:on|takes?|taking|taken|daily|currently|uses?|using|prescribed|mg|mcg|tablets?|capsules?|od|bd|bid|tds|tid|qds|qid|prn|nocte)\b|\d\s*mg)"),
+        QStringLiteral(
+            R"(\b(?:on|takes?|taking|taken|daily|currently|uses?|using|prescribed|mg|mcg|tablets?|capsules?|od|bd|bid|tds|tid|qds|qid|prn|nocte)\b|\d\s*mg)"),
         QStringLiteral(R"(pre-?med|prophyla|^(?:use|give|prefer)\b|\binstead\b)"),
         QStringLiteral(R"(pregnan\w*)"),
         QStringLiteral(R"(\b(?:not|non|no|negative|denies|denied|isn't|never)(?:[\s\-]+(?:currently|been|for))?[\s\-]*$)"),
-        QStringLiteral(R"(^\s*[:?=(\-–—]?\s*(?:test\s*[:\-–—]?\s*)?(?:no|not|negative|neg|none|n/?a)(?=\s*(?:$|[,;.)!/\-–—]|and\b)))"),
+        QStringLiteral(
+            R"(^\s*[:?=(\-–—]?\s*(?:test\s*[:\-–—]?\s*)?(?:no|not|negative|neg|none|n/?a)(?=\s*(?:$|[,;.)!/\-–—]|and\b)))"),
         QStringLiteral(R"(باردار|حامله|حاملگ)"),
         QStringLiteral(R"((?:^|\s)(?:غیر|عدم|نه)[\s\-]*$)"),
-        QStringLiteral(R"(^(?:ی|ه)?\s*[:؟?(\-–—]?\s*(?:نیست(?:م|ند|ید)?|نمی ?باشد|نمی ?باشم|خیر|منفی|ندارد|نه)(?=\s*(?:$|[،؛.,;)!\-–—]|و\s)))"),
+        QStringLiteral(
+            R"(^(?:ی|ه)?\s*[:؟?(\-–—]?\s*(?:نیست(?:م|ند|ید)?|نمی ?باشد|نمی ?باشم|خیر|منفی|ندارد|نه)(?=\s*(?:$|[،؛.,;)!\-–—]|و\s)))"),
         QStringLiteral(R"(\([^()]*(?:allerg|sensitiv|آلرژ|الرژ|حساسیت)[^()]*\))"),
         QStringLiteral("[,;/+&\\n،؛]|\\.\\s+| و |\\band\\b"),
     };

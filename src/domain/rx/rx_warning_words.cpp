@@ -10,7 +10,10 @@ namespace orvik {
 
 namespace {
 
-QString pick(bool isFa, const char16_t *en, const char16_t *fa) { return QString::fromUtf16(isFa ? fa : en); }
+QString pick(bool isFa, const char16_t *en, const char16_t *fa)
+{
+    return QString::fromUtf16(isFa ? fa : en);
+}
 
 MessageLanguage languageOf(const AppLocalizations &l10n)
 {
@@ -48,8 +51,7 @@ QString rxPatientFactorWords(const QString &code, bool isFa)
         {"nsaidPregnancy", u" — an NSAID in pregnancy", u" — ضدالتهاب غیراستروئیدی در بارداری"},
         {"childDose", u" — a fixed strength for a child: dose by weight",
          u" — قدرت ثابت برای کودک؛ دوز را بر اساس وزن تعیین کنید"},
-        {"bleedingDisorderNsaid", u" — an NSAID with a bleeding disorder",
-         u" — ضدالتهاب غیراستروئیدی با اختلال خونریزی"},
+        {"bleedingDisorderNsaid", u" — an NSAID with a bleeding disorder", u" — ضدالتهاب غیراستروئیدی با اختلال خونریزی"},
         {"kidneyNsaid", u" — an NSAID with kidney disease", u" — ضدالتهاب غیراستروئیدی با بیماری کلیه"},
         {"asthmaNsaid", u" — an NSAID with asthma", u" — ضدالتهاب غیراستروئیدی با آسم"},
         {"liverAcetaminophen", u" — acetaminophen with liver disease: a lower maximum",
@@ -92,8 +94,8 @@ QString rxDuplicateWords(const QString &code, bool isFa)
     return pick(isFa, u" — two drugs of the same kind", u" — دو داروی هم‌گروه");
 }
 
-QString rxDoseWords(const AppLocalizations &l10n, const RxAcknowledgement &ack, const RxDrugNamer &drugName,
-                    bool isFa, const RxRunWrapper &wrap)
+QString rxDoseWords(const AppLocalizations &l10n, const RxAcknowledgement &ack, const RxDrugNamer &drugName, bool isFa,
+                    const RxRunWrapper &wrap)
 {
     const MessageLanguage lang = languageOf(l10n);
     const QString name = wrap(drugName(ack.name));
@@ -105,30 +107,33 @@ QString rxDoseWords(const AppLocalizations &l10n, const RxAcknowledgement &ack, 
 
     if (ack.code == QLatin1String("overDailyMax") && ack.value && ack.limit) {
         if (isFa)
-            return label + QStringLiteral(" — روزانه ") + number(*ack.value) +
-                   QStringLiteral(" میلی\u200Cگرم، بیش از حداکثر روزانهٔ ") + number(*ack.limit) +
-                   QStringLiteral(" میلی\u200Cگرم");
-        return label + QStringLiteral(" — ") + number(*ack.value) + QStringLiteral(" mg a day, above the ") +
-               number(*ack.limit) + QStringLiteral(" mg daily maximum");
+            return label + QStringLiteral(" — روزانه ") + number(*ack.value)
+                + QStringLiteral(" میلی\u200Cگرم، بیش از حداکثر روزانهٔ ") + number(*ack.limit)
+                + QStringLiteral(" میلی\u200Cگرم");
+        return label + QStringLiteral(" — ") + number(*ack.value) + QStringLiteral(" mg a day, above the ")
+            + number(*ack.limit) + QStringLiteral(" mg daily maximum");
     }
     if (ack.code == QLatin1String("overMaxDays") && ack.limit) {
         if (!ack.value) {
             if (isFa)
-                return label + QStringLiteral(" — دورهٔ مصرف پایانی ندارد؛ حد آن ") + days(*ack.limit) +
-                       QStringLiteral(" روز است");
-            return label + QStringLiteral(" — the course has no end; the limit is ") + days(*ack.limit) +
-                   QStringLiteral(" days");
+                return label + QStringLiteral(" — دورهٔ مصرف پایانی ندارد؛ حد آن ") + days(*ack.limit)
+                    + QStringLiteral(" روز است");
+            return label + QStringLiteral(" — the course has no end; the limit is ") + days(*ack.limit)
+                + QStringLiteral(" days");
         }
         if (isFa)
-            return label + QStringLiteral(" — ") + days(*ack.value) + QStringLiteral(" روز، بیش از حد ") +
-                   days(*ack.limit) + QStringLiteral(" روز");
-        return label + QStringLiteral(" — ") + days(*ack.value) + QStringLiteral(" days, longer than the ") +
-               days(*ack.limit) + QStringLiteral("-day limit");
+            return label + QStringLiteral(" — ") + days(*ack.value) + QStringLiteral(" روز، بیش از حد ")
+                + days(*ack.limit) + QStringLiteral(" روز");
+        return label + QStringLiteral(" — ") + days(*ack.value) + QStringLiteral(" days, longer than the ")
+            + days(*ack.limit) + QStringLiteral("-day limit");
     }
     if (ack.code == QLatin1String("doseMissing"))
-        return name + pick(isFa, u" — a concentration with no amount per dose", u" — غلظت نوشته شده اما مقدار هر نوبت نه");
+        return name
+            + pick(isFa, u" — a concentration with no amount per dose", u" — غلظت نوشته شده اما مقدار هر نوبت نه");
     if (ack.code == QLatin1String("perKg"))
-        return name + pick(isFa, u" — a per-kg dose with no amount written", u" — دوز بر حسب وزن، بدون مقدار نوشته‌شده");
+        return name
+            + pick(isFa, u" — a per-kg dose with no amount written",
+                   u" — دوز بر حسب وزن، بدون مقدار نوشته‌شده");
     return label + pick(isFa, u" — check the dose", u" — دوز را بررسی کنید");
 }
 
@@ -142,11 +147,11 @@ QStringList rxAcknowledgementWords(const AppLocalizations &l10n, const QList<RxA
         if (ack.kind == QLatin1String("allergy")) {
             lines.append(wrap(drugName(ack.name)) + allergyWords(ack.code, isFa) + wrap(other));
         } else if (ack.kind == QLatin1String("interaction")) {
-            lines.append(wrap(drugName(ack.name)) + QStringLiteral(" + ") + wrap(drugName(other)) +
-                         QStringLiteral(" — ") + rxInteractionReasonWords(ack.code, isFa));
+            lines.append(wrap(drugName(ack.name)) + QStringLiteral(" + ") + wrap(drugName(other))
+                         + QStringLiteral(" — ") + rxInteractionReasonWords(ack.code, isFa));
         } else if (ack.kind == QLatin1String("duplicate")) {
-            lines.append(wrap(drugName(ack.name)) + QStringLiteral(" + ") + wrap(drugName(other)) +
-                         rxDuplicateWords(ack.code, isFa));
+            lines.append(wrap(drugName(ack.name)) + QStringLiteral(" + ") + wrap(drugName(other))
+                         + rxDuplicateWords(ack.code, isFa));
         } else if (ack.kind == QLatin1String("dose")) {
             lines.append(rxDoseWords(l10n, ack, drugName, isFa, wrap));
         } else if (ack.kind == QLatin1String("patient")) {

@@ -31,7 +31,7 @@ QString rxInteractionReasonWords(const QString &code, bool isFa);
 // " — …" describing a duplicate code.
 QString rxDuplicateWords(const QString &code, bool isFa);
 // The whole line of a dose acknowledgement.
-QString rxDoseWords(const AppLocalizations &l10n, const RxAcknowledgement &ack, const RxDrugNamer &drugName,
-                    bool isFa, const RxRunWrapper &wrap);
+QString rxDoseWords(const AppLocalizations &l10n, const RxAcknowledgement &ack, const RxDrugNamer &drugName, bool isFa,
+                    const RxRunWrapper &wrap);
 
 } // namespace orvik

@@ -13,7 +13,17 @@
 namespace orvik {
 
 // Page sections of the clinic settings, in page order.
-enum class SettingSection { clinicIdentity, schedule, clinical, reminders, alerts, booking, branding, preferences, dataAndAccount };
+enum class SettingSection {
+    clinicIdentity,
+    schedule,
+    clinical,
+    reminders,
+    alerts,
+    booking,
+    branding,
+    preferences,
+    dataAndAccount
+};
 
 // The editor a setting needs. Values: text, multilineText and timezone a QString; integer and hour
 // an integer; boolean a bool; choice a QString of the options; multiChoice and tags a QStringList;
@@ -37,12 +47,12 @@ struct SettingSpec {
     QString key;
     SettingSection section = SettingSection::clinicIdentity;
     SettingKind kind = SettingKind::text;
-    QStringList options;              // choice and multiChoice only
-    std::optional<qint64> min;        // integer and hour only
+    QStringList options; // choice and multiChoice only
+    std::optional<qint64> min; // integer and hour only
     std::optional<qint64> max;
-    std::optional<int> maxChars;      // in code points
+    std::optional<int> maxChars; // in code points
     std::function<std::optional<SettingProblem>(const QVariant &)> check;
-    std::optional<QString> card;      // settings sharing a card id are edited on one card
+    std::optional<QString> card; // settings sharing a card id are edited on one card
     std::function<QVariant(const ClinicSettings &)> read;
     std::function<ClinicSettings(const ClinicSettings &, const QVariant &)> write;
 

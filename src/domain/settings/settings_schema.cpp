@@ -26,9 +26,15 @@ bool isIntegral(const QVariant &v)
     return isIntegralVariant(v);
 }
 
-bool isAbsent(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isAbsent(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
-bool isExactlyTrue(const QVariant &v) { return v.typeId() == QMetaType::Bool && v.toBool(); }
+bool isExactlyTrue(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
 
 QString textOf(const QString &key, const QVariant &v)
 {
@@ -130,7 +136,10 @@ std::optional<QString> trimmedOrAbsent(const QString &key, const QVariant &v)
     return s;
 }
 
-OnboardingProgress progressOf(const ClinicSettings &s) { return OnboardingProgress::fromJson(s.onboardingJson); }
+OnboardingProgress progressOf(const ClinicSettings &s)
+{
+    return OnboardingProgress::fromJson(s.onboardingJson);
+}
 
 ClinicSettings withProgress(const ClinicSettings &s, const OnboardingProgress::Changes &change)
 {
@@ -218,58 +227,58 @@ SettingSpec otherSpec(QString key, SettingSection section, SettingKind kind, QSt
 }
 
 // A text field of ClinicSettings written trimmed.
-#define ORVIK_TRIMMED_TEXT(field, section, kind, chars, card)                                                   \
-    textSpec(                                                                                                    \
-        QStringLiteral(#field), SettingSection::section, SettingKind::kind, chars, card,                        \
-        [](const ClinicSettings &s) { return QVariant(s.field); },                                               \
-        [](const ClinicSettings &s, const QVariant &v) {                                                         \
-            ClinicSettings out = s;                                                                              \
-            out.field = textOf(QStringLiteral(#field), v).trimmed();                                             \
-            return out;                                                                                          \
+#define ORVIK_TRIMMED_TEXT(field, section, kind, chars, card)                                                          \
+    textSpec(                                                                                                          \
+        QStringLiteral(#field), SettingSection::section, SettingKind::kind, chars, card,                               \
+        [](const ClinicSettings &s) { return QVariant(s.field); },                                                     \
+        [](const ClinicSettings &s, const QVariant &v) {                                                               \
+            ClinicSettings out = s;                                                                                    \
+            out.field = textOf(QStringLiteral(#field), v).trimmed();                                                   \
+            return out;                                                                                                \
         })
 
 // An optional text field: trimmed, empty stores absent, absent reads as the empty text.
-#define ORVIK_OPTIONAL_TEXT(field, section, kind, chars)                                                         \
-    textSpec(                                                                                                    \
-        QStringLiteral(#field), SettingSection::section, SettingKind::kind, chars, std::nullopt,                \
-        [](const ClinicSettings &s) { return QVariant(s.field.value_or(QString())); },                           \
-        [](const ClinicSettings &s, const QVariant &v) {                                                         \
-            ClinicSettings out = s;                                                                              \
-            out.field = trimmedOrAbsent(QStringLiteral(#field), v);                                              \
-            return out;                                                                                          \
+#define ORVIK_OPTIONAL_TEXT(field, section, kind, chars)                                                               \
+    textSpec(                                                                                                          \
+        QStringLiteral(#field), SettingSection::section, SettingKind::kind, chars, std::nullopt,                       \
+        [](const ClinicSettings &s) { return QVariant(s.field.value_or(QString())); },                                 \
+        [](const ClinicSettings &s, const QVariant &v) {                                                               \
+            ClinicSettings out = s;                                                                                    \
+            out.field = trimmedOrAbsent(QStringLiteral(#field), v);                                                    \
+            return out;                                                                                                \
         })
 
 // An integer field clamped to its bounds.
-#define ORVIK_CLAMPED_INT(field, section, kind, lo, hi, card)                                                    \
-    numberSpec(                                                                                                  \
-        QStringLiteral(#field), SettingSection::section, SettingKind::kind, lo, hi, card,                       \
-        [](const ClinicSettings &s) { return QVariant::fromValue<qint64>(s.field); },                            \
-        [](const ClinicSettings &s, const QVariant &v) {                                                         \
-            ClinicSettings out = s;                                                                              \
-            out.field = static_cast<int>(std::clamp<qint64>(integerOf(QStringLiteral(#field), v), lo, hi));      \
-            return out;                                                                                          \
+#define ORVIK_CLAMPED_INT(field, section, kind, lo, hi, card)                                                          \
+    numberSpec(                                                                                                        \
+        QStringLiteral(#field), SettingSection::section, SettingKind::kind, lo, hi, card,                              \
+        [](const ClinicSettings &s) { return QVariant::fromValue<qint64>(s.field); },                                  \
+        [](const ClinicSettings &s, const QVariant &v) {                                                               \
+            ClinicSettings out = s;                                                                                    \
+            out.field = static_cast<int>(std::clamp<qint64>(integerOf(QStringLiteral(#field), v), lo, hi));            \
+            return out;                                                                                                \
         })
 
 // An integer field that keeps an unchanged stored value even outside the bounds.
-#define ORVIK_KEPT_OR_CLAMPED(field, upper)                                                                      \
-    numberSpec(                                                                                                  \
-        QStringLiteral(#field), SettingSection::reminders, SettingKind::integer, 1, upper, std::nullopt,        \
-        [](const ClinicSettings &s) { return QVariant::fromValue<qint64>(s.field); },                            \
-        [](const ClinicSettings &s, const QVariant &v) {                                                         \
-            ClinicSettings out = s;                                                                              \
-            out.field = static_cast<int>(keptOrClamped(s.field, integerOf(QStringLiteral(#field), v), upper));   \
-            return out;                                                                                          \
+#define ORVIK_KEPT_OR_CLAMPED(field, upper)                                                                            \
+    numberSpec(                                                                                                        \
+        QStringLiteral(#field), SettingSection::reminders, SettingKind::integer, 1, upper, std::nullopt,               \
+        [](const ClinicSettings &s) { return QVariant::fromValue<qint64>(s.field); },                                  \
+        [](const ClinicSettings &s, const QVariant &v) {                                                               \
+            ClinicSettings out = s;                                                                                    \
+            out.field = static_cast<int>(keptOrClamped(s.field, integerOf(QStringLiteral(#field), v), upper));         \
+            return out;                                                                                                \
         })
 
 // A member of the reminder e-mail copy, written trimmed.
-#define ORVIK_EMAIL_TEXT(key, member, kind, chars)                                                               \
-    textSpec(                                                                                                    \
-        QStringLiteral(key), SettingSection::reminders, SettingKind::kind, chars, std::nullopt,                 \
-        [](const ClinicSettings &s) { return QVariant(s.reminderEmail.member); },                                \
-        [](const ClinicSettings &s, const QVariant &v) {                                                         \
-            ReminderEmailCopy::Changes change;                                                                   \
-            change.member = textOf(QStringLiteral(key), v).trimmed();                                            \
-            return withEmailCopy(s, change);                                                                     \
+#define ORVIK_EMAIL_TEXT(key, member, kind, chars)                                                                     \
+    textSpec(                                                                                                          \
+        QStringLiteral(key), SettingSection::reminders, SettingKind::kind, chars, std::nullopt,                        \
+        [](const ClinicSettings &s) { return QVariant(s.reminderEmail.member); },                                      \
+        [](const ClinicSettings &s, const QVariant &v) {                                                               \
+            ReminderEmailCopy::Changes change;                                                                         \
+            change.member = textOf(QStringLiteral(key), v).trimmed();                                                  \
+            return withEmailCopy(s, change);                                                                           \
         })
 
 QList<SettingSpec> buildCatalogue()
@@ -487,10 +496,12 @@ const QList<SettingSpec> &SettingsSchema::all()
 const QMap<QString, QString> &SettingsSchema::handMadeKeys()
 {
     static const QMap<QString, QString> keys{
-        {QStringLiteral("publicBookingEnabled"), QStringLiteral("the switch reveals the slug field, so the pair is one card")},
+        {QStringLiteral("publicBookingEnabled"),
+         QStringLiteral("the switch reveals the slug field, so the pair is one card")},
         {QStringLiteral("publicBookingSlug"),
-         QStringLiteral("not a plain string: validated against BookingLink.slugPattern, checked for global uniqueness "
-                        "over the network before save, and previewed as a live shareable link with the QR/poster action")},
+         QStringLiteral(
+             "not a plain string: validated against BookingLink.slugPattern, checked for global uniqueness "
+             "over the network before save, and previewed as a live shareable link with the QR/poster action")},
         {QStringLiteral("brandColor"),
          QStringLiteral("a colour picked from a swatch grid, shown on the card that also uploads the logo")},
         {QStringLiteral("defaultLocale"),

@@ -28,8 +28,8 @@ public:
     static ClinicSettings put(const ClinicSettings &settings, const QString &key, const QVariant &value);
 
     // Settings with a problem, in catalogue order; with `previous`, only the values that changed.
-    static QList<std::pair<QString, SettingProblem>> problems(const ClinicSettings &settings,
-                                                              const std::optional<ClinicSettings> &previous = std::nullopt);
+    static QList<std::pair<QString, SettingProblem>>
+    problems(const ClinicSettings &settings, const std::optional<ClinicSettings> &previous = std::nullopt);
     // The day window made consistent and a break outside it dropped.
     static ClinicSettings normalize(const ClinicSettings &settings);
     static std::optional<DayHoursProblem> dayHoursProblem(const ClinicSettings &settings);

@@ -124,8 +124,8 @@ CaseValueRollup rollupCaseValue(const QList<TreatmentPlan> &plans, const QHash<Q
 {
     CaseValueRollup r;
     for (const TreatmentPlan &plan : plans) {
-        const bool committed = plan.status == PlanStatus::accepted || plan.status == PlanStatus::inProgress ||
-                               plan.status == PlanStatus::completed;
+        const bool committed = plan.status == PlanStatus::accepted || plan.status == PlanStatus::inProgress
+            || plan.status == PlanStatus::completed;
         if (!committed && plan.status != PlanStatus::proposed)
             continue;
         if (const auto summary = acceptance.constFind(plan.id); summary != acceptance.constEnd()) {

@@ -39,8 +39,8 @@ QMap<int, QDateTime> scheduledVisitDates(const QList<Appointment> &appointments,
         if (a.planId != planId || !a.visitNumber)
             continue;
         const QString status = VisitStatus::normalize(a.visitStatus);
-        if (status == VisitStatus::completed || status == VisitStatus::checkedOut || status == VisitStatus::noShow ||
-            status == VisitStatus::cancelled)
+        if (status == VisitStatus::completed || status == VisitStatus::checkedOut || status == VisitStatus::noShow
+            || status == VisitStatus::cancelled)
             continue;
         const auto held = dates.constFind(*a.visitNumber);
         if (held == dates.constEnd() || a.startTime < *held)

@@ -34,7 +34,9 @@ QJsonObject breadcrumbJson(const CrashBreadcrumb &b)
 
 } // namespace
 
-EnvelopeCrashClient::EnvelopeCrashClient(std::chrono::milliseconds sendLimit) : sendLimit_(sendLimit) {}
+EnvelopeCrashClient::EnvelopeCrashClient(std::chrono::milliseconds sendLimit) : sendLimit_(sendLimit)
+{
+}
 
 QCoro::Task<> EnvelopeCrashClient::init(CrashClientOptions options)
 {
@@ -67,8 +69,7 @@ QByteArray EnvelopeCrashClient::authHeader(const QString &dsn)
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
         version = QStringLiteral("0");
-    return "Sentry sentry_version=7, sentry_client=orvik/" + version.toUtf8() + ", sentry_key=" +
-           url.userName().toUtf8();
+    return "Sentry sentry_version=7, sentry_client=orvik/" + version.toUtf8() + ", sentry_key=" + url.userName().toUtf8();
 }
 
 QByteArray EnvelopeCrashClient::envelope(const CrashEvent &event, const CrashClientOptions &options,
@@ -121,9 +122,9 @@ QByteArray EnvelopeCrashClient::envelope(const CrashEvent &event, const CrashCli
     }
     const QByteArray payload = QJsonDocument(e).toJson(QJsonDocument::Compact);
     // the envelope header names no DSN: the endpoint and the header already say where it goes
-    const QByteArray header = QJsonDocument(QJsonObject{{QStringLiteral("event_id"), eventId},
-                                                        {QStringLiteral("sent_at"), isoUtc(sentAt)}})
-                                  .toJson(QJsonDocument::Compact);
+    const QByteArray header =
+        QJsonDocument(QJsonObject{{QStringLiteral("event_id"), eventId}, {QStringLiteral("sent_at"), isoUtc(sentAt)}})
+            .toJson(QJsonDocument::Compact);
     const QByteArray item = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("event")},
                                                       {QStringLiteral("length"), payload.size()}})
                                 .toJson(QJsonDocument::Compact);
@@ -139,8 +140,7 @@ void EnvelopeCrashClient::deliver(CrashEvent event)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
     request.setRawHeader("X-Sentry-Auth", auth_);
     request.setTransferTimeout(static_cast<int>(sendLimit_.count()));
-    QNetworkReply *reply =
-        nam_.post(request, envelope(event, options(), eventId, QDateTime::currentDateTimeUtc()));
+    QNetworkReply *reply = nam_.post(request, envelope(event, options(), eventId, QDateTime::currentDateTimeUtc()));
     ++*inFlight_;
     QObject::connect(reply, &QNetworkReply::finished, reply, [count = inFlight_, reply] {
         --*count;

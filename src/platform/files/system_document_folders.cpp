@@ -31,9 +31,15 @@ std::optional<QString> folder(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-std::optional<QString> SystemDocumentFolders::downloads() const { return folder(QStandardPaths::DownloadLocation); }
+std::optional<QString> SystemDocumentFolders::downloads() const
+{
+    return folder(QStandardPaths::DownloadLocation);
+}
 
-std::optional<QString> SystemDocumentFolders::documents() const { return folder(QStandardPaths::DocumentsLocation); }
+std::optional<QString> SystemDocumentFolders::documents() const
+{
+    return folder(QStandardPaths::DocumentsLocation);
+}
 
 void SystemFileOpener::open(const QString &path)
 {

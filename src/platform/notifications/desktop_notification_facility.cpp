@@ -45,7 +45,8 @@ QCoro::Task<QDBusMessage> callAsync(QDBusConnection connection, QDBusMessage mes
 
 } // namespace
 
-DesktopNotificationFacility::DesktopNotificationFacility(QDBusConnection connection) : connection_(std::move(connection))
+DesktopNotificationFacility::DesktopNotificationFacility(QDBusConnection connection)
+    : connection_(std::move(connection))
 {
 }
 

@@ -59,10 +59,10 @@ private:
     TapHandler onTap_;
     bool ready_ = false;
     bool bodyMarkup_ = false;
-    QHash<int, uint> serverIdOf_;           // our id -> the service's id of the shown notification
-    QHash<uint, QString> payloadOf_;        // the service's id -> the route a tap opens
+    QHash<int, uint> serverIdOf_; // our id -> the service's id of the shown notification
+    QHash<uint, QString> payloadOf_; // the service's id -> the route a tap opens
     QHash<int, Scheduled> scheduled_;
-    QSet<int> showing_;                  // a Notify call is on its way
+    QSet<int> showing_; // a Notify call is on its way
     QSet<int> cancelledWhileShowing_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

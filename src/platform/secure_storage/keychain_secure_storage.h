@@ -8,7 +8,7 @@ namespace orvik {
 // Credential Manager on the target, the Secret Service (libsecret) here.
 class KeychainSecureStorage final : public SecureStorage {
 public:
-    explicit KeychainSecureStorage(QString service = QStringLiteral("Orvik")) : service_(std::move(service)) {}
+    explicit KeychainSecureStorage(QString service = QStringLiteral("Orvik")) : service_(std::move(service)) { }
 
     QCoro::Task<std::optional<QString>> read(const QString &key) override;
     QCoro::Task<> write(const QString &key, const QString &value) override;

@@ -222,8 +222,9 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
         co_return;
     self->inFlight_.reset();
     if (failure) {
-        AppLogger::warning(kTag, QStringLiteral("navigation to ") + locationPath(request.location) +
-                                     QStringLiteral(" failed: ") + errorText(failure));
+        AppLogger::warning(kTag,
+                           QStringLiteral("navigation to ") + locationPath(request.location)
+                               + QStringLiteral(" failed: ") + errorText(failure));
         self->showNotFound(locationPath(request.location), request.extra);
         if (rethrow)
             std::rethrow_exception(failure);
@@ -235,8 +236,9 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
 void AppRouter::apply(const Request &request, const NavigationOutcome &outcome)
 {
     if (outcome.notFound) {
-        AppLogger::info(kTag, QStringLiteral("redirect chain from ") + locationPath(request.location) +
-                                  QStringLiteral(" too long or looping"));
+        AppLogger::info(kTag,
+                        QStringLiteral("redirect chain from ") + locationPath(request.location)
+                            + QStringLiteral(" too long or looping"));
         showNotFound(locationPath(request.location), request.extra);
         return;
     }
@@ -260,8 +262,8 @@ void AppRouter::replaceStack(const std::shared_ptr<const RouteMatch> &match, con
     std::vector<Entry> next;
     for (int i = 0; i < match->levels.size(); ++i) {
         const MatchedLevel &level = match->levels.at(i);
-        Entry entry{i == match->levels.size() - 1 ? match->location : level.matchedPath, level.pageKey(), extra, match,
-                    i, {}};
+        Entry entry{
+            i == match->levels.size() - 1 ? match->location : level.matchedPath, level.pageKey(), extra, match, i, {}};
         const auto at = static_cast<size_t>(i);
         // the same page (same route, and for a keyed one the same matched path) is kept and told the new
         // arguments; anything else is built afresh

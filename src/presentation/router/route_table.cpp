@@ -169,10 +169,12 @@ std::vector<RouteDef> patientRoutes()
         keyedPage("claims", "ClaimPage", patientId()),
         keyedPage("payment-requests", "PaymentRequestsPage", patientId()),
         keyedPage("treatment-plans", "TreatmentPlanPage", patientId(),
-                  {keyedPage(":planId", "PlanDetailPage", [](PageArguments &args, const QWidget *) {
-                      args.values.insert(QStringLiteral("id"), args.pathParameter(QStringLiteral("id")));
-                      args.values.insert(QStringLiteral("planId"), args.pathParameter(QStringLiteral("planId")));
-                  })}),
+                  {keyedPage(":planId", "PlanDetailPage",
+                             [](PageArguments &args, const QWidget *) {
+                                 args.values.insert(QStringLiteral("id"), args.pathParameter(QStringLiteral("id")));
+                                 args.values.insert(QStringLiteral("planId"),
+                                                    args.pathParameter(QStringLiteral("planId")));
+                             })}),
         keyedPage("prescriptions", "PrescriptionPage", patientId()),
     };
 }
@@ -203,12 +205,13 @@ std::vector<RouteDef> buildRoutes()
               keyedPage("result/:id", "EtiologyResultDetailPage", fromPath("id", "id"))}),
         page("/patients", "PatientListPage", {},
              {page("new", "PatientFormPage"), page("import", "PatientImportPage"),
-              keyedPage(":id", "PatientProfilePage",
-                        [](PageArguments &args, const QWidget *) {
-                            args.values.insert(QStringLiteral("id"), args.pathParameter(QStringLiteral("id")));
-                            args.values.insert(QStringLiteral("embedded"), false);
-                        },
-                        patientRoutes())}),
+              keyedPage(
+                  ":id", "PatientProfilePage",
+                  [](PageArguments &args, const QWidget *) {
+                      args.values.insert(QStringLiteral("id"), args.pathParameter(QStringLiteral("id")));
+                      args.values.insert(QStringLiteral("embedded"), false);
+                  },
+                  patientRoutes())}),
         page("/radiology", "AiPatientPickerPage",
              picker(&AppLocalizations::pickPatientForRadiographs, "/patients/", "/radiology"),
              {page("mounts", "AiPatientPickerPage",

@@ -6,10 +6,10 @@ namespace orvik {
 
 UnavailablePage::UnavailablePage(const PageArguments &arguments, QWidget *parent)
     : MessagePage(
-          [](const AppLocalizations &l10n) {
-              return Texts{l10n.screenUnavailableTitle(), l10n.screenUnavailableBody(), {}};
-          },
-          arguments.location, parent),
+        [](const AppLocalizations &l10n) {
+            return Texts{l10n.screenUnavailableTitle(), l10n.screenUnavailableBody(), {}};
+        },
+        arguments.location, parent),
       pageClass_(arguments.pageClass), location_(arguments.location)
 {
     setObjectName(QStringLiteral("unavailablePage"));

@@ -8,10 +8,10 @@ namespace orvik {
 
 ForceUpdatePage::ForceUpdatePage(QWidget *parent)
     : MessagePage(
-          [](const AppLocalizations &l10n) {
-              return Texts{l10n.updateRequiredTitle(), l10n.updateRequiredBody(), {}};
-          },
-          QCoreApplication::applicationVersion(), parent)
+        [](const AppLocalizations &l10n) {
+            return Texts{l10n.updateRequiredTitle(), l10n.updateRequiredBody(), {}};
+        },
+        QCoreApplication::applicationVersion(), parent)
 {
     setObjectName(QStringLiteral("forceUpdatePage"));
 }

@@ -54,10 +54,22 @@ MessagePage::MessagePage(TextsOf texts, QString detail, QWidget *parent) : QWidg
     retranslate();
 }
 
-QString MessagePage::titleText() const { return title_->text(); }
-QString MessagePage::bodyText() const { return body_->text(); }
-QString MessagePage::detailText() const { return detail_->text(); }
-QString MessagePage::actionText() const { return action_->isHidden() ? QString() : action_->text(); }
+QString MessagePage::titleText() const
+{
+    return title_->text();
+}
+QString MessagePage::bodyText() const
+{
+    return body_->text();
+}
+QString MessagePage::detailText() const
+{
+    return detail_->text();
+}
+QString MessagePage::actionText() const
+{
+    return action_->isHidden() ? QString() : action_->text();
+}
 
 void MessagePage::setDetail(const QString &detail)
 {

@@ -6,10 +6,10 @@ namespace orvik {
 
 NotFoundPage::NotFoundPage(QString path, QWidget *parent)
     : MessagePage(
-          [](const AppLocalizations &l10n) {
-              return Texts{l10n.notFoundTitle(), l10n.notFoundBody(), l10n.notFoundGoHome()};
-          },
-          path, parent),
+        [](const AppLocalizations &l10n) {
+            return Texts{l10n.notFoundTitle(), l10n.notFoundBody(), l10n.notFoundGoHome()};
+        },
+        path, parent),
       path_(std::move(path))
 {
     setObjectName(QStringLiteral("notFoundPage"));

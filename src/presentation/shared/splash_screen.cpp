@@ -7,7 +7,9 @@
 
 namespace orvik {
 
-SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(QStringLiteral("Orvik"), parent) {}
+SplashScreen::SplashScreen(QWidget *parent) : SplashScreen(QStringLiteral("Orvik"), parent)
+{
+}
 
 SplashScreen::SplashScreen(const QString &title, QWidget *parent) : QWidget(parent)
 {

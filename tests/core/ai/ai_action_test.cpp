@@ -73,9 +73,8 @@ TEST(WithAiRetry, RetriesRateLimitsAfterOneAndTwoSecondsInsideTheAction)
         co_return QStringLiteral("answer");
     };
     std::optional<QString> result;
-    auto driver = AiActionScope::run<QString>(QStringLiteral("scribe"), [&]() -> QCoro::Task<QString> {
-        return withAiRetry<QString>(action, clock);
-    });
+    auto driver = AiActionScope::run<QString>(
+        QStringLiteral("scribe"), [&]() -> QCoro::Task<QString> { return withAiRetry<QString>(action, clock); });
     // a named closure: a coroutine lambda called on a temporary loses its captures at the first suspension
     auto wait = [&]() -> QCoro::Task<> { result = co_await std::move(driver); };
     auto waiter = wait();

@@ -35,20 +35,20 @@ TEST(CommandMatcher, ScoresEachRuleAsDocumented)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"pat", "Patients", 0.88},                // prefix, length penalty 0.02
-        {"cal", "Open calendar", 0.78},           // word prefix, half the penalty
-        {"ent", "New patient", 0.6104},           // contained at index 8
-        {"pnt", "Patients", 0.5},                 // subsequence, one adjacent of two, at the start
-        {"calender", "Calendar", 0.43},           // one edit of two allowed
-        {"perscription", "Prescriptions", 0.26},  // the word's first twelve letters within two edits
-        {"clnder", "Calendar", std::nullopt},     // six letters allow one edit only
-        {"rx", "Prescriptions", std::nullopt},    // short queries get no typo tolerance
-        {"  Patients ", "patients", 1.0},         // trimmed and case-folded before comparing
-        {"   ", "Anything", 0.0},                 // blank query fits everything
-        {"pat", "   ", std::nullopt},             // blank text fits nothing
-        {"بیمار", "بیماران", 0.892},              // Persian prefix
-        {"يك", "یک", std::nullopt},               // letter variants are not folded
-        {"patiant", "New patients list", 0.38},   // a typo in a later word, against its first letters
+        {"pat", "Patients", 0.88}, // prefix, length penalty 0.02
+        {"cal", "Open calendar", 0.78}, // word prefix, half the penalty
+        {"ent", "New patient", 0.6104}, // contained at index 8
+        {"pnt", "Patients", 0.5}, // subsequence, one adjacent of two, at the start
+        {"calender", "Calendar", 0.43}, // one edit of two allowed
+        {"perscription", "Prescriptions", 0.26}, // the word's first twelve letters within two edits
+        {"clnder", "Calendar", std::nullopt}, // six letters allow one edit only
+        {"rx", "Prescriptions", std::nullopt}, // short queries get no typo tolerance
+        {"  Patients ", "patients", 1.0}, // trimmed and case-folded before comparing
+        {"   ", "Anything", 0.0}, // blank query fits everything
+        {"pat", "   ", std::nullopt}, // blank text fits nothing
+        {"بیمار", "بیماران", 0.892}, // Persian prefix
+        {"يك", "یک", std::nullopt}, // letter variants are not folded
+        {"patiant", "New patients list", 0.38}, // a typo in a later word, against its first letters
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.query) + " / " + c.text);
@@ -108,8 +108,8 @@ TEST(CommandMatcher, RecencyBoostScalesWithPosition)
     // Four recent keys: position 0 gains 0.08, position 3 gains 0.02, others nothing. Scores here
     // differ by less than those boosts, so the boost decides the order.
     const QList<Entry> items{
-        {QStringLiteral("plain"), {QStringLiteral("Patients")}},         // 0.88
-        {QStringLiteral("third"), {QStringLiteral("Patients l")}},        // 0.872 + 0.02
+        {QStringLiteral("plain"), {QStringLiteral("Patients")}}, // 0.88
+        {QStringLiteral("third"), {QStringLiteral("Patients l")}}, // 0.872 + 0.02
         {QStringLiteral("first"), {QStringLiteral("Patients archive x")}} // 0.84 + 0.08 = 0.92
     };
     const QStringList recent{QStringLiteral("first"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("third")};
@@ -129,6 +129,6 @@ TEST(CommandMatcher, EmptyQueryKeepsEverythingRecentFirst)
     const QStringList recent{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("c")};
     EXPECT_EQ(keysOf(rank(QStringLiteral("   "), items, recent)),
               (QStringList{QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(keysOf(rank(QString(), items)), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
-                                                           QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(keysOf(rank(QString(), items)),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
 }

@@ -28,16 +28,11 @@ TEST(ToothAnatomy, ArchSideAndKindByQuadrantAndPosition)
         bool upper, right, primary;
     };
     const Case cases[] = {
-        {11, ToothKind::centralIncisor, true, true, false},
-        {14, ToothKind::firstPremolar, true, true, false},
-        {21, ToothKind::centralIncisor, true, false, false},
-        {38, ToothKind::thirdMolar, false, false, false},
-        {45, ToothKind::secondPremolar, false, true, false},
-        {53, ToothKind::canine, true, true, true},
-        {54, ToothKind::firstMolar, true, true, true},
-        {55, ToothKind::secondMolar, true, true, true},
-        {61, ToothKind::centralIncisor, true, false, true},
-        {72, ToothKind::lateralIncisor, false, false, true},
+        {11, ToothKind::centralIncisor, true, true, false},  {14, ToothKind::firstPremolar, true, true, false},
+        {21, ToothKind::centralIncisor, true, false, false}, {38, ToothKind::thirdMolar, false, false, false},
+        {45, ToothKind::secondPremolar, false, true, false}, {53, ToothKind::canine, true, true, true},
+        {54, ToothKind::firstMolar, true, true, true},       {55, ToothKind::secondMolar, true, true, true},
+        {61, ToothKind::centralIncisor, true, false, true},  {72, ToothKind::lateralIncisor, false, false, true},
         {85, ToothKind::secondMolar, false, true, true},
     };
     for (const auto &c : cases) {

@@ -32,9 +32,9 @@ TEST(ToothNumbering, UniversalLabelsCoverAll52Teeth)
     const struct {
         int fdi;
         const char *label;
-    } rows[] = {{18, "1"},  {11, "8"},  {21, "9"},  {28, "16"}, {38, "17"}, {31, "24"}, {41, "25"}, {48, "32"},
-                {55, "A"},  {51, "E"},  {61, "F"},  {65, "J"},  {75, "K"},  {71, "O"},  {81, "P"},  {85, "T"},
-                {19, "0"},  {56, "?"},  {91, "91"}, {0, "0"}};
+    } rows[] = {{18, "1"},  {11, "8"}, {21, "9"}, {28, "16"}, {38, "17"}, {31, "24"}, {41, "25"},
+                {48, "32"}, {55, "A"}, {51, "E"}, {61, "F"},  {65, "J"},  {75, "K"},  {71, "O"},
+                {81, "P"},  {85, "T"}, {19, "0"}, {56, "?"},  {91, "91"}, {0, "0"}};
     for (const auto &row : rows)
         EXPECT_EQ(universalToothLabel(row.fdi), QString::fromUtf8(row.label)) << row.fdi;
     EXPECT_FALSE(DentalConstants::isValidFdi(19));

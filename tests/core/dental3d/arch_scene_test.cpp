@@ -36,8 +36,8 @@ TEST(ArchLayout, ArcPositionsAndMirroring)
     expectNear(b.origin, {-a.origin.x, a.origin.y, a.origin.z}, 1e-12);
     expectNear(b.mesial, {-a.mesial.x, a.mesial.y, a.mesial.z}, 1e-12);
     expectNear(b.axis, {-a.axis.x, a.axis.y, a.axis.z}, 1e-12);
-    EXPECT_NEAR(a.origin.z, 9.3, 1e-12);                           // 10.5 - 1.2, anterior
-    EXPECT_NEAR(placementOf(upper, 16).origin.z, 7.2, 1e-12);      // 7.5 - 0.3, posterior
+    EXPECT_NEAR(a.origin.z, 9.3, 1e-12); // 10.5 - 1.2, anterior
+    EXPECT_NEAR(placementOf(upper, 16).origin.z, 7.2, 1e-12); // 7.5 - 0.3, posterior
     EXPECT_NEAR(placementOf(ArchLayout::arch(false, false), 41).origin.z, -9.0, 1e-12);
 
     const auto lower = ArchLayout::arch(false, false);

@@ -60,8 +60,8 @@ TEST(SceneImage, FacialPresetMatchesTheGoldens)
         const QImage golden(test::sourcePath(QStringLiteral("core/dental3d/golden/") + QString::fromLatin1(c.name)));
         ASSERT_FALSE(golden.isNull());
         ASSERT_EQ(golden.size(), image.size());
-        const auto [worst, off] = compare(image.convertToFormat(QImage::Format_ARGB32),
-                                          golden.convertToFormat(QImage::Format_ARGB32), 3);
+        const auto [worst, off] =
+            compare(image.convertToFormat(QImage::Format_ARGB32), golden.convertToFormat(QImage::Format_ARGB32), 3);
         // Float rounding may move a few edge pixels; the picture itself must not change.
         EXPECT_LE(off, 40) << "worst channel difference " << worst;
     }

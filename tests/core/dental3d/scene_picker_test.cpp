@@ -6,7 +6,10 @@
 namespace orvik {
 namespace {
 
-std::shared_ptr<const DentalScene> scene() { return DentalScene::of(false); }
+std::shared_ptr<const DentalScene> scene()
+{
+    return DentalScene::of(false);
+}
 
 SceneSpace spaceFor(const RenderSettings &s, bool upper)
 {

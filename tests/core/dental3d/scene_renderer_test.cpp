@@ -8,7 +8,10 @@
 namespace orvik {
 namespace {
 
-std::shared_ptr<const DentalScene> scene() { return DentalScene::of(false); }
+std::shared_ptr<const DentalScene> scene()
+{
+    return DentalScene::of(false);
+}
 
 RenderSettings facial(double w = 640, double h = 400, bool xray = false)
 {
@@ -32,10 +35,10 @@ TEST(SceneShading, CrownPaintFixtures)
     ScenePaint paint;
     paint.colors.fill(0xFFC8C8C8); // every channel 200
     paint.specular = 0.22;
-    EXPECT_EQ(paint.shade(MeshRegion::occlusal, {0, 0, 1}), 0xFFC4C4C4u);  // 196
-    EXPECT_EQ(paint.shade(MeshRegion::occlusal, {1, 0, 0}), 0xFF808080u);  // 128 (127.5 rounded up)
+    EXPECT_EQ(paint.shade(MeshRegion::occlusal, {0, 0, 1}), 0xFFC4C4C4u); // 196
+    EXPECT_EQ(paint.shade(MeshRegion::occlusal, {1, 0, 0}), 0xFF808080u); // 128 (127.5 rounded up)
     paint.opacity = 0.42;
-    EXPECT_EQ(paint.shade(MeshRegion::buccal, {0, 0, 1}) >> 24, 107u);      // 255 x 0.42 = 107.1
+    EXPECT_EQ(paint.shade(MeshRegion::buccal, {0, 0, 1}) >> 24, 107u); // 255 x 0.42 = 107.1
     paint.unlit = true;
     EXPECT_EQ(paint.shade(MeshRegion::buccal, {1, 0, 0}), 0x6BC8C8C8u);
 }
@@ -168,8 +171,7 @@ TEST(SceneOverlays, LabelCrowding)
     for (const Case &c : {Case{"27 and 17 apart", 27, 17, 1}, Case{"28 apart", 28, 17, 2}, Case{"18 down", 0, 18, 2},
                           Case{"same place", 0, 0, 1}}) {
         SCOPED_TRACE(c.name);
-        const std::vector<ScreenAnchor> kept =
-            uncrowdLabels({{11, 100, 100, 50}, {21, 100 + c.dx, 100 + c.dy, 60}});
+        const std::vector<ScreenAnchor> kept = uncrowdLabels({{11, 100, 100, 50}, {21, 100 + c.dx, 100 + c.dy, 60}});
         ASSERT_EQ(kept.size(), c.kept);
         EXPECT_EQ(kept.back().tooth, 11); // the nearer label wins and comes last
     }
@@ -185,13 +187,13 @@ TEST(SceneOverlays, CoveredAndBehind)
 {
     const std::vector<OccluderDisc> discs = {{0, 100, 100, 40, 20}, {1, 300, 100, 80, 20}};
     EXPECT_TRUE(anchorCovered({5, 110, 100, 50}, 5, discs));
-    EXPECT_FALSE(anchorCovered({5, 110, 100, 50}, 0, discs));  // its own disc
-    EXPECT_FALSE(anchorCovered({5, 118, 100, 50}, 5, discs));  // 18 = 0.9 x 20, not strictly inside
-    EXPECT_FALSE(anchorCovered({5, 300, 100, 50}, 5, discs));  // the disc is farther
+    EXPECT_FALSE(anchorCovered({5, 110, 100, 50}, 0, discs)); // its own disc
+    EXPECT_FALSE(anchorCovered({5, 118, 100, 50}, 5, discs)); // 18 = 0.9 x 20, not strictly inside
+    EXPECT_FALSE(anchorCovered({5, 300, 100, 50}, 5, discs)); // the disc is farther
     const std::vector<OccluderSphere> spheres = {{3, {0, 0, 5}, 1}};
     EXPECT_TRUE(pointBehind({0, 0, 0}, {0, 0, 10}, 0, spheres));
     EXPECT_FALSE(pointBehind({0, 0, 0}, {0, 0, 10}, 2, spheres)); // a neighbour never hides
-    EXPECT_FALSE(pointBehind({0, 0, 0}, {0, 0, 3}, 0, spheres));  // the sphere lies beyond the eye
+    EXPECT_FALSE(pointBehind({0, 0, 0}, {0, 0, 3}, 0, spheres)); // the sphere lies beyond the eye
     EXPECT_FALSE(pointBehind({0, 0, 0}, {0, 0, 0}, 0, spheres));
 }
 
@@ -234,8 +236,8 @@ TEST(SceneOverlays, SocketOnlyToothAndBadges)
 TEST(SceneOverlays, ProjectAllDropsAPolylineWithAPointBehindTheEye)
 {
     SceneSpace space;
-    space.viewProjection = OrbitCamera{{0, 0, 0}, 50, 0, 0, 30}.projectionMatrix(1)
-                           * OrbitCamera{{0, 0, 0}, 50, 0, 0, 30}.viewMatrix();
+    space.viewProjection =
+        OrbitCamera{{0, 0, 0}, 50, 0, 0, 30}.projectionMatrix(1) * OrbitCamera{{0, 0, 0}, 50, 0, 0, 30}.viewMatrix();
     space.model = Mat4::identity();
     space.eye = {0, 50, 0};
     space.width = space.height = 100;
@@ -271,9 +273,9 @@ TEST(PerioOverlay, SitesBandsAndRing)
         int depth;
         PerioDepthBand band;
     };
-    for (const Band &b : {Band{0, PerioDepthBand::healthy}, Band{3, PerioDepthBand::healthy},
-                          Band{4, PerioDepthBand::moderate}, Band{5, PerioDepthBand::moderate},
-                          Band{6, PerioDepthBand::deep}, Band{9, PerioDepthBand::deep}})
+    for (const Band &b :
+         {Band{0, PerioDepthBand::healthy}, Band{3, PerioDepthBand::healthy}, Band{4, PerioDepthBand::moderate},
+          Band{5, PerioDepthBand::moderate}, Band{6, PerioDepthBand::deep}, Band{9, PerioDepthBand::deep}})
         EXPECT_EQ(perioDepthBand(b.depth), b.band) << b.depth;
 
     std::vector<Vec3> ring;

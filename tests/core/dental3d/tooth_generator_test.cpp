@@ -44,8 +44,8 @@ TEST(ToothGenerator, UpperCentralIncisorOutlineAndWallTop)
     const ToothGenerator g;
     const std::vector<Vec3> outline = g.cervicalOutline(11);
     ASSERT_EQ(outline.size(), 24u);
-    EXPECT_NEAR(outline[0].x, 3.23, 1e-9);  // 4.25 x 0.76 at 0 degrees (mesial)
-    EXPECT_NEAR(outline[6].y, 3.22, 1e-9);  // 3.5 x 0.92 at 90 degrees (buccal)
+    EXPECT_NEAR(outline[0].x, 3.23, 1e-9); // 4.25 x 0.76 at 0 degrees (mesial)
+    EXPECT_NEAR(outline[6].y, 3.22, 1e-9); // 3.5 x 0.92 at 90 degrees (buccal)
     EXPECT_NEAR(outline[18].y, -3.22 * 0.82, 1e-9); // lingual half is narrower
     EXPECT_EQ(g.cervicalOutline(11).size(), ToothGenerator({16, 6, 2}).cervicalOutline(11).size());
 

@@ -29,11 +29,11 @@ int countAlpha(const QImage &image, int alpha)
 TEST(TriangleRasterizer, InterpolatesVertexColours)
 {
     QImage image = blank(64, 64);
-    TriangleRasterizer::draw(image, {triangles({0.5f, 0.5f, 60.5f, 0.5f, 0.5f, 60.5f},
-                                               {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0, 1, 2})});
-    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);   // on the first corner
+    TriangleRasterizer::draw(
+        image, {triangles({0.5f, 0.5f, 60.5f, 0.5f, 0.5f, 60.5f}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0, 1, 2})});
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u); // on the first corner
     EXPECT_EQ(image.pixel(20, 20), 0xFF555555u); // centroid: 85 of each
-    const QRgb nearSecond = image.pixel(59, 0);  // 59/60 of the way to the green corner
+    const QRgb nearSecond = image.pixel(59, 0); // 59/60 of the way to the green corner
     EXPECT_EQ(qGreen(nearSecond), 251);
     EXPECT_EQ(qRed(nearSecond), 4);
     const QRgb nearThird = image.pixel(0, 59);
@@ -41,8 +41,8 @@ TEST(TriangleRasterizer, InterpolatesVertexColours)
     EXPECT_EQ(image.pixel(40, 40), 0u); // outside
     // Winding does not matter.
     QImage other = blank(64, 64);
-    TriangleRasterizer::draw(other, {triangles({0.5f, 0.5f, 0.5f, 60.5f, 60.5f, 0.5f},
-                                               {0xFFFF0000, 0xFF0000FF, 0xFF00FF00}, {0, 1, 2})});
+    TriangleRasterizer::draw(
+        other, {triangles({0.5f, 0.5f, 0.5f, 60.5f, 60.5f, 0.5f}, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00}, {0, 1, 2})});
     EXPECT_EQ(other, image);
 }
 
@@ -78,9 +78,10 @@ TEST(TriangleRasterizer, BlendsInBatchOrder)
     QImage image = blank(16, 16);
     image.fill(0xFFFFFFFF);
     const std::vector<float> xy = {0, 0, 16, 0, 0, 16};
-    TriangleRasterizer::draw(image, {triangles(xy, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {0, 1, 2}),
-                                     triangles(xy, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF}, {0, 1, 2}),
-                                     triangles(xy, {0x80000000, 0x80000000, 0x80000000}, {0, 1, 2})});
+    TriangleRasterizer::draw(image,
+                             {triangles(xy, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {0, 1, 2}),
+                              triangles(xy, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF}, {0, 1, 2}),
+                              triangles(xy, {0x80000000, 0x80000000, 0x80000000}, {0, 1, 2})});
     EXPECT_EQ(image.pixel(2, 2), 0xFF00007Fu); // blue, then half black over it
     EXPECT_EQ(image.pixel(15, 15), 0xFFFFFFFFu);
 }
@@ -90,8 +91,8 @@ TEST(TriangleRasterizer, HugeCoordinatesFillOnlyTheViewport)
     {
         QImage image = blank(64, 64);
         // The diagonal y = x through the viewport; the pixels on it belong to this (left) edge.
-        TriangleRasterizer::draw(image, {triangles({-1e7f, -1e7f, 1e7f, -1e7f, 1e7f, 1e7f},
-                                                   {0xFF00FF00, 0xFF00FF00, 0xFF00FF00}, {0, 1, 2})});
+        TriangleRasterizer::draw(
+            image, {triangles({-1e7f, -1e7f, 1e7f, -1e7f, 1e7f, 1e7f}, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00}, {0, 1, 2})});
         EXPECT_EQ(countAlpha(image, 255), 64 * 63 / 2 + 64);
         EXPECT_EQ(image.pixel(10, 3), 0xFF00FF00u);
         EXPECT_EQ(image.pixel(3, 10), 0u);
@@ -102,8 +103,9 @@ TEST(TriangleRasterizer, HugeCoordinatesFillOnlyTheViewport)
         const float farX = static_cast<float>((0.7 / w + 1) * 0.5 * 64);
         const float farY = static_cast<float>((1 - 0.0 / w) * 0.5 * 64) - 1.75f; // 30.25
         QImage image = blank(64, 64);
-        TriangleRasterizer::draw(image, {triangles({10.25f, 10.25f, 10.25f, 50.25f, farX, farY},
-                                                   {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0, 1, 2})});
+        TriangleRasterizer::draw(
+            image,
+            {triangles({10.25f, 10.25f, 10.25f, 50.25f, farX, farY}, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0, 1, 2})});
         // Rows 10 ... 49 and columns 10 ... 63.
         EXPECT_EQ(countAlpha(image, 255), 40 * 54);
         EXPECT_EQ(image.pixel(63, 10), 0xFFFFFFFFu);

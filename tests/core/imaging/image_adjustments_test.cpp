@@ -45,8 +45,9 @@ TEST(ImageAdjustments, EncodesOnlyWhatDiffersInTableOrder)
     all.flipV = true;
     all.windowLow = 100;
     all.windowHigh = 4000;
-    const QString text = QStringLiteral("{\"b\":-0.25,\"c\":2.0,\"g\":3.0,\"inv\":true,\"sh\":1.0,\"eq\":true,\"rot\":270,"
-                                        "\"fh\":true,\"fv\":true,\"wl\":100,\"wh\":4000}");
+    const QString text =
+        QStringLiteral("{\"b\":-0.25,\"c\":2.0,\"g\":3.0,\"inv\":true,\"sh\":1.0,\"eq\":true,\"rot\":270,"
+                       "\"fh\":true,\"fv\":true,\"wl\":100,\"wh\":4000}");
     EXPECT_EQ(all.encode(), text);
     EXPECT_EQ(ImageAdjustments::decode(text), all);
     EXPECT_EQ(all.toString(), QStringLiteral("ImageAdjustments(") + text + QStringLiteral(")"));
@@ -139,9 +140,9 @@ TEST(ImageAdjustments, ToneTable)
     c.contrast = 1.35;
     const auto lut = c.toneLut();
     EXPECT_EQ(lut[128], 128); // (128/255 − 0.5) × 1.35 + 0.5 = 0.50265 → 128.18
-    EXPECT_EQ(lut[0], 0);     // clamped
+    EXPECT_EQ(lut[0], 0); // clamped
     EXPECT_EQ(lut[255], 255);
-    EXPECT_EQ(lut[64], 42);   // (0.25098 − 0.5) × 1.35 + 0.5 = 0.16382 → 41.77
+    EXPECT_EQ(lut[64], 42); // (0.25098 − 0.5) × 1.35 + 0.5 = 0.16382 → 41.77
 }
 
 TEST(ImageAdjustments, PipelineOrderAndUnchangedCases)

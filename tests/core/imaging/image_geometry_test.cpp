@@ -120,10 +120,11 @@ TEST(ImageAnnotations, JsonFormAndLenientReading)
         TextAnnotation{QStringLiteral("t1"), {0.5, 0.5}, QString()},
         LengthMeasurement{QStringLiteral("l1"), {0, 0}, {1, 1}},
     };
-    const QString text = QStringLiteral(
-        "{\"v\":1,\"items\":[{\"id\":\"a1\",\"kind\":\"arrow\",\"from\":{\"x\":0.1,\"y\":0.2},\"to\":{\"x\":0.3,\"y\":0.4}},"
-        "{\"id\":\"t1\",\"kind\":\"text\",\"at\":{\"x\":0.5,\"y\":0.5},\"text\":\"\"},"
-        "{\"id\":\"l1\",\"kind\":\"length\",\"a\":{\"x\":0.0,\"y\":0.0},\"b\":{\"x\":1.0,\"y\":1.0}}]}");
+    const QString text =
+        QStringLiteral("{\"v\":1,\"items\":[{\"id\":\"a1\",\"kind\":\"arrow\",\"from\":{\"x\":0.1,\"y\":0.2},\"to\":{"
+                       "\"x\":0.3,\"y\":0.4}},"
+                       "{\"id\":\"t1\",\"kind\":\"text\",\"at\":{\"x\":0.5,\"y\":0.5},\"text\":\"\"},"
+                       "{\"id\":\"l1\",\"kind\":\"length\",\"a\":{\"x\":0.0,\"y\":0.0},\"b\":{\"x\":1.0,\"y\":1.0}}]}");
     EXPECT_EQ(encodeAnnotations(list), text);
     const QList<ImageAnnotation> back = decodeAnnotations(text);
     ASSERT_EQ(back.size(), 3);
@@ -135,14 +136,24 @@ TEST(ImageAnnotations, JsonFormAndLenientReading)
         QString text;
         QStringList ids;
     } cases[] = {
-        {"another version", QStringLiteral("{\"v\":2,\"items\":[{\"id\":\"x\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0},\"text\":\"hi\"}]}"),
+        {"another version",
+         QStringLiteral(
+             "{\"v\":2,\"items\":[{\"id\":\"x\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0},\"text\":\"hi\"}]}"),
          {QStringLiteral("x")}},
         {"unknown kind dropped alone",
-         QStringLiteral("{\"items\":[{\"id\":\"p\",\"kind\":\"circle\"},{\"id\":\"q\",\"kind\":\"arrow\",\"from\":{\"x\":0,\"y\":0},\"to\":{\"x\":1,\"y\":1},\"text\":5}]}"),
+         QStringLiteral("{\"items\":[{\"id\":\"p\",\"kind\":\"circle\"},{\"id\":\"q\",\"kind\":\"arrow\",\"from\":{"
+                        "\"x\":0,\"y\":0},\"to\":{\"x\":1,\"y\":1},\"text\":5}]}"),
          {QStringLiteral("q")}},
-        {"bad point", QStringLiteral("{\"items\":[{\"id\":\"p\",\"kind\":\"length\",\"a\":{\"x\":\"0\",\"y\":0},\"b\":{\"x\":0,\"y\":0}}]}"), {}},
-        {"empty id", QStringLiteral("{\"items\":[{\"id\":\"\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0},\"text\":\"\"}]}"), {}},
-        {"text note needs text", QStringLiteral("{\"items\":[{\"id\":\"t\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0}}]}"), {}},
+        {"bad point",
+         QStringLiteral(
+             "{\"items\":[{\"id\":\"p\",\"kind\":\"length\",\"a\":{\"x\":\"0\",\"y\":0},\"b\":{\"x\":0,\"y\":0}}]}"),
+         {}},
+        {"empty id",
+         QStringLiteral("{\"items\":[{\"id\":\"\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0},\"text\":\"\"}]}"),
+         {}},
+        {"text note needs text",
+         QStringLiteral("{\"items\":[{\"id\":\"t\",\"kind\":\"text\",\"at\":{\"x\":0,\"y\":0}}]}"),
+         {}},
         {"a list", QStringLiteral("[1,2]"), {}},
         {"items not a list", QStringLiteral("{\"items\":{}}"), {}},
         {"broken", QStringLiteral("{\"items\":["), {}},

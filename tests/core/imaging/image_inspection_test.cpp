@@ -26,8 +26,14 @@ QByteArray smallImage(const char *format)
     return encoded(image, format);
 }
 
-QByteArray le16(int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); }
-QByteArray le32(quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
+QByteArray le16(int v)
+{
+    return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF));
+}
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xFFFF)) + le16(int(v >> 16));
+}
 
 // A little-endian TIFF structure: IFD0 with an optional DateTime (306) and a pointer to an EXIF
 // directory holding optional 36867 and 36868.
@@ -77,7 +83,7 @@ QByteArray jpegWithExif(const QByteArray &tiff)
     const QByteArray jpeg = smallImage("jpeg");
     const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
     const QByteArray app1 = QByteArray::fromHex("ffe1") + QByteArray(1, char(((body.size() + 2) >> 8) & 0xFF))
-                            + QByteArray(1, char((body.size() + 2) & 0xFF)) + body;
+        + QByteArray(1, char((body.size() + 2) & 0xFF)) + body;
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
@@ -148,8 +154,7 @@ TEST(ImageInspection, ParseExifDate)
         std::optional<QString> text;
         std::optional<QDateTime> expected;
     } cases[] = {
-        {"colons", QStringLiteral("2020:02:29 23:59:59"),
-         QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59), Qt::LocalTime)},
+        {"colons", QStringLiteral("2020:02:29 23:59:59"), QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59), Qt::LocalTime)},
         {"dashes and T, trailing text", QStringLiteral(" 2021-07-04T01:02:03+04:30"),
          QDateTime(QDate(2021, 7, 4), QTime(1, 2, 3), Qt::LocalTime)},
         {"rollover refused", QStringLiteral("2021:02:31 10:00:00"), std::nullopt},

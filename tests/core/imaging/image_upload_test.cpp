@@ -49,20 +49,20 @@ QImage decode(const QByteArray &bytes)
 }
 
 // The smallest GIF: one transparent pixel (Qt writes no GIF of its own).
-const QByteArray kTinyGif = bytesOf({0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                     0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
-                                     0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02,
-                                     0x44, 0x01, 0x00, 0x3B});
+const QByteArray kTinyGif =
+    bytesOf({0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+             0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+             0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
 
 // A JPEG with an APP1 Exif segment right after SOI carrying only the orientation tag.
 QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
 {
-    const QByteArray payload = QByteArray("Exif\0\0", 6) +
-                               bytesOf({'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, // TIFF header, IFD at 8
-                                        0x00, 0x01,                                   // one entry
-                                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, // orientation, SHORT, 1
-                                        0x00, orientation, 0x00, 0x00,               // value
-                                        0x00, 0x00, 0x00, 0x00});                     // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6)
+        + bytesOf({'M',  'M',         0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, // TIFF header, IFD at 8
+                   0x00, 0x01, // one entry
+                   0x01, 0x12,        0x00, 0x03, 0x00, 0x00, 0x00, 0x01, // orientation, SHORT, 1
+                   0x00, orientation, 0x00, 0x00, // value
+                   0x00, 0x00,        0x00, 0x00}); // no next IFD
     const int length = int(payload.size()) + 2;
     return jpeg.left(2) + bytesOf({0xFF, 0xE1, length >> 8, length & 0xFF}) + payload + jpeg.mid(2);
 }
@@ -78,7 +78,10 @@ quint32 crc32(const QByteArray &data)
     return ~crc;
 }
 
-QByteArray be32(quint32 v) { return bytesOf({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)}); }
+QByteArray be32(quint32 v)
+{
+    return bytesOf({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
+}
 
 QByteArray pngChunk(const QByteArray &typeAndData)
 {
@@ -89,8 +92,8 @@ QByteArray pngChunk(const QByteArray &typeAndData)
 QByteArray pngHeaderClaiming(quint32 width, quint32 height)
 {
     const QByteArray ihdr = QByteArray("IHDR") + be32(width) + be32(height) + bytesOf({8, 6, 0, 0, 0});
-    return bytesOf({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}) + pngChunk(ihdr) +
-           pngChunk(QByteArray("IDAT") + bytesOf({0x78, 0x9C, 0x03, 0x00})) + pngChunk(QByteArray("IEND"));
+    return bytesOf({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}) + pngChunk(ihdr)
+        + pngChunk(QByteArray("IDAT") + bytesOf({0x78, 0x9C, 0x03, 0x00})) + pngChunk(QByteArray("IEND"));
 }
 
 } // namespace
@@ -108,7 +111,7 @@ TEST(ImageMimeFor, NamesTheTypeBySignature)
         {QByteArray("GIF89a"), "image/gif"},
         {QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
         {QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), "image/jpeg"}, // RIFF but not WebP
-        {QByteArray("RIFF\x10\0\0\0WEB", 11), "image/jpeg"},      // WebP mark cut short
+        {QByteArray("RIFF\x10\0\0\0WEB", 11), "image/jpeg"}, // WebP mark cut short
         {QByteArray("BM"), "image/bmp"},
         {bytesOf({0x49, 0x49, 0x2A, 0x00}), "image/tiff"},
         {bytesOf({0x4D, 0x4D, 0x00, 0x2A}), "image/tiff"},
@@ -131,9 +134,12 @@ TEST(ImageUpload, EveryReadableFormatIsSniffedAndBecomesJpeg)
         const char *mime;
     };
     const Case cases[] = {
-        {encode(image, "png"), "image/png"},   {encode(image, "jpeg"), "image/jpeg"},
-        {kTinyGif, "image/gif"},               {encode(image, "webp"), "image/webp"},
-        {encode(image, "bmp"), "image/bmp"},   {encode(image, "tiff"), "image/tiff"},
+        {encode(image, "png"), "image/png"},
+        {encode(image, "jpeg"), "image/jpeg"},
+        {kTinyGif, "image/gif"},
+        {encode(image, "webp"), "image/webp"},
+        {encode(image, "bmp"), "image/bmp"},
+        {encode(image, "tiff"), "image/tiff"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mime);
@@ -156,11 +162,12 @@ TEST(ImageUpload, LongerSideIsBoundedKeepingTheAspectRatio)
         {{4000, 3000}, 1600, {1600, 1200}}, {{3000, 4000}, 1600, {1200, 1600}},
         {{2000, 2000}, 1600, {1600, 1600}}, {{800, 600}, 1024, {800, 600}},
         {{1025, 3}, 1024, {1024, 3}},       {{3, 2000}, 1000, {2, 1000}}, // 1.5 rounds away from zero
-        {{5000, 2}, 100, {100, 1}},         // a sliver never loses its last row
+        {{5000, 2}, 100, {100, 1}}, // a sliver never loses its last row
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.in.width()) + "x" + std::to_string(c.in.height()));
-        const ImageReencodeResult result = reencodeImage(encode(solid(c.in.width(), c.in.height()), "png"), c.maxDimension);
+        const ImageReencodeResult result =
+            reencodeImage(encode(solid(c.in.width(), c.in.height()), "png"), c.maxDimension);
         ASSERT_TRUE(result.bytes.has_value()) << result.error.toStdString();
         EXPECT_EQ(decode(*result.bytes).size(), c.out);
     }

@@ -12,18 +12,12 @@ namespace {
 QString typeName(RadiographType t)
 {
     switch (t) {
-    case RadiographType::periapical:
-        return QStringLiteral("periapical");
-    case RadiographType::bitewing:
-        return QStringLiteral("bitewing");
-    case RadiographType::panoramic:
-        return QStringLiteral("panoramic");
-    case RadiographType::cbct:
-        return QStringLiteral("cbct");
-    case RadiographType::intraoralPhoto:
-        return QStringLiteral("intraoralPhoto");
-    case RadiographType::other:
-        break;
+    case RadiographType::periapical: return QStringLiteral("periapical");
+    case RadiographType::bitewing: return QStringLiteral("bitewing");
+    case RadiographType::panoramic: return QStringLiteral("panoramic");
+    case RadiographType::cbct: return QStringLiteral("cbct");
+    case RadiographType::intraoralPhoto: return QStringLiteral("intraoralPhoto");
+    case RadiographType::other: break;
     }
     return QStringLiteral("other");
 }
@@ -43,7 +37,10 @@ TEST(MountTemplates, CatalogueMatchesTheGoldenFile)
 {
     QStringList lines;
     for (const MountTemplate &t : mountTemplates()) {
-        lines << QStringLiteral("template %1 | %2 | %3 | %4x%5").arg(t.id, t.name(false), t.name(true)).arg(t.columns).arg(t.rows);
+        lines << QStringLiteral("template %1 | %2 | %3 | %4x%5")
+                     .arg(t.id, t.name(false), t.name(true))
+                     .arg(t.columns)
+                     .arg(t.rows);
         for (const MountSlot &s : t.slotList)
             lines << QStringLiteral("  slot %1 | %2,%3 | %4 | %5 | %6 | %7")
                          .arg(s.index)
@@ -111,7 +108,8 @@ TEST(MountTemplates, LayoutHeightsAndFilmRectangles)
 TEST(MountTemplates, AutoFillByTeethTypeAndOrder)
 {
     const MountTemplate bw4 = *mountTemplateById(QStringLiteral("bw4"));
-    EXPECT_EQ(autoFillMount(bw4, {}, {film("b", RadiographType::bitewing, "16, 46", 1)}), (MountSlots{{0, QStringLiteral("b")}}));
+    EXPECT_EQ(autoFillMount(bw4, {}, {film("b", RadiographType::bitewing, "16, 46", 1)}),
+              (MountSlots{{0, QStringLiteral("b")}}));
     EXPECT_TRUE(autoFillMount(bw4, {}, {film("p", RadiographType::periapical, "16, 46", 1)}).isEmpty());
 
     struct Case {
@@ -120,14 +118,19 @@ TEST(MountTemplates, AutoFillByTeethTypeAndOrder)
         QString winner; // of slot 0 of bw4 (teeth 18 17 16 48 47 46)
     } cases[] = {
         // equal score 2/6: the one whose teeth all lie in the slot wins
-        {"full beats partial", {film("partial", RadiographType::bitewing, "18 17 15", 9), film("full", RadiographType::bitewing, "18 17", 1)},
+        {"full beats partial",
+         {film("partial", RadiographType::bitewing, "18 17 15", 9), film("full", RadiographType::bitewing, "18 17", 1)},
          QStringLiteral("full")},
         // both partial at 2/7: more matches first
-        {"more matches", {film("two", RadiographType::bitewing, "18 17 11", 9), film("three", RadiographType::bitewing, "18 17 16 11 12 13 14", 1)},
+        {"more matches",
+         {film("two", RadiographType::bitewing, "18 17 11", 9),
+          film("three", RadiographType::bitewing, "18 17 16 11 12 13 14", 1)},
          QStringLiteral("three")},
-        {"newer film", {film("old", RadiographType::bitewing, "18 17", 1), film("new", RadiographType::bitewing, "47 46", 5)},
+        {"newer film",
+         {film("old", RadiographType::bitewing, "18 17", 1), film("new", RadiographType::bitewing, "47 46", 5)},
          QStringLiteral("new")},
-        {"same date: lower id", {film("zz", RadiographType::bitewing, "18 17", 3), film("aa", RadiographType::bitewing, "47 46", 3)},
+        {"same date: lower id",
+         {film("zz", RadiographType::bitewing, "18 17", 3), film("aa", RadiographType::bitewing, "47 46", 3)},
          QStringLiteral("aa")},
     };
     for (const Case &c : cases)
@@ -140,12 +143,14 @@ TEST(MountTemplates, AutoFillByTeethTypeAndOrder)
     // free slots take the newest unplaced film of any type; the panoramic slot only a panoramic film
     const MountTemplate free4 = *mountTemplateById(QStringLiteral("free4"));
     EXPECT_EQ(autoFillMount(free4, {{0, QStringLiteral("x")}},
-                            {film("x", RadiographType::cbct, nullptr, 1), film("y", RadiographType::intraoralPhoto, nullptr, 2),
+                            {film("x", RadiographType::cbct, nullptr, 1),
+                             film("y", RadiographType::intraoralPhoto, nullptr, 2),
                              film("z", RadiographType::periapical, "11", 3)}),
               (MountSlots{{1, QStringLiteral("z")}, {2, QStringLiteral("y")}}));
     const MountTemplate pano = *mountTemplateById(QStringLiteral("pano"));
     EXPECT_TRUE(autoFillMount(pano, {}, {film("p", RadiographType::periapical, nullptr, 1)}).isEmpty());
-    EXPECT_EQ(autoFillMount(pano, {}, {film("q", RadiographType::panoramic, nullptr, 1)}), (MountSlots{{0, QStringLiteral("q")}}));
+    EXPECT_EQ(autoFillMount(pano, {}, {film("q", RadiographType::panoramic, nullptr, 1)}),
+              (MountSlots{{0, QStringLiteral("q")}}));
 
     // a film placed elsewhere is not placed twice; a deleted film no longer holds its slot
     const QList<Radiograph> live{film("b", RadiographType::bitewing, "16, 46", 1)};
@@ -156,7 +161,11 @@ TEST(MountTemplates, AutoFillByTeethTypeAndOrder)
 TEST(MountTemplates, CaptureSequenceWalksEmptySlots)
 {
     const MountTemplate bw2 = *mountTemplateById(QStringLiteral("bw2"));
-    CaptureSequence seq{QStringLiteral("m"), QStringLiteral("Bitewings (2)"), bw2, {{0, QStringLiteral("gone")}}, {},
+    CaptureSequence seq{QStringLiteral("m"),
+                        QStringLiteral("Bitewings (2)"),
+                        bw2,
+                        {{0, QStringLiteral("gone")}},
+                        {},
                         QSet<QString>{QStringLiteral("kept")}};
     EXPECT_EQ(seq.total(), 2);
     EXPECT_EQ(seq.filled(), 0); // the deleted film does not count
@@ -179,7 +188,8 @@ TEST(ToothList, ParsesInEitherSystem)
     EXPECT_EQ(parseToothList(QStringLiteral("3 a"), S::universal), (QList<int>{16, 55}));
     EXPECT_EQ(parseToothList(QStringLiteral("32؛ T"), S::universal), (QList<int>{48, 85}));
     EXPECT_TRUE(parseToothList(QStringLiteral("99 x")).isEmpty());
-    EXPECT_EQ(invalidToothTokens(QStringLiteral("99 x 11 99")), (QStringList{QStringLiteral("99"), QStringLiteral("x"), QStringLiteral("99")}));
+    EXPECT_EQ(invalidToothTokens(QStringLiteral("99 x 11 99")),
+              (QStringList{QStringLiteral("99"), QStringLiteral("x"), QStringLiteral("99")}));
     EXPECT_EQ(toothTokenToFdi(QStringLiteral(" #21 ")), 21);
     EXPECT_EQ(toothTokenToFdi(QStringLiteral("33"), S::universal), std::nullopt);
     EXPECT_EQ(normalizeToothList(QStringLiteral("17,16 17")), QStringLiteral("17, 16"));

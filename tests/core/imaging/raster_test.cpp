@@ -183,8 +183,8 @@ TEST(Raster, HistogramCountsLuma)
 {
     auto r = rgbaOf(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
     const auto h = r->histogram();
-    EXPECT_EQ(h[76], 1u);  // 299 × 255 / 1000
-    EXPECT_EQ(h[29], 1u);  // 114 × 255 / 1000
+    EXPECT_EQ(h[76], 1u); // 299 × 255 / 1000
+    EXPECT_EQ(h[29], 1u); // 114 × 255 / 1000
 }
 
 TEST(ImageCodec, DecodesSixteenBitGreyEightBitGreyAndFirstFrames)
@@ -216,9 +216,14 @@ TEST(ImageCodec, DecodesSixteenBitGreyEightBitGreyAndFirstFrames)
 TEST(ImageCodec, AnimatedGifGivesItsFirstFrame)
 {
     // 1 × 1, two frames over a two-colour palette: index 0 (red), then index 1 (blue)
-    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000" "ff0000" "0000ff"
-                                               "2c000000000100010000" "0202440100"
-                                               "2c000000000100010000" "02024c0100" "3b");
+    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000"
+                                               "ff0000"
+                                               "0000ff"
+                                               "2c000000000100010000"
+                                               "0202440100"
+                                               "2c000000000100010000"
+                                               "02024c0100"
+                                               "3b");
     auto r = decodeRaster(gif);
     ASSERT_TRUE(r);
     EXPECT_EQ(bytesOf(r), (std::vector<int>{255, 0, 0, 255}));

@@ -48,7 +48,8 @@ TEST(OrderedJson, EscapesTextLikeJson)
 
 TEST(OrderedJson, ParsesKeepingOrderAndNumberKinds)
 {
-    const QString text = QStringLiteral(R"( {"b": 1, "a": [1.0, 2, -3e2, "\u00e9\ud83d\ude00"], "c": {"y": null, "x": false}} )");
+    const QString text =
+        QStringLiteral(R"( {"b": 1, "a": [1.0, 2, -3e2, "\u00e9\ud83d\ude00"], "c": {"y": null, "x": false}} )");
     const auto v = json::parse(text);
     ASSERT_TRUE(v && v->isObject());
     const json::Object &o = v->toObject();
@@ -66,8 +67,8 @@ TEST(OrderedJson, ParsesKeepingOrderAndNumberKinds)
 
 TEST(OrderedJson, MalformedTextIsRefusedWithAReason)
 {
-    const char *bad[] = {"", "{", "{\"a\":}", "[1,]", "{\"a\" 1}", "01", "1.", "\"open", "{} x", "tru", "\"\\x\"",
-                         "{'a':1}", "[1 2]", "\"tab\there\""};
+    const char *bad[] = {"",       "{",    "{\"a\":}", "[1,]",    "{\"a\" 1}", "01",    "1.",
+                         "\"open", "{} x", "tru",      "\"\\x\"", "{'a':1}",   "[1 2]", "\"tab\there\""};
     for (const char *text : bad) {
         QString error;
         EXPECT_FALSE(json::parse(QString::fromUtf8(text), &error)) << text;

@@ -12,7 +12,7 @@ TEST(LocaleCubit, FirstStateAndChoiceFromPreferences)
 {
     const struct {
         const char *what;
-        QJsonValue appLocale;     // undefined: absent
+        QJsonValue appLocale; // undefined: absent
         QJsonValue clinicDefault; // undefined: absent
         const char *expected;
         bool chosen;

@@ -84,8 +84,9 @@ TEST_F(CrashReporterTest, CachedSwitchesOffKeepItStopped)
 TEST_F(CrashReporterTest, RemoteConfigStartsStopsAndCaches)
 {
     start();
-    test::run(CrashReporter::applyRemoteConfig({{QStringLiteral("sentry_dsn"), QStringLiteral("  ") + kDsn + QStringLiteral(" ")},
-                                               {QStringLiteral("crash_sessions_enabled"), QStringLiteral("False")}}));
+    test::run(CrashReporter::applyRemoteConfig(
+        {{QStringLiteral("sentry_dsn"), QStringLiteral("  ") + kDsn + QStringLiteral(" ")},
+         {QStringLiteral("crash_sessions_enabled"), QStringLiteral("False")}}));
     EXPECT_TRUE(CrashReporter::isRunning());
     EXPECT_EQ(prefs->cachedDsn(), kDsn);
     EXPECT_FALSE(prefs->cachedSessions());

@@ -65,8 +65,8 @@ private:
                 host = line.mid(5).trimmed();
         buffer_.clear();
         const QByteArray body = host + " via " + name_.toUtf8();
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -99,7 +99,8 @@ protected:
 
     QUrl backendUrl(const QString &scheme = QStringLiteral("https")) const
     {
-        return QUrl(scheme + QStringLiteral("://localhost:") + QString::number(backend.port()) + QStringLiteral("/rest/v1/x"));
+        return QUrl(scheme + QStringLiteral("://localhost:") + QString::number(backend.port())
+                    + QStringLiteral("/rest/v1/x"));
     }
 
     QString peerName(const std::unique_ptr<QTcpSocket> &socket) const
@@ -139,7 +140,8 @@ TEST_F(BackupTlsRouteTest, InstallNeedsAHostOtherThanTheBackupAndAConfiguredEndp
 
     const auto env = BackupTlsSettings::fromEnvironment(
         {{QStringLiteral("ORVIK_BACKUP_TLS_HOST"), QStringLiteral(" backup.example ")},
-         {QStringLiteral("ORVIK_BACKUP_TLS_CA"), QStringLiteral("-----BEGIN CERTIFICATE-----\\nAAAA\\n-----END CERTIFICATE-----")}});
+         {QStringLiteral("ORVIK_BACKUP_TLS_CA"),
+          QStringLiteral("-----BEGIN CERTIFICATE-----\\nAAAA\\n-----END CERTIFICATE-----")}});
     EXPECT_EQ(env.backupHost, QStringLiteral("backup.example"));
     EXPECT_TRUE(env.trustAnchorPem.contains("\nAAAA\n"));
 }
@@ -255,7 +257,8 @@ TEST_F(BackupTlsRouteTest, TheBackupTrustsOnlyItsAnchorAndItsName)
     EXPECT_EQ(peerName(test::run(route.connect(url))), QStringLiteral("127.0.0.1"));
     const auto anchors = route.backupContext().caCertificates();
     ASSERT_EQ(anchors.size(), 1);
-    EXPECT_EQ(anchors.first().subjectInfo(QSslCertificate::CommonName).value(0), QStringLiteral("Orvik Test Backup Anchor"));
+    EXPECT_EQ(anchors.first().subjectInfo(QSslCertificate::CommonName).value(0),
+              QStringLiteral("Orvik Test Backup Anchor"));
 }
 
 TEST_F(BackupTlsRouteTest, CancellingDropsTheAttempt)

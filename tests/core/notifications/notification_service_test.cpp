@@ -49,7 +49,8 @@ protected:
                 if (describerFails)
                     throw std::runtime_error("catalogue not ready");
                 co_return ReminderNotificationText{QStringLiteral("Recall due"), r.note,
-                                                   QStringLiteral("/patients/") + r.patientId + QStringLiteral("/reminders"),
+                                                   QStringLiteral("/patients/") + r.patientId
+                                                       + QStringLiteral("/reminders"),
                                                    QStringLiteral("Reminders")};
             },
             clock);
@@ -194,7 +195,8 @@ TEST_F(NotificationServiceTest, TapsWithARouteReachTheRouting)
 {
     init();
     std::vector<std::optional<QString>> seen;
-    auto sub = NotificationRouting::pending().changes().listen([&](const std::optional<QString> &v) { seen.push_back(v); });
+    auto sub =
+        NotificationRouting::pending().changes().listen([&](const std::optional<QString> &v) { seen.push_back(v); });
     facility->tap(QStringLiteral("patients/p1")); // not a route
     facility->tap(std::nullopt);
     EXPECT_FALSE(NotificationRouting::pending().value());
@@ -242,10 +244,10 @@ TEST(ReminderNotificationId, IsTheLow30BitsOfTheOneAtATimeHashOfTheId)
         QString id;
         int expected;
     } cases[] = {
-        {"ascii, high bits set", QStringLiteral("a"), 170824770},           // hash 0xCA2E9442
-        {"short id", QStringLiteral("r1"), 400273231},                      // hash 0x57DBAF4F
+        {"ascii, high bits set", QStringLiteral("a"), 170824770}, // hash 0xCA2E9442
+        {"short id", QStringLiteral("r1"), 400273231}, // hash 0x57DBAF4F
         {"uuid", QStringLiteral("6f1c2b9e-3d4a-4c1b-9e2f-0a1b2c3d4e5f"), 141818817}, // hash 0xC873FBC1
-        {"persian code units", QStringLiteral("یادآوری-۱"), 234128574},   // hash 0x0DF484BE
+        {"persian code units", QStringLiteral("یادآوری-۱"), 234128574}, // hash 0x0DF484BE
         {"empty: a hash of 0 becomes 1", QString(), 1},
     };
     for (const auto &c : cases)

@@ -62,8 +62,12 @@ TEST(RedirectGuard, StepsInOrder)
         const char *expected; // nullptr: stay
     } cases[] = {
         {"no language: anywhere", [](FakeInputs &i) { i.languageChosen = false; }, "/patients/p-1", "/language"},
-        {"no language: the page stays", [](FakeInputs &i) { i.languageChosen = false; i.loggedIn = false; }, "/language",
-         nullptr},
+        {"no language: the page stays",
+         [](FakeInputs &i) {
+             i.languageChosen = false;
+             i.loggedIn = false;
+         },
+         "/language", nullptr},
         {"language chosen: its page leads on", [](FakeInputs &) {}, "/language", "/login"},
         {"update required: anywhere", [](FakeInputs &i) { i.updateRequired = true; }, "/home", "/update-required"},
         {"update required: the page stays", [](FakeInputs &i) { i.updateRequired = true; }, "/update-required", nullptr},
@@ -73,7 +77,8 @@ TEST(RedirectGuard, StepsInOrder)
         {"signed out: the sign-in page", [](FakeInputs &i) { i.loggedIn = false; }, "/login", nullptr},
         {"signed out: e-mail confirmation", [](FakeInputs &i) { i.loggedIn = false; }, "/email-confirmation", nullptr},
         {"signed out: forgot password", [](FakeInputs &i) { i.loggedIn = false; }, "/forgot-password?email=a", nullptr},
-        {"signed out: the gate pages are not open", [](FakeInputs &i) { i.loggedIn = false; }, "/device-blocked", "/login"},
+        {"signed out: the gate pages are not open", [](FakeInputs &i) { i.loggedIn = false; }, "/device-blocked",
+         "/login"},
         {"device denied: home too", [](FakeInputs &i) { i.deviceDenied = true; }, "/home", "/device-blocked"},
         {"device denied: the gate page stays", [](FakeInputs &i) { i.deviceDenied = true; }, "/device-blocked", nullptr},
         {"device allowed again", [](FakeInputs &) {}, "/device-blocked", "/home"},
@@ -82,15 +87,18 @@ TEST(RedirectGuard, StepsInOrder)
         {"wipe retried fine", [](FakeInputs &) {}, "/device-not-ready", "/home"},
         {"no owner registered: judged later", [](FakeInputs &i) { i.ownerRegistered = false; }, "/device-not-ready",
          nullptr},
-        {"pending clinic: home", [](FakeInputs &i) { i.realClinic = false; i.wipeFailed = true; }, "/home",
-         "/onboarding/create-clinic"},
+        {"pending clinic: home",
+         [](FakeInputs &i) {
+             i.realClinic = false;
+             i.wipeFailed = true;
+         },
+         "/home", "/onboarding/create-clinic"},
         {"pending clinic: device-not-ready", [](FakeInputs &i) { i.realClinic = false; }, "/device-not-ready",
          "/onboarding/create-clinic"},
-        {"pending clinic: create-clinic stays", [](FakeInputs &i) { i.realClinic = false; }, "/onboarding/create-clinic",
-         nullptr},
+        {"pending clinic: create-clinic stays", [](FakeInputs &i) { i.realClinic = false; },
+         "/onboarding/create-clinic", nullptr},
         {"password must change: anywhere", [](FakeInputs &i) { i.mustChange = true; }, "/home", "/change-password"},
-        {"password must change: the page stands", [](FakeInputs &i) { i.mustChange = true; }, "/change-password",
-         nullptr},
+        {"password must change: the page stands", [](FakeInputs &i) { i.mustChange = true; }, "/change-password", nullptr},
         {"password must change, no clinic: the page stands",
          [](FakeInputs &i) {
              i.mustChange = true;
@@ -109,7 +117,11 @@ TEST(RedirectGuard, StepsInOrder)
         {"wizard pending", [](FakeInputs &i) { i.wizardDone = false; }, "/patients", "/onboarding/setup"},
         {"wizard pending: its page and below stay", [](FakeInputs &i) { i.wizardDone = false; }, "/onboarding/setup/2",
          nullptr},
-        {"wizard pending, settings not arrived", [](FakeInputs &i) { i.wizardDone = false; i.settingsKnown = false; },
+        {"wizard pending, settings not arrived",
+         [](FakeInputs &i) {
+             i.wizardDone = false;
+             i.settingsKnown = false;
+         },
          "/patients", nullptr},
         {"wizard pending, receptionist",
          [](FakeInputs &i) {
@@ -146,8 +158,9 @@ TEST(RedirectGuard, AsksOnlyWhatItsStepsReach)
 
     FakeInputs owner;
     redirect(owner, "/home");
-    EXPECT_EQ(owner.asked, (QStringList{"language", "update", "login", "device", "session", "owner", "ensureFor",
-                                        "password", "settings", "wizard", "access"}));
+    EXPECT_EQ(owner.asked,
+              (QStringList{"language", "update", "login", "device", "session", "owner", "ensureFor", "password",
+                           "settings", "wizard", "access"}));
 }
 
 TEST(RedirectGuard, NavigationFollowsTheChainToItsEnd)

@@ -10,9 +10,15 @@ using namespace orvik;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-int sign(int r) { return (r > 0) - (r < 0); }
+int sign(int r)
+{
+    return (r > 0) - (r < 0);
+}
 
 } // namespace
 
@@ -60,9 +66,9 @@ TEST(NormalizeSearchText, KeepsWhatTheSearchKeyDoesNotFold)
 TEST(CollationKey, SortsNamesInPersianAlphabeticalOrder)
 {
     const QStringList expected = {
-        u("12"),    u("Amir"),   u("bahar"), u("ءلا"),  u("آرش"),  u("ابراهیم"), u("بابک"), u("پرویز"),
-        u("تینا"),  u("جواد"),   u("چنگیز"), u("زهرا"), u("ژاله"), u("سارا"),   u("کاوه"), u("گلاره"),
-        u("لیلا"),  u("هادی"),   u("یاسمن"),
+        u("12"),    u("Amir"),  u("bahar"), u("ءلا"),   u("آرش"),   u("ابراهیم"), u("بابک"),
+        u("پرویز"), u("تینا"),  u("جواد"),  u("چنگیز"), u("زهرا"),  u("ژاله"),    u("سارا"),
+        u("کاوه"),  u("گلاره"), u("لیلا"),  u("هادی"),  u("یاسمن"),
     };
     QStringList shuffled = expected;
     std::reverse(shuffled.begin(), shuffled.end());
@@ -79,21 +85,16 @@ TEST(CollationKey, FoldsVariantsCaseAndPaddingButKeepsAlefMaddaApart)
         int sign;
     };
     const Case cases[] = {
-        {"علي", "علی", 0},          // Arabic ي sorts with the Persian ی
-        {"كاظم", "کاظم", 0},
-        {"فاطمة", "فاطمه", 0},      // ة folds for sorting
-        {"ٱمید", "امید", 0},
-        {"مُحَمَّد", "محمد", 0},
-        {"می\u200Cنا", "مینا", 0},   // joiners ignored
-        {"  Sara  ", "sara", 0},    // trimmed and lower-cased
-        {"SARA", "sara", 0},
-        {"آرش", "ارش", -1},         // آ has its own place, before ا
-        {"ءلا", "آرش", -1},
-        {"ب", "پ", -1}, {"پ", "ت", -1}, {"ز", "ژ", -1}, {"ژ", "س", -1}, {"ک", "گ", -1}, {"گ", "ل", -1},
-        {"و", "ه", -1}, {"ه", "ی", -1},
-        {"Zoe", "آرش", -1},         // Latin before Persian
-        {"9", "a", -1},
-        {"a b", "ab", -1},          // the sort key keeps white space
+        {"علي", "علی", 0}, // Arabic ي sorts with the Persian ی
+        {"كاظم", "کاظم", 0},     {"فاطمة", "فاطمه", 0}, // ة folds for sorting
+        {"ٱمید", "امید", 0},     {"مُحَمَّد", "محمد", 0},   {"می\u200Cنا", "مینا", 0}, // joiners ignored
+        {"  Sara  ", "sara", 0}, // trimmed and lower-cased
+        {"SARA", "sara", 0},     {"آرش", "ارش", -1}, // آ has its own place, before ا
+        {"ءلا", "آرش", -1},      {"ب", "پ", -1},        {"پ", "ت", -1},
+        {"ز", "ژ", -1},          {"ژ", "س", -1},        {"ک", "گ", -1},
+        {"گ", "ل", -1},          {"و", "ه", -1},        {"ه", "ی", -1},
+        {"Zoe", "آرش", -1}, // Latin before Persian
+        {"9", "a", -1},          {"a b", "ab", -1}, // the sort key keeps white space
     };
     for (const auto &c : cases) {
         EXPECT_EQ(sign(compareCollated(u(c.a), u(c.b))), c.sign) << c.a << " vs " << c.b;

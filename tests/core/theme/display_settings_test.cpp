@@ -52,21 +52,17 @@ TEST(ThemeCubit, ReadsTheDevicePreferences)
         {"first start", [](PreferencesStore &) {}, ThemeMode::system, 1.0, true},
         {"dark", [](PreferencesStore &p) { p.setString("app_theme_mode", "dark"); }, ThemeMode::dark, 1.0, true},
         {"light", [](PreferencesStore &p) { p.setString("app_theme_mode", "light"); }, ThemeMode::light, 1.0, true},
-        {"other case", [](PreferencesStore &p) { p.setString("app_theme_mode", "Dark"); }, ThemeMode::system, 1.0,
-         true},
-        {"another version's scale", [](PreferencesStore &p) { p.setDouble("app_text_scale", 1.07); },
-         ThemeMode::system, 1.07, true},
+        {"other case", [](PreferencesStore &p) { p.setString("app_theme_mode", "Dark"); }, ThemeMode::system, 1.0, true},
+        {"another version's scale", [](PreferencesStore &p) { p.setDouble("app_text_scale", 1.07); }, ThemeMode::system,
+         1.07, true},
         {"glass unwanted", [](PreferencesStore &p) { p.setBool("app_glass_enabled", false); }, ThemeMode::system, 1.0,
          false},
         // a damaged scale reads as 1.0
-        {"scale too large", [](PreferencesStore &p) { p.setDouble("app_text_scale", 40); }, ThemeMode::system, 1.0,
-         true},
-        {"scale too small", [](PreferencesStore &p) { p.setDouble("app_text_scale", 0.1); }, ThemeMode::system, 1.0,
-         true},
+        {"scale too large", [](PreferencesStore &p) { p.setDouble("app_text_scale", 40); }, ThemeMode::system, 1.0, true},
+        {"scale too small", [](PreferencesStore &p) { p.setDouble("app_text_scale", 0.1); }, ThemeMode::system, 1.0, true},
         {"scale not a number", [nan](PreferencesStore &p) { p.setDouble("app_text_scale", nan); }, ThemeMode::system,
          1.0, true},
-        {"scale as text", [](PreferencesStore &p) { p.setString("app_text_scale", "1.3"); }, ThemeMode::system, 1.0,
-         true},
+        {"scale as text", [](PreferencesStore &p) { p.setString("app_text_scale", "1.3"); }, ThemeMode::system, 1.0, true},
         {"old keys are not read", [](PreferencesStore &p) { p.setString("display_theme_mode", "dark"); },
          ThemeMode::system, 1.0, true},
     };
@@ -197,11 +193,16 @@ TEST(WindowSizeClass, ClassesByWidth)
         double width;
         WindowSizeClass expected;
     } rows[] = {
-        {0, WindowSizeClass::compact},          {599.9, WindowSizeClass::compact},
-        {600, WindowSizeClass::medium},         {839.9, WindowSizeClass::medium},
-        {840, WindowSizeClass::expanded},       {1199.9, WindowSizeClass::expanded},
-        {1200, WindowSizeClass::large},         {1599.9, WindowSizeClass::large},
-        {1600, WindowSizeClass::extraLarge},    {std::numeric_limits<double>::quiet_NaN(), WindowSizeClass::extraLarge},
+        {0, WindowSizeClass::compact},
+        {599.9, WindowSizeClass::compact},
+        {600, WindowSizeClass::medium},
+        {839.9, WindowSizeClass::medium},
+        {840, WindowSizeClass::expanded},
+        {1199.9, WindowSizeClass::expanded},
+        {1200, WindowSizeClass::large},
+        {1599.9, WindowSizeClass::large},
+        {1600, WindowSizeClass::extraLarge},
+        {std::numeric_limits<double>::quiet_NaN(), WindowSizeClass::extraLarge},
         {std::numeric_limits<double>::infinity(), WindowSizeClass::extraLarge},
     };
     for (const auto &row : rows) {
@@ -219,9 +220,8 @@ TEST(WindowSizeClass, ColumnsForAWidth)
         double width, minTile;
         int maxColumns, expected;
     } rows[] = {
-        {1000, 360, 4, 2}, {2000, 360, 4, 4}, {300, 360, 4, 1},  {inf, 360, 4, 1},
-        {0, 360, 4, 1},    {-5, 360, 4, 1},   {1080, 360, 4, 3}, {1079.9, 360, 4, 2},
-        {640, 320, 2, 2},  {639, 320, 2, 1},  {5000, 320, 2, 2},
+        {1000, 360, 4, 2}, {2000, 360, 4, 4},   {300, 360, 4, 1}, {inf, 360, 4, 1}, {0, 360, 4, 1},    {-5, 360, 4, 1},
+        {1080, 360, 4, 3}, {1079.9, 360, 4, 2}, {640, 320, 2, 2}, {639, 320, 2, 1}, {5000, 320, 2, 2},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.width);

@@ -11,7 +11,10 @@ using namespace orvik;
 
 namespace {
 
-QString hex(const QColor &c) { return QString::number(c.rgba(), 16).toUpper().rightJustified(8, QLatin1Char('0')); }
+QString hex(const QColor &c)
+{
+    return QString::number(c.rgba(), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
 
 QColor roleOf(const RudodazaColors &p, const char *name)
 {
@@ -37,15 +40,18 @@ TEST(RudodazaColors, BasePalettesHoldTheirTableValues)
         const char *argb;
     };
     const Row rows[] = {
-        {"light", "canvas", "FFF6F4EE"},    {"light", "surface", "FFFFFFFF"},    {"light", "inkSoft", "9E16211E"},
-        {"light", "brand", "FF12564A"},     {"light", "brandDeep", "FF0E4438"},  {"light", "hairline", "FFF5F1E6"},
+        {"light", "canvas", "FFF6F4EE"},     {"light", "surface", "FFFFFFFF"},
+        {"light", "inkSoft", "9E16211E"},    {"light", "brand", "FF12564A"},
+        {"light", "brandDeep", "FF0E4438"},  {"light", "hairline", "FFF5F1E6"},
         {"light", "outlinedBg", "00000000"}, {"light", "agingD90plus", "FFC2410C"},
-        {"dark", "canvas", "FF101C17"},     {"dark", "surface", "FF16211E"},     {"dark", "ink", "FFF6F4EE"},
-        {"dark", "brand", "FF8FD0BC"},      {"dark", "brandTint", "1A12564A"},   {"dark", "onBrand", "FF101C17"},
-        {"dark", "border", "1FF6F4EE"},     {"dark", "alertInk", "FFC2410C"},    {"dark", "bookedBg", "FFDFEAE2"},
-        {"lightbox", "canvas", "FF000000"}, {"lightbox", "surface", "FF1A1A1A"}, {"lightbox", "surfaceSunken", "FF000000"},
-        {"lightbox", "railBg", "FF000000"}, {"lightbox", "briefBg", "FF000000"}, {"lightbox", "ink", "FFF6F4EE"},
-        {"lightbox", "brand", "FF8FD0BC"},
+        {"dark", "canvas", "FF101C17"},      {"dark", "surface", "FF16211E"},
+        {"dark", "ink", "FFF6F4EE"},         {"dark", "brand", "FF8FD0BC"},
+        {"dark", "brandTint", "1A12564A"},   {"dark", "onBrand", "FF101C17"},
+        {"dark", "border", "1FF6F4EE"},      {"dark", "alertInk", "FFC2410C"},
+        {"dark", "bookedBg", "FFDFEAE2"},    {"lightbox", "canvas", "FF000000"},
+        {"lightbox", "surface", "FF1A1A1A"}, {"lightbox", "surfaceSunken", "FF000000"},
+        {"lightbox", "railBg", "FF000000"},  {"lightbox", "briefBg", "FF000000"},
+        {"lightbox", "ink", "FFF6F4EE"},     {"lightbox", "brand", "FF8FD0BC"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.palette) + " " + row.role);

@@ -44,7 +44,7 @@ TEST(RudodazaText, TheScaleInEnglishAndPersian)
         bool italic;
     };
     const Row english[] = {
-        {"wordmark", "SchibstedGrotesk", 16, 700, false}, {"display", "Newsreader", 34, 400, false},
+        {"wordmark", "SchibstedGrotesk", 16, 700, false},  {"display", "Newsreader", 34, 400, false},
         {"displayItalic", "Newsreader", 34, 400, true},    {"headlineItalic", "Newsreader", 28, 400, true},
         {"title", "Newsreader", 28, 500, false},           {"eyebrow", "JetBrainsMono", 10, 500, false},
         {"heading", "SchibstedGrotesk", 15, 700, false},   {"figure", "JetBrainsMono", 23, 600, false},

@@ -86,7 +86,7 @@ TEST(Jalali, LeapYearsAndMonthLengths)
     const struct {
         int year;
         bool leap;
-    } years[] = {{1395, true}, {1398, false}, {1399, true}, {1400, false}, {1402, false},
+    } years[] = {{1395, true}, {1398, false}, {1399, true},  {1400, false}, {1402, false},
                  {1403, true}, {1404, false}, {1407, false}, {1408, true}};
     for (const auto &c : years) {
         EXPECT_EQ(isJalaliLeapYear(c.year), c.leap) << c.year;
@@ -156,7 +156,7 @@ TEST(Jalali, MonthGridAndWeekRow)
     EXPECT_EQ(week.first().date, QDate(2024, 3, 16));
     EXPECT_EQ(week.last().date, QDate(2024, 3, 22));
     EXPECT_FALSE(week[0].inMonth); // 26 Esfand 1402
-    EXPECT_TRUE(week[4].inMonth);  // 1 Farvardin 1403
+    EXPECT_TRUE(week[4].inMonth); // 1 Farvardin 1403
 }
 
 TEST(AppDate, AgeAndPlausibleBirthDates)

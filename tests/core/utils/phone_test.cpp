@@ -56,15 +56,15 @@ TEST(Phone, DisplayGrouping)
         {u"00989123456789", true, u"+98 912 345 6789"},
         {u"+982112345678", true, u"+98 21 1234 5678"},
         {u"+12125550123", true, u"+1 212 555 0123"},
-        {u"+11125550123", true, u"+11125550123"},     // not a NANP number
-        {u"+4930123456", true, u"+4930123456"},       // any other country as given
-        {u"0912-345-6789", true, u"0912 345 6789"},   // same group sizes
-        {u"0912 3456 789", true, u"0912 3456 789"},   // the user's own grouping differs
-        {u"09123456789", false, u"09123456789"},      // national numbers need the flag
+        {u"+11125550123", true, u"+11125550123"}, // not a NANP number
+        {u"+4930123456", true, u"+4930123456"}, // any other country as given
+        {u"0912-345-6789", true, u"0912 345 6789"}, // same group sizes
+        {u"0912 3456 789", true, u"0912 3456 789"}, // the user's own grouping differs
+        {u"09123456789", false, u"09123456789"}, // national numbers need the flag
         {u"+989123456789", false, u"+98 912 345 6789"},
         {u"۰۹۱۲۳۴۵۶۷۸۹", true, u"0912 345 6789"},
         {u"call me", true, u"call me"},
-        {u"+980123456789", true, u"+980123456789"},   // neither mobile nor landline
+        {u"+980123456789", true, u"+980123456789"}, // neither mobile nor landline
     };
     for (const auto &row : rows) {
         const QString text = QString::fromUtf16(row.text);

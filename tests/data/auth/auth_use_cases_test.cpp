@@ -49,17 +49,20 @@ TEST(AuthUseCases, TheRegistryEntriesForwardToTheRegisteredRepository)
     test::run(sl().get<ResendEmailCodeUseCase>()->call(QStringLiteral("a@x.io")));
     test::run(sl().get<VerifyEmailUseCase>()->call(QStringLiteral("a@x.io"), QStringLiteral("123456")));
     test::run(sl().get<SendPasswordResetUseCase>()->call(QStringLiteral("a@x.io")));
-    test::run(sl().get<ResetPasswordUseCase>()->call(QStringLiteral("a@x.io"), QStringLiteral("123456"), QStringLiteral("newpw1")));
-    test::run(sl().get<ResetWithRecoveryCodeUseCase>()->call(QStringLiteral("bob"), QStringLiteral("RC"), QStringLiteral("newpass12")));
+    test::run(sl().get<ResetPasswordUseCase>()->call(QStringLiteral("a@x.io"), QStringLiteral("123456"),
+                                                     QStringLiteral("newpw1")));
+    test::run(sl().get<ResetWithRecoveryCodeUseCase>()->call(QStringLiteral("bob"), QStringLiteral("RC"),
+                                                             QStringLiteral("newpass12")));
     test::run(sl().get<ChangeOwnPasswordUseCase>()->call(QStringLiteral("newpass12")));
     test::run(sl().get<LogoutUseCase>()->call());
     auth->current = auth->user;
     const auto found = test::run(sl().get<CheckAuthUseCase>()->call());
 
-    EXPECT_EQ(auth->calls, (QStringList{"login|alice| pw ", "signUp|a@x.io|secret|A", "resendEmailCode|a@x.io",
-                                        "verifyEmailCode|a@x.io|123456", "sendPasswordResetCode|a@x.io",
-                                        "resetPassword|a@x.io|123456|newpw1", "resetWithRecoveryCode|bob|RC|newpass12",
-                                        "changeOwnPassword|newpass12", "logout", "getCurrentUser"}));
+    EXPECT_EQ(auth->calls,
+              (QStringList{"login|alice| pw ", "signUp|a@x.io|secret|A", "resendEmailCode|a@x.io",
+                           "verifyEmailCode|a@x.io|123456", "sendPasswordResetCode|a@x.io",
+                           "resetPassword|a@x.io|123456|newpw1", "resetWithRecoveryCode|bob|RC|newpass12",
+                           "changeOwnPassword|newpass12", "logout", "getCurrentUser"}));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->id, QStringLiteral("user-1"));
 

@@ -62,7 +62,8 @@ TEST(DaroIdentity, AddressesAndEmptyInputPassTrimmedWithoutTouchingTheCache)
     DaroIdentityStrategy strategy(prefs, dir.resolver());
     AppLogger::resetForTests();
 
-    EXPECT_EQ(test::run(strategy.toAuthEmail(QStringLiteral("  Sara.R@Example.COM "))), QStringLiteral("Sara.R@Example.COM"));
+    EXPECT_EQ(test::run(strategy.toAuthEmail(QStringLiteral("  Sara.R@Example.COM "))),
+              QStringLiteral("Sara.R@Example.COM"));
     EXPECT_EQ(test::run(strategy.toAuthEmail(QStringLiteral("   "))), QString());
     EXPECT_TRUE(dir.asked.isEmpty());
     EXPECT_EQ(prefs->getString(DaroIdentityStrategy::kCacheKey), QStringLiteral("not json"));
@@ -75,8 +76,8 @@ TEST(DaroIdentity, StoredCacheCornerCases)
         const char *name;
         QString stored;
         QString typed;
-        bool resolves;        // whether the server is asked
-        QString storedAfter;  // the preference afterwards
+        bool resolves; // whether the server is asked
+        QString storedAfter; // the preference afterwards
         bool logsHydrateSkip;
     };
     const QString fresh = QStringLiteral("fresh@members.orvik.local");
@@ -106,7 +107,8 @@ TEST(DaroIdentity, StoredCacheCornerCases)
         EXPECT_EQ(dir.asked.size(), c.resolves ? 1 : 0);
         EXPECT_EQ(email, c.resolves ? fresh : QStringLiteral("kept@members.orvik.local"));
         EXPECT_EQ(prefs->getString(DaroIdentityStrategy::kCacheKey), c.storedAfter);
-        EXPECT_EQ(logText().contains(QStringLiteral("[ORVIK/DaroIdentity]")) && logText().contains(QStringLiteral("username cache hydrate skipped: ")),
+        EXPECT_EQ(logText().contains(QStringLiteral("[ORVIK/DaroIdentity]"))
+                      && logText().contains(QStringLiteral("username cache hydrate skipped: ")),
                   c.logsHydrateSkip);
     }
 }

@@ -39,7 +39,7 @@ public:
         bool fail = false;
     };
 
-    explicit ScriptedSource(Clock &clock) : clock_(clock) {}
+    explicit ScriptedSource(Clock &clock) : clock_(clock) { }
 
     QCoro::Task<std::optional<DeviceVerdict>> checkIn(std::optional<QJsonObject> facts) override
     {
@@ -123,16 +123,18 @@ TEST(DeviceVerdictTest, FollowsThisDevicesRow)
         DeviceWaitReason wait;
     };
     auto row = [](QJsonValue revoked, QJsonValue blocked, QJsonValue reason) {
-        return QJsonObject{{QStringLiteral("revoked"), revoked}, {QStringLiteral("blocked"), blocked},
+        return QJsonObject{{QStringLiteral("revoked"), revoked},
+                           {QStringLiteral("blocked"), blocked},
                            {QStringLiteral("blocked_reason"), reason}};
     };
     const std::vector<Case> cases{
         {"no row", std::nullopt, DeviceStatus::unknown, DeviceWaitReason::none},
         {"revoked wins over blocked", row(true, true, QStringLiteral("awaiting_approval")), DeviceStatus::revoked,
          DeviceWaitReason::none},
-        {"awaiting approval, reason trimmed", row(false, true, QStringLiteral(" awaiting_approval ")), DeviceStatus::blocked,
-         DeviceWaitReason::approval},
-        {"blocked for another reason", row(false, true, QStringLiteral("lost")), DeviceStatus::blocked, DeviceWaitReason::none},
+        {"awaiting approval, reason trimmed", row(false, true, QStringLiteral(" awaiting_approval ")),
+         DeviceStatus::blocked, DeviceWaitReason::approval},
+        {"blocked for another reason", row(false, true, QStringLiteral("lost")), DeviceStatus::blocked,
+         DeviceWaitReason::none},
         {"blocked without reason", row(false, true, QJsonValue()), DeviceStatus::blocked, DeviceWaitReason::none},
         {"neither", row(false, false, QJsonValue()), DeviceStatus::ok, DeviceWaitReason::none},
         {"local row flags as 0/1", row(0, 1, QStringLiteral("awaiting_approval")), DeviceStatus::blocked,
@@ -149,7 +151,8 @@ TEST(DeviceVerdictTest, FollowsThisDevicesRow)
 
 TEST(DeviceVerdictTest, KeptFormRoundTripsAndRejectsWhatIsNotAVerdict)
 {
-    const auto v = verdictOf(QStringLiteral("c1"), QStringLiteral("u1"), DeviceStatus::blocked, 5, DeviceWaitReason::approval);
+    const auto v =
+        verdictOf(QStringLiteral("c1"), QStringLiteral("u1"), DeviceStatus::blocked, 5, DeviceWaitReason::approval);
     EXPECT_EQ(DeviceVerdict::fromJson(v.toJson()), v);
     const auto empty = verdictOf(QString(), QString(), DeviceStatus::ok, 0);
     EXPECT_EQ(DeviceVerdict::fromJson(empty.toJson()), empty);
@@ -240,8 +243,10 @@ TEST_F(DeviceGateTest, AnAnswerWithoutClinicOrUserEndsTheWait)
 TEST_F(DeviceGateTest, ARemovedDeviceMustHearARealAnswerInThisRunAndMayNotWriteMeanwhile)
 {
     signIn(QStringLiteral("c1"), QStringLiteral("u1"));
-    prefs->setString(kKept, QString::fromUtf8(QJsonDocument(verdictOf(QStringLiteral("c1"), QStringLiteral("u1"),
-                                                                       DeviceStatus::revoked).toJson()).toJson()));
+    prefs->setString(
+        kKept,
+        QString::fromUtf8(
+            QJsonDocument(verdictOf(QStringLiteral("c1"), QStringLiteral("u1"), DeviceStatus::revoked).toJson()).toJson()));
     test::run(gate.load());
     ASSERT_TRUE(gate.verdict());
     EXPECT_FALSE(gate.verdictIsFresh()); // kept from the last run

@@ -24,7 +24,7 @@ DeviceVerdict verdictOf(const QString &clinic, const QString &user, DeviceStatus
 
 // The four steps, each recording its call; any of them may be told to fail.
 struct RecordedSteps {
-    explicit RecordedSteps(FakeClock &fakeClock) : clock(fakeClock) {}
+    explicit RecordedSteps(FakeClock &fakeClock) : clock(fakeClock) { }
 
     DeviceRemoval::Steps steps()
     {
@@ -91,7 +91,8 @@ TEST(DeviceRemovalTest, DueOnlyForAFreshRevokedVerdictOfThisClinicUserAndOwner)
         {"kept from the last run", c1, false, c1, revoked, u1, false},
         {"no verdict", c1, true, c1, std::nullopt, u1, false},
         {"blocked, not revoked", c1, true, c1, verdictOf(c1, u1, DeviceStatus::blocked), u1, false},
-        {"verdict for another clinic", c1, true, c1, verdictOf(QStringLiteral("c2"), u1, DeviceStatus::revoked), u1, false},
+        {"verdict for another clinic", c1, true, c1, verdictOf(QStringLiteral("c2"), u1, DeviceStatus::revoked), u1,
+         false},
         {"verdict without clinic", c1, true, c1, verdictOf(QString(), u1, DeviceStatus::revoked), u1, false},
         {"another user", c1, true, c1, revoked, QStringLiteral("u2"), false},
         {"local data of another clinic", c1, true, QStringLiteral("c2"), revoked, u1, false},
@@ -108,8 +109,9 @@ TEST(DeviceRemovalTest, RunsPushWipeNoticeAndSignOutInThatOrder)
     FakeClock clock;
     RecordedSteps r(clock);
     EXPECT_EQ(test::run(DeviceRemoval::run(r.steps())), DeviceRemovalOutcome::signedOut);
-    EXPECT_EQ(r.calls, (QStringList{QStringLiteral("push"), QStringLiteral("wipe"), QStringLiteral("notice"),
-                                    QStringLiteral("signOut")}));
+    EXPECT_EQ(r.calls,
+              (QStringList{QStringLiteral("push"), QStringLiteral("wipe"), QStringLiteral("notice"),
+                           QStringLiteral("signOut")}));
     EXPECT_FALSE(test::loggedText().contains(QStringLiteral("[ORVIK/DeviceRemoval]")));
 }
 
@@ -125,7 +127,8 @@ TEST(DeviceRemovalTest, AHangingPushIsLeftBehindAfterTwentySeconds)
     clock.advance(1ms);
     EXPECT_EQ(test::run(std::move(running)), DeviceRemovalOutcome::signedOut);
     EXPECT_EQ(r.calls.size(), 4);
-    EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"), QStringLiteral("last push still running after 20 s")));
+    EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"),
+                             QStringLiteral("last push still running after 20 s")));
 }
 
 TEST(DeviceRemovalTest, AFailedPushNoticeOrSignOutDoesNotStopTheRemoval)
@@ -137,8 +140,10 @@ TEST(DeviceRemovalTest, AFailedPushNoticeOrSignOutDoesNotStopTheRemoval)
     r.signOutFails = true;
     EXPECT_EQ(test::run(DeviceRemoval::run(r.steps())), DeviceRemovalOutcome::signedOut);
     EXPECT_EQ(r.calls.size(), 4);
-    EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"), QStringLiteral("last push failed (SocketException)")));
-    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("DeviceRemoval"), QStringLiteral("removed device: sign-out failed")));
+    EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"),
+                             QStringLiteral("last push failed (SocketException)")));
+    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("DeviceRemoval"),
+                             QStringLiteral("removed device: sign-out failed")));
 }
 
 TEST(DeviceRemovalTest, AFailedWipeSignsNobodyOut)

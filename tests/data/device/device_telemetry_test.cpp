@@ -20,8 +20,9 @@ TEST(DeviceTelemetryTest, FactsCarryAHashedMachineIdNeverTheRawOne)
     const auto facts = DeviceTelemetry::factsOf(QStringLiteral("dev-1"), machine + "\n", QStringLiteral("windows"),
                                                 QStringLiteral("1.4.0"), QStringLiteral("daro"));
     ASSERT_TRUE(facts);
-    EXPECT_EQ(facts->keys(), (QStringList{QStringLiteral("app_version"), QStringLiteral("device_id"), QStringLiteral("hw_id"),
-                                          QStringLiteral("platform"), QStringLiteral("region")}));
+    EXPECT_EQ(facts->keys(),
+              (QStringList{QStringLiteral("app_version"), QStringLiteral("device_id"), QStringLiteral("hw_id"),
+                           QStringLiteral("platform"), QStringLiteral("region")}));
     const QString hwId = facts->value(QStringLiteral("hw_id")).toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(hwId).hasMatch()) << hwId.toStdString();
     EXPECT_FALSE(hwId.contains(QString::fromLatin1(machine)));
@@ -34,7 +35,8 @@ TEST(DeviceTelemetryTest, FactsCarryAHashedMachineIdNeverTheRawOne)
                                                QStringLiteral("daro"));
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->contains(QStringLiteral("hw_id")));
-    EXPECT_FALSE(DeviceTelemetry::factsOf(QStringLiteral("dev-1"), machine, QStringLiteral("haiku"), QString(), QString()));
+    EXPECT_FALSE(
+        DeviceTelemetry::factsOf(QStringLiteral("dev-1"), machine, QStringLiteral("haiku"), QString(), QString()));
 }
 
 TEST(DeviceTelemetryTest, BuildReportsThisInstallation)
@@ -50,7 +52,8 @@ TEST(DeviceTelemetryTest, BuildReportsThisInstallation)
 
 TEST(DeviceCheckInTest, RequestNamesTheDeviceAndTheSessionsClinic)
 {
-    const QJsonObject facts{{QStringLiteral("device_id"), QStringLiteral("dev-1")}, {QStringLiteral("platform"), QStringLiteral("linux")},
+    const QJsonObject facts{{QStringLiteral("device_id"), QStringLiteral("dev-1")},
+                            {QStringLiteral("platform"), QStringLiteral("linux")},
                             {QStringLiteral("clinic_id"), QStringLiteral("spoofed")}};
     const QJsonObject body = DeviceCheckIn::requestOf(facts, QStringLiteral("dev-2"), QStringLiteral("c1"));
     EXPECT_EQ(body.value(QStringLiteral("device_id")).toString(), QStringLiteral("dev-1"));
@@ -59,7 +62,8 @@ TEST(DeviceCheckInTest, RequestNamesTheDeviceAndTheSessionsClinic)
 
     // without facts (or with an empty id) the device still names itself
     EXPECT_EQ(DeviceCheckIn::requestOf(std::nullopt, QStringLiteral("dev-2"), QStringLiteral("c1")),
-              (QJsonObject{{QStringLiteral("device_id"), QStringLiteral("dev-2")}, {QStringLiteral("clinic_id"), QStringLiteral("c1")}}));
+              (QJsonObject{{QStringLiteral("device_id"), QStringLiteral("dev-2")},
+                           {QStringLiteral("clinic_id"), QStringLiteral("c1")}}));
     EXPECT_EQ(DeviceCheckIn::requestOf(QJsonObject{{QStringLiteral("device_id"), QString()}}, QStringLiteral("dev-2"),
                                        QStringLiteral("c1"))
                   .value(QStringLiteral("device_id")),

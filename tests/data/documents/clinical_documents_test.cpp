@@ -67,8 +67,8 @@ TEST(ClinicalPdfFrame, WithoutNameAndLogoTheDocumentStartsWithItsTitle)
     w.config.apply(row);
     const auto labels = clinical_pdf::Labels::of(false);
     pdf::Section s = clinical_pdf::page(false);
-    s.content = {w.clinical._header("", "Tooth Chart Report", "Sara Ahmadi", false, labels, std::nullopt),
-                 text("body"), vspace(20), clinical_pdf::footer(labels)};
+    s.content = {w.clinical._header("", "Tooth Chart Report", "Sara Ahmadi", false, labels, std::nullopt), text("body"),
+                 vspace(20), clinical_pdf::footer(labels)};
     std::vector<pdf::Section> sections;
     sections.push_back(std::move(s));
     const test::PdfProbe pdf(renderPdf(clinical_pdf::document("frame", std::move(sections))), "frame-no-letterhead");
@@ -91,7 +91,8 @@ TEST(ClinicalPdfFrame, LogoStandsAtTheStartEdgeInAThirtySixPointBox)
         const auto labels = clinical_pdf::Labels::of(fa);
         pdf::Section s = clinical_pdf::page(fa);
         // a wide logo: scaled into the 36 x 36 box, so 36 pt wide and 18 pt high
-        s.content = {w.clinical._header("Pelusan Dental", "Title", "Sara", fa, labels, pngOf(QSize(200, 100), logoColour))};
+        s.content = {
+            w.clinical._header("Pelusan Dental", "Title", "Sara", fa, labels, pngOf(QSize(200, 100), logoColour))};
         std::vector<pdf::Section> sections;
         sections.push_back(std::move(s));
         const test::PdfProbe pdf(renderPdf(clinical_pdf::document("logo", std::move(sections))),
@@ -101,8 +102,8 @@ TEST(ClinicalPdfFrame, LogoStandsAtTheStartEdgeInAThirtySixPointBox)
         int left = 10000, right = -1;
         // the writer may store the picture as JPEG: near the colour is the colour
         auto near = [&](QColor c) {
-            return qAbs(c.red() - logoColour.red()) < 16 && qAbs(c.green() - logoColour.green()) < 16 &&
-                   qAbs(c.blue() - logoColour.blue()) < 16;
+            return qAbs(c.red() - logoColour.red()) < 16 && qAbs(c.green() - logoColour.green()) < 16
+                && qAbs(c.blue() - logoColour.blue()) < 16;
         };
         for (int x = 0; x < page.width(); ++x)
             if (near(QColor(page.pixel(x, 28 + 18)))) {
@@ -146,7 +147,7 @@ struct OdontogramCase {
     QString name;
 };
 
-class OdontogramDocument : public ::testing::TestWithParam<OdontogramCase> {};
+class OdontogramDocument : public ::testing::TestWithParam<OdontogramCase> { };
 
 TEST_P(OdontogramDocument, ReadsBackAsLaidOut)
 {
@@ -183,10 +184,12 @@ TEST_P(OdontogramDocument, ReadsBackAsLaidOut)
     const QString page = pdf.foldedText(1);
     EXPECT_TRUE(page.contains("Pelusan Dental")) << "the letterhead's clinic name is on page 1";
     // poppler drops a letter of "یافته" (its medial teh), so the position check leaves that header out
-    const QStringList headers = c.fa ? QStringList{QStringLiteral("دندان"), QStringLiteral("سطح"), QStringLiteral("وضعیت")}
-                                     : QStringList{"Tooth", "Condition", "Surface", "Status"};
+    const QStringList headers = c.fa
+        ? QStringList{QStringLiteral("دندان"), QStringLiteral("سطح"), QStringLiteral("وضعیت")}
+        : QStringList{"Tooth", "Condition", "Surface", "Status"};
     if (c.fa) {
-        EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("یافه"))) << "the finding header, as poppler reads it";
+        EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("یافه")))
+            << "the finding header, as poppler reads it";
     }
     double lastLeft = -1;
     QString seen;
@@ -215,9 +218,9 @@ TEST_P(OdontogramDocument, ReadsBackAsLaidOut)
     EXPECT_EQ(QColor(image.pixel(inBand)), QColor(0xEE, 0xEE, 0xEE));
     bool barFound = false;
     for (int y = 28; y < 140 && !barFound; ++y)
-        barFound = QColor(image.pixel(300, y)) == QColor(0x1E, 0x88, 0xE5) &&
-                   QColor(image.pixel(30, y)) == QColor(0x1E, 0x88, 0xE5) &&
-                   QColor(image.pixel(565, y)) == QColor(0x1E, 0x88, 0xE5);
+        barFound = QColor(image.pixel(300, y)) == QColor(0x1E, 0x88, 0xE5)
+            && QColor(image.pixel(30, y)) == QColor(0x1E, 0x88, 0xE5)
+            && QColor(image.pixel(565, y)) == QColor(0x1E, 0x88, 0xE5);
     EXPECT_TRUE(barFound) << "a bar in the brand colour across the width";
 }
 

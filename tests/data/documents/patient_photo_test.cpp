@@ -33,7 +33,8 @@ PatientPhoto photoOver(QList<PatientDocument> documents, bool readFails = false,
 
 TEST(PatientPhoto, WhichReferenceTheAvatarShows)
 {
-    const QList<PatientDocument> avatar = {document("x-ray", "https://s/x.png"), document("__avatar__", "https://s/a.png")};
+    const QList<PatientDocument> avatar = {document("x-ray", "https://s/x.png"),
+                                           document("__avatar__", "https://s/a.png")};
     struct Case {
         const char *name;
         QList<PatientDocument> documents;
@@ -43,10 +44,18 @@ TEST(PatientPhoto, WhichReferenceTheAvatarShows)
         {"the photo URL wins over the avatar document", avatar, false, "k", "https://s/p.png", "https://s/p.png"},
         {"then the photo key", avatar, false, "k", "", "k"},
         {"then the avatar document", avatar, false, std::nullopt, std::nullopt, "https://s/a.png"},
-        {"an avatar document without a URL gives nothing", {document("__avatar__", "")}, false, std::nullopt,
-         std::nullopt, std::nullopt},
-        {"a title that is not exactly the avatar's", {document("__Avatar__", "https://s/b.png")}, false, std::nullopt,
-         std::nullopt, std::nullopt},
+        {"an avatar document without a URL gives nothing",
+         {document("__avatar__", "")},
+         false,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {"a title that is not exactly the avatar's",
+         {document("__Avatar__", "https://s/b.png")},
+         false,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
         {"a failed read gives nothing", avatar, true, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {

@@ -30,7 +30,10 @@ Document oneSection(Elements content, bool rtl = false, RunningBlock footer = {}
     return d;
 }
 
-ElementPtr cell(const QString &t) { return text(t); }
+ElementPtr cell(const QString &t)
+{
+    return text(t);
+}
 
 TEST(PdfEngine, TableRepeatsItsHeaderOnEveryPageAndSplitsNoRow)
 {
@@ -130,7 +133,8 @@ TEST(PdfEngine, RowsMirrorInARightToLeftPageAndTablesDoNot)
         logo.border = 1;
         TableSpec spec;
         spec.rows = {{{cell("leftcell")}, {cell("rightcell")}}};
-        const Document d = oneSection({row({box(text("LOGO"), logo), hspace(10), expanded(text("NAME"))}), table(spec)}, c.rtl);
+        const Document d =
+            oneSection({row({box(text("LOGO"), logo), hspace(10), expanded(text("NAME"))}), table(spec)}, c.rtl);
         const test::PdfProbe pdf(renderPdf(d), c.rtl ? "engine-mirror-rtl" : "engine-mirror-ltr");
         const auto logoWord = pdf.find("LOGO"), name = pdf.find("NAME");
         ASSERT_EQ(logoWord.size(), 1);
@@ -173,11 +177,12 @@ TEST(PdfEngine, PersianTextIsShapedAndEmbedsOnlyTheDocumentFaces)
     EXPECT_EQ(names, (QStringList{"Vazirmatn-Bold", "Vazirmatn-Regular"}));
 
     const QString page = test::compactPdfText(pdf.text(1));
-    for (const QString &expected : {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("AB-12"),
-                                    QStringLiteral("گزارش چارت دندان"),
-                                    // poppler drops the meem of the meem-yeh ligature
-                                    QStringLiteral("روزی دو بار مصرف یشود")})
-        EXPECT_TRUE(page.contains(test::compactPdfText(expected))) << expected.toStdString() << " in " << page.toStdString();
+    for (const QString &expected :
+         {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("AB-12"), QStringLiteral("گزارش چارت دندان"),
+          // poppler drops the meem of the meem-yeh ligature
+          QStringLiteral("روزی دو بار مصرف یشود")})
+        EXPECT_TRUE(page.contains(test::compactPdfText(expected)))
+            << expected.toStdString() << " in " << page.toStdString();
     // the non-joiner keeps yeh final and sheen initial on its two sides (joined they would be medial)
     EXPECT_TRUE(pdf.text(1).contains(QStringLiteral("\uFBFD\uFEB7"))) << pdf.text(1).toStdString();
 }
@@ -196,7 +201,8 @@ TEST(PdfEngineBenchmark, DISABLED_TwoThousandRowTableAgainstPlainPainterText)
     TableSpec spec;
     spec.header = {{{text("Code")}, {text("Description")}, {text("Fee")}}};
     for (int i = 0; i < rows; ++i)
-        spec.rows.push_back({{text(QString::number(i))}, {text(QStringLiteral("Composite filling %1").arg(i))},
+        spec.rows.push_back({{text(QString::number(i))},
+                             {text(QStringLiteral("Composite filling %1").arg(i))},
                              {text(QStringLiteral("%1.00").arg(100 + i))}});
     Document d;
     d.theme = PdfFonts::theme();

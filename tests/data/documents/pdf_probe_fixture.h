@@ -152,8 +152,8 @@ public:
             if (!merged.isEmpty()) {
                 PdfWord &last = merged.last();
                 const bool sameLine = last.page == w.page && qAbs(last.box.top() - w.box.top()) < 1.0;
-                if (sameLine && isArabicScript(last.text) && isArabicScript(w.text) &&
-                    qAbs(w.box.left() - last.box.right()) < 1.5) {
+                if (sameLine && isArabicScript(last.text) && isArabicScript(w.text)
+                    && qAbs(w.box.left() - last.box.right()) < 1.5) {
                     last.text = w.text + last.text;
                     last.box = last.box.united(w.box);
                     continue;
@@ -178,9 +178,10 @@ public:
     QImage pageImage(int page, int dpi = 72) const
     {
         const QString prefix = testOutputDir() + QStringLiteral("/probe-%1").arg(QFileInfo(path_).completeBaseName());
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), QStringLiteral("-singlefile"), path_, prefix});
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                 QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+                 path_, prefix});
         return QImage(prefix + ".png");
     }
 

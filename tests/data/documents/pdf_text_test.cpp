@@ -140,7 +140,8 @@ TEST(PdfLetterhead, AnEmptyLetterheadTakesNoRoom)
     const pdf::LayoutContext ctx{&writer, PdfFonts::theme(), true};
     EXPECT_EQ(w.letterhead.block(std::nullopt, "  ", true)->layout(ctx, 500).height, 0);
     w.settle("", "021555");
-    EXPECT_GT(w.letterhead.block(std::nullopt, "", true)->layout(ctx, 500).height, 0) << "a phone alone is a letterhead";
+    EXPECT_GT(w.letterhead.block(std::nullopt, "", true)->layout(ctx, 500).height, 0)
+        << "a phone alone is a letterhead";
 }
 
 TEST(PdfFetchableUrl, OnlyHttpsOrLoopbackHttp)
@@ -149,10 +150,14 @@ TEST(PdfFetchableUrl, OnlyHttpsOrLoopbackHttp)
         const char *url;
         bool fetchable;
     } cases[] = {
-        {"https://cdn.example.com/a.png?sig=1", true}, {"http://127.0.0.1:8080/a.png", true},
-        {"http://localhost/a.png", true},             {"http://example.com/a.png", false},
-        {"file:///etc/passwd", false},                {"qrc:/assets/fonts/Vazirmatn-Bold.ttf", false},
-        {"data:image/png;base64,AAAA", false},         {"", false},
+        {"https://cdn.example.com/a.png?sig=1", true},
+        {"http://127.0.0.1:8080/a.png", true},
+        {"http://localhost/a.png", true},
+        {"http://example.com/a.png", false},
+        {"file:///etc/passwd", false},
+        {"qrc:/assets/fonts/Vazirmatn-Bold.ttf", false},
+        {"data:image/png;base64,AAAA", false},
+        {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isFetchableUrl(QUrl(QString::fromLatin1(c.url))), c.fetchable) << c.url;

@@ -75,8 +75,11 @@ TEST(TreatmentPlanPdf, TotalsSubtotalsAndAcceptanceLines)
          {"Visit 1", "Visit 2", "Subtotal: $140", "Total: $140", "Accepted: $0", "Declined: $200", "Undecided: $140"},
          {},
          1},
-        {"only undecided lines print no acceptance lines", {item(100, 1, 1), item(80, 1, 2)}, {"Total: $180"},
-         {"Accepted:", "Undecided:"}, 0},
+        {"only undecided lines print no acceptance lines",
+         {item(100, 1, 1), item(80, 1, 2)},
+         {"Total: $180"},
+         {"Accepted:", "Undecided:"},
+         0},
         {"no items", {}, {"Nothing recorded.", "Total: $0"}, {"Procedure"}, 0},
     };
     for (const Case &c : cases) {
@@ -111,11 +114,11 @@ TEST(TreatmentPlanPdf, PayerEstimates)
     input.estimates = {withLines, empty};
     const test::PdfProbe pdf = w.export_(input, "plan-estimates");
     const QString page = pdf.text(1);
-    for (const char *t : {"For the treatment still to do", "Insurance estimate — Tamin", "If billed to this insurer alone",
-                          "Insurer share: $70", "Patient share: $30", "Annual ceiling reached",
-                          "1 line is already on a claim to this insurer and is not in this estimate.",
-                          "Insurance estimate — Dana",
-                          "3 lines are already on a claim to this insurer and are not in this estimate."})
+    for (const char *t :
+         {"For the treatment still to do", "Insurance estimate — Tamin", "If billed to this insurer alone",
+          "Insurer share: $70", "Patient share: $30", "Annual ceiling reached",
+          "1 line is already on a claim to this insurer and is not in this estimate.", "Insurance estimate — Dana",
+          "3 lines are already on a claim to this insurer and are not in this estimate."})
         EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t << "\n" << page.toStdString();
     EXPECT_EQ(page.count("Insurer share"), 1) << "an estimate without lines prints no shares";
 }
@@ -131,7 +134,8 @@ TEST(TreatmentPlanPdf, PersianPlanWithTwoVisitsAndOnePicture)
     // in poppler's form: "ویزیت" loses its medial yeh, and the colon before an embedded amount comes after it
     for (const QString &expected : {QStringLiteral("وزیت ۱"), QStringLiteral("وزیت ۲"), QStringLiteral("جمع کل $۳۰۰ :"),
                                     QStringLiteral("جمع جزئی $۱۰۰ :"), QStringLiteral("بدون تصمیم $۲۰۰ :")})
-        EXPECT_TRUE(page.contains(test::compactPdfText(expected))) << expected.toStdString() << " in " << page.toStdString();
+        EXPECT_TRUE(page.contains(test::compactPdfText(expected)))
+            << expected.toStdString() << " in " << page.toStdString();
     // Procedure is the rightmost header
     const auto procedure = pdf.find(QStringLiteral("خدمت"));
     ASSERT_FALSE(procedure.isEmpty());

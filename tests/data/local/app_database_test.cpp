@@ -30,8 +30,8 @@ struct Recorder {
     Subscription sub;
     explicit Recorder(const Stream<T> &s)
     {
-        sub = s.listen([this](const T &v) { values.push_back(v); },
-                       [this](std::exception_ptr e) { errors.push_back(e); });
+        sub =
+            s.listen([this](const T &v) { values.push_back(v); }, [this](std::exception_ptr e) { errors.push_back(e); });
     }
 };
 
@@ -65,12 +65,15 @@ TEST(AppDatabase, WritesStoreTypedValuesAndReportRowsChanged)
 
     // a date-time before 1970 is truncated toward zero as well
     test::run(db->insert(noteInsert(QStringLiteral("old"), QStringLiteral("x"), at(-1500))));
-    EXPECT_EQ(test::run(db->query(QStringLiteral("SELECT written_at FROM notes WHERE id = 'old'"))).rows[0][0].toLongLong(), -1);
+    EXPECT_EQ(
+        test::run(db->query(QStringLiteral("SELECT written_at FROM notes WHERE id = 'old'"))).rows[0][0].toLongLong(),
+        -1);
 
     // insert-or-ignore keeps the stored row
     auto again = noteInsert(QStringLiteral("n1"), QStringLiteral("Other"), written);
     EXPECT_EQ(test::run(db->insertOrIgnore(again)), 0);
-    EXPECT_EQ(test::run(db->selectOne(notesTable(), QStringLiteral("id = ?"), {QStringLiteral("n1")}))->text(QStringLiteral("title")),
+    EXPECT_EQ(test::run(db->selectOne(notesTable(), QStringLiteral("id = ?"), {QStringLiteral("n1")}))
+                  ->text(QStringLiteral("title")),
               QStringLiteral("Recall"));
 
     // insert-or-update changes only the columns given
@@ -88,12 +91,15 @@ TEST(AppDatabase, WritesStoreTypedValuesAndReportRowsChanged)
     EXPECT_EQ(test::run(db->update(Companion::of(notesTable(), {{QStringLiteral("body"), hostile}}),
                                    QStringLiteral("id = ?"), {QStringLiteral("n2")})),
               1);
-    EXPECT_EQ(test::run(db->selectOne(notesTable(), QStringLiteral("id = ?"), {QStringLiteral("n2")}))->text(QStringLiteral("body")),
+    EXPECT_EQ(test::run(db->selectOne(notesTable(), QStringLiteral("id = ?"), {QStringLiteral("n2")}))
+                  ->text(QStringLiteral("body")),
               hostile);
     EXPECT_EQ(test::run(db->update(Companion::of(notesTable(), {{QStringLiteral("copies"), 1}}),
                                    QStringLiteral("id = ?"), {QStringLiteral("missing")})),
               0);
-    EXPECT_EQ(test::run(db->deleteWhere(notesTable(), QStringLiteral("id IN (?, ?)"), {QStringLiteral("n2"), QStringLiteral("old")})), 2);
+    EXPECT_EQ(test::run(db->deleteWhere(notesTable(), QStringLiteral("id IN (?, ?)"),
+                                        {QStringLiteral("n2"), QStringLiteral("old")})),
+              2);
     EXPECT_EQ(count(*db, QStringLiteral("notes")), 1);
 }
 
@@ -106,8 +112,9 @@ TEST(AppDatabase, InvalidSetFailsBeforeAnySqlRunsAndConstraintsStillHold)
     EXPECT_EQ(count(*db, QStringLiteral("notes")), 0);
 
     // the boolean CHECK stops a raw write of anything but 0 or 1
-    EXPECT_THROW(test::run(db->execute(QStringLiteral("INSERT INTO notes (id, title, pinned, written_at) VALUES ('a', 'b', 2, 0)"),
-                                       {}, {QStringLiteral("notes")})),
+    EXPECT_THROW(test::run(db->execute(
+                     QStringLiteral("INSERT INTO notes (id, title, pinned, written_at) VALUES ('a', 'b', 2, 0)"), {},
+                     {QStringLiteral("notes")})),
                  SqliteException);
     test::run(db->insert(noteInsert(QStringLiteral("n1"), QStringLiteral("T"), at(0))));
     EXPECT_THROW(test::run(db->insert(noteInsert(QStringLiteral("n1"), QStringLiteral("T"), at(0)))), SqliteException);
@@ -158,8 +165,9 @@ TEST(AppDatabase, TransactionCommitsTogetherAndRollsBackOnException)
     auto outside = readOutside();
     EXPECT_EQ(test::run(std::move(outside)), 9);
     test::run(std::move(running));
-    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("tx insert"), QStringLiteral("tx update"),
-                                           QStringLiteral("outside read")}));
+    EXPECT_EQ(order,
+              (std::vector<QString>{QStringLiteral("tx insert"), QStringLiteral("tx update"),
+                                    QStringLiteral("outside read")}));
 
     // a nested transaction joins the outer one and rolls back with it
     EXPECT_THROW(test::run(db->transaction([](SqlExecutor &tx) -> QCoro::Task<> {
@@ -179,8 +187,8 @@ TEST(WatchedQuery, EmitsFirstResultThenAfterCommitsToItsTablesOnly)
     test::run(db->insert(noteInsert(QStringLiteral("n1"), QStringLiteral("A"), at(0))));
 
     // the filter matches n1 only; a change to any row of the table still re-runs it
-    Recorder<std::vector<TableRow>> list(db->watchRows(notesTable(), QStringLiteral("title = ?"), {QStringLiteral("A")},
-                                                       QStringLiteral("id")));
+    Recorder<std::vector<TableRow>> list(
+        db->watchRows(notesTable(), QStringLiteral("title = ?"), {QStringLiteral("A")}, QStringLiteral("id")));
     Recorder<std::optional<TableRow>> single(db->watchRow(notesTable(), QStringLiteral("id = ?"), {QStringLiteral("n9")}));
     ASSERT_TRUE(test::waitUntil([&] { return list.values.size() == 1 && single.values.size() == 1; }));
     EXPECT_EQ(list.values[0].size(), 1u);

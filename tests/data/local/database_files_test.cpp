@@ -20,7 +20,10 @@ using namespace orvik::db;
 
 namespace {
 
-QString pathOf(const QString &name) { return QDir(test::testHome()).filePath(name); }
+QString pathOf(const QString &name)
+{
+    return QDir(test::testHome()).filePath(name);
+}
 
 std::shared_ptr<AppDatabase> openPlain(const QString &path)
 {
@@ -66,8 +69,9 @@ TEST(DatabaseFiles, ADatabaseWrittenClosedAndReopenedKeepsEveryCommittedRow)
     {
         auto db = openPlain(path);
         for (int i = 0; i < 40; ++i)
-            test::run(db->execute(QStringLiteral("INSERT INTO sync_checkpoints (remote_table, last_pulled_at) VALUES (?, ?)"),
-                                  {QStringLiteral("t%1").arg(i), qint64(i)}, {QStringLiteral("sync_checkpoints")}));
+            test::run(
+                db->execute(QStringLiteral("INSERT INTO sync_checkpoints (remote_table, last_pulled_at) VALUES (?, ?)"),
+                            {QStringLiteral("t%1").arg(i), qint64(i)}, {QStringLiteral("sync_checkpoints")}));
         std::function<QCoro::Task<>(SqlExecutor &)> body = [](SqlExecutor &tx) -> QCoro::Task<> {
             auto inserting = tx.execute(QStringLiteral("INSERT INTO sync_checkpoints (remote_table, last_pulled_at) "
                                                        "VALUES ('in-transaction', 1)"),

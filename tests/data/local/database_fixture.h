@@ -57,8 +57,8 @@ inline std::unique_ptr<db::AppDatabase> openLayerDatabase(const QString &path = 
 
 inline db::Companion noteInsert(const QString &id, const QString &title, const QDateTime &at)
 {
-    return db::Companion::of(notesTable(),
-                             {{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("written_at"), at}});
+    return db::Companion::of(
+        notesTable(), {{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("written_at"), at}});
 }
 
 inline db::Companion tagInsert(const QString &id, const QString &label)

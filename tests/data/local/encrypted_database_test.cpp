@@ -97,8 +97,8 @@ bool opensWith(const QString &path, const QString &passPhrase)
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     const QByteArray pragma = keyPragma(passPhrase).toUtf8();
-    const bool ok = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-                    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ok = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -179,8 +179,8 @@ TEST(EncryptedDatabase, FirstOpenStoresANewKeyBeforeTheFileAndTheNextOpenReusesI
     EXPECT_TRUE(logText().contains(QStringLiteral("cipher key: existing")));
     EXPECT_EQ(storage->inner.entries().value(kCipherKeyEntry), key) << "a stored key is never replaced";
     EXPECT_FALSE(logText().contains(key));
-    EXPECT_FALSE(QFile::exists(AppLogger::logFilePath().value_or(QString())) &&
-                 fileBytes(*AppLogger::logFilePath()).contains(key.toLatin1()));
+    EXPECT_FALSE(QFile::exists(AppLogger::logFilePath().value_or(QString()))
+                 && fileBytes(*AppLogger::logFilePath()).contains(key.toLatin1()));
 }
 
 TEST(EncryptedDatabase, StoredKeyIsTrimmedForThePassPhraseAndQuotesAreEscaped)

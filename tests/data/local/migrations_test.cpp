@@ -23,19 +23,56 @@ namespace {
 const std::map<QString, int> &createdAt()
 {
     static const std::map<QString, int> m{
-        {"patients", 1}, {"appointments", 1}, {"outbox_entries", 1}, {"sync_checkpoints", 1},
-        {"clinical_records", 2}, {"perio_exams", 2}, {"perio_measurements", 2}, {"treatment_plans", 4},
-        {"treatment_plan_items", 4}, {"prescriptions", 5}, {"lab_cases", 5}, {"ledger_entries", 5},
-        {"insurance_claims", 5}, {"radiographs", 6}, {"reminders", 7}, {"clinical_notes", 8}, {"consents", 9},
-        {"families", 10}, {"inventory_items", 11}, {"clinic_settings", 12}, {"audit_log", 13}, {"intake_forms", 14},
-        {"appointment_requests", 15}, {"patient_alerts", 16}, {"communication_log", 17}, {"rx_templates", 18},
-        {"patient_documents", 19}, {"providers", 24}, {"inventory_transactions", 25}, {"clinic_members", 27},
-        {"member_doctor_links", 27}, {"devices", 29}, {"claim_submissions", 31}, {"patient_tags", 41},
-        {"appointment_series", 42}, {"payment_requests", 44}, {"pending_intakes", 45}, {"dot_phrase_macros", 46},
-        {"pathology_cases", 47}, {"etiology_cases", 47}, {"treatment_materials", 53},
-        {"account_deletion_requests", 55}, {"form_templates", 57}, {"form_submissions", 57},
-        {"payer_contracts", 58}, {"patient_coverages", 58}, {"radiograph_mounts", 63}, {"clinic_roles", 65},
-        {"alerts", 68}, {"alert_receipts", 68},
+        {"patients", 1},
+        {"appointments", 1},
+        {"outbox_entries", 1},
+        {"sync_checkpoints", 1},
+        {"clinical_records", 2},
+        {"perio_exams", 2},
+        {"perio_measurements", 2},
+        {"treatment_plans", 4},
+        {"treatment_plan_items", 4},
+        {"prescriptions", 5},
+        {"lab_cases", 5},
+        {"ledger_entries", 5},
+        {"insurance_claims", 5},
+        {"radiographs", 6},
+        {"reminders", 7},
+        {"clinical_notes", 8},
+        {"consents", 9},
+        {"families", 10},
+        {"inventory_items", 11},
+        {"clinic_settings", 12},
+        {"audit_log", 13},
+        {"intake_forms", 14},
+        {"appointment_requests", 15},
+        {"patient_alerts", 16},
+        {"communication_log", 17},
+        {"rx_templates", 18},
+        {"patient_documents", 19},
+        {"providers", 24},
+        {"inventory_transactions", 25},
+        {"clinic_members", 27},
+        {"member_doctor_links", 27},
+        {"devices", 29},
+        {"claim_submissions", 31},
+        {"patient_tags", 41},
+        {"appointment_series", 42},
+        {"payment_requests", 44},
+        {"pending_intakes", 45},
+        {"dot_phrase_macros", 46},
+        {"pathology_cases", 47},
+        {"etiology_cases", 47},
+        {"treatment_materials", 53},
+        {"account_deletion_requests", 55},
+        {"form_templates", 57},
+        {"form_submissions", 57},
+        {"payer_contracts", 58},
+        {"patient_coverages", 58},
+        {"radiograph_mounts", 63},
+        {"clinic_roles", 65},
+        {"alerts", 68},
+        {"alert_receipts", 68},
     };
     return m;
 }
@@ -57,8 +94,10 @@ const std::vector<Added> &addedColumns()
         {23, "clinic_settings", {"day_start_hour", "day_end_hour"}},
         {24, "appointments", {"provider_id"}},
         {26, "insurance_claims", {"payer_name", "member_id", "date_of_service"}},
-        {29, "clinical_records", {"created_by"}}, {29, "perio_exams", {"created_by"}},
-        {29, "clinical_notes", {"created_by"}}, {29, "treatment_plans", {"created_by"}},
+        {29, "clinical_records", {"created_by"}},
+        {29, "perio_exams", {"created_by"}},
+        {29, "clinical_notes", {"created_by"}},
+        {29, "treatment_plans", {"created_by"}},
         {29, "prescriptions", {"created_by"}},
         {30, "clinic_members", {"display_name", "contact_phone"}},
         {31, "patients", {"telegram_handle"}},
@@ -143,7 +182,8 @@ void insertRow(SqliteConnection &c, const QString &table, const std::map<QString
     for (const auto &col : info.rows.rows) {
         const QString name = col[1].toString();
         if (col[3].toInt() == 1 && !col[4].isValid() && !row.count(name))
-            row[name] = col[2].toString() == QLatin1String("TEXT") ? QVariant(name + QStringLiteral("-v")) : QVariant(qint64(0));
+            row[name] = col[2].toString() == QLatin1String("TEXT") ? QVariant(name + QStringLiteral("-v"))
+                                                                   : QVariant(qint64(0));
     }
     QStringList names, marks;
     QVariantList args;
@@ -152,7 +192,9 @@ void insertRow(SqliteConnection &c, const QString &table, const std::map<QString
         marks << QStringLiteral("?");
         args << v;
     }
-    c.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), args);
+    c.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              args);
 }
 
 void openThroughTheApp(const QString &path)
@@ -205,9 +247,10 @@ TEST(SchemaUpgrade, EveryOlderVersionEndsWithTheSchemaOfANewDatabase)
 TEST(SchemaUpgrade, VisitStatusIsFilledFromTheLegacyStatusFromVersion34)
 {
     const std::vector<std::pair<QString, QString>> cases{
-        {"Completed", "completed"}, {"Cancelled", "cancelled"}, {"No-Show", "no_show"}, {"No Show", "no_show"},
-        {"Arrived", "arrived"}, {"Seated", "in_chair"}, {"Confirmed", "confirmed"}, {"Checked Out", "checked_out"},
-        {"Checked-Out", "checked_out"}, {"completed", "scheduled"}, {"SEATED", "scheduled"}, {"Scheduled", "scheduled"},
+        {"Completed", "completed"},   {"Cancelled", "cancelled"},     {"No-Show", "no_show"},
+        {"No Show", "no_show"},       {"Arrived", "arrived"},         {"Seated", "in_chair"},
+        {"Confirmed", "confirmed"},   {"Checked Out", "checked_out"}, {"Checked-Out", "checked_out"},
+        {"completed", "scheduled"},   {"SEATED", "scheduled"},        {"Scheduled", "scheduled"},
         {"Rescheduled", "scheduled"},
     };
     const QString path = pathFor(QStringLiteral("v34.db"));
@@ -252,8 +295,10 @@ TEST(SchemaUpgrade, EstablishedDateIsFilledForCompletedRecordsFromVersion72)
         // the old table has no established_at yet; r8's comes from an interrupted earlier upgrade
         for (const auto &k : cases)
             insertRow(c, QStringLiteral("clinical_records"),
-                      {{"id", QString::fromLatin1(k.id)}, {"status", QString::fromLatin1(k.status)},
-                       {"date_recorded", k.recorded}, {"updated_at", k.updated}});
+                      {{"id", QString::fromLatin1(k.id)},
+                       {"status", QString::fromLatin1(k.status)},
+                       {"date_recorded", k.recorded},
+                       {"updated_at", k.updated}});
         addColumnIfMissing(c, QStringLiteral("clinical_records"), QStringLiteral("established_at"));
         c.execute(QStringLiteral("UPDATE clinical_records SET established_at = 150 WHERE id = 'r8'"));
     });
@@ -272,15 +317,16 @@ TEST(SchemaUpgrade, CheckpointsOfTablesThatGainedColumnsAreReset)
         QStringList kept;
     };
     const Case cases[] = {
-        {74, {"lab:patients", "patients"}},               // steps 75 and 78 both run
-        {75, {"lab:patients", "patients", "reminders"}},  // only step 78 resets
+        {74, {"lab:patients", "patients"}}, // steps 75 and 78 both run
+        {75, {"lab:patients", "patients", "reminders"}}, // only step 78 resets
         {77, {"lab:patients", "patients", "reminders"}},
     };
     for (const auto &k : cases) {
         const QString path = pathFor(QStringLiteral("cp%1.db").arg(k.version));
         buildOld(path, k.version, [](SqliteConnection &c) {
             for (const char *key : {"patients", "reminders", "devices", "lab:patients"})
-                c.execute(QStringLiteral("INSERT INTO sync_checkpoints VALUES (?, 1767225600)"), {QString::fromLatin1(key)});
+                c.execute(QStringLiteral("INSERT INTO sync_checkpoints VALUES (?, 1767225600)"),
+                          {QString::fromLatin1(key)});
         });
         openThroughTheApp(path);
         auto c = SqliteConnection::open(path);
@@ -297,9 +343,11 @@ TEST(SchemaUpgrade, RunningTheUpgradeAgainChangesNothing)
 {
     const QString path = pathFor(QStringLiteral("again.db"));
     buildOld(path, 34, [](SqliteConnection &c) {
-        insertRow(c, QStringLiteral("appointments"), {{"id", QStringLiteral("a1")}, {"status", QStringLiteral("Seated")}});
-        insertRow(c, QStringLiteral("clinical_records"), {{"id", QStringLiteral("r1")}, {"status", QStringLiteral("done")},
-                                                          {"date_recorded", 1}, {"updated_at", 5}});
+        insertRow(c, QStringLiteral("appointments"),
+                  {{"id", QStringLiteral("a1")}, {"status", QStringLiteral("Seated")}});
+        insertRow(
+            c, QStringLiteral("clinical_records"),
+            {{"id", QStringLiteral("r1")}, {"status", QStringLiteral("done")}, {"date_recorded", 1}, {"updated_at", 5}});
         c.execute(QStringLiteral("INSERT INTO sync_checkpoints VALUES ('reminders', 9)"));
         // a column someone added by hand before the step that adds it
         addColumnIfMissing(c, QStringLiteral("appointments"), QStringLiteral("series_id"));
@@ -315,8 +363,10 @@ TEST(SchemaUpgrade, RunningTheUpgradeAgainChangesNothing)
     openThroughTheApp(path);
     auto c = SqliteConnection::open(path);
     EXPECT_TRUE(test::snapshotOf(*c) == once);
-    EXPECT_EQ(column(*c, QStringLiteral("SELECT visit_status FROM appointments")), QStringList{QStringLiteral("in_chair")});
-    EXPECT_EQ(column(*c, QStringLiteral("SELECT established_at FROM clinical_records")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(column(*c, QStringLiteral("SELECT visit_status FROM appointments")),
+              QStringList{QStringLiteral("in_chair")});
+    EXPECT_EQ(column(*c, QStringLiteral("SELECT established_at FROM clinical_records")),
+              QStringList{QStringLiteral("5")});
     EXPECT_FALSE(addColumnIfMissing(*c, QStringLiteral("devices"), QStringLiteral("display_name")));
 }
 

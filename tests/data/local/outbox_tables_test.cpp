@@ -39,8 +39,8 @@ TEST(OutboxEntries, QueuedChangeGetsItsIdAttemptsAndNoErrorFromTheTable)
                                           QStringLiteral("{\"id\":\"p1\"}"), kQueuedAt);
     EXPECT_EQ(insert.toString().toStdString(),
               "OutboxEntriesCompanion(id: absent, remoteTable: patients, rowId: p1, operation: upsert, "
-              "payload: {\"id\":\"p1\"}, createdAt: " +
-                  kQueuedAt.toString(Qt::ISODateWithMs).toStdString() + ", attempts: absent, lastError: absent)");
+              "payload: {\"id\":\"p1\"}, createdAt: "
+                  + kQueuedAt.toString(Qt::ISODateWithMs).toStdString() + ", attempts: absent, lastError: absent)");
     EXPECT_EQ(test::run(db->insert(insert)), 1);
     test::run(db->insert(outboxEntryInsert(QStringLiteral("patients"), QStringLiteral("p2"), QStringLiteral("upsert"),
                                            std::nullopt, kQueuedAt)));
@@ -89,9 +89,10 @@ TEST(OutboxEntries, IdsAreNeverReusedAfterTheQueueEmpties)
                                                      QStringLiteral("upsert"), std::nullopt, kQueuedAt))),
               11);
     // a failed push writes only that row's counters, addressed by id
-    test::run(db->update(Companion::of(outboxEntriesTable(), {{QStringLiteral("attempts"), 1},
-                                                              {QStringLiteral("last_error"), QStringLiteral("offline")}}),
-                         QStringLiteral("id = ?"), {11}));
+    test::run(db->update(
+        Companion::of(outboxEntriesTable(),
+                      {{QStringLiteral("attempts"), 1}, {QStringLiteral("last_error"), QStringLiteral("offline")}}),
+        QStringLiteral("id = ?"), {11}));
     const auto rows = outbox(*db);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, 11);
@@ -123,6 +124,6 @@ TEST(SyncCheckpoints, WriteReplacesAnExistingKeyAndALabMarkIsIgnoredWhenPresent)
 
     // a deleted checkpoint means the next pull of that key starts from the beginning
     test::run(db->deleteWhere(syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {QStringLiteral("patients")}));
-    EXPECT_FALSE(test::run(db->selectOne(syncCheckpointsTable(), QStringLiteral("remote_table = ?"),
-                                         {QStringLiteral("patients")})));
+    EXPECT_FALSE(test::run(
+        db->selectOne(syncCheckpointsTable(), QStringLiteral("remote_table = ?"), {QStringLiteral("patients")})));
 }

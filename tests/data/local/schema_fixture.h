@@ -38,8 +38,8 @@ inline QStringList tableInfoLines(db::SqliteConnection &c, const QString &table)
 // The whole schema in a form that ignores column order (ALTER TABLE appends), and every row's data.
 struct SchemaSnapshot {
     std::map<QString, QStringList> columns; // table -> sorted table_info lines
-    QStringList indexes;                    // "name: sql"
-    std::map<QString, QStringList> rows;    // table -> sorted rows as text
+    QStringList indexes; // "name: sql"
+    std::map<QString, QStringList> rows; // table -> sorted rows as text
     int version = 0;
 
     bool operator==(const SchemaSnapshot &o) const

@@ -53,7 +53,8 @@ TEST(Schema, FreshDatabaseHasTheFiftyTablesInOrderThenTheFourIndexesAtVersion78)
     EXPECT_EQ(test::schemaNames(*c, "index"),
               (QStringList{QStringLiteral("appointments_start_time"), QStringLiteral("appointments_patient_id"),
                            QStringLiteral("ledger_entries_date"), QStringLiteral("ledger_entries_patient_id")}));
-    const auto sql = c->execute(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ledger_entries_patient_id'"));
+    const auto sql =
+        c->execute(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ledger_entries_patient_id'"));
     EXPECT_EQ(sql.rows.rows[0][0].toString(),
               QStringLiteral("CREATE INDEX ledger_entries_patient_id ON ledger_entries (patient_id)"));
     EXPECT_EQ(c->userVersion(), kSchemaVersion);

@@ -51,7 +51,7 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-class AdminAndFormsTableDeclaration : public ::testing::TestWithParam<Case> {};
+class AdminAndFormsTableDeclaration : public ::testing::TestWithParam<Case> { };
 
 TEST_P(AdminAndFormsTableDeclaration, MatchesItsFixtureColumnByColumn)
 {
@@ -104,35 +104,34 @@ QStringList cols(std::initializer_list<const char *> names)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, AdminAndFormsTableDeclaration,
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AdminAndFormsTableDeclaration,
     ::testing::Values(
         Case{"clinic_settings", &orvik::db::clinicSettingsTable, cols({"public_booking_enabled", "deleted"}),
-            cols({"updated_at"})},
+             cols({"updated_at"})},
         Case{"clinic_members", &orvik::db::clinicMembersTable, cols({"is_owner", "is_provider", "deleted"}),
-            cols({"updated_at"})},
+             cols({"updated_at"})},
         Case{"member_doctor_links", &orvik::db::memberDoctorLinksTable, cols({"deleted"}), cols({"updated_at"})},
         Case{"clinic_roles", &orvik::db::clinicRolesTable, cols({"is_builtin", "deleted"}), cols({"updated_at"})},
         Case{"providers", &orvik::db::providersTable, cols({"active", "deleted"}), cols({"updated_at"})},
         Case{"audit_log", &orvik::db::auditLogTable, cols({"deleted"}), cols({"at", "updated_at"})},
         Case{"devices", &orvik::db::devicesTable, cols({"revoked", "blocked", "deleted"}),
-            cols({"first_seen", "last_seen", "approved_at", "updated_at"})},
+             cols({"first_seen", "last_seen", "approved_at", "updated_at"})},
         Case{"account_deletion_requests", &orvik::db::accountDeletionRequestsTable, cols({"deleted"}),
-            cols({"reviewed_at", "created_at", "updated_at"})},
+             cols({"reviewed_at", "created_at", "updated_at"})},
         Case{"form_templates", &orvik::db::formTemplatesTable,
-            cols({"recommended", "requires_signature", "built_in", "active", "deleted"}),
-            cols({"created_at", "updated_at"})},
+             cols({"recommended", "requires_signature", "built_in", "active", "deleted"}),
+             cols({"created_at", "updated_at"})},
         Case{"form_submissions", &orvik::db::formSubmissionsTable, cols({"requires_signature", "deleted"}),
-            cols({"signed_at", "created_at", "updated_at"})},
+             cols({"signed_at", "created_at", "updated_at"})},
         Case{"intake_forms", &orvik::db::intakeFormsTable, cols({"is_smoker", "is_pregnant", "deleted"}),
-            cols({"signed_at", "created_at", "updated_at"})},
+             cols({"signed_at", "created_at", "updated_at"})},
         Case{"pending_intakes", &orvik::db::pendingIntakesTable,
-            cols({"is_smoker", "is_pregnant", "attached", "deleted"}), cols({"submitted_at", "updated_at"})},
-        Case{"consents", &orvik::db::consentsTable, cols({"deleted"}),
-            cols({"signed_at", "created_at", "updated_at"})},
-        Case{"alerts", &orvik::db::alertsTable, cols({"deleted"}),
-            cols({"raised_at", "resolved_at", "updated_at"})},
+             cols({"is_smoker", "is_pregnant", "attached", "deleted"}), cols({"submitted_at", "updated_at"})},
+        Case{"consents", &orvik::db::consentsTable, cols({"deleted"}), cols({"signed_at", "created_at", "updated_at"})},
+        Case{"alerts", &orvik::db::alertsTable, cols({"deleted"}), cols({"raised_at", "resolved_at", "updated_at"})},
         Case{"alert_receipts", &orvik::db::alertReceiptsTable, cols({"deleted"}),
-            cols({"read_at", "dismissed_at", "updated_at"})}),
+             cols({"read_at", "dismissed_at", "updated_at"})}),
     [](const ::testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -48,7 +48,7 @@ std::string s(const QString &q)
     return q.toStdString();
 }
 
-class PatientChartTableDeclarations : public ::testing::TestWithParam<TableCase> {};
+class PatientChartTableDeclarations : public ::testing::TestWithParam<TableCase> { };
 
 TEST_P(PatientChartTableDeclarations, MatchTheirFixtureColumnByColumn)
 {
@@ -81,29 +81,23 @@ TEST_P(PatientChartTableDeclarations, MatchTheirFixtureColumnByColumn)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, PatientChartTableDeclarations,
-    ::testing::Values(TableCase{"patients", &patientsTable}, TableCase{"families", &familiesTable},
-                      TableCase{"appointments", &appointmentsTable},
-                      TableCase{"appointment_series", &appointmentSeriesTable},
-                      TableCase{"reminders", &remindersTable},
-                      TableCase{"appointment_requests", &appointmentRequestsTable},
-                      TableCase{"patient_documents", &patientDocumentsTable},
-                      TableCase{"communication_log", &communicationLogTable},
-                      TableCase{"patient_tags", &patientTagsTable},
-                      TableCase{"patient_alerts", &patientAlertsTable},
-                      TableCase{"clinical_records", &clinicalRecordsTable},
-                      TableCase{"clinical_notes", &clinicalNotesTable},
-                      TableCase{"dot_phrase_macros", &dotPhraseMacrosTable},
-                      TableCase{"perio_exams", &perioExamsTable},
-                      TableCase{"perio_measurements", &perioMeasurementsTable},
-                      TableCase{"radiographs", &radiographsTable},
-                      TableCase{"radiograph_mounts", &radiographMountsTable}),
+    ::testing::Values(
+        TableCase{"patients", &patientsTable}, TableCase{"families", &familiesTable},
+        TableCase{"appointments", &appointmentsTable}, TableCase{"appointment_series", &appointmentSeriesTable},
+        TableCase{"reminders", &remindersTable}, TableCase{"appointment_requests", &appointmentRequestsTable},
+        TableCase{"patient_documents", &patientDocumentsTable}, TableCase{"communication_log", &communicationLogTable},
+        TableCase{"patient_tags", &patientTagsTable}, TableCase{"patient_alerts", &patientAlertsTable},
+        TableCase{"clinical_records", &clinicalRecordsTable}, TableCase{"clinical_notes", &clinicalNotesTable},
+        TableCase{"dot_phrase_macros", &dotPhraseMacrosTable}, TableCase{"perio_exams", &perioExamsTable},
+        TableCase{"perio_measurements", &perioMeasurementsTable}, TableCase{"radiographs", &radiographsTable},
+        TableCase{"radiograph_mounts", &radiographMountsTable}),
     [](const ::testing::TestParamInfo<TableCase> &row) { return std::string(row.param.name); });
 
 TEST(PatientChartTableDeclarations, AppointmentIndexesMatchTheirFixture)
 {
     const auto &indexes = appointmentsIndexes();
-    const auto rows =
-        orvik::test::readSchemaFixture(QStringLiteral("appointments.indexes.tsv"), QStringLiteral("name\tcolumns\tunique\twhere"));
+    const auto rows = orvik::test::readSchemaFixture(QStringLiteral("appointments.indexes.tsv"),
+                                                     QStringLiteral("name\tcolumns\tunique\twhere"));
     ASSERT_EQ(indexes.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const QStringList &want = rows[i];

@@ -65,7 +65,8 @@ const DeclCase kCases[] = {
     {"insurance_claims", insuranceClaimsTable, "InsuranceClaimRow", "deleted", "claim_date date_of_service updated_at"},
     {"claim_submissions", claimSubmissionsTable, "ClaimSubmissionRow", "deleted", "submitted_at updated_at"},
     {"payer_contracts", payerContractsTable, "PayerContractRow", "requires_referral active deleted", "updated_at"},
-    {"patient_coverages", patientCoveragesTable, "PatientCoverageRow", "active covers_family deleted", "expiry_date updated_at"},
+    {"patient_coverages", patientCoveragesTable, "PatientCoverageRow", "active covers_family deleted",
+     "expiry_date updated_at"},
 };
 
 std::string str(const QString &s)
@@ -73,7 +74,7 @@ std::string str(const QString &s)
     return s.toStdString();
 }
 
-class TreatmentBillingTableDeclaration : public ::testing::TestWithParam<DeclCase> {};
+class TreatmentBillingTableDeclaration : public ::testing::TestWithParam<DeclCase> { };
 
 TEST_P(TreatmentBillingTableDeclaration, ColumnsMatchTheirFixture)
 {

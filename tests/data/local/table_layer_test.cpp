@@ -40,9 +40,8 @@ TEST(TableDdl, DeclarationBecomesCreateTableWithBooleanChecksDefaultsAndKeys)
               "\"written_at\" INTEGER NOT NULL, \"body\" TEXT, PRIMARY KEY (\"id\"))");
 
     const TableDef counters{QStringLiteral("counters"),
-                            {integer(QStringLiteral("id")).autoIncrementing(),
-                             text(QStringLiteral("a")), text(QStringLiteral("b")),
-                             integer(QStringLiteral("n")).withCheck(QStringLiteral("n >= 0"))},
+                            {integer(QStringLiteral("id")).autoIncrementing(), text(QStringLiteral("a")),
+                             text(QStringLiteral("b")), integer(QStringLiteral("n")).withCheck(QStringLiteral("n >= 0"))},
                             {QStringLiteral("id")},
                             {{QStringLiteral("a"), QStringLiteral("b")}}};
     EXPECT_EQ(createTableSql(counters).toStdString(),
@@ -50,7 +49,8 @@ TEST(TableDdl, DeclarationBecomesCreateTableWithBooleanChecksDefaultsAndKeys)
               "\"a\" TEXT NOT NULL, \"b\" TEXT NOT NULL, \"n\" INTEGER NOT NULL CHECK (n >= 0), "
               "UNIQUE (\"a\", \"b\"))");
 
-    EXPECT_EQ(createIndexSql(IndexDef{QStringLiteral("appointments_start_time"), QStringLiteral("appointments"),
+    EXPECT_EQ(createIndexSql(IndexDef{QStringLiteral("appointments_start_time"),
+                                      QStringLiteral("appointments"),
                                       {QStringLiteral("start_time")}})
                   .toStdString(),
               "CREATE INDEX IF NOT EXISTS appointments_start_time ON appointments (start_time)");
@@ -59,8 +59,9 @@ TEST(TableDdl, DeclarationBecomesCreateTableWithBooleanChecksDefaultsAndKeys)
 TEST(TableRow, ReadsTypedValuesAndRefusesNullInNotNullColumns)
 {
     ResultSet rs;
-    rs.columns = {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("copies"), QStringLiteral("amount"),
-                  QStringLiteral("pinned"), QStringLiteral("written_at"), QStringLiteral("body")};
+    rs.columns = {QStringLiteral("id"),     QStringLiteral("title"),  QStringLiteral("copies"),
+                  QStringLiteral("amount"), QStringLiteral("pinned"), QStringLiteral("written_at"),
+                  QStringLiteral("body")};
     rs.rows.push_back({QStringLiteral("n1"), QStringLiteral("Recall"), qint64(3), QVariant(), qint64(7),
                        qint64(1767225607), QStringLiteral("x")});
     rs.rows.push_back({QStringLiteral("n2"), QVariant(), qint64(0), 2.5, qint64(0), qint64(0), QVariant()});
@@ -91,8 +92,9 @@ TEST(TableRow, ReadsTypedValuesAndRefusesNullInNotNullColumns)
 
 TEST(TableRow, JsonFormTextFormAndEquality)
 {
-    const TableRow row(notesTable(), {QStringLiteral("n1"), QStringLiteral("Say \"hi\""), qint64(2), QVariant(), true,
-                                      QDateTime::fromSecsSinceEpoch(1767225607, Qt::LocalTime), QVariant()});
+    const TableRow row(notesTable(),
+                       {QStringLiteral("n1"), QStringLiteral("Say \"hi\""), qint64(2), QVariant(), true,
+                        QDateTime::fromSecsSinceEpoch(1767225607, Qt::LocalTime), QVariant()});
     const QJsonObject json = row.toJson();
     EXPECT_EQ(json.value(QStringLiteral("writtenAt")).toInteger(), 1767225607000LL);
     EXPECT_TRUE(json.value(QStringLiteral("pinned")).isBool());
@@ -111,8 +113,9 @@ TEST(TableRow, JsonFormTextFormAndEquality)
         << row.toString().toStdString();
 
     TableRow same = row;
-    const TableRow other(notesTable(), {QStringLiteral("n1"), QStringLiteral("Say \"hi\""), qint64(3), QVariant(), true,
-                                        QDateTime::fromSecsSinceEpoch(1767225607, Qt::LocalTime), QVariant()});
+    const TableRow other(notesTable(),
+                         {QStringLiteral("n1"), QStringLiteral("Say \"hi\""), qint64(3), QVariant(), true,
+                          QDateTime::fromSecsSinceEpoch(1767225607, Qt::LocalTime), QVariant()});
     EXPECT_EQ(row, same);
     EXPECT_EQ(row.hash(), same.hash());
     EXPECT_NE(row, other);
@@ -128,34 +131,39 @@ TEST(Companion, IntegrityCheckNamesEveryFailingFieldByItsFieldName)
     };
     const Case cases[] = {
         {"complete insert", test::noteInsert(QStringLiteral("n1"), QStringLiteral("T"), at(0)), true, {}},
-        {"required columns absent", Companion::of(notesTable(), {{QStringLiteral("id"), QStringLiteral("n1")}}), true,
+        {"required columns absent",
+         Companion::of(notesTable(), {{QStringLiteral("id"), QStringLiteral("n1")}}),
+         true,
          {QStringLiteral("title: required"), QStringLiteral("writtenAt: required")}},
-        {"update checks only present values",
-         Companion::of(notesTable(), {{QStringLiteral("copies"), 4}}), false, {}},
+        {"update checks only present values", Companion::of(notesTable(), {{QStringLiteral("copies"), 4}}), false, {}},
         {"null in NOT NULL column, on update too",
-         Companion::of(notesTable(), {{QStringLiteral("title"), QVariant()}}), false,
+         Companion::of(notesTable(), {{QStringLiteral("title"), QVariant()}}),
+         false,
          {QStringLiteral("title: must not be null")}},
         {"null in a defaulted NOT NULL column",
-         test::noteInsert(QStringLiteral("n1"), QStringLiteral("T"), at(0)).setNull(QStringLiteral("pinned")), true,
+         test::noteInsert(QStringLiteral("n1"), QStringLiteral("T"), at(0)).setNull(QStringLiteral("pinned")),
+         true,
          {QStringLiteral("pinned: must not be null")}},
         {"wrong types",
-         Companion::of(notesTable(), {{QStringLiteral("copies"), QStringLiteral("3")},
-                                      {QStringLiteral("pinned"), 1},
-                                      {QStringLiteral("written_at"), QStringLiteral("2026-01-01")}}),
+         Companion::of(notesTable(),
+                       {{QStringLiteral("copies"), QStringLiteral("3")},
+                        {QStringLiteral("pinned"), 1},
+                        {QStringLiteral("written_at"), QStringLiteral("2026-01-01")}}),
          false,
          {QStringLiteral("copies: a QString value does not suit a integer column"),
           QStringLiteral("pinned: a int value does not suit a boolean column"),
           QStringLiteral("writtenAt: a QString value does not suit a date-time column")}},
-        {"nullable column may be null", Companion::of(notesTable(), {{QStringLiteral("amount"), QVariant()}}), false,
-         {}},
+        {"nullable column may be null", Companion::of(notesTable(), {{QStringLiteral("amount"), QVariant()}}), false, {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(problemsOf(c.values, c.inserting), c.problems) << c.what;
 
     EXPECT_THROW(Companion(notesTable()).set(QStringLiteral("no_such_column"), 1), StateError);
-    const auto printed = Companion::of(notesTable(), {{QStringLiteral("id"), QStringLiteral("n1")},
-                                                      {QStringLiteral("amount"), QVariant()}})
-                             .toString();
-    EXPECT_EQ(printed.toStdString(), "NotesCompanion(id: n1, title: absent, copies: absent, amount: null, "
-                                     "pinned: absent, writtenAt: absent, body: absent)");
+    const auto printed =
+        Companion::of(notesTable(),
+                      {{QStringLiteral("id"), QStringLiteral("n1")}, {QStringLiteral("amount"), QVariant()}})
+            .toString();
+    EXPECT_EQ(printed.toStdString(),
+              "NotesCompanion(id: n1, title: absent, copies: absent, amount: null, "
+              "pinned: absent, writtenAt: absent, body: absent)");
 }

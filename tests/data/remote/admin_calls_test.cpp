@@ -23,8 +23,8 @@ struct Member {
 Member signIn(test::Standin &standin, const QString &username)
 {
     Member m{standin.client(), {}};
-    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory(),
-                                                                           DaroIdentityStrategy::Resolver{}, m.c.client.get()),
+    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(
+                                        PreferencesStore::inMemory(), DaroIdentityStrategy::Resolver{}, m.c.client.get()),
                                     {}, m.c.client.get());
     m.user = test::run(repo.login(username, standin.demoPassword(username)));
     return m;
@@ -33,8 +33,8 @@ Member signIn(test::Standin &standin, const QString &username)
 Member signUp(test::Standin &standin, const QString &email)
 {
     Member m{standin.client(), {}};
-    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory(),
-                                                                           DaroIdentityStrategy::Resolver{}, m.c.client.get()),
+    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(
+                                        PreferencesStore::inMemory(), DaroIdentityStrategy::Resolver{}, m.c.client.get()),
                                     {}, m.c.client.get());
     test::run(repo.signUp(email, QStringLiteral("pass-word-1"), QStringLiteral("New")));
     m.user = test::run(repo.verifyEmailCode(email, standin.lastMailedCode(email)));
@@ -53,7 +53,10 @@ std::unique_ptr<SupabaseClient> unreachableClient()
 QString demoClinic(Member &m)
 {
     return test::run(m.c.client->from(QStringLiteral("clinic_members")).select().get())
-        .first().toObject().value(QStringLiteral("clinic_id")).toString();
+        .first()
+        .toObject()
+        .value(QStringLiteral("clinic_id"))
+        .toString();
 }
 
 QString joinCodeOf(CreateClinicDatasource &clinics, const QString &code)
@@ -70,23 +73,32 @@ QString inviteCode(Member &admin)
 {
     return test::run(admin.c.client->invoke(
                          QStringLiteral("create-invitation"),
-                         jsonBodyOf(QStringLiteral("role"), QStringLiteral("assistant"), QStringLiteral("is_provider"), false,
-                                    QStringLiteral("provider_id"), QJsonValue(), QStringLiteral("doctor_member_id"), QJsonValue(),
-                                    QStringLiteral("display_name"), QStringLiteral("Guest"), QStringLiteral("contact_phone"), QJsonValue())))
-        .data.toObject().value(QStringLiteral("code")).toString();
+                         jsonBodyOf(QStringLiteral("role"), QStringLiteral("assistant"), QStringLiteral("is_provider"),
+                                    false, QStringLiteral("provider_id"), QJsonValue(),
+                                    QStringLiteral("doctor_member_id"), QJsonValue(), QStringLiteral("display_name"),
+                                    QStringLiteral("Guest"), QStringLiteral("contact_phone"), QJsonValue())))
+        .data.toObject()
+        .value(QStringLiteral("code"))
+        .toString();
 }
 
 } // namespace
 
 TEST(JoinErrorCodes, EveryFailureOfTheJoinBecomesItsCode)
 {
-    auto fn = [](int status, QJsonValue details) { return std::make_exception_ptr(FunctionException(status, std::move(details))); };
-    auto fetch = [](std::exception_ptr cause) { return std::make_exception_ptr(FunctionException(0, QJsonValue(), cause)); };
+    auto fn = [](int status, QJsonValue details) {
+        return std::make_exception_ptr(FunctionException(status, std::move(details)));
+    };
+    auto fetch = [](std::exception_ptr cause) {
+        return std::make_exception_ptr(FunctionException(0, QJsonValue(), cause));
+    };
     const std::vector<std::pair<std::exception_ptr, QString>> cases{
         {std::make_exception_ptr(RequestTimeoutException(QStringLiteral("22 s"))), QStringLiteral("timeout")},
         {std::make_exception_ptr(RequestAbortedException()), QStringLiteral("timeout")},
-        {fn(400, QJsonObject{{QStringLiteral("error"), QStringLiteral(" invalid_or_expired")}}), QStringLiteral("invalid_or_expired")},
-        {fn(409, QJsonObject{{QStringLiteral("error"), QStringLiteral("Already_Member")}}), QStringLiteral("Already_Member")},
+        {fn(400, QJsonObject{{QStringLiteral("error"), QStringLiteral(" invalid_or_expired")}}),
+         QStringLiteral("invalid_or_expired")},
+        {fn(409, QJsonObject{{QStringLiteral("error"), QStringLiteral("Already_Member")}}),
+         QStringLiteral("Already_Member")},
         {fn(400, QJsonObject{{QStringLiteral("message"), QStringLiteral("no error member")}}), QStringLiteral("error")},
         {fn(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("   ")}}), QStringLiteral("error")},
         {fn(400, QJsonValue(QStringLiteral(R"({"error":"invalid_or_expired"})"))), QStringLiteral("error")},
@@ -95,7 +107,8 @@ TEST(JoinErrorCodes, EveryFailureOfTheJoinBecomesItsCode)
         {fetch(std::make_exception_ptr(RequestAbortedException())), QStringLiteral("timeout")},
         {fetch(std::make_exception_ptr(RequestTimeoutException(QStringLiteral("30 s")))), QStringLiteral("timeout")},
         {std::make_exception_ptr(SocketException(QStringLiteral("refused"))), QStringLiteral("offline")},
-        {std::make_exception_ptr(AuthRetryableFetchException(std::make_exception_ptr(SocketException(QStringLiteral("x"))))),
+        {std::make_exception_ptr(
+             AuthRetryableFetchException(std::make_exception_ptr(SocketException(QStringLiteral("x"))))),
          QStringLiteral("offline")},
         {std::make_exception_ptr(std::runtime_error("bug")), QStringLiteral("error")},
     };
@@ -140,7 +153,8 @@ TEST(JoinClinic, RefusalsAndFailuresReachThePageAsCodesAndAreLoggedByKind)
     test::Standin standin;
     Member owner = signIn(standin, QStringLiteral("owner"));
     Member outsider = signUp(standin, QStringLiteral("outsider@example.com"));
-    const QString otherClinic = test::run(CreateClinicDatasource(outsider.c.client.get()).create(QStringLiteral("Other Clinic")));
+    const QString otherClinic =
+        test::run(CreateClinicDatasource(outsider.c.client.get()).create(QStringLiteral("Other Clinic")));
     Member newcomer = signUp(standin, QStringLiteral("newcomer@example.com"));
     CreateClinicDatasource asOwner(owner.c.client.get());
     CreateClinicDatasource asNewcomer(newcomer.c.client.get());
@@ -158,14 +172,14 @@ TEST(JoinClinic, RefusalsAndFailuresReachThePageAsCodesAndAreLoggedByKind)
         QString logged;
     };
     const std::vector<Case> cases{
-        {"an unknown code", &asNewcomer, QStringLiteral("ZZZZ2222"), QStringLiteral("invalid_or_expired"), LogLevel::warning,
-         QStringLiteral("accept-invitation refused: invalid_or_expired")},
+        {"an unknown code", &asNewcomer, QStringLiteral("ZZZZ2222"), QStringLiteral("invalid_or_expired"),
+         LogLevel::warning, QStringLiteral("accept-invitation refused: invalid_or_expired")},
         {"an empty code", &asNewcomer, QString(), QStringLiteral("bad_request"), LogLevel::warning,
          QStringLiteral("accept-invitation refused: bad_request")},
         {"the clinic's own member", &asOwner, inviteCode(owner), QStringLiteral("already_member"), LogLevel::warning,
          QStringLiteral("accept-invitation refused: already_member")},
-        {"a member of another clinic", &asOwner, inviteCode(outsider), QStringLiteral("already_in_clinic"), LogLevel::warning,
-         QStringLiteral("accept-invitation refused: already_in_clinic")},
+        {"a member of another clinic", &asOwner, inviteCode(outsider), QStringLiteral("already_in_clinic"),
+         LogLevel::warning, QStringLiteral("accept-invitation refused: already_in_clinic")},
         {"nobody signed in", &asAnon, inviteCode(owner), QStringLiteral("unauthorized"), LogLevel::error,
          QStringLiteral("accept-invitation failed: unauthorized")},
         {"no network", &asOffline, QStringLiteral("ABCD2345"), QStringLiteral("offline"), LogLevel::info,
@@ -183,14 +197,16 @@ TEST(JoinClinic, RefusalsAndFailuresReachThePageAsCodesAndAreLoggedByKind)
     for (int i = 0; i < 12 && last != QStringLiteral("too_many_attempts"); ++i)
         last = joinCodeOf(asNewcomer, QStringLiteral("WRONG%1").arg(i));
     EXPECT_EQ(last, QStringLiteral("too_many_attempts"));
-    EXPECT_TRUE(test::logged(LogLevel::warning, QStringLiteral("CreateClinic"), QStringLiteral("accept-invitation refused: too_many_attempts")));
+    EXPECT_TRUE(test::logged(LogLevel::warning, QStringLiteral("CreateClinic"),
+                             QStringLiteral("accept-invitation refused: too_many_attempts")));
 
     // a good code for the other clinic, accepted by someone in no clinic
     Member fresh = signUp(standin, QStringLiteral("fresh@example.com"));
     CreateClinicDatasource asFresh(fresh.c.client.get());
     AppLogger::resetForTests();
     EXPECT_EQ(joinCodeOf(asFresh, inviteCode(outsider)), QStringLiteral("joined ") + otherClinic);
-    EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("CreateClinic"), QStringLiteral("Joined clinic ") + otherClinic));
+    EXPECT_TRUE(
+        test::logged(LogLevel::info, QStringLiteral("CreateClinic"), QStringLiteral("Joined clinic ") + otherClinic));
 }
 
 TEST(CreateClinic, TheRateLimitHasItsOwnExceptionAndOtherRefusalsPassUnchanged)
@@ -210,7 +226,8 @@ TEST(CreateClinic, TheRateLimitHasItsOwnExceptionAndOtherRefusalsPassUnchanged)
         EXPECT_EQ(e.status(), 400);
         EXPECT_EQ(e.details().toObject().value(QStringLiteral("error")).toString(), QStringLiteral("bad_request"));
     }
-    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("CreateClinic"), QStringLiteral("create-clinic refused: bad_request")));
+    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("CreateClinic"),
+                             QStringLiteral("create-clinic refused: bad_request")));
 
     std::optional<QString> limited;
     for (int i = 0; i < 8 && !limited; ++i) {
@@ -221,7 +238,8 @@ TEST(CreateClinic, TheRateLimitHasItsOwnExceptionAndOtherRefusalsPassUnchanged)
         }
     }
     EXPECT_EQ(limited, QStringLiteral("CreateClinicException(rate_limited)"));
-    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("CreateClinic"), QStringLiteral("create-clinic refused: rate_limited")));
+    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("CreateClinic"),
+                             QStringLiteral("create-clinic refused: rate_limited")));
 
     auto offline = unreachableClient();
     AppLogger::resetForTests();
@@ -232,7 +250,8 @@ TEST(CreateClinic, TheRateLimitHasItsOwnExceptionAndOtherRefusalsPassUnchanged)
         EXPECT_TRUE(e.isFetchFailure());
         EXPECT_EQ(e.status(), 0);
     }
-    EXPECT_TRUE(test::logged(LogLevel::error, QStringLiteral("CreateClinic"), QStringLiteral("create-clinic refused: null")));
+    EXPECT_TRUE(
+        test::logged(LogLevel::error, QStringLiteral("CreateClinic"), QStringLiteral("create-clinic refused: null")));
 }
 
 TEST(DeviceAdmin, ProceduresChangeTheRegisterWithTheirExactParametersAndAskForASync)
@@ -242,22 +261,29 @@ TEST(DeviceAdmin, ProceduresChangeTheRegisterWithTheirExactParametersAndAskForAS
     const QString clinic = demoClinic(owner);
     auto device = [&](const QString &id, const QString &clinicId, bool revoked) {
         standin.putRow(QStringLiteral("devices"),
-                       QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("clinic_id"), clinicId},
-                                   {QStringLiteral("user_id"), owner.user.id}, {QStringLiteral("device_id"), id + QStringLiteral("-dev")},
-                                   {QStringLiteral("platform"), QStringLiteral("windows")}, {QStringLiteral("revoked"), revoked},
-                                   {QStringLiteral("blocked"), true}, {QStringLiteral("blocked_reason"), QStringLiteral("pending")},
-                                   {QStringLiteral("display_name"), QJsonValue()}, {QStringLiteral("deleted"), false},
+                       QJsonObject{{QStringLiteral("id"), id},
+                                   {QStringLiteral("clinic_id"), clinicId},
+                                   {QStringLiteral("user_id"), owner.user.id},
+                                   {QStringLiteral("device_id"), id + QStringLiteral("-dev")},
+                                   {QStringLiteral("platform"), QStringLiteral("windows")},
+                                   {QStringLiteral("revoked"), revoked},
+                                   {QStringLiteral("blocked"), true},
+                                   {QStringLiteral("blocked_reason"), QStringLiteral("pending")},
+                                   {QStringLiteral("display_name"), QJsonValue()},
+                                   {QStringLiteral("deleted"), false},
                                    {QStringLiteral("first_seen"), QStringLiteral("2024-03-01T08:00:00.000Z")}});
     };
     device(QStringLiteral("d1"), clinic, false);
     device(QStringLiteral("d2"), clinic, true);
     device(QStringLiteral("elsewhere"), QStringLiteral("another-clinic"), false);
     auto rowOf = [&](const QString &id) {
-        return *test::run(owner.c.client->from(QStringLiteral("devices")).select().eq(QStringLiteral("id"), id).maybeSingle());
+        return *test::run(
+            owner.c.client->from(QStringLiteral("devices")).select().eq(QStringLiteral("id"), id).maybeSingle());
     };
 
     int syncs = 0;
-    DeviceAdminDatasource devices([&] { ++syncs; }, [clinic] { return std::optional<QString>(clinic); }, owner.c.client.get());
+    DeviceAdminDatasource devices([&] { ++syncs; }, [clinic] { return std::optional<QString>(clinic); },
+                                  owner.c.client.get());
     const QList<DeviceRecord> listed = test::run(devices.fetchClinicDevices());
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.first().platform, QStringLiteral("windows"));
@@ -274,8 +300,7 @@ TEST(DeviceAdmin, ProceduresChangeTheRegisterWithTheirExactParametersAndAskForAS
     };
     const QString longName = QStringLiteral("Reception computer by the front door, left ") + QStringLiteral("side");
     for (const Rename &r : {Rename{QStringLiteral("  Front \t desk\n PC  "), QStringLiteral("Front desk PC")},
-                            Rename{QStringLiteral("   "), QJsonValue()},
-                            Rename{longName, longName.left(40).trimmed()}}) {
+                            Rename{QStringLiteral("   "), QJsonValue()}, Rename{longName, longName.left(40).trimmed()}}) {
         const QString before = rowOf(QStringLiteral("d1")).value(QStringLiteral("updated_at")).toString();
         test::run(devices.renameDevice(QStringLiteral("d1"), r.typed));
         const QJsonObject after = rowOf(QStringLiteral("d1"));
@@ -318,11 +343,20 @@ TEST(ClientConfig, ValuesBecomeTextsBadRowsAreSkippedAndNoNetworkGivesNothing)
     test::Standin standin;
     standin.exec(QStringLiteral("DELETE FROM rest_rows WHERE tbl = 'client_config'"));
     const std::vector<QJsonObject> rows{
-        {{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("key"), QStringLiteral("zero")}, {QStringLiteral("value"), 0}},
-        {{QStringLiteral("id"), QStringLiteral("b")}, {QStringLiteral("key"), 5}, {QStringLiteral("value"), QStringLiteral("numeric key")}},
-        {{QStringLiteral("id"), QStringLiteral("c")}, {QStringLiteral("key"), QStringLiteral("none")}, {QStringLiteral("value"), QJsonValue()}},
-        {{QStringLiteral("id"), QStringLiteral("d")}, {QStringLiteral("key"), QStringLiteral("crash_reports_enabled")}, {QStringLiteral("value"), true}},
-        {{QStringLiteral("id"), QStringLiteral("e")}, {QStringLiteral("key"), QStringLiteral("sentry_dsn")},
+        {{QStringLiteral("id"), QStringLiteral("a")},
+         {QStringLiteral("key"), QStringLiteral("zero")},
+         {QStringLiteral("value"), 0}},
+        {{QStringLiteral("id"), QStringLiteral("b")},
+         {QStringLiteral("key"), 5},
+         {QStringLiteral("value"), QStringLiteral("numeric key")}},
+        {{QStringLiteral("id"), QStringLiteral("c")},
+         {QStringLiteral("key"), QStringLiteral("none")},
+         {QStringLiteral("value"), QJsonValue()}},
+        {{QStringLiteral("id"), QStringLiteral("d")},
+         {QStringLiteral("key"), QStringLiteral("crash_reports_enabled")},
+         {QStringLiteral("value"), true}},
+        {{QStringLiteral("id"), QStringLiteral("e")},
+         {QStringLiteral("key"), QStringLiteral("sentry_dsn")},
          {QStringLiteral("value"), QStringLiteral("https://key@reports.example/1")}},
         {{QStringLiteral("id"), QStringLiteral("f")}, {QStringLiteral("value"), QStringLiteral("no key")}},
     };

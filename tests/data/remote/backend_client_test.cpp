@@ -29,10 +29,11 @@ std::exception_ptr failureOf(F &&f)
     return nullptr;
 }
 
-SupabaseAuthRepositoryImpl repositoryFor(SupabaseClient &client, std::shared_ptr<PreferencesStore> prefs = PreferencesStore::inMemory())
+SupabaseAuthRepositoryImpl repositoryFor(SupabaseClient &client,
+                                         std::shared_ptr<PreferencesStore> prefs = PreferencesStore::inMemory())
 {
-    return SupabaseAuthRepositoryImpl(std::make_shared<DaroIdentityStrategy>(prefs, DaroIdentityStrategy::Resolver{}, &client),
-                                      {}, &client);
+    return SupabaseAuthRepositoryImpl(
+        std::make_shared<DaroIdentityStrategy>(prefs, DaroIdentityStrategy::Resolver{}, &client), {}, &client);
 }
 
 } // namespace
@@ -45,7 +46,8 @@ TEST(BackendAuth, SignUpCodeSignInRefreshPasswordChangeAndSignOutReachTheListene
     auto sub = c.client->auth().onAuthStateChange().listen([&](const AuthState &s) { events << s.event; });
     auto repo = repositoryFor(*c.client);
 
-    const User created = test::run(repo.signUp(QStringLiteral("nika@example.com"), QStringLiteral("first-pass"), QStringLiteral("Nika")));
+    const User created =
+        test::run(repo.signUp(QStringLiteral("nika@example.com"), QStringLiteral("first-pass"), QStringLiteral("Nika")));
     EXPECT_EQ(created.displayName, QStringLiteral("Nika"));
     EXPECT_FALSE(repo.isLoggedIn()); // no session until the code is confirmed
 
@@ -68,9 +70,10 @@ TEST(BackendAuth, SignUpCodeSignInRefreshPasswordChangeAndSignOutReachTheListene
     const User again = test::run(repo.login(QStringLiteral("  nika@example.com "), QStringLiteral("second-pass")));
     EXPECT_EQ(again.id, created.id);
     test::waitUntil([&] { return events.size() >= 6; });
-    EXPECT_EQ(events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,
-                                              AuthChangeEvent::tokenRefreshed, AuthChangeEvent::userUpdated,
-                                              AuthChangeEvent::signedOut, AuthChangeEvent::signedIn}));
+    EXPECT_EQ(events,
+              (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,
+                                      AuthChangeEvent::tokenRefreshed, AuthChangeEvent::userUpdated,
+                                      AuthChangeEvent::signedOut, AuthChangeEvent::signedIn}));
 }
 
 TEST(BackendAuth, UserNameSignInResolvesOnceAndTheSessionIsRestoredAtTheNextStart)
@@ -113,7 +116,8 @@ TEST(BackendAuth, ErrorsMapToTheTextsTheScreensShow)
               QStringLiteral("Exception: An unexpected error occurred. Please try again."));
     // an existing address signs up to nothing
     auto taken = failureOf([&] {
-        test::run(repo.signUp(QStringLiteral("owner@members.orvik.local"), QStringLiteral("whatever1"), QStringLiteral("X")));
+        test::run(
+            repo.signUp(QStringLiteral("owner@members.orvik.local"), QStringLiteral("whatever1"), QStringLiteral("X")));
     });
     try {
         std::rethrow_exception(taken);
@@ -124,7 +128,10 @@ TEST(BackendAuth, ErrorsMapToTheTextsTheScreensShow)
     EXPECT_EQ(text(failureOf([&] { test::run(repo.sendPasswordResetCode(QStringLiteral("a@b.c"))); })),
               QStringLiteral("Exception: Email reset is not available in this region. Use a recovery code."));
     // recovery codes: a wrong one is general, the right one works
-    EXPECT_EQ(text(failureOf([&] { test::run(repo.resetWithRecoveryCode(QStringLiteral("owner"), QStringLiteral("WRONG"), QStringLiteral("new-pass-1"))); })),
+    EXPECT_EQ(text(failureOf([&] {
+                  test::run(repo.resetWithRecoveryCode(QStringLiteral("owner"), QStringLiteral("WRONG"),
+                                                       QStringLiteral("new-pass-1")));
+              })),
               QStringLiteral("Exception: An unexpected error occurred. Please try again."));
     test::run(repo.resetWithRecoveryCode(QStringLiteral(" OWNER "), standin.demoRecoveryCode(QStringLiteral("owner")),
                                          QStringLiteral("new-pass-1")));
@@ -152,23 +159,28 @@ TEST(BackendRest, AMemberOfOneClinicCannotReachAnotherClinicsRowsThroughAnyVerb)
     auto owner = standin.client();
     test::run(repositoryFor(*owner.client).login(QStringLiteral("owner"), standin.demoPassword(QStringLiteral("owner"))));
     const QString clinicA = test::run(owner.client->from(QStringLiteral("clinic_members")).select().get())
-                                .first().toObject().value(QStringLiteral("clinic_id")).toString();
+                                .first()
+                                .toObject()
+                                .value(QStringLiteral("clinic_id"))
+                                .toString();
     test::run(owner.client->from(QStringLiteral("patients"))
                   .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-a"), QStringLiteral("clinic_id"), clinicA,
                                      QStringLiteral("name"), QStringLiteral("Ada"), QStringLiteral("first_name"),
                                      QStringLiteral("Ada"), QStringLiteral("last_name"), QStringLiteral("Lovelace"),
                                      QStringLiteral("created_at"), QStringLiteral("2000-01-01T00:00:00.000Z"),
-                                     QStringLiteral("updated_at"),
-                                     QStringLiteral("2000-01-01T00:00:00.000Z"))));
-    const auto stored = test::run(owner.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-a")).maybeSingle());
+                                     QStringLiteral("updated_at"), QStringLiteral("2000-01-01T00:00:00.000Z"))));
+    const auto stored = test::run(
+        owner.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-a")).maybeSingle());
     ASSERT_TRUE(stored);
-    EXPECT_NE(stored->value(QStringLiteral("updated_at")).toString(), QStringLiteral("2000-01-01T00:00:00.000Z")); // server-stamped
+    EXPECT_NE(stored->value(QStringLiteral("updated_at")).toString(),
+              QStringLiteral("2000-01-01T00:00:00.000Z")); // server-stamped
 
     // another person with a clinic of their own
     auto other = standin.client();
     auto otherRepo = repositoryFor(*other.client);
     test::run(otherRepo.signUp(QStringLiteral("b@example.com"), QStringLiteral("b-password"), QStringLiteral("B")));
-    test::run(otherRepo.verifyEmailCode(QStringLiteral("b@example.com"), standin.lastMailedCode(QStringLiteral("b@example.com"))));
+    test::run(otherRepo.verifyEmailCode(QStringLiteral("b@example.com"),
+                                        standin.lastMailedCode(QStringLiteral("b@example.com"))));
     const QString clinicB = test::run(CreateClinicDatasource(other.client.get()).create(QStringLiteral("Clinic B")));
     ASSERT_FALSE(clinicB.isEmpty());
 
@@ -186,23 +198,29 @@ TEST(BackendRest, AMemberOfOneClinicCannotReachAnotherClinicsRowsThroughAnyVerb)
     };
     // writing into clinic A, or taking over A's row id from clinic B
     EXPECT_EQ(refusedCode(failureOf([&] {
-                  test::run(patients().insert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-x"), QStringLiteral("clinic_id"), clinicA)));
+                  test::run(patients().insert(
+                      jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-x"), QStringLiteral("clinic_id"), clinicA)));
               })),
               QStringLiteral("42501"));
     EXPECT_EQ(refusedCode(failureOf([&] {
-                  test::run(patients().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-a"), QStringLiteral("clinic_id"), clinicB,
-                                                         QStringLiteral("name"), QStringLiteral("Mallory"))));
+                  test::run(patients().upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("p-a"),
+                                                         QStringLiteral("clinic_id"), clinicB, QStringLiteral("name"),
+                                                         QStringLiteral("Mallory"))));
               })),
               QStringLiteral("42501"));
-    test::run(patients().eq(QStringLiteral("id"), QStringLiteral("p-a")).update(jsonBodyOf(QStringLiteral("name"), QStringLiteral("Mallory"))));
+    test::run(patients()
+                  .eq(QStringLiteral("id"), QStringLiteral("p-a"))
+                  .update(jsonBodyOf(QStringLiteral("name"), QStringLiteral("Mallory"))));
     test::run(patients().eq(QStringLiteral("id"), QStringLiteral("p-a")).remove());
-    const auto after = test::run(owner.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-a")).maybeSingle());
+    const auto after = test::run(
+        owner.client->from(QStringLiteral("patients")).select().eq(QStringLiteral("id"), QStringLiteral("p-a")).maybeSingle());
     ASSERT_TRUE(after);
     EXPECT_EQ(after->value(QStringLiteral("name")).toString(), QStringLiteral("Ada"));
     // server-kept tables stay read-only
     EXPECT_EQ(refusedCode(failureOf([&] {
                   test::run(other.client->from(QStringLiteral("client_config"))
-                                .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("sentry_dsn"), QStringLiteral("value"), QStringLiteral("x"))));
+                                .upsert(jsonBodyOf(QStringLiteral("id"), QStringLiteral("sentry_dsn"),
+                                                   QStringLiteral("value"), QStringLiteral("x"))));
               })),
               QStringLiteral("42501"));
 }
@@ -213,20 +231,36 @@ TEST(BackendRest, KeysetFiltersWithQuotedValuesAndOrderArePassedThrough)
     auto owner = standin.client();
     test::run(repositoryFor(*owner.client).login(QStringLiteral("owner"), standin.demoPassword(QStringLiteral("owner"))));
     const QString clinic = test::run(owner.client->from(QStringLiteral("clinic_members")).select().get())
-                               .first().toObject().value(QStringLiteral("clinic_id")).toString();
+                               .first()
+                               .toObject()
+                               .value(QStringLiteral("clinic_id"))
+                               .toString();
     QJsonArray rows;
     for (const char *id : {"b", "a,\"c\"", "c"})
         rows.append(QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("clinic_id"), clinic}});
     test::run(owner.client->from(QStringLiteral("notes")).upsert(jsonBytes(rows)));
-    const QJsonArray all = test::run(owner.client->from(QStringLiteral("notes")).select().order(QStringLiteral("updated_at"), true, true).order(QStringLiteral("id"), true, true).get());
+    const QJsonArray all = test::run(owner.client->from(QStringLiteral("notes"))
+                                         .select()
+                                         .order(QStringLiteral("updated_at"), true, true)
+                                         .order(QStringLiteral("id"), true, true)
+                                         .get());
     ASSERT_EQ(all.size(), 3);
     const QString u = all.at(1).toObject().value(QStringLiteral("updated_at")).toString();
     const QString i = all.at(1).toObject().value(QStringLiteral("id")).toString();
-    const QString body = QStringLiteral("updated_at.gt.%1,and(updated_at.eq.%1,id.gt.%2)").arg(RestQuery::quoteValue(u), RestQuery::quoteValue(i));
-    const QJsonArray page = test::run(owner.client->from(QStringLiteral("notes")).select().orFilter(body).order(QStringLiteral("updated_at")).limit(500).get());
+    const QString body = QStringLiteral("updated_at.gt.%1,and(updated_at.eq.%1,id.gt.%2)")
+                             .arg(RestQuery::quoteValue(u), RestQuery::quoteValue(i));
+    const QJsonArray page = test::run(owner.client->from(QStringLiteral("notes"))
+                                          .select()
+                                          .orFilter(body)
+                                          .order(QStringLiteral("updated_at"))
+                                          .limit(500)
+                                          .get());
     ASSERT_EQ(page.size(), 1);
     EXPECT_EQ(page.first().toObject().value(QStringLiteral("id")), all.at(2).toObject().value(QStringLiteral("id")));
-    const QJsonArray listed = test::run(owner.client->from(QStringLiteral("notes")).select(QStringLiteral("id")).in(QStringLiteral("id"), {QStringLiteral("a,\"c\""), QStringLiteral("c")}).get());
+    const QJsonArray listed = test::run(owner.client->from(QStringLiteral("notes"))
+                                            .select(QStringLiteral("id"))
+                                            .in(QStringLiteral("id"), {QStringLiteral("a,\"c\""), QStringLiteral("c")})
+                                            .get());
     EXPECT_EQ(listed.size(), 2);
 }
 
@@ -239,14 +273,16 @@ TEST(BackendFunctions, ClinicJoinDeviceProceduresAndClientConfigAgainstTheStandi
         QStringLiteral("create-invitation"),
         jsonBodyOf(QStringLiteral("role"), QStringLiteral("assistant"), QStringLiteral("is_provider"), false,
                    QStringLiteral("provider_id"), QJsonValue(), QStringLiteral("doctor_member_id"), QJsonValue(),
-                   QStringLiteral("display_name"), QStringLiteral("Leyla"), QStringLiteral("contact_phone"), QJsonValue())));
+                   QStringLiteral("display_name"), QStringLiteral("Leyla"), QStringLiteral("contact_phone"),
+                   QJsonValue())));
     const QString code = invite.data.toObject().value(QStringLiteral("code")).toString();
     ASSERT_EQ(code.size(), 8);
 
     auto joiner = standin.client();
     auto repo = repositoryFor(*joiner.client);
     test::run(repo.signUp(QStringLiteral("leyla@example.com"), QStringLiteral("leyla-pass"), QStringLiteral("Leyla")));
-    test::run(repo.verifyEmailCode(QStringLiteral("leyla@example.com"), standin.lastMailedCode(QStringLiteral("leyla@example.com"))));
+    test::run(repo.verifyEmailCode(QStringLiteral("leyla@example.com"),
+                                   standin.lastMailedCode(QStringLiteral("leyla@example.com"))));
     CreateClinicDatasource clinics(joiner.client.get());
     auto joinCode = [&](const QString &c) {
         try {
@@ -263,7 +299,8 @@ TEST(BackendFunctions, ClinicJoinDeviceProceduresAndClientConfigAgainstTheStandi
     // the joined assistant may not manage devices; the owner may, with the exact parameters
     const QJsonArray members = test::run(owner.client->from(QStringLiteral("clinic_members")).select().get());
     const QString clinic = members.first().toObject().value(QStringLiteral("clinic_id")).toString();
-    DeviceAdminDatasource assistantDevices({}, [clinic] { return std::optional<QString>(clinic); }, joiner.client.get());
+    DeviceAdminDatasource assistantDevices(
+        {}, [clinic] { return std::optional<QString>(clinic); }, joiner.client.get());
     try {
         test::run(assistantDevices.revokeDevice(QStringLiteral("no-such-row")));
         ADD_FAILURE();
@@ -271,7 +308,8 @@ TEST(BackendFunctions, ClinicJoinDeviceProceduresAndClientConfigAgainstTheStandi
         EXPECT_EQ(e.code(), QStringLiteral("not_found")); // device_not_found, normalised
     }
     int syncs = 0;
-    DeviceAdminDatasource ownerDevices([&] { ++syncs; }, [clinic] { return std::optional<QString>(clinic); }, owner.client.get());
+    DeviceAdminDatasource ownerDevices([&] { ++syncs; }, [clinic] { return std::optional<QString>(clinic); },
+                                       owner.client.get());
     EXPECT_TRUE(test::run(ownerDevices.fetchClinicDevices()).isEmpty());
     EXPECT_EQ(syncs, 0);
 
@@ -297,7 +335,8 @@ TEST(BackendTimeouts, AHangingEndpointEndsAsTimeoutAtTheCallsLimits)
         std::function<QCoro::Task<FunctionResponse>(AbortSignalPtr)> request = [&](AbortSignalPtr abort) {
             RequestOptions o;
             o.abort = abort;
-            return client.invoke(QStringLiteral("manage-member"), jsonBodyOf(QStringLiteral("action"), QStringLiteral("list_pending")), o);
+            return client.invoke(QStringLiteral("manage-member"),
+                                 jsonBodyOf(QStringLiteral("action"), QStringLiteral("list_pending")), o);
         };
         test::run(runTeamCall<FunctionResponse>(request, clock));
         ADD_FAILURE();
@@ -329,9 +368,11 @@ TEST(BackendTimeouts, AHangingEndpointEndsAsTimeoutAtTheCallsLimits)
     } catch (const JoinClinicException &e) {
         EXPECT_EQ(e.code(), QStringLiteral("timeout"));
     }
-    EXPECT_TRUE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("accept-invitation not reached: timeout")));
+    EXPECT_TRUE(
+        AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("accept-invitation not reached: timeout")));
     // sign-out clears the local session within its 5 s even when the server never answers
-    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory()), {}, &client, clock);
+    SupabaseAuthRepositoryImpl repo(std::make_shared<DaroIdentityStrategy>(PreferencesStore::inMemory()), {}, &client,
+                                    clock);
     test::run(repo.logout()); // no session: returns at once
     EXPECT_FALSE(repo.isLoggedIn());
 }
@@ -345,15 +386,25 @@ TEST(TeamAdminErrors, EveryFailureBecomesItsCode)
     };
     const QJsonObject notAdmin{{QStringLiteral("error"), QStringLiteral("  not_admin ")}};
     const std::vector<Case> cases{
-        {std::make_exception_ptr(FunctionException(403, notAdmin)), QStringLiteral("not_admin"), QStringLiteral("not_admin")},
-        {std::make_exception_ptr(FunctionException(400, QJsonValue(QStringLiteral("{\"error\":\"owner_only\"}")))), QStringLiteral("owner_only"), QStringLiteral("owner_only")},
+        {std::make_exception_ptr(FunctionException(403, notAdmin)), QStringLiteral("not_admin"),
+         QStringLiteral("not_admin")},
+        {std::make_exception_ptr(FunctionException(400, QJsonValue(QStringLiteral("{\"error\":\"owner_only\"}")))),
+         QStringLiteral("owner_only"), QStringLiteral("owner_only")},
         {std::make_exception_ptr(FunctionException(500, QJsonValue())), QStringLiteral("error"), std::nullopt},
-        {std::make_exception_ptr(FunctionException(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("device_not_found")}})), QStringLiteral("not_found"), QStringLiteral("device_not_found")},
-        {std::make_exception_ptr(FunctionException(0, QJsonValue(), std::make_exception_ptr(SocketException(QStringLiteral("refused"))))), QStringLiteral("offline"), std::nullopt},
-        {std::make_exception_ptr(FunctionException(0, QJsonValue(), std::make_exception_ptr(RequestAbortedException()))), QStringLiteral("timeout"), std::nullopt},
-        {std::make_exception_ptr(RestException(QStringLiteral("P0001"), QStringLiteral("forbidden_owner_only"), std::nullopt, std::nullopt, 400)), QStringLiteral("owner_only"), QStringLiteral("forbidden_owner_only")},
+        {std::make_exception_ptr(
+             FunctionException(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("device_not_found")}})),
+         QStringLiteral("not_found"), QStringLiteral("device_not_found")},
+        {std::make_exception_ptr(
+             FunctionException(0, QJsonValue(), std::make_exception_ptr(SocketException(QStringLiteral("refused"))))),
+         QStringLiteral("offline"), std::nullopt},
+        {std::make_exception_ptr(FunctionException(0, QJsonValue(), std::make_exception_ptr(RequestAbortedException()))),
+         QStringLiteral("timeout"), std::nullopt},
+        {std::make_exception_ptr(RestException(QStringLiteral("P0001"), QStringLiteral("forbidden_owner_only"),
+                                               std::nullopt, std::nullopt, 400)),
+         QStringLiteral("owner_only"), QStringLiteral("forbidden_owner_only")},
         {std::make_exception_ptr(SocketException(QStringLiteral("reset"))), QStringLiteral("offline"), std::nullopt},
-        {std::make_exception_ptr(RequestTimeoutException(QStringLiteral("late"))), QStringLiteral("timeout"), std::nullopt},
+        {std::make_exception_ptr(RequestTimeoutException(QStringLiteral("late"))), QStringLiteral("timeout"),
+         std::nullopt},
         {std::make_exception_ptr(std::logic_error("bug")), QStringLiteral("error"), QStringLiteral("std::logic_error")},
     };
     for (const Case &c : cases) {
@@ -368,15 +419,18 @@ TEST(TeamAdminErrors, EveryFailureBecomesItsCode)
 TEST(DeviceRecords, BackendRowsBecomeRecordsAndNamesAreSentNormalised)
 {
     EXPECT_FALSE(deviceRecordFromRemote(QJsonObject{{QStringLiteral("id"), QString()}}));
-    EXPECT_FALSE(deviceRecordFromRemote(QJsonObject{{QStringLiteral("id"), QStringLiteral("d")}, {QStringLiteral("deleted"), true}}));
+    EXPECT_FALSE(deviceRecordFromRemote(
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("d")}, {QStringLiteral("deleted"), true}}));
     const auto kept = deviceRecordFromRemote(QJsonObject{{QStringLiteral("id"), QStringLiteral("d")},
                                                          {QStringLiteral("deleted"), QStringLiteral("true")},
                                                          {QStringLiteral("user_id"), 42}});
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->userId, QStringLiteral("42"));
     EXPECT_EQ(kept->platform, QString());
-    EXPECT_EQ(DeviceApprovalOutcomes::fromStatus(QJsonValue(QStringLiteral(" removed "))), DeviceApprovalOutcome::removed);
+    EXPECT_EQ(DeviceApprovalOutcomes::fromStatus(QJsonValue(QStringLiteral(" removed "))),
+              DeviceApprovalOutcome::removed);
     EXPECT_EQ(DeviceApprovalOutcomes::fromStatus(QJsonValue()), DeviceApprovalOutcome::approved);
-    EXPECT_EQ(orderedJsonBody({{QStringLiteral("p_device_row"), QStringLiteral("r")}, {QStringLiteral("p_name"), QString()}}),
-              QByteArray(R"({"p_device_row":"r","p_name":""})"));
+    EXPECT_EQ(
+        orderedJsonBody({{QStringLiteral("p_device_row"), QStringLiteral("r")}, {QStringLiteral("p_name"), QString()}}),
+        QByteArray(R"({"p_device_row":"r","p_name":""})"));
 }

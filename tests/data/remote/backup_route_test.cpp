@@ -102,14 +102,15 @@ TEST_F(BackupRouteTest, TheRealtimeSocketFailsOverItself)
     auto c = client();
     ASSERT_TRUE(BackupTlsRoute::install(backendUrl(), settings, clock));
     signIn(*c);
-    const QString clinicId = test::run(c->from(QStringLiteral("clinics")).select().get())
-                                 .first().toObject().value(QStringLiteral("id")).toString();
+    const QString clinicId =
+        test::run(c->from(QStringLiteral("clinics")).select().get()).first().toObject().value(QStringLiteral("id")).toString();
     BackupTlsRoute::uninstallForTests();
     ASSERT_TRUE(BackupTlsRoute::install(backendUrl(), settings, clock)); // a fresh route starts direct
     const int backendBefore = backend.attempts;
     RealtimeFeedOptions options;
     options.clock = &clock;
-    RealtimeFeed feed(*c, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
+    RealtimeFeed feed(
+        *c, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
     feed.start();
     ASSERT_TRUE(test::waitUntil([&] { return feed.live().value(); }, 8000))
         << AppLogger::recentLines().join('\n').toStdString() << backend.attempts << " " << backup.attempts << " "

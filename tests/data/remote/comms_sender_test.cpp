@@ -29,7 +29,8 @@ struct Scripted {
                 std::rethrow_exception(error);
             if (status < 200 || status > 299)
                 throw FunctionException(status, data);
-            return [](FunctionResponse r) -> QCoro::Task<FunctionResponse> { co_return r; }(FunctionResponse{status, data});
+            return
+                [](FunctionResponse r) -> QCoro::Task<FunctionResponse> { co_return r; }(FunctionResponse{status, data});
         };
     }
     TelegramCommsSender::Invoker telegram()
@@ -45,14 +46,16 @@ struct Scripted {
     }
 };
 
-CommsSendResult viaEmail(Scripted &s, const QString &to = QStringLiteral("p@example.com"), std::optional<QString> reminder = {})
+CommsSendResult viaEmail(Scripted &s, const QString &to = QStringLiteral("p@example.com"),
+                         std::optional<QString> reminder = {})
 {
     EmailCommsSender sender(std::make_shared<EmailReminderService>(s.email()));
     return test::run(sendWithOutcome(sender, QStringLiteral("Hi <b>Ali</b> & co"), QStringLiteral("Reminder"),
                                      json::Object{{QStringLiteral("patientName"), QStringLiteral("Ali")}}, to, reminder));
 }
 
-CommsSendResult viaTelegram(Scripted &s, const QString &to = QStringLiteral("@patient_1"), const QString &text = QStringLiteral("Hi"))
+CommsSendResult viaTelegram(Scripted &s, const QString &to = QStringLiteral("@patient_1"),
+                            const QString &text = QStringLiteral("Hi"))
 {
     TelegramCommsSender sender(s.telegram());
     return test::run(sender.sendDetailed(text, QStringLiteral("Subject"), json::Object{}, to));
@@ -72,13 +75,16 @@ TEST(CommsSenders, EmailBodyKeepsKeyOrderAndEscapesTheText)
 {
     Scripted s;
     s.data = QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), true}};
-    EXPECT_EQ(viaEmail(s, QStringLiteral(" p@example.com "), QStringLiteral(" r1 ")), (CommsSendResult{std::nullopt, true}));
+    EXPECT_EQ(viaEmail(s, QStringLiteral(" p@example.com "), QStringLiteral(" r1 ")),
+              (CommsSendResult{std::nullopt, true}));
     ASSERT_EQ(s.bodies.size(), 1);
-    EXPECT_EQ(s.bodies[0], QByteArray(R"({"to":" p@example.com ","subject":"Reminder","template":{"patientName":"Ali"},)"
-                                      R"("html":"Hi &lt;b&gt;Ali&lt;/b&gt; &amp; co","reminder_id":"r1"})"));
+    EXPECT_EQ(s.bodies[0],
+              QByteArray(R"({"to":" p@example.com ","subject":"Reminder","template":{"patientName":"Ali"},)"
+                         R"("html":"Hi &lt;b&gt;Ali&lt;/b&gt; &amp; co","reminder_id":"r1"})"));
     s.bodies.clear();
     EmailReminderService service(s.email());
-    EXPECT_TRUE(test::run(service.send(QStringLiteral("Payment request"), json::Object{}, QStringLiteral("p@example.com"))));
+    EXPECT_TRUE(
+        test::run(service.send(QStringLiteral("Payment request"), json::Object{}, QStringLiteral("p@example.com"))));
     EXPECT_TRUE(s.bodies[0].contains(R"("html":"Payment request")"));
     EXPECT_FALSE(s.bodies[0].contains("reminder_id"));
 }
@@ -94,7 +100,8 @@ TEST(CommsSenders, EmailSuccessTable)
         {200, QJsonObject{{QStringLiteral("ok"), false}}, CommsSendResult::failed(F::other)},
         {200, QStringLiteral("not json"), CommsSendResult::sentResult()},
         {200, QStringLiteral(R"( {"ok":true,"stamped":true})"), CommsSendResult{std::nullopt, true}},
-        {200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), QStringLiteral("true")}}, CommsSendResult::sentResult()},
+        {200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), QStringLiteral("true")}},
+         CommsSendResult::sentResult()},
         {204, QJsonValue(), CommsSendResult::failed(F::other)},
     };
     for (const Case &c : cases) {
@@ -117,21 +124,25 @@ TEST(CommsSenders, RefusalTableForBothSenders)
     const Case cases[] = {
         {403, QJsonObject{{QStringLiteral("error"), QStringLiteral("read_only")}}, F::readOnly, F::readOnly},
         {403, QStringLiteral(R"({"error":"read_only"})"), F::readOnly, F::readOnly},
-        {409, QJsonObject{{QStringLiteral("error"), QStringLiteral("recipient_not_patient")}}, F::notPatient, F::notPatient},
+        {409, QJsonObject{{QStringLiteral("error"), QStringLiteral("recipient_not_patient")}}, F::notPatient,
+         F::notPatient},
         {400, QJsonObject{{QStringLiteral("error"), QStringLiteral("  daily_cap ")}}, F::dailyCap, F::dailyCap},
         {400, QJsonObject{{QStringLiteral("error"), QStringLiteral("one_recipient")}}, F::badAddress, F::badAddress},
         {422, badTo, F::badAddress, F::other},
         {422, QStringLiteral("invalid to-field"), F::badAddress, F::other},
         {422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid subject field")}}, F::other, F::other},
-        {502, QJsonObject{{QStringLiteral("error"), QStringLiteral("Forbidden: bot was blocked by the user")}}, F::other, F::badAddress},
-        {502, QJsonObject{{QStringLiteral("error"), QStringLiteral("Bad Request: chat not found")}}, F::other, F::badAddress},
+        {502, QJsonObject{{QStringLiteral("error"), QStringLiteral("Forbidden: bot was blocked by the user")}},
+         F::other, F::badAddress},
+        {502, QJsonObject{{QStringLiteral("error"), QStringLiteral("Bad Request: chat not found")}}, F::other,
+         F::badAddress},
         {500, QJsonObject{{QStringLiteral("error"), QStringLiteral("boom")}}, F::other, F::other},
     };
     for (const Case &c : cases) {
         Scripted e;
         e.status = c.status;
         e.data = c.body;
-        EXPECT_EQ(viaEmail(e), CommsSendResult::failed(c.email)) << c.status << " " << QJsonDocument(QJsonArray{c.body}).toJson().toStdString();
+        EXPECT_EQ(viaEmail(e), CommsSendResult::failed(c.email))
+            << c.status << " " << QJsonDocument(QJsonArray{c.body}).toJson().toStdString();
         Scripted t;
         t.status = c.status;
         t.data = c.body;
@@ -142,8 +153,12 @@ TEST(CommsSenders, RefusalTableForBothSenders)
 TEST(CommsSenders, NoAnswerIsOfflineAndOtherErrorsAreOther)
 {
     const std::pair<std::exception_ptr, F> cases[] = {
-        {std::make_exception_ptr(FunctionException(0, {}, std::make_exception_ptr(SocketException(QStringLiteral("refused"))))), F::offline},
-        {std::make_exception_ptr(FunctionException(0, {}, std::make_exception_ptr(RequestTimeoutException(QStringLiteral("slow"))))), F::offline},
+        {std::make_exception_ptr(
+             FunctionException(0, {}, std::make_exception_ptr(SocketException(QStringLiteral("refused"))))),
+         F::offline},
+        {std::make_exception_ptr(
+             FunctionException(0, {}, std::make_exception_ptr(RequestTimeoutException(QStringLiteral("slow"))))),
+         F::offline},
         {std::make_exception_ptr(SocketException(QStringLiteral("refused"))), F::offline},
         {std::make_exception_ptr(StateError(QStringLiteral("odd"))), F::other},
     };

@@ -18,9 +18,11 @@ namespace {
 QByteArray reply(const QString &text, const char *finish = "STOP")
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("candidates"),
-                                      QJsonArray{QJsonObject{{QStringLiteral("content"),
-                                                              QJsonObject{{QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}}}},
-                                                             {QStringLiteral("finishReason"), QString::fromLatin1(finish)}}}}})
+                                      QJsonArray{QJsonObject{
+                                          {QStringLiteral("content"),
+                                           QJsonObject{{QStringLiteral("parts"),
+                                                        QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}}}},
+                                          {QStringLiteral("finishReason"), QString::fromLatin1(finish)}}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -44,12 +46,14 @@ TEST(GenerativeAi, WithoutARealKeyEveryCallFailsAtOnceAndSendsNothing)
     test::LoopbackHttp api([](const auto &) { return test::LoopbackHttp::Answer{200, reply(QStringLiteral("{}"))}; });
     for (const QString &key : {QString(), placeholderAiKey()}) {
         RadiographAiService radiograph(key, {nullptr, api.url(), &Clock::system()});
-        ClinicalScribeService scribe(key, {nullptr, api.url(), &Clock::system(), [] { return ToothNumberingSystem::fdi; }});
+        ClinicalScribeService scribe(key,
+                                     {nullptr, api.url(), &Clock::system(), [] { return ToothNumberingSystem::fdi; }});
         EXPECT_FALSE(radiograph.isAvailable());
         EXPECT_FALSE(scribe.isAvailable());
-        for (const AiAnalysisException &e : {failureOf(radiograph.analyze("img", QString(), std::nullopt)),
-                                             failureOf(scribe.generate(QStringLiteral("notes"), std::nullopt, std::nullopt)),
-                                             failureOf(scribe.draftText(QStringLiteral("p"), QStringLiteral("summary")))}) {
+        for (const AiAnalysisException &e :
+             {failureOf(radiograph.analyze("img", QString(), std::nullopt)),
+              failureOf(scribe.generate(QStringLiteral("notes"), std::nullopt, std::nullopt)),
+              failureOf(scribe.draftText(QStringLiteral("p"), QStringLiteral("summary")))}) {
             EXPECT_EQ(e.kind(), AiErrorKind::notConfigured);
             EXPECT_EQ(e.message(), QStringLiteral("AI is not configured for this build or region."));
         }
@@ -64,12 +68,15 @@ TEST(GenerativeAi, RadiographRunsThreePassesAndMergesThem)
     test::LoopbackHttp api([&call](const auto &) {
         ++call;
         // caries on 36 in every pass, a composite only in the first
-        const QString first = QStringLiteral(R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"D","confidence":0.7},{"tooth":36,"condition":"COMPOSITE","surface":"O"}]})");
-        const QString other = QStringLiteral(R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"M","confidence":0.9}]})");
+        const QString first = QStringLiteral(
+            R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"D","confidence":0.7},{"tooth":36,"condition":"COMPOSITE","surface":"O"}]})");
+        const QString other =
+            QStringLiteral(R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"M","confidence":0.9}]})");
         return test::LoopbackHttp::Answer{200, reply(call == 1 ? first : other)};
     });
     RadiographAiService service(kKey, {nullptr, api.url(), &Clock::system()});
-    const QList<AiFinding> findings = test::run(service.analyze(QByteArray("\x89PNG\r\n\x1a\n....", 12), QStringLiteral("Bitewing"), QStringLiteral("Persian")));
+    const QList<AiFinding> findings = test::run(service.analyze(QByteArray("\x89PNG\r\n\x1a\n....", 12),
+                                                                QStringLiteral("Bitewing"), QStringLiteral("Persian")));
     ASSERT_EQ(api.received.size(), 3);
     ASSERT_EQ(findings.size(), 1);
     EXPECT_EQ(findings[0].surface, QStringLiteral("M"));
@@ -81,8 +88,10 @@ TEST(GenerativeAi, RadiographRunsThreePassesAndMergesThem)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QJsonArray parts = body[QStringLiteral("contents")].toArray()[0].toObject()[QStringLiteral("parts")].toArray();
     ASSERT_EQ(parts.size(), 2);
-    EXPECT_TRUE(parts[0].toObject()[QStringLiteral("text")].toString().endsWith(QStringLiteral("in Persian (keep every other field exactly as specified, in English).")));
-    EXPECT_EQ(parts[1].toObject()[QStringLiteral("inline_data")].toObject()[QStringLiteral("mime_type")].toString(), QStringLiteral("image/png"));
+    EXPECT_TRUE(parts[0].toObject()[QStringLiteral("text")].toString().endsWith(
+        QStringLiteral("in Persian (keep every other field exactly as specified, in English).")));
+    EXPECT_EQ(parts[1].toObject()[QStringLiteral("inline_data")].toObject()[QStringLiteral("mime_type")].toString(),
+              QStringLiteral("image/png"));
     EXPECT_EQ(body[QStringLiteral("generationConfig")].toObject()[QStringLiteral("temperature")].toDouble(), 0.2);
 }
 
@@ -111,12 +120,17 @@ TEST(GenerativeAi, ScribeDraftsNotesAndRefusesUnusableReplies)
     EXPECT_EQ(test::run(scribe.generate(QStringLiteral("درد ۳۶"), std::nullopt, std::nullopt)),
               (SoapNote{QString(), QString(), QString(), QStringLiteral("Crown 36")}));
     const QString prompt = QJsonDocument::fromJson(api.received.last().body)
-                               .object()[QStringLiteral("contents")].toArray()[0].toObject()[QStringLiteral("parts")].toArray()[0]
-                               .toObject()[QStringLiteral("text")].toString();
+                               .object()[QStringLiteral("contents")]
+                               .toArray()[0]
+                               .toObject()[QStringLiteral("parts")]
+                               .toArray()[0]
+                               .toObject()[QStringLiteral("text")]
+                               .toString();
     EXPECT_TRUE(prompt.contains(QStringLiteral("Write every field in Persian. Never translate")));
 
     next = reply(QStringLiteral("\nDear patient"));
-    EXPECT_EQ(test::run(scribe.draftText(QStringLiteral("write"), QStringLiteral("outreach"))), QStringLiteral("\nDear patient"));
+    EXPECT_EQ(test::run(scribe.draftText(QStringLiteral("write"), QStringLiteral("outreach"))),
+              QStringLiteral("\nDear patient"));
 
     const QByteArray unusable[] = {
         reply(QStringLiteral(R"({"subjective":"","plan":" "})")),
@@ -135,10 +149,13 @@ TEST(GenerativeAi, ScribeDraftsNotesAndRefusesUnusableReplies)
 TEST(GenerativeAi, ApiRefusalsAreClassified)
 {
     test::LoopbackHttp api([](const auto &) {
-        return test::LoopbackHttp::Answer{400, R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}})"};
+        return test::LoopbackHttp::Answer{
+            400,
+            R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}})"};
     });
     ClinicalScribeService scribe(kKey, {nullptr, api.url(), &Clock::system(), [] { return ToothNumberingSystem::fdi; }});
-    EXPECT_EQ(failureOf(scribe.draftText(QStringLiteral("p"), QStringLiteral("summary"))).kind(), AiErrorKind::invalidKey);
+    EXPECT_EQ(failureOf(scribe.draftText(QStringLiteral("p"), QStringLiteral("summary"))).kind(),
+              AiErrorKind::invalidKey);
     EXPECT_EQ(api.received.size(), 1); // not retried
 }
 

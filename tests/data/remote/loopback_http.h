@@ -67,7 +67,8 @@ public:
                     const Answer a = handler_ ? handler_(r) : Answer{};
                     if (a.status < 0)
                         return; // never answer
-                    s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
+                    s->write("HTTP/1.1 " + QByteArray::number(a.status)
+                             + " X\r\nContent-Type: application/json\r\nContent-Length: "
                              + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
                     s->disconnectFromHost();
                 });

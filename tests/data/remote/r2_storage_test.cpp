@@ -52,7 +52,8 @@ TEST(R2Storage, UploadSignsThenPutsAndReturnsThePublicUrl)
     o.uploadSigner = signerFor(storage.url(), seen);
     auto r2 = std::make_shared<R2StorageDatasource>(o);
     const int before = R2StorageDatasource::inFlight();
-    EXPECT_EQ(test::run(r2->uploadImageBytes(QByteArray("\x89PNG", 4), QStringLiteral("png"))), QStringLiteral("https://cdn.example/obj"));
+    EXPECT_EQ(test::run(r2->uploadImageBytes(QByteArray("\x89PNG", 4), QStringLiteral("png"))),
+              QStringLiteral("https://cdn.example/obj"));
     EXPECT_EQ(R2StorageDatasource::inFlight(), before);
     ASSERT_EQ(storage.received.size(), 1);
     const auto &put = storage.received.first();
@@ -79,8 +80,11 @@ TEST(R2Storage, ExtensionIsReducedToASafeOneBeforeNamingAndTyping)
         const char *mime;
     };
     const Case cases[] = {
-        {"jpg", ".jpg", "image/jpeg"}, {".jpg", ".jpg", "image/jpeg"}, {".JPG", ".jpg", "image/jpeg"},
-        {"../../x", ".bin", "application/octet-stream"}, {"tar.gz", ".bin", "application/octet-stream"},
+        {"jpg", ".jpg", "image/jpeg"},
+        {".jpg", ".jpg", "image/jpeg"},
+        {".JPG", ".jpg", "image/jpeg"},
+        {"../../x", ".bin", "application/octet-stream"},
+        {"tar.gz", ".bin", "application/octet-stream"},
         {"", ".bin", "application/octet-stream"},
     };
     for (const Case &c : cases) {
@@ -89,7 +93,8 @@ TEST(R2Storage, ExtensionIsReducedToASafeOneBeforeNamingAndTyping)
         const QString name = seen->bodies.value(0).value(QStringLiteral("filename")).toString();
         EXPECT_TRUE(name.endsWith(QLatin1String(c.ending))) << c.extension << " -> " << name.toStdString();
         EXPECT_EQ(name.size(), 36 + qsizetype(strlen(c.ending)));
-        EXPECT_EQ(seen->bodies.value(0).value(QStringLiteral("contentType")).toString(), QLatin1String(c.mime)) << c.extension;
+        EXPECT_EQ(seen->bodies.value(0).value(QStringLiteral("contentType")).toString(), QLatin1String(c.mime))
+            << c.extension;
     }
 }
 
@@ -159,8 +164,8 @@ TEST(R2Storage, PutThatNeverAnswersTimesOutOnItsLimit)
 TEST(R2Storage, PutLimitTable)
 {
     const std::pair<qint64, qint64> limits[] = {
-        {-5, 20000}, {0, 20000}, {32767, 20999}, {32768, 21000}, {1 << 20, 52000}, {10 << 20, 340000},
-        {58327039, 1799999}, {58327040, 1800000}, {1LL << 40, 1800000},
+        {-5, 20000},        {0, 20000},          {32767, 20999},      {32768, 21000},       {1 << 20, 52000},
+        {10 << 20, 340000}, {58327039, 1799999}, {58327040, 1800000}, {1LL << 40, 1800000},
     };
     for (const auto &[bytes, ms] : limits)
         EXPECT_EQ(R2StorageDatasource::putTimeoutFor(bytes).count(), ms) << bytes;

@@ -8,7 +8,8 @@ namespace {
 
 void signInOwner(test::Standin &standin, SupabaseClient &client)
 {
-    test::run(client.auth().signInWithPassword(QStringLiteral("owner@members.orvik.local"), standin.demoPassword(QStringLiteral("owner"))));
+    test::run(client.auth().signInWithPassword(QStringLiteral("owner@members.orvik.local"),
+                                               standin.demoPassword(QStringLiteral("owner"))));
 }
 
 } // namespace
@@ -47,7 +48,8 @@ TEST(SessionRefresh, ATokenNearItsExpiryIsRefreshedBeforeTheRequestAndARefusedRe
     EXPECT_EQ(test::run(c.client->from(QStringLiteral("clinic_members")).select().get()).size(), 4);
     EXPECT_NE(c.client->auth().currentSession()->accessToken, before);
     EXPECT_EQ(events, (QList<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::tokenRefreshed}));
-    EXPECT_TRUE(c.secure->entries().value(SecureLocalStorage::kSessionKey).contains(c.client->auth().currentSession()->accessToken));
+    EXPECT_TRUE(
+        c.secure->entries().value(SecureLocalStorage::kSessionKey).contains(c.client->auth().currentSession()->accessToken));
 
     // the server ends the session: the next refresh is refused, the session ends here too, and the
     // request goes out as the anonymous caller (which sees no clinic rows)

@@ -29,10 +29,11 @@ public:
         dataPath_ = testHome() + QStringLiteral("/standin.sqlite");
         envPath_ = testHome() + QStringLiteral("/standin.env");
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(bin, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataPath_,
-                                        QStringLiteral("--env-out"), envPath_, QStringLiteral("--jwt-secret"),
-                                        QStringLiteral("test-signing-key")}
-                                + extraArgs);
+        process_.start(bin,
+                       QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataPath_,
+                                   QStringLiteral("--env-out"), envPath_, QStringLiteral("--jwt-secret"),
+                                   QStringLiteral("test-signing-key")}
+                           + extraArgs);
         if (!waitUntil([this] { return QFile::exists(envPath_); }, 15000))
             ADD_FAILURE() << "stand-in did not start: " << process_.readAll().toStdString();
         QFile env(envPath_);
@@ -66,7 +67,8 @@ public:
     }
     QString demoRecoveryCode(const QString &username) const
     {
-        const auto m = QRegularExpression(username + QStringLiteral(" \\([a-z]+\\): password \\w+, recovery code (\\S+)")).match(output_);
+        const auto m = QRegularExpression(username + QStringLiteral(" \\([a-z]+\\): password \\w+, recovery code (\\S+)"))
+                           .match(output_);
         return m.captured(1);
     }
 
@@ -110,9 +112,10 @@ public:
     // Plants a REST row as the server keeps it (for tables clients may not write).
     void putRow(const QString &table, const QJsonObject &row, const QString &clinicKey = QStringLiteral("clinic_id")) const
     {
-        exec(QStringLiteral("INSERT OR REPLACE INTO rest_rows(tbl, id, clinic, updated_us, data) VALUES(?, ?, ?, 1, ?)"),
-             {table, row.value(QStringLiteral("id")).toVariant().toString(), row.value(clinicKey).toString(),
-              QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
+        exec(
+            QStringLiteral("INSERT OR REPLACE INTO rest_rows(tbl, id, clinic, updated_us, data) VALUES(?, ?, ?, 1, ?)"),
+            {table, row.value(QStringLiteral("id")).toVariant().toString(), row.value(clinicKey).toString(),
+             QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
     }
 
     struct Client {

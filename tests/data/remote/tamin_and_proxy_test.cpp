@@ -40,9 +40,13 @@ TEST(TaminClaims, SubmissionOutcomeTable)
     const Case cases[] = {
         {200, QStringLiteral("anything"), {true, false, std::nullopt}},
         {201, QJsonValue(), {false, false, QString()}},
-        {503, QJsonObject{{QStringLiteral("error"), QStringLiteral("tamin off")}}, {false, true, QStringLiteral("tamin off")}},
+        {503,
+         QJsonObject{{QStringLiteral("error"), QStringLiteral("tamin off")}},
+         {false, true, QStringLiteral("tamin off")}},
         {501, QJsonValue(), {false, true, QString()}},
-        {400, QJsonObject{{QStringLiteral("error"), QStringLiteral("bad claim")}}, {false, false, QStringLiteral("bad claim")}},
+        {400,
+         QJsonObject{{QStringLiteral("error"), QStringLiteral("bad claim")}},
+         {false, false, QStringLiteral("bad claim")}},
         {400, QJsonObject{{QStringLiteral("message"), QStringLiteral("x")}}, {false, false, std::nullopt}},
         {0, QJsonValue(), {false, false, QStringLiteral("SocketException: Connection refused")}},
     };
@@ -51,7 +55,8 @@ TEST(TaminClaims, SubmissionOutcomeTable)
         TaminClaimService service([&sent, c](QByteArray body) -> QCoro::Task<FunctionResponse> {
             sent = body;
             if (c.status == 0)
-                throw FunctionException(0, {}, std::make_exception_ptr(SocketException(QStringLiteral("Connection refused"))));
+                throw FunctionException(0, {},
+                                        std::make_exception_ptr(SocketException(QStringLiteral("Connection refused"))));
             if (c.status >= 300)
                 throw FunctionException(c.status, c.body);
             return answered(FunctionResponse{c.status, c.body});
@@ -69,7 +74,9 @@ TEST(AvalAiProxy, FailurePrecedenceTable)
         AiErrorKind kind;
         const char *message;
     };
-    auto err = [](const char *code) { return QJsonValue(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(code)}}); };
+    auto err = [](const char *code) {
+        return QJsonValue(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(code)}});
+    };
     const Case cases[] = {
         {0, err("rate_limited"), AiErrorKind::offline, "No internet connection."},
         {504, err("ai_blocked"), AiErrorKind::unknown, "AI request failed. Please try again."},
@@ -97,7 +104,8 @@ TEST(AvalAiProxy, FailurePrecedenceTable)
 TEST(AvalAiProxy, SendsPromptAndImagesAndReadsTheAnswer)
 {
     QByteArray sent;
-    QJsonValue answer = QJsonObject{{QStringLiteral("text"), QStringLiteral("  {\"diagnosis\":\"x\"}  ")}, {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+    QJsonValue answer = QJsonObject{{QStringLiteral("text"), QStringLiteral("  {\"diagnosis\":\"x\"}  ")},
+                                    {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
     AvalAiDatasource::Options o;
     o.numbering = [] { return ToothNumberingSystem::fdi; };
     o.invoker = [&sent, &answer](QByteArray body, std::chrono::milliseconds limit) -> QCoro::Task<FunctionResponse> {
@@ -122,10 +130,13 @@ TEST(AvalAiProxy, SendsPromptAndImagesAndReadsTheAnswer)
         const char *message;
     };
     const Cut cuts[] = {
-        {QJsonObject{{QStringLiteral("text"), QString(500, QLatin1Char('a'))}, {QStringLiteral("finish_reason"), QStringLiteral("length")}},
+        {QJsonObject{{QStringLiteral("text"), QString(500, QLatin1Char('a'))},
+                     {QStringLiteral("finish_reason"), QStringLiteral("length")}},
          "The AI answer was cut off. Please try again."},
-        {QJsonObject{{QStringLiteral("text"), QStringLiteral("a")}, {QStringLiteral("truncated"), true}}, "The AI answer was cut off. Please try again."},
-        {QJsonObject{{QStringLiteral("text"), QStringLiteral("  ")}}, "The AI returned an empty answer. Please try again."},
+        {QJsonObject{{QStringLiteral("text"), QStringLiteral("a")}, {QStringLiteral("truncated"), true}},
+         "The AI answer was cut off. Please try again."},
+        {QJsonObject{{QStringLiteral("text"), QStringLiteral("  ")}},
+         "The AI returned an empty answer. Please try again."},
         {QStringLiteral("plain"), "The AI returned an empty answer. Please try again."},
     };
     for (const Cut &c : cuts) {
@@ -161,7 +172,8 @@ TEST(AvalAiProxy, ErrorsOnTheWayBecomeAiFailures)
     };
     AvalAiDatasource proxy(o);
     PathologyConsultRequest request;
-    const std::pair<int, AiErrorKind> expected[] = {{0, AiErrorKind::rateLimited}, {1, AiErrorKind::offline}, {2, AiErrorKind::unknown}};
+    const std::pair<int, AiErrorKind> expected[] = {
+        {0, AiErrorKind::rateLimited}, {1, AiErrorKind::offline}, {2, AiErrorKind::unknown}};
     for (const auto &[m, kind] : expected) {
         mode = m;
         try {
@@ -185,10 +197,13 @@ TEST(AvalAiProxy, ErrorsOnTheWayBecomeAiFailures)
 
 TEST(ConsultWrites, PassReadsStrictlyAndNeverThrows)
 {
-    const auto ok = test::run(consultPass([]() -> QCoro::Task<QString> { co_return QStringLiteral(R"({"diagnosis":"d","redFlags":[],"recommendations":[]})"); }));
+    const auto ok = test::run(consultPass([]() -> QCoro::Task<QString> {
+        co_return QStringLiteral(R"({"diagnosis":"d","redFlags":[],"recommendations":[]})");
+    }));
     ASSERT_TRUE(ok.data);
     EXPECT_FALSE(ok.error);
-    const auto loose = test::run(consultPass([]() -> QCoro::Task<QString> { co_return QStringLiteral(R"({"diagnosis":"d"})"); }));
+    const auto loose =
+        test::run(consultPass([]() -> QCoro::Task<QString> { co_return QStringLiteral(R"({"diagnosis":"d"})"); }));
     EXPECT_FALSE(loose.data);
     EXPECT_EQ(loose.text, QStringLiteral(R"({"diagnosis":"d"})"));
     try {
@@ -207,10 +222,11 @@ TEST(ConsultWrites, ChartRightThenDoctorScopeFailingClosed)
     auto db = std::make_shared<db::AppDatabase>(
         db::DatabaseExecutor::forFile(QDir(test::testHome()).filePath(QStringLiteral("consult.db")), std::nullopt));
     auto booked = [&](const char *id, const char *patient, const char *provider, const QString &inClinic) {
-        test::run(db->execute(QStringLiteral("INSERT INTO appointments (id, patient_id, start_time, end_time, operatory_id, "
-                                             "provider_id, clinic_id, created_at, updated_at) VALUES (?, ?, 0, 1, 'op', ?, ?, 0, 0)"),
-                              {QString::fromLatin1(id), QString::fromLatin1(patient), QString::fromLatin1(provider), inClinic},
-                              {QStringLiteral("appointments")}));
+        test::run(db->execute(
+            QStringLiteral("INSERT INTO appointments (id, patient_id, start_time, end_time, operatory_id, "
+                           "provider_id, clinic_id, created_at, updated_at) VALUES (?, ?, 0, 1, 'op', ?, ?, 0, 0)"),
+            {QString::fromLatin1(id), QString::fromLatin1(patient), QString::fromLatin1(provider), inClinic},
+            {QStringLiteral("appointments")}));
     };
     booked("a1", "mine", "doc-a", clinic);
     booked("a2", "theirs", "doc-b", clinic);
@@ -273,7 +289,8 @@ TEST(ConsultWrites, ChartRightThenDoctorScopeFailingClosed)
 
 TEST(ConsultWrites, LocalImageCopiesGetSafeExtensions)
 {
-    const std::pair<const char *, const char *> cases[] = {{".JPG", "jpg"}, {"tar.gz", "bin"}, {"png", "png"}, {"averylongext", "bin"}};
+    const std::pair<const char *, const char *> cases[] = {
+        {".JPG", "jpg"}, {"tar.gz", "bin"}, {"png", "png"}, {"averylongext", "bin"}};
     for (const auto &[ext, expected] : cases) {
         const QString path = test::run(keepConsultImageLocally(QByteArray("img"), QString::fromLatin1(ext)));
         const QFileInfo info(path);

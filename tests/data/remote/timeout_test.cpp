@@ -13,7 +13,9 @@ using namespace orvik;
 // client ("timed out" rather than "offline").
 TEST(IsTimeout, DeadlinesAndTransferLimitsCountAlsoUnderAServerFunctionsFetchFailure)
 {
-    auto fetch = [](std::exception_ptr cause) { return std::make_exception_ptr(FunctionException(0, QJsonValue(), cause)); };
+    auto fetch = [](std::exception_ptr cause) {
+        return std::make_exception_ptr(FunctionException(0, QJsonValue(), cause));
+    };
     const struct {
         const char *name;
         std::exception_ptr error;
@@ -25,11 +27,13 @@ TEST(IsTimeout, DeadlinesAndTransferLimitsCountAlsoUnderAServerFunctionsFetchFai
                                                         std::chrono::seconds(15))),
          true},
         {"a request's transfer limit", std::make_exception_ptr(RequestTimeoutException(QStringLiteral("30 s"))), true},
-        {"a signing call that timed out", fetch(std::make_exception_ptr(RequestTimeoutException(QStringLiteral("30 s")))), true},
-        {"a signing call that could not connect", fetch(std::make_exception_ptr(SocketException(QStringLiteral("refused")))),
-         false},
+        {"a signing call that timed out",
+         fetch(std::make_exception_ptr(RequestTimeoutException(QStringLiteral("30 s")))), true},
+        {"a signing call that could not connect",
+         fetch(std::make_exception_ptr(SocketException(QStringLiteral("refused")))), false},
         {"an aborted request", std::make_exception_ptr(RequestAbortedException()), false},
-        {"a refusal", std::make_exception_ptr(FunctionException(504, QJsonValue(QStringLiteral("gateway timeout")))), false},
+        {"a refusal", std::make_exception_ptr(FunctionException(504, QJsonValue(QStringLiteral("gateway timeout")))),
+         false},
         {"a plain failure", std::make_exception_ptr(StateError(QStringLiteral("timeout"))), false},
     };
     for (const auto &c : cases)

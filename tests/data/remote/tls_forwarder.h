@@ -40,7 +40,7 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
     int handshakes = 0;
-    int attempts = 0;          // connections that started a handshake
+    int attempts = 0; // connections that started a handshake
     QList<QByteArray> requests; // "GET /path HTTP/1.1"
 
     bool saw(const QByteArray &pathPart) const
@@ -64,7 +64,8 @@ private:
             upstream->write(bytes);
         };
         QObject::connect(client, &QTcpSocket::readyRead, client, pass);
-        QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                         [client, upstream] { client->write(upstream->readAll()); });
         QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
         QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
             upstream->disconnectFromHost();

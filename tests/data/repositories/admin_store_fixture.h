@@ -32,7 +32,7 @@ struct FakeTeamBackend {
     };
     QList<Call> calls;
     QJsonValue answer = QJsonObject();
-    QString refusal;               // non-empty: the call fails with {"error": refusal}
+    QString refusal; // non-empty: the call fails with {"error": refusal}
     std::function<QCoro::Task<>()> during; // awaited while the call is in flight (a pull landing in between)
     int syncs = 0;
     bool syncFails = false;

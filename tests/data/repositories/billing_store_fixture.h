@@ -52,8 +52,9 @@ struct BillingStoreWorld : StoreWorld {
     // The outbox entry of a row looks parked: 25 refusals.
     void park(const QString &table, const QString &id)
     {
-        run(db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE remote_table = ? AND row_id = ?"),
-                        {table, id}, {QStringLiteral("outbox_entries")}));
+        run(db->execute(
+            QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE remote_table = ? AND row_id = ?"),
+            {table, id}, {QStringLiteral("outbox_entries")}));
     }
     // A row written behind the stores' back, as an earlier pull left it.
     void seed(const QString &sql, const QVariantList &args, const QString &table)

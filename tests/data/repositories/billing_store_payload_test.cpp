@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 LedgerEntry charge(std::optional<QString> provider = QStringLiteral("pr1"))
 {
     LedgerEntry e;
@@ -29,7 +28,6 @@ LedgerEntry charge(std::optional<QString> provider = QStringLiteral("pr1"))
     e.providerId = std::move(provider);
     return e;
 }
-
 
 InsuranceClaim claim(const QString &status = QStringLiteral("draft"))
 {
@@ -83,7 +81,10 @@ PatientCoverage coverage()
 }
 
 // Lists compared as one text, so a failure shows them.
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 const QString kLedgerAdd = QStringLiteral(
     R"({"id":"le-1","patient_id":"p1","type":"Charge","amount":150.0,"date":"2026-03-01T09:30:00.250Z",)"
@@ -95,31 +96,33 @@ const QString kRequestSave = QStringLiteral(
 // The claim's 17 columns as stored (whole seconds), status, clinic, stamp and flag left to the case.
 QString claimRow(const QString &status, const QString &tail)
 {
-    return QStringLiteral(R"({"id":"cl1","patient_id":"p1","claim_date":"2026-03-01T09:00:00.000Z",)") + status +
-           QStringLiteral(R"("total_amount":300.0,"procedures_list":"[{\"code\":\"D2391\",\"description\":\"Filling\",\"fee\":300.0}]",)"
-                          R"("payer_name":"Tamin","member_id":"M-1","date_of_service":"2026-02-28T09:00:00.000Z",)"
-                          R"("payer_id":"tamin","insurer_share":210.0,"patient_share":90.0,"referral_number":null,)"
-                          R"("referral_ceiling":null,"clinic_id":"c1",)") +
-           tail;
+    return QStringLiteral(R"({"id":"cl1","patient_id":"p1","claim_date":"2026-03-01T09:00:00.000Z",)") + status
+        + QStringLiteral(
+               R"("total_amount":300.0,"procedures_list":"[{\"code\":\"D2391\",\"description\":\"Filling\",\"fee\":300.0}]",)"
+               R"("payer_name":"Tamin","member_id":"M-1","date_of_service":"2026-02-28T09:00:00.000Z",)"
+               R"("payer_id":"tamin","insurer_share":210.0,"patient_share":90.0,"referral_number":null,)"
+               R"("referral_ceiling":null,"clinic_id":"c1",)")
+        + tail;
 }
 QString contractPayload(const QString &clinic, const QString &stamp, bool deleted)
 {
     return QStringLiteral(R"({"id":"k1","payer_id":"dana","payer_name_en":"Dana","payer_name_fa":"دانا",)"
                           R"("kind":"supplementary","patient_share_percent":30.0,"default_annual_ceiling":5000000.0,)"
                           R"("requires_referral":true,"coverage_rules":"[{\"code\":\"D1110\",\"percent\":80.0}]",)"
-                          R"("notes":null,"active":true,"clinic_id":")") +
-           clinic + QStringLiteral(R"(","updated_at":")") + stamp + QStringLiteral(R"(","deleted":)") +
-           (deleted ? QStringLiteral("true}") : QStringLiteral("false}"));
+                          R"("notes":null,"active":true,"clinic_id":")")
+        + clinic + QStringLiteral(R"(","updated_at":")") + stamp + QStringLiteral(R"(","deleted":)")
+        + (deleted ? QStringLiteral("true}") : QStringLiteral("false}"));
 }
 QString coveragePayload(const QString &clinic, const QString &expiry, const QString &stamp, bool deleted)
 {
     return QStringLiteral(R"({"id":"cv1","patient_id":"p1","payer_id":"tamin","payer_name_en":"Tamin",)"
                           R"("payer_name_fa":"تأمین اجتماعی","kind":"basic","member_id":"M-1","policy_number":null,)"
-                          R"("expiry_date":")") +
-           expiry + QStringLiteral(R"(","annual_ceiling":null,"notes":"card seen","active":true,"covers_family":true,)"
-                                   R"("clinic_id":")") +
-           clinic + QStringLiteral(R"(","updated_at":")") + stamp + QStringLiteral(R"(","deleted":)") +
-           (deleted ? QStringLiteral("true}") : QStringLiteral("false}"));
+                          R"("expiry_date":")")
+        + expiry
+        + QStringLiteral(R"(","annual_ceiling":null,"notes":"card seen","active":true,"covers_family":true,)"
+                         R"("clinic_id":")")
+        + clinic + QStringLiteral(R"(","updated_at":")") + stamp + QStringLiteral(R"(","deleted":)")
+        + (deleted ? QStringLiteral("true}") : QStringLiteral("false}"));
 }
 
 } // namespace
@@ -133,30 +136,35 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
         QStringList payloads;
     };
     const std::vector<Case> cases{
-        {"a ledger add sends the values written, its date to the millisecond", QStringLiteral("ledger_entries"),
+        {"a ledger add sends the values written, its date to the millisecond",
+         QStringLiteral("ledger_entries"),
          [](auto &w) { test::run(w.ledger->addLedgerEntry(charge())); },
          {kLedgerAdd}},
-        {"a ledger add without a provider sends provider_id null", QStringLiteral("ledger_entries"),
+        {"a ledger add without a provider sends provider_id null",
+         QStringLiteral("ledger_entries"),
          [](auto &w) { test::run(w.ledger->addLedgerEntry(charge(std::nullopt))); },
          {QString(kLedgerAdd).replace(QStringLiteral(R"("pr1")"), QStringLiteral("null"))}},
-        {"a void sends the stored row with its own clinic and a new stamp", QStringLiteral("ledger_entries"),
+        {"a void sends the stored row with its own clinic and a new stamp",
+         QStringLiteral("ledger_entries"),
          [](auto &w) {
              test::run(w.ledger->addLedgerEntry(charge()));
              w.session.clinicId = QStringLiteral("c2"); // the row keeps the clinic it was written under
              w.clock.advance(2s);
              test::run(w.ledger->deleteLedgerEntry(QStringLiteral("le-1")));
-             test::run(w.ledger->deleteLedgerEntry(QStringLiteral("le-1")));   // already voided: nothing
+             test::run(w.ledger->deleteLedgerEntry(QStringLiteral("le-1"))); // already voided: nothing
              test::run(w.ledger->deleteLedgerEntry(QStringLiteral("nobody"))); // unknown: nothing
          },
          {kLedgerAdd,
-          QStringLiteral(R"({"id":"le-1","patient_id":"p1","type":"Charge","amount":150.0,"date":"2026-03-01T09:30:00.000Z",)"
-                         R"("description":"Filling","provider_id":"pr1","clinic_id":"c1","updated_at":"2026-03-02T10:00:02.500Z",)"
-                         R"("deleted":true})")}},
-        {"a request save sends 13 keys; saved back to pending it clears the payment", QStringLiteral("payment_requests"),
+          QStringLiteral(
+              R"({"id":"le-1","patient_id":"p1","type":"Charge","amount":150.0,"date":"2026-03-01T09:30:00.000Z",)"
+              R"("description":"Filling","provider_id":"pr1","clinic_id":"c1","updated_at":"2026-03-02T10:00:02.500Z",)"
+              R"("deleted":true})")}},
+        {"a request save sends 13 keys; saved back to pending it clears the payment",
+         QStringLiteral("payment_requests"),
          [](auto &w) {
              test::run(w.requests->save(test::samplePaymentRequest()));
-             PaymentRequest paid = test::samplePaymentRequest().copyWith(QStringLiteral("paid"), QStringLiteral("pr-a1b2c3d4"),
-                                                      test::utc(2026, 3, 2, 9, 0, 0, 100));
+             PaymentRequest paid = test::samplePaymentRequest().copyWith(
+                 QStringLiteral("paid"), QStringLiteral("pr-a1b2c3d4"), test::utc(2026, 3, 2, 9, 0, 0, 100));
              paid.emailedAt = test::utc(2026, 3, 1, 12, 0);
              test::run(w.requests->save(paid));
              PaymentRequest undone = paid;
@@ -175,8 +183,10 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
               .replace(QStringLiteral(R"("emailed_at":null,"paid_at":null)"),
                        QStringLiteral(R"("emailed_at":"2026-03-01T12:00:00.000Z","paid_at":"2026-03-02T09:00:00.100Z")")),
           QString(kRequestSave)
-              .replace(QStringLiteral(R"("emailed_at":null)"), QStringLiteral(R"("emailed_at":"2026-03-01T12:00:00.000Z")"))}},
-        {"markEmailed and delete send five keys of the stored row", QStringLiteral("payment_requests"),
+              .replace(QStringLiteral(R"("emailed_at":null)"),
+                       QStringLiteral(R"("emailed_at":"2026-03-01T12:00:00.000Z")"))}},
+        {"markEmailed and delete send five keys of the stored row",
+         QStringLiteral("payment_requests"),
          [](auto &w) {
              test::run(w.requests->save(test::samplePaymentRequest()));
              w.clock.advance(1s);
@@ -185,7 +195,8 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
              test::run(w.requests->deleteRequest(test::samplePaymentRequest().id));
              w.clock.advance(1s);
              test::run(w.requests->deleteRequest(test::samplePaymentRequest().id)); // deleted again: stamped and queued again
-             test::run(w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 11, 0))); // deleted: nothing
+             test::run(w.requests->markEmailed(test::samplePaymentRequest().id,
+                                               test::utc(2026, 3, 2, 11, 0))); // deleted: nothing
              test::run(w.requests->deleteRequest(QStringLiteral("nobody")));
              test::run(w.requests->markEmailed(QStringLiteral("nobody"), test::utc(2026, 3, 2, 11, 0)));
          },
@@ -196,7 +207,8 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
                          R"("updated_at":"2026-03-02T10:00:02.500Z","deleted":true})"),
           QStringLiteral(R"({"id":"a1b2c3d4-0000-4000-8000-000000000001","patient_id":"p1","clinic_id":"c1",)"
                          R"("updated_at":"2026-03-02T10:00:03.500Z","deleted":true})")}},
-        {"a new claim sends its status; later saves keep the stored one and leave it out", QStringLiteral("insurance_claims"),
+        {"a new claim sends its status; later saves keep the stored one and leave it out",
+         QStringLiteral("insurance_claims"),
          [](auto &w) {
              test::run(w.claims->saveClaim(claim()));
              w.clock.advance(1s);
@@ -212,16 +224,22 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
              test::run(w.claims->deleteClaim(QStringLiteral("cl1"))); // deleted again: stamped and queued again
              w.clock.advance(1s);
              test::run(w.claims->saveClaim(claim(QStringLiteral("denied")))); // revived with the stored status
-             EXPECT_EQ(w.row(db::insuranceClaimsTable(), QStringLiteral("cl1"))->text(QStringLiteral("status")).toStdString(),
-                       "submitted");
+             EXPECT_EQ(
+                 w.row(db::insuranceClaimsTable(), QStringLiteral("cl1"))->text(QStringLiteral("status")).toStdString(),
+                 "submitted");
          },
-         {claimRow(QStringLiteral(R"("status":"draft",)"), QStringLiteral(R"("updated_at":"2026-03-02T10:00:00.000Z","deleted":false})")),
+         {claimRow(QStringLiteral(R"("status":"draft",)"),
+                   QStringLiteral(R"("updated_at":"2026-03-02T10:00:00.000Z","deleted":false})")),
           claimRow(QString(), QStringLiteral(R"("updated_at":"2026-03-02T10:00:01.000Z","deleted":false})")),
-          claimRow(QStringLiteral(R"("status":"submitted",)"), QStringLiteral(R"("updated_at":"2026-03-02T10:00:02.000Z","deleted":false})")),
-          claimRow(QStringLiteral(R"("status":"submitted",)"), QStringLiteral(R"("updated_at":"2026-03-02T10:00:03.500Z","deleted":true})")),
-          claimRow(QStringLiteral(R"("status":"submitted",)"), QStringLiteral(R"("updated_at":"2026-03-02T10:00:04.500Z","deleted":true})")),
+          claimRow(QStringLiteral(R"("status":"submitted",)"),
+                   QStringLiteral(R"("updated_at":"2026-03-02T10:00:02.000Z","deleted":false})")),
+          claimRow(QStringLiteral(R"("status":"submitted",)"),
+                   QStringLiteral(R"("updated_at":"2026-03-02T10:00:03.500Z","deleted":true})")),
+          claimRow(QStringLiteral(R"("status":"submitted",)"),
+                   QStringLiteral(R"("updated_at":"2026-03-02T10:00:04.500Z","deleted":true})")),
           claimRow(QString(), QStringLiteral(R"("updated_at":"2026-03-02T10:00:05.000Z","deleted":false})"))}},
-        {"createPending sends seven keys and pending, whatever status it was given", QStringLiteral("claim_submissions"),
+        {"createPending sends seven keys and pending, whatever status it was given",
+         QStringLiteral("claim_submissions"),
          [](auto &w) {
              test::run(w.submissions->createPending(
                  ClaimSubmission{QStringLiteral("sub1"), QStringLiteral("cl1"), QStringLiteral("tamin"),
@@ -229,7 +247,8 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
          },
          {QStringLiteral(R"({"id":"sub1","claim_id":"cl1","payer":"tamin","response_status":"pending","clinic_id":"c1",)"
                          R"("updated_at":"2026-03-02T10:00:00.500Z","deleted":false})")}},
-        {"a contract's upsert and soft delete send 14 keys under the session's clinic", QStringLiteral("payer_contracts"),
+        {"a contract's upsert and soft delete send 14 keys under the session's clinic",
+         QStringLiteral("payer_contracts"),
          [](auto &w) {
              test::run(w.contracts->upsert(contract()));
              w.session.clinicId = QStringLiteral("c2"); // the entity has no clinic: the session's goes out
@@ -245,7 +264,8 @@ TEST(BillingStores, EachWriteQueuesExactlyItsPayload)
           contractPayload(QStringLiteral("c2"), QStringLiteral("2026-03-02T10:00:01.500Z"), true),
           contractPayload(QStringLiteral("c2"), QStringLiteral("2026-03-02T10:00:02.500Z"), true),
           contractPayload(QStringLiteral("c2"), QStringLiteral("2026-03-02T10:00:03.500Z"), false)}},
-        {"a coverage's upsert and soft delete send 16 keys", QStringLiteral("patient_coverages"),
+        {"a coverage's upsert and soft delete send 16 keys",
+         QStringLiteral("patient_coverages"),
          [](auto &w) {
              test::run(w.coverages->upsert(coverage()));
              w.clock.advance(1s);
@@ -316,12 +336,15 @@ TEST(BillingStores, ARefusedWriteCheckLeavesEveryTableAsItWas)
     const std::vector<Write> writes{
         {"addLedgerEntry", [](auto &w) { return w.ledger->addLedgerEntry(charge()); }},
         {"deleteLedgerEntry", [](auto &w) { return w.ledger->deleteLedgerEntry(QStringLiteral("le-1")); }},
-        {"deleteLedgerEntry of an unknown id", [](auto &w) { return w.ledger->deleteLedgerEntry(QStringLiteral("nobody")); }},
+        {"deleteLedgerEntry of an unknown id",
+         [](auto &w) { return w.ledger->deleteLedgerEntry(QStringLiteral("nobody")); }},
         {"save", [](auto &w) { return w.requests->save(test::samplePaymentRequest()); }},
-        {"markEmailed", [](auto &w) { return w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 11, 0)); }},
+        {"markEmailed",
+         [](auto &w) { return w.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 11, 0)); }},
         {"deleteRequest", [](auto &w) { return w.requests->deleteRequest(test::samplePaymentRequest().id); }},
         {"saveClaim", [](auto &w) { return w.claims->saveClaim(claim()); }},
-        {"updateClaimStatus", [](auto &w) { return w.claims->updateClaimStatus(QStringLiteral("cl1"), QStringLiteral("paid")); }},
+        {"updateClaimStatus",
+         [](auto &w) { return w.claims->updateClaimStatus(QStringLiteral("cl1"), QStringLiteral("paid")); }},
         {"deleteClaim", [](auto &w) { return w.claims->deleteClaim(QStringLiteral("cl1")); }},
         {"createPending",
          [](auto &w) {
@@ -337,7 +360,8 @@ TEST(BillingStores, ARefusedWriteCheckLeavesEveryTableAsItWas)
         QStringList out;
         for (const char *table : {"ledger_entries", "payment_requests", "insurance_claims", "claim_submissions",
                                   "payer_contracts", "patient_coverages", "outbox_entries", "audit_log"})
-            for (const auto &row : test::run(w.db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)))).rows) {
+            for (const auto &row :
+                 test::run(w.db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)))).rows) {
                 QStringList cells;
                 for (const auto &v : row)
                     cells << v.toString();

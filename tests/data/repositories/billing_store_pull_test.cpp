@@ -25,18 +25,18 @@ struct PulledStore {
     std::function<SyncTableHandler &(test::BillingStoreWorld &)> handler;
     // A local change of row "x" that stays queued.
     std::function<void(test::BillingStoreWorld &)> writeLocal;
-    QString marker;       // a text column that tells two versions of the row apart
-    QString realColumn;   // a REAL column, empty when the table has none
+    QString marker; // a text column that tells two versions of the row apart
+    QString realColumn; // a REAL column, empty when the table has none
     // The stored row of a pull of {"id": "x"} alone, its device-time columns shown as "now".
     QString onlyIdStored;
     std::vector<QJsonObject> wrongKinds;
 };
 
-
 std::vector<PulledStore> stores()
 {
     return {
-        {db::ledgerEntriesTable(), [](auto &w) -> SyncTableHandler & { return *w.ledger; },
+        {db::ledgerEntriesTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.ledger; },
          [](auto &w) {
              LedgerEntry e;
              e.id = QStringLiteral("x");
@@ -47,11 +47,13 @@ std::vector<PulledStore> stores()
              e.description = QStringLiteral("local");
              test::run(w.ledger->addLedgerEntry(e));
          },
-         QStringLiteral("description"), QStringLiteral("amount"),
+         QStringLiteral("description"),
+         QStringLiteral("amount"),
          QStringLiteral(R"({"id":"x","patientId":"","type":"Charge","amount":0,"date":"now","description":"",)"
                         R"("providerId":null,"clinicId":"c1","updatedAt":"now","deleted":false})"),
          {QJsonObject{{"id", "x"}, {"amount", "10"}}, QJsonObject{{"id", "x"}, {"provider_id", 7}}}},
-        {db::paymentRequestsTable(), [](auto &w) -> SyncTableHandler & { return *w.requests; },
+        {db::paymentRequestsTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.requests; },
          [](auto &w) {
              PaymentRequest r;
              r.id = QStringLiteral("x");
@@ -63,12 +65,14 @@ std::vector<PulledStore> stores()
              r.createdAt = test::utc(2026, 3, 1, 9, 0);
              test::run(w.requests->save(r));
          },
-         QStringLiteral("note"), QStringLiteral("amount"),
+         QStringLiteral("note"),
+         QStringLiteral("amount"),
          QStringLiteral(R"({"id":"x","patientId":"","amount":0,"reference":"","note":"","status":"pending",)"
                         R"("ledgerEntryId":null,"createdAt":"now","emailedAt":null,"paidAt":null,"clinicId":"c1",)"
                         R"("updatedAt":"now","deleted":false})"),
          {QJsonObject{{"id", "x"}, {"status", 1}}, QJsonObject{{"id", "x"}, {"deleted", 0}}}},
-        {db::insuranceClaimsTable(), [](auto &w) -> SyncTableHandler & { return *w.claims; },
+        {db::insuranceClaimsTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.claims; },
          [](auto &w) {
              InsuranceClaim c;
              c.id = QStringLiteral("x");
@@ -78,23 +82,27 @@ std::vector<PulledStore> stores()
              c.payerName = QStringLiteral("local");
              test::run(w.claims->saveClaim(c));
          },
-         QStringLiteral("payer_name"), QStringLiteral("total_amount"),
+         QStringLiteral("payer_name"),
+         QStringLiteral("total_amount"),
          QStringLiteral(R"({"id":"x","patientId":"","claimDate":"now","status":"Draft","totalAmount":0,)"
                         R"("proceduresList":"","payerName":null,"memberId":null,"dateOfService":null,"payerId":null,)"
                         R"("insurerShare":null,"patientShare":null,"referralNumber":null,"referralCeiling":null,)"
                         R"("clinicId":"c1","updatedAt":"now","deleted":false})"),
          {QJsonObject{{"id", "x"}, {"procedures_list", QJsonArray{}}}, QJsonObject{{"id", "x"}, {"insurer_share", "1"}}}},
-        {db::claimSubmissionsTable(), [](auto &w) -> SyncTableHandler & { return *w.submissions; },
+        {db::claimSubmissionsTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.submissions; },
          [](auto &w) {
              test::run(w.submissions->createPending(ClaimSubmission{QStringLiteral("x"), QStringLiteral("cl1"),
                                                                     QStringLiteral("local"), std::nullopt, QString()}));
          },
-         QStringLiteral("payer"), QString(),
+         QStringLiteral("payer"),
+         QString(),
          QStringLiteral(R"({"id":"x","claimId":"","payer":"tamin","submissionRef":null,"submittedAt":null,)"
                         R"("responseStatus":"pending","responseMessage":null,"clinicId":"c1","updatedAt":"now",)"
                         R"("deleted":false})"),
          {QJsonObject{{"id", "x"}, {"submission_ref", 12345}}, QJsonObject{{"id", "x"}, {"deleted", 1}}}},
-        {db::payerContractsTable(), [](auto &w) -> SyncTableHandler & { return *w.contracts; },
+        {db::payerContractsTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.contracts; },
          [](auto &w) {
              PayerContract k;
              k.id = QStringLiteral("x");
@@ -102,14 +110,16 @@ std::vector<PulledStore> stores()
              k.notes = QStringLiteral("local");
              test::run(w.contracts->upsert(k));
          },
-         QStringLiteral("notes"), QStringLiteral("patient_share_percent"),
+         QStringLiteral("notes"),
+         QStringLiteral("patient_share_percent"),
          QStringLiteral(R"({"id":"x","payerId":"","payerNameEn":"","payerNameFa":"","kind":"supplementary",)"
                         R"("patientSharePercent":0,"defaultAnnualCeiling":null,"requiresReferral":false,)"
                         R"("coverageRules":"[]","notes":null,"active":true,"clinicId":"c1","updatedAt":"now",)"
                         R"("deleted":false})"),
          {QJsonObject{{"id", "x"}, {"coverage_rules", QJsonArray{QJsonObject{{"code", "D1110"}}}}},
           QJsonObject{{"id", "x"}, {"active", 1}}, QJsonObject{{"id", "x"}, {"payer_id", 3}}}},
-        {db::patientCoveragesTable(), [](auto &w) -> SyncTableHandler & { return *w.coverages; },
+        {db::patientCoveragesTable(),
+         [](auto &w) -> SyncTableHandler & { return *w.coverages; },
          [](auto &w) {
              PatientCoverage c;
              c.id = QStringLiteral("x");
@@ -118,7 +128,8 @@ std::vector<PulledStore> stores()
              c.notes = QStringLiteral("local");
              test::run(w.coverages->upsert(c));
          },
-         QStringLiteral("notes"), QStringLiteral("annual_ceiling"),
+         QStringLiteral("notes"),
+         QStringLiteral("annual_ceiling"),
          QStringLiteral(R"({"id":"x","patientId":"","payerId":"","payerNameEn":"","payerNameFa":"","kind":"basic",)"
                         R"("memberId":null,"policyNumber":null,"expiryDate":null,"annualCeiling":null,"notes":null,)"
                         R"("active":true,"coversFamily":false,"clinicId":"c1","updatedAt":"now","deleted":false})"),
@@ -136,7 +147,8 @@ QString shown(const db::TableRow &row, const QDateTime &from, const QDateTime &t
         const QDateTime at = row.dateTime(column.sqlName);
         // whole seconds: the stored value may be up to a second before `from`
         if (at < from.addSecs(-1) || at > to)
-            return column.sqlName + QStringLiteral(" is not the device's time: ") + at.toUTC().toString(Qt::ISODateWithMs);
+            return column.sqlName + QStringLiteral(" is not the device's time: ")
+                + at.toUTC().toString(Qt::ISODateWithMs);
         parsed.insert(column.fieldName, QStringLiteral("now"));
     }
     return json::Value(parsed).toJson();
@@ -160,7 +172,7 @@ TEST(BillingStores, PulledRowRule)
             return row;
         };
 
-        {   // an unsent local change wins, a deletion included, until its entry is parked
+        { // an unsent local change wins, a deletion included, until its entry is parked
             test::BillingStoreWorld w;
             s.writeLocal(w);
             pull(w, version("remote", "2030-01-01T00:00:00.000Z"));
@@ -174,7 +186,7 @@ TEST(BillingStores, PulledRowRule)
             pull(w, QJsonObject{{"id", "never-here"}, {"__deleted", true}}); // nothing to remove: no error
             EXPECT_EQ(w.outboxCount(), 2) << table << ": nothing is queued for pulled rows";
         }
-        {   // times: within the same second the pulled row wins, a second older it does not
+        { // times: within the same second the pulled row wins, a second older it does not
             test::BillingStoreWorld w;
             pull(w, version("first", "2026-03-02T10:00:00.700Z"));
             pull(w, version("same second", "2026-03-02T10:00:00.200Z"));
@@ -191,12 +203,13 @@ TEST(BillingStores, PulledRowRule)
                 EXPECT_EQ(markerOf(w), QStringLiteral("kept")) << table;
             }
         }
-        {   // a row with only its id takes the table's defaults, the device's own time and the session's clinic
+        { // a row with only its id takes the table's defaults, the device's own time and the session's clinic
             test::BillingStoreWorld w;
             const QDateTime from = QDateTime::currentDateTime();
             pull(w, QJsonObject{{"id", "x"}});
             const QDateTime to = QDateTime::currentDateTime();
-            EXPECT_EQ(shown(*w.row(s.table, QStringLiteral("x")), from, to).toStdString(), s.onlyIdStored.toStdString()) << table;
+            EXPECT_EQ(shown(*w.row(s.table, QStringLiteral("x")), from, to).toStdString(), s.onlyIdStored.toStdString())
+                << table;
             if (!s.realColumn.isEmpty()) {
                 pull(w, QJsonObject{{"id", "x"}, {s.realColumn, 20}});
                 const auto stored = w.row(s.table, QStringLiteral("x"));
@@ -204,7 +217,7 @@ TEST(BillingStores, PulledRowRule)
                 EXPECT_EQ(stored->real(s.realColumn), 20.0) << table;
             }
         }
-        {   // a value of the wrong JSON kind fails the row before anything is written
+        { // a value of the wrong JSON kind fails the row before anything is written
             test::BillingStoreWorld w;
             for (const QJsonObject &bad : s.wrongKinds) {
                 EXPECT_THROW(pull(w, bad), db::InvalidDataException)

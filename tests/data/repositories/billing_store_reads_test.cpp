@@ -8,7 +8,10 @@ using namespace orvik;
 
 namespace {
 
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 // "id:patient" of each coverage, in order.
 QStringList shownOf(const QList<PatientCoverage> &list)
@@ -39,33 +42,38 @@ TEST(BillingStores, EffectiveCoveragesFollowTheHouseholdHead)
 {
     // The head's coverages: two family-wide (one inactive and expired), one of its own, one deleted.
     const auto headCoverages = [](test::BillingStoreWorld &w, const QString &head) {
-        PatientCoverage expired = cover(QStringLiteral("h-sup"), head, QStringLiteral("supplementary"), QStringLiteral("Dana"),
-                                        true, false);
+        PatientCoverage expired =
+            cover(QStringLiteral("h-sup"), head, QStringLiteral("supplementary"), QStringLiteral("Dana"), true, false);
         expired.expiryDate = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
         test::run(w.coverages->upsert(expired));
-        test::run(w.coverages->upsert(cover(QStringLiteral("h-basic"), head, QStringLiteral("basic"), QStringLiteral("Tamin"), true)));
-        test::run(w.coverages->upsert(cover(QStringLiteral("h-own"), head, QStringLiteral("basic"), QStringLiteral("Arman"), false)));
-        test::run(w.coverages->upsert(cover(QStringLiteral("h-gone"), head, QStringLiteral("basic"), QStringLiteral("Asia"), true)));
+        test::run(w.coverages->upsert(
+            cover(QStringLiteral("h-basic"), head, QStringLiteral("basic"), QStringLiteral("Tamin"), true)));
+        test::run(w.coverages->upsert(
+            cover(QStringLiteral("h-own"), head, QStringLiteral("basic"), QStringLiteral("Arman"), false)));
+        test::run(w.coverages->upsert(
+            cover(QStringLiteral("h-gone"), head, QStringLiteral("basic"), QStringLiteral("Asia"), true)));
         test::run(w.coverages->softDelete(QStringLiteral("h-gone")));
     };
     // The member's own: ordered by kind, then English name, before anything inherited.
     const auto ownCoverages = [](test::BillingStoreWorld &w) {
-        test::run(w.coverages->upsert(cover(QStringLiteral("m-sup"), QStringLiteral("m"), QStringLiteral("supplementary"),
-                                            QStringLiteral("Alborz"), false)));
+        test::run(w.coverages->upsert(cover(QStringLiteral("m-sup"), QStringLiteral("m"),
+                                            QStringLiteral("supplementary"), QStringLiteral("Alborz"), false)));
         test::run(w.coverages->upsert(cover(QStringLiteral("m-basic"), QStringLiteral("m"), QStringLiteral("basic"),
                                             QStringLiteral("Salamat"), false)));
     };
     const QStringList own{QStringLiteral("m-basic:m"), QStringLiteral("m-sup:m")};
     const QStringList inherited{QStringLiteral("h-basic:h"), QStringLiteral("h-sup:h")};
     const auto patient = [](test::BillingStoreWorld &w, const QString &id, const QVariant &family, bool deleted = false) {
-        w.seed(QStringLiteral("INSERT INTO patients (id, first_name, last_name, family_id, status, clinic_id, created_at, "
-                              "updated_at, deleted) VALUES (?, 'A', 'B', ?, 'active', 'c1', 1, 1, ?)"),
-               {id, family, deleted ? 1 : 0}, QStringLiteral("patients"));
+        w.seed(
+            QStringLiteral("INSERT INTO patients (id, first_name, last_name, family_id, status, clinic_id, created_at, "
+                           "updated_at, deleted) VALUES (?, 'A', 'B', ?, 'active', 'c1', 1, 1, ?)"),
+            {id, family, deleted ? 1 : 0}, QStringLiteral("patients"));
     };
     const auto family = [](test::BillingStoreWorld &w, const QString &id, const QVariant &head, bool deleted = false) {
-        w.seed(QStringLiteral("INSERT INTO families (id, head_of_household_patient_id, created_at, clinic_id, updated_at, "
-                              "deleted) VALUES (?, ?, 1, 'c1', 1, ?)"),
-               {id, head, deleted ? 1 : 0}, QStringLiteral("families"));
+        w.seed(
+            QStringLiteral("INSERT INTO families (id, head_of_household_patient_id, created_at, clinic_id, updated_at, "
+                           "deleted) VALUES (?, ?, 1, 'c1', 1, ?)"),
+            {id, head, deleted ? 1 : 0}, QStringLiteral("families"));
     };
     struct Case {
         const char *name;
@@ -75,30 +83,81 @@ TEST(BillingStores, EffectiveCoveragesFollowTheHouseholdHead)
     };
     const std::vector<Case> cases{
         {"a member of a family with a live head inherits its family-wide coverages",
-         [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f"); patient(w, "m", "f"); },
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f");
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own + inherited},
-        {"no family", [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f"); patient(w, "m", QVariant()); },
+        {"no family",
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f");
+             patient(w, "m", QVariant());
+         },
          QStringLiteral("m"), own},
-        {"an empty family id", [&](auto &w) { family(w, "", "h"); patient(w, "h", ""); patient(w, "m", ""); },
+        {"an empty family id",
+         [&](auto &w) {
+             family(w, "", "h");
+             patient(w, "h", "");
+             patient(w, "m", "");
+         },
          QStringLiteral("m"), own},
-        {"a deleted family", [&](auto &w) { family(w, "f", "h", true); patient(w, "h", "f"); patient(w, "m", "f"); },
+        {"a deleted family",
+         [&](auto &w) {
+             family(w, "f", "h", true);
+             patient(w, "h", "f");
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own},
-        {"a family without a head", [&](auto &w) { family(w, "f", QVariant()); patient(w, "h", "f"); patient(w, "m", "f"); },
+        {"a family without a head",
+         [&](auto &w) {
+             family(w, "f", QVariant());
+             patient(w, "h", "f");
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own},
-        {"an empty head id", [&](auto &w) { family(w, "f", ""); patient(w, "h", "f"); patient(w, "m", "f"); },
+        {"an empty head id",
+         [&](auto &w) {
+             family(w, "f", "");
+             patient(w, "h", "f");
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own},
-        {"the head asking for itself", [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f"); patient(w, "m", "f"); },
-         QStringLiteral("h"), {QStringLiteral("h-own:h"), QStringLiteral("h-basic:h"), QStringLiteral("h-sup:h")}},
+        {"the head asking for itself",
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f");
+             patient(w, "m", "f");
+         },
+         QStringLiteral("h"),
+         {QStringLiteral("h-own:h"), QStringLiteral("h-basic:h"), QStringLiteral("h-sup:h")}},
         {"a deleted head passes nothing on",
-         [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f", true); patient(w, "m", "f"); },
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f", true);
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own},
         {"a head who left the family passes nothing on",
-         [&](auto &w) { family(w, "f", "h"); patient(w, "h", "other"); patient(w, "m", "f"); },
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "other");
+             patient(w, "m", "f");
+         },
          QStringLiteral("m"), own},
         {"a deleted patient still inherits",
-         [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f"); patient(w, "m", "f", true); },
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f");
+             patient(w, "m", "f", true);
+         },
          QStringLiteral("m"), own + inherited},
-        {"an unknown patient gets what it owns", [&](auto &w) { family(w, "f", "h"); patient(w, "h", "f"); },
+        {"an unknown patient gets what it owns",
+         [&](auto &w) {
+             family(w, "f", "h");
+             patient(w, "h", "f");
+         },
          QStringLiteral("m"), own},
     };
     for (const auto &c : cases) {
@@ -149,9 +208,13 @@ TEST(BillingStores, LatestSubmissionPerClaim)
 {
     test::BillingStoreWorld w;
     EXPECT_TRUE(test::run(w.submissions->latestByClaim({})).isEmpty());
-    const auto pulled = [&](const QString &id, const QString &claim, const QString &status, const char *at, bool deleted = false) {
-        test::run(w.submissions->applyRemote(QJsonObject{{"id", id}, {"claim_id", claim}, {"response_status", status},
-                                                         {"updated_at", QString::fromLatin1(at)}, {"deleted", deleted}}));
+    const auto pulled = [&](const QString &id, const QString &claim, const QString &status, const char *at,
+                            bool deleted = false) {
+        test::run(w.submissions->applyRemote(QJsonObject{{"id", id},
+                                                         {"claim_id", claim},
+                                                         {"response_status", status},
+                                                         {"updated_at", QString::fromLatin1(at)},
+                                                         {"deleted", deleted}}));
     };
     pulled(QStringLiteral("a-old"), QStringLiteral("A"), QStringLiteral("rejected"), "2026-03-01T09:00:00.000Z");
     pulled(QStringLiteral("a-new"), QStringLiteral("A"), QStringLiteral("accepted"), "2026-03-01T10:00:00.000Z");
@@ -166,9 +229,11 @@ TEST(BillingStores, LatestSubmissionPerClaim)
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("no-submission")}));
     QStringList shown;
     for (const QString &claim : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
-        shown << claim + QStringLiteral(" -> ") + latest.value(claim).id + QLatin1Char('/') + latest.value(claim).statusKey();
-    EXPECT_EQ(lines(shown), lines({QStringLiteral("A -> a-new/accepted"), QStringLiteral("B -> b-live/pending"),
-                                   QStringLiteral("C -> c-first/rejected")}));
+        shown << claim + QStringLiteral(" -> ") + latest.value(claim).id + QLatin1Char('/')
+                + latest.value(claim).statusKey();
+    EXPECT_EQ(lines(shown),
+              lines({QStringLiteral("A -> a-new/accepted"), QStringLiteral("B -> b-live/pending"),
+                     QStringLiteral("C -> c-first/rejected")}));
     EXPECT_EQ(latest.size(), 3);
     EXPECT_TRUE(test::run(w.submissions->latestByClaim({QStringLiteral("no-submission")})).isEmpty());
 }
@@ -195,8 +260,10 @@ TEST(BillingStores, ContractsListedByKindThenName)
     QStringList ids;
     for (const auto &k : test::run(w.contracts->getAll()))
         ids << k.id + (k.active ? QString() : QStringLiteral(" (inactive)"));
-    EXPECT_EQ(lines(ids), lines({QStringLiteral("b-armed"), QStringLiteral("b-tamin"), QStringLiteral("s-asia (inactive)"),
-                                 QStringLiteral("s-dana")}));
+    EXPECT_EQ(lines(ids),
+              lines({QStringLiteral("b-armed"), QStringLiteral("b-tamin"), QStringLiteral("s-asia (inactive)"),
+                     QStringLiteral("s-dana")}));
     // the entity carries the time of the last change
-    EXPECT_EQ(test::run(w.contracts->getAll()).first().updatedAt.toUTC(), QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(test::run(w.contracts->getAll()).first().updatedAt.toUTC(),
+              QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
 }

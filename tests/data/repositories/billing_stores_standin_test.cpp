@@ -32,9 +32,9 @@ namespace {
 
 const std::vector<const db::TableDef *> &billingTables()
 {
-    static const std::vector<const db::TableDef *> tables{
-        &db::ledgerEntriesTable(),   &db::paymentRequestsTable(), &db::insuranceClaimsTable(),
-        &db::claimSubmissionsTable(), &db::payerContractsTable(), &db::patientCoveragesTable()};
+    static const std::vector<const db::TableDef *> tables{&db::ledgerEntriesTable(),   &db::paymentRequestsTable(),
+                                                          &db::insuranceClaimsTable(), &db::claimSubmissionsTable(),
+                                                          &db::payerContractsTable(),  &db::patientCoveragesTable()};
     return tables;
 }
 
@@ -108,7 +108,6 @@ struct OwnRoute {
     }
 };
 
-
 LedgerEntry ledgerLine(const QString &id, const QString &type, double amount)
 {
     LedgerEntry e;
@@ -120,7 +119,6 @@ LedgerEntry ledgerLine(const QString &id, const QString &type, double amount)
     e.description = type;
     return e;
 }
-
 
 InsuranceClaim insuranceClaim(const QString &id)
 {
@@ -177,7 +175,10 @@ void writeEverything(Device &d)
     test::run(d.coverages->upsert(patientCoverage()));
 }
 
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace
 
@@ -195,7 +196,8 @@ TEST(BillingStoresStandin, WhatOneDeviceWritesReachesTheOtherByPull)
     }
     EXPECT_EQ(test::run(b.ledger->getPatientBalance(QStringLiteral("p1"))), 150.0);
     EXPECT_EQ(test::run(b.contracts->getAll()).size(), 1);
-    EXPECT_EQ(test::run(b.coverages->getForPatient(QStringLiteral("p1"))).first().expiryDate, test::utc(2026, 12, 31, 20, 30));
+    EXPECT_EQ(test::run(b.coverages->getForPatient(QStringLiteral("p1"))).first().expiryDate,
+              test::utc(2026, 12, 31, 20, 30));
 
     // A short payload merges into the backend's row: the other device keeps the request's other columns.
     test::run(a.requests->markEmailed(test::samplePaymentRequest().id, test::utc(2026, 3, 2, 10, 0)));
@@ -268,8 +270,9 @@ TEST(BillingStoresStandin, TheInsurersAnswerArrivesByPullWhicheverRanFirst)
                                                            QStringLiteral("tamin"), std::nullopt, QString()}));
     EXPECT_TRUE(test::run(tamin.submit(QStringLiteral("cl1"), QStringLiteral("sub1"))).ok);
     SyncEngine::deviceGateDeniesSync = deniesSync;
-    EXPECT_EQ(test::run(a.submissions->latestByClaim({QStringLiteral("cl1")})).value(QStringLiteral("cl1")).statusKey().toStdString(),
-              "pending");
+    EXPECT_EQ(
+        test::run(a.submissions->latestByClaim({QStringLiteral("cl1")})).value(QStringLiteral("cl1")).statusKey().toStdString(),
+        "pending");
     a.sync();
 
     // The function after the push.
@@ -312,7 +315,8 @@ TEST(BillingStoresStandin, WritesReachTheOtherDeviceByTheRealtimeFeedAsWholeRows
     };
     test::run(a.engine->start());
     test::run(b.engine->start());
-    ASSERT_TRUE(test::waitUntil([&] { return a.engine->status().value().live && b.engine->status().value().live; }, 10000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return a.engine->status().value().live && b.engine->status().value().live; }, 10000));
     test::waitUntil([&] { return !b.engine->isCycleRunning(); }, 10000);
     routeB.proxy.clear();
 
@@ -351,24 +355,38 @@ TEST(BillingStoresStandin, APulledRowOfTheWrongKindIsLoggedAndSkipped)
         row.insert(QStringLiteral("clinic_id"), w.clinicId);
         test::run(w.client->from(table).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     };
-    put(QStringLiteral("ledger_entries"), {{"id", "bad-le"}, {"patient_id", "p1"}, {"type", "Charge"}, {"amount", "ten"},
-                                           {"date", "2026-03-01T09:00:00.000Z"}, {"description", ""}});
-    put(QStringLiteral("payment_requests"), {{"id", "bad-pr"}, {"patient_id", "p1"}, {"amount", 5}, {"reference", "PR-1"},
-                                             {"created_at", "2026-03-01T09:00:00.000Z"}, {"deleted", 0}});
-    put(QStringLiteral("insurance_claims"), {{"id", "bad-cl"}, {"patient_id", "p1"}, {"claim_date", "2026-03-01T09:00:00.000Z"},
-                                             {"procedures_list", QJsonArray{}}});
+    put(QStringLiteral("ledger_entries"),
+        {{"id", "bad-le"},
+         {"patient_id", "p1"},
+         {"type", "Charge"},
+         {"amount", "ten"},
+         {"date", "2026-03-01T09:00:00.000Z"},
+         {"description", ""}});
+    put(QStringLiteral("payment_requests"),
+        {{"id", "bad-pr"},
+         {"patient_id", "p1"},
+         {"amount", 5},
+         {"reference", "PR-1"},
+         {"created_at", "2026-03-01T09:00:00.000Z"},
+         {"deleted", 0}});
+    put(QStringLiteral("insurance_claims"),
+        {{"id", "bad-cl"},
+         {"patient_id", "p1"},
+         {"claim_date", "2026-03-01T09:00:00.000Z"},
+         {"procedures_list", QJsonArray{}}});
     put(QStringLiteral("claim_submissions"), {{"id", "bad-sub"}, {"claim_id", 12}});
     put(QStringLiteral("payer_contracts"), {{"id", "bad-k"}, {"payer_id", "dana"}, {"coverage_rules", QJsonArray{}}});
-    put(QStringLiteral("patient_coverages"), {{"id", "bad-cv"}, {"patient_id", "p1"}, {"payer_id", "tamin"}, {"active", 1}});
+    put(QStringLiteral("patient_coverages"),
+        {{"id", "bad-cv"}, {"patient_id", "p1"}, {"payer_id", "tamin"}, {"active", 1}});
     put(QStringLiteral("patient_coverages"), {{"id", "good-cv"}, {"patient_id", "p1"}, {"payer_id", "tamin"}});
     b.sync();
-    for (const auto &[table, id] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("ledger_entries"), QStringLiteral("bad-le")},
-             {QStringLiteral("payment_requests"), QStringLiteral("bad-pr")},
-             {QStringLiteral("insurance_claims"), QStringLiteral("bad-cl")},
-             {QStringLiteral("claim_submissions"), QStringLiteral("bad-sub")},
-             {QStringLiteral("payer_contracts"), QStringLiteral("bad-k")},
-             {QStringLiteral("patient_coverages"), QStringLiteral("bad-cv")}}) {
+    for (const auto &[table, id] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("ledger_entries"), QStringLiteral("bad-le")},
+                                                  {QStringLiteral("payment_requests"), QStringLiteral("bad-pr")},
+                                                  {QStringLiteral("insurance_claims"), QStringLiteral("bad-cl")},
+                                                  {QStringLiteral("claim_submissions"), QStringLiteral("bad-sub")},
+                                                  {QStringLiteral("payer_contracts"), QStringLiteral("bad-k")},
+                                                  {QStringLiteral("patient_coverages"), QStringLiteral("bad-cv")}}) {
         EXPECT_FALSE(test::logLinesWith(QStringLiteral("applyRemote failed for %1 id=%2 (skipped)").arg(table, id)).isEmpty())
             << table.toStdString();
         EXPECT_TRUE(test::run(b.db->query(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(table), {id})).isEmpty())

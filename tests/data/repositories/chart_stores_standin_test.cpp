@@ -63,13 +63,15 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesAnUnsentNoteEditOfTheOtherClient)
     ASSERT_TRUE(test::waitUntil(
         [&] {
             a.sync();
-            return test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")) ==
-                   QStringLiteral("p2");
+            return test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id"))
+                == QStringLiteral("p2");
         },
         10000));
     // the clinic's feed brings the move to b while its note edit waits
-    test::run(b.engine->handler(QStringLiteral("radiographs"))->applyRemote(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))));
-    EXPECT_EQ(b.row(db::radiographsTable(), QStringLiteral("f1"))->text(QStringLiteral("patient_id")), QStringLiteral("p2"));
+    test::run(b.engine->handler(QStringLiteral("radiographs"))
+                  ->applyRemote(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))));
+    EXPECT_EQ(b.row(db::radiographsTable(), QStringLiteral("f1"))->text(QStringLiteral("patient_id")),
+              QStringLiteral("p2"));
     b.holdPushes = false;
     b.sync();
     a.sync();
@@ -84,7 +86,8 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesAnUnsentNoteEditOfTheOtherClient)
         EXPECT_EQ(r->text(QStringLiteral("patient_id")), QStringLiteral("p2"));
         EXPECT_EQ(r->text(QStringLiteral("note")), QStringLiteral("distal caries"));
     }
-    EXPECT_EQ(a.row(db::radiographsTable(), QStringLiteral("f1"))->text(QStringLiteral("local_path")), QStringLiteral("/a/f1.png"));
+    EXPECT_EQ(a.row(db::radiographsTable(), QStringLiteral("f1"))->text(QStringLiteral("local_path")),
+              QStringLiteral("/a/f1.png"));
 }
 
 TEST(ChartStoresOnTheStandin, AuthorsTravelFromTheServerAndOneToothIsOneRow)
@@ -104,8 +107,14 @@ TEST(ChartStoresOnTheStandin, AuthorsTravelFromTheServerAndOneToothIsOneRow)
     record.status = QStringLiteral("EXISTING");
     record.dateRecorded = QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC);
     test::run(a.records->saveRecord(record));
-    ClinicalNote note{QStringLiteral("n1"), QStringLiteral("p1"), QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC),
-                      QStringLiteral("s"), QString(), QString(), QString(), std::nullopt};
+    ClinicalNote note{QStringLiteral("n1"),
+                      QStringLiteral("p1"),
+                      QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC),
+                      QStringLiteral("s"),
+                      QString(),
+                      QString(),
+                      QString(),
+                      std::nullopt};
     test::run(a.notes->saveNote(note));
     const PerioExam exam{QStringLiteral("e1"), QStringLiteral("p1"), QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC),
                          std::nullopt, std::nullopt};
@@ -114,7 +123,10 @@ TEST(ChartStoresOnTheStandin, AuthorsTravelFromTheServerAndOneToothIsOneRow)
     b.sync();
 
     const QString author = a.session.userId.value_or(QString());
-    EXPECT_EQ(test::serverRow(w, QStringLiteral("clinical_records"), QStringLiteral("r1")).value(QStringLiteral("created_by")).toString(), author);
+    EXPECT_EQ(test::serverRow(w, QStringLiteral("clinical_records"), QStringLiteral("r1"))
+                  .value(QStringLiteral("created_by"))
+                  .toString(),
+              author);
     a.sync(); // the echo of its own rows keeps the author
     for (Client *c : {&a, &b}) {
         EXPECT_EQ(c->row(db::clinicalRecordsTable(), QStringLiteral("r1"))->text(QStringLiteral("created_by")), author);
@@ -177,12 +189,16 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesANoteEditPushedBeforeTheMoveReachedTh
     ASSERT_TRUE(test::run(b.films->saveNote(QStringLiteral("f1"), QStringLiteral("distal caries"))));
     test::run(a.films->movePatient(QStringLiteral("f1"), QStringLiteral("p2")));
     a.sync();
-    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))
+                  .value(QStringLiteral("patient_id"))
+                  .toString(),
               QStringLiteral("p2"));
     // b sends its note edit, which still names p1, before it has heard of the move
     b.holdPushes = false;
     b.sync();
-    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1")).value(QStringLiteral("patient_id")).toString(),
+    ASSERT_EQ(test::serverRow(w, QStringLiteral("radiographs"), QStringLiteral("f1"))
+                  .value(QStringLiteral("patient_id"))
+                  .toString(),
               QStringLiteral("p1"));
     for (int round = 0; round < 2; ++round) {
         a.sync();
@@ -197,6 +213,7 @@ TEST(ChartStoresOnTheStandin, AMoveSurvivesANoteEditPushedBeforeTheMoveReachedTh
         const auto r = c->row(db::radiographsTable(), QStringLiteral("f1"));
         EXPECT_EQ(r->text(QStringLiteral("patient_id")), QStringLiteral("p2"));
         EXPECT_EQ(r->text(QStringLiteral("note")), QStringLiteral("distal caries"));
-        EXPECT_TRUE(test::run(c->db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'radiographs'"), {})).empty());
+        EXPECT_TRUE(
+            test::run(c->db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'radiographs'"), {})).empty());
     }
 }

@@ -76,8 +76,8 @@ struct GateWorld : test::ChartStoreWorld {
 
     QStringList state()
     {
-        return dump(db::clinicalRecordsTable()) + dump(db::clinicalNotesTable()) + dump(db::perioExamsTable()) +
-               dump(db::perioMeasurementsTable()) + dump(db::outboxEntriesTable());
+        return dump(db::clinicalRecordsTable()) + dump(db::clinicalNotesTable()) + dump(db::perioExamsTable())
+            + dump(db::perioMeasurementsTable()) + dump(db::outboxEntriesTable());
     }
 };
 
@@ -106,11 +106,13 @@ const std::vector<NamedWrite> &writes()
 {
     static const std::vector<NamedWrite> all{
         {"record save", [](GateWorld &w, const QString &p) { return w.records->saveRecord(GateWorld::record(p)); }},
-        {"record delete", [](GateWorld &w, const QString &p) { return w.records->deleteRecord(QStringLiteral("r-") + p); }},
+        {"record delete",
+         [](GateWorld &w, const QString &p) { return w.records->deleteRecord(QStringLiteral("r-") + p); }},
         {"note save", [](GateWorld &w, const QString &p) { return w.notes->saveNote(GateWorld::note(p)); }},
         {"note delete", [](GateWorld &w, const QString &p) { return w.notes->deleteNote(QStringLiteral("n-") + p); }},
         {"exam save", [](GateWorld &w, const QString &p) { return w.perio->saveExam(GateWorld::exam(p)); }},
-        {"measurement save", [](GateWorld &w, const QString &p) { return w.perio->saveMeasurement(GateWorld::measurement(p)); }},
+        {"measurement save",
+         [](GateWorld &w, const QString &p) { return w.perio->saveMeasurement(GateWorld::measurement(p)); }},
         {"measurement delete",
          [](GateWorld &w, const QString &p) { return w.perio->deleteMeasurement(QStringLiteral("m-") + p); }},
         {"exam delete", [](GateWorld &w, const QString &p) { return w.perio->deleteExam(QStringLiteral("e-") + p); }},
@@ -122,7 +124,10 @@ const std::vector<NamedWrite> &writes()
     return all;
 }
 
-MemberFacts receptionist() { return test::memberOf(UserRole::receptionist); }
+MemberFacts receptionist()
+{
+    return test::memberOf(UserRole::receptionist);
+}
 
 } // namespace
 
@@ -148,7 +153,8 @@ TEST(ChartWriteGate, MembersTimesWrites)
         w.signInAs(c.member);
         for (const auto &write : writes()) {
             SCOPED_TRACE(std::string(c.name) + " / " + write.name);
-            if (QLatin1String(c.patient) == QLatin1String("p-unknown") && QString::fromLatin1(write.name).contains(QStringLiteral("save")))
+            if (QLatin1String(c.patient) == QLatin1String("p-unknown")
+                && QString::fromLatin1(write.name).contains(QStringLiteral("save")))
                 continue; // a save always names its patient
             const QStringList before = w.state();
             const QString got = outcome(write.run(w, QString::fromLatin1(c.patient)));

@@ -27,7 +27,7 @@ QByteArray bodyOf(const QJsonObject &o)
 // A member of two clinics: the owner of the demo clinic creates a second one and fills both.
 struct TwoClinics {
     test::SyncWorld w;
-    QString first;  // the demo clinic
+    QString first; // the demo clinic
     QString second; // the owner's new clinic
 
     TwoClinics()
@@ -68,15 +68,18 @@ struct TwoClinics {
             test::run(w.client->from(table).upsert(bodyOf(row)));
         };
         put(QStringLiteral("providers"), {{QStringLiteral("name"), tag}, {QStringLiteral("active"), true}});
-        put(QStringLiteral("audit_log"), {{QStringLiteral("entity_table"), QStringLiteral("providers")},
-                                          {QStringLiteral("row_id"), tag + QStringLiteral("-providers")},
-                                          {QStringLiteral("operation"), QStringLiteral("upsert")},
-                                          {QStringLiteral("at"), QStringLiteral("2026-03-01T09:00:00.000Z")}});
+        put(QStringLiteral("audit_log"),
+            {{QStringLiteral("entity_table"), QStringLiteral("providers")},
+             {QStringLiteral("row_id"), tag + QStringLiteral("-providers")},
+             {QStringLiteral("operation"), QStringLiteral("upsert")},
+             {QStringLiteral("at"), QStringLiteral("2026-03-01T09:00:00.000Z")}});
         put(QStringLiteral("account_deletion_requests"),
-            {{QStringLiteral("reason"), tag}, {QStringLiteral("status"), QStringLiteral("pending")},
+            {{QStringLiteral("reason"), tag},
+             {QStringLiteral("status"), QStringLiteral("pending")},
              {QStringLiteral("created_at"), QStringLiteral("2026-03-01T09:00:00.000Z")}});
         invoke(QStringLiteral("device-check-in"),
-               QJsonObject{{QStringLiteral("clinic_id"), clinic}, {QStringLiteral("device_id"), QStringLiteral("dev-1")},
+               QJsonObject{{QStringLiteral("clinic_id"), clinic},
+                           {QStringLiteral("device_id"), QStringLiteral("dev-1")},
                            {QStringLiteral("platform"), QStringLiteral("linux")}});
     }
 };
@@ -114,8 +117,8 @@ struct Stores {
 std::pair<int, int> localRows(test::SyncWorld &w, const QString &table, const QString &clinic)
 {
     const QString key = table == QStringLiteral("clinic_settings") ? QStringLiteral("id") : QStringLiteral("clinic_id");
-    const auto rs = test::run(
-        w.db->query(QStringLiteral("SELECT SUM(%1 IS NOT ?), COUNT(*) FROM %2").arg(key, table), {clinic}));
+    const auto rs =
+        test::run(w.db->query(QStringLiteral("SELECT SUM(%1 IS NOT ?), COUNT(*) FROM %2").arg(key, table), {clinic}));
     return {rs.rows[0][0].toInt(), rs.rows[0][1].toInt()};
 }
 
@@ -129,14 +132,19 @@ TEST(ClinicScopedPull, AMemberOfTwoClinicsKeepsOnlyTheSessionsClinic)
     c.w.proxy.clear();
     test::run(engine->pullAll(engine->epoch()));
 
-    const QStringList tables{QStringLiteral("providers"),  QStringLiteral("clinic_members"),
-                             QStringLiteral("member_doctor_links"), QStringLiteral("clinic_roles"),
-                             QStringLiteral("devices"),    QStringLiteral("audit_log"),
-                             QStringLiteral("clinic_settings"), QStringLiteral("account_deletion_requests")};
+    const QStringList tables{QStringLiteral("providers"),
+                             QStringLiteral("clinic_members"),
+                             QStringLiteral("member_doctor_links"),
+                             QStringLiteral("clinic_roles"),
+                             QStringLiteral("devices"),
+                             QStringLiteral("audit_log"),
+                             QStringLiteral("clinic_settings"),
+                             QStringLiteral("account_deletion_requests")};
     const QStringList registered = engine->registeredTables();
     ASSERT_EQ(QSet<QString>(registered.begin(), registered.end()), QSet<QString>(tables.begin(), tables.end()));
     for (const QString &table : tables) {
-        const QString filter = table == QStringLiteral("clinic_settings") ? QStringLiteral("id=eq.") : QStringLiteral("clinic_id=eq.");
+        const QString filter =
+            table == QStringLiteral("clinic_settings") ? QStringLiteral("id=eq.") : QStringLiteral("clinic_id=eq.");
         const QStringList gets = c.w.proxy.requestsTo(QStringLiteral("GET /rest/v1/") + table + QStringLiteral("?"));
         ASSERT_FALSE(gets.isEmpty()) << table.toStdString();
         for (const QString &get : gets)
@@ -177,7 +185,8 @@ TEST(ClinicScopedPull, AMemberOfTwoClinicsKeepsOnlyTheSessionsClinic)
     for (const QString &table : tables)
         for (const QJsonValue &v : c.w.serverRows(table)) {
             const QJsonObject row = v.toObject();
-            const QString key = table == QStringLiteral("clinic_settings") ? QStringLiteral("id") : QStringLiteral("clinic_id");
+            const QString key =
+                table == QStringLiteral("clinic_settings") ? QStringLiteral("id") : QStringLiteral("clinic_id");
             if (row.value(key).toString() != c.first)
                 continue;
             ++handed;
@@ -210,17 +219,20 @@ TEST(ClinicScopedPull, ARealtimeRowOfTheOtherClinicIsDropped)
     ASSERT_TRUE(test::waitUntil([&] { return engine->status().value().live; }, 10000));
 
     for (const QString &clinic : {c.first, c.second})
-        test::run(c.w.client->from(QStringLiteral("patients"))
-                      .upsert(bodyOf(test::withPatientNames(QJsonObject{{QStringLiteral("id"), QStringLiteral("pt-") + clinic},
-                                                                        {QStringLiteral("clinic_id"), clinic},
-                                                                        {QStringLiteral("deleted"), false}}))));
+        test::run(
+            c.w.client->from(QStringLiteral("patients"))
+                .upsert(bodyOf(test::withPatientNames(QJsonObject{{QStringLiteral("id"), QStringLiteral("pt-") + clinic},
+                                                                  {QStringLiteral("clinic_id"), clinic},
+                                                                  {QStringLiteral("deleted"), false}}))));
     const auto handedOf = [&](const QString &id) {
         return std::any_of(patients.rows.begin(), patients.rows.end(),
                            [&](const QJsonObject &r) { return r.value(QStringLiteral("id")).toString() == id; });
     };
     ASSERT_TRUE(test::waitUntil([&] { return handedOf(QStringLiteral("pt-") + c.second); }, 8000));
     EXPECT_TRUE(test::waitUntil(
-        [&] { return !test::logLinesWith(QStringLiteral("patients row pt-%1 of another clinic dropped").arg(c.first)).isEmpty(); },
+        [&] {
+            return !test::logLinesWith(QStringLiteral("patients row pt-%1 of another clinic dropped").arg(c.first)).isEmpty();
+        },
         3000));
     EXPECT_FALSE(handedOf(QStringLiteral("pt-") + c.first));
     test::run(engine->dispose());

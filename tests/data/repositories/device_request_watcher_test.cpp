@@ -158,10 +158,13 @@ TEST(DeviceRequestWatcher, OneMachineIsOneNotificationNamingEveryUserFromTheMemb
     // The members as the registered members store holds them: names with stray space and bidi controls.
     test::AdminStoreWorld store;
     auto members = OfflineClinicMemberRepository::create(store.db, store.session, *store.engine);
-    for (const auto &[id, user, name] : {std::tuple{"m1", "u1", " Sara "}, std::tuple{"m2", "u2", "\u202EReza"},
-                                         std::tuple{"m3", "u3", "  "}}) {
-        test::run(members->applyRemote(QJsonObject{{"id", id}, {"clinic_id", "c1"}, {"user_id", user},
-                                                   {"role", "dentist"}, {"status", "active"},
+    for (const auto &[id, user, name] :
+         {std::tuple{"m1", "u1", " Sara "}, std::tuple{"m2", "u2", "\u202EReza"}, std::tuple{"m3", "u3", "  "}}) {
+        test::run(members->applyRemote(QJsonObject{{"id", id},
+                                                   {"clinic_id", "c1"},
+                                                   {"user_id", user},
+                                                   {"role", "dentist"},
+                                                   {"status", "active"},
                                                    {"display_name", QString::fromUtf8(name)}}));
     }
     sl().registerSingleton<ClinicMemberRepository>(members);
@@ -213,7 +216,8 @@ TEST(DeviceRequestWatcher, TextsFollowTheLanguageLookupNotTheSystemLocale)
     EXPECT_EQ(w.facility->shown.value(930392).title, QStringLiteral("دستگاه تازه\u200Cای منتظر تأیید شماست"));
 
     w.watcher->setLocaleLookup([] { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); });
-    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1), waitingDevice(QStringLiteral("b"), QStringLiteral("u2"), 2)});
+    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1),
+           waitingDevice(QStringLiteral("b"), QStringLiteral("u2"), 2)});
     ASSERT_TRUE(test::waitUntil([&] { return w.facility->shown.size() == 2; }, 2000));
     EXPECT_EQ(w.facility->shown.value(939491).title, QStringLiteral("A new device is waiting for your approval"));
     QLocale::setDefault(QLocale::system());
@@ -242,7 +246,8 @@ TEST(DeviceRequestWatcher, FollowsThePermissionAndSurvivesAFailedWatch)
     w.revision.set(1);
     EXPECT_FALSE(w.watcher->running());
     EXPECT_TRUE(w.waitingKeys().isEmpty());
-    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1), waitingDevice(QStringLiteral("b"), QStringLiteral("u2"), 2)});
+    w.set({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1),
+           waitingDevice(QStringLiteral("b"), QStringLiteral("u2"), 2)});
     EXPECT_TRUE(w.facility->shown.isEmpty()); // stopped: no frames
 
     w.mayManage = true;
@@ -274,7 +279,8 @@ TEST(DeviceRequestWatcher, NotificationIdsAndNames)
 
     const auto en = lookupAppLocalizations(QLocale(QStringLiteral("en")));
     const auto fa = lookupAppLocalizations(QLocale(QStringLiteral("fa")));
-    auto group = DeviceRequestWatcher::waitingOn({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1)}, std::nullopt);
+    auto group =
+        DeviceRequestWatcher::waitingOn({waitingDevice(QStringLiteral("a"), QStringLiteral("u1"), 1)}, std::nullopt);
     ASSERT_EQ(group.size(), 1);
     group[0].devices[0].displayName = QStringLiteral("  Front desk ");
     EXPECT_EQ(DeviceRequestWatcher::notificationFor(*en, group[0], QStringLiteral("  ")).body,

@@ -27,7 +27,7 @@ struct FormsWorld : StoreWorld {
     std::shared_ptr<OfflineConsentRepository> consents = OfflineConsentRepository::create(db, *engine);
     std::shared_ptr<OfflineAlertRepository> alerts = OfflineAlertRepository::create(db, *engine);
 
-    FormsWorld() : StoreWorld(QStringLiteral("forms.db")) {}
+    FormsWorld() : StoreWorld(QStringLiteral("forms.db")) { }
 
     std::optional<db::TableRow> row(const db::TableDef &table, const QString &id)
     {
@@ -39,8 +39,7 @@ struct FormsWorld : StoreWorld {
     }
     int auditRows(const QString &table)
     {
-        return static_cast<int>(
-            run(db->select(db::auditLogTable(), QStringLiteral("entity_table = ?"), {table})).size());
+        return static_cast<int>(run(db->select(db::auditLogTable(), QStringLiteral("entity_table = ?"), {table})).size());
     }
     // The handler the engine holds for a remote table.
     QCoro::Task<> pull(const QString &table, QJsonObject row) { return engine->handler(table)->applyRemote(row); }

@@ -13,8 +13,8 @@ using orvik::test::utc;
 
 namespace {
 
-const QDateTime kCreated = utc(2026, 3, 1, 8, 0, 0);  // 1772352000000 ms
-const QDateTime kSigned = utc(2026, 3, 1, 9, 30, 0);  // 1772357400000 ms
+const QDateTime kCreated = utc(2026, 3, 1, 8, 0, 0); // 1772352000000 ms
+const QDateTime kSigned = utc(2026, 3, 1, 9, 30, 0); // 1772357400000 ms
 
 // The export form with the write's own time blanked.
 QString exported(const std::optional<db::TableRow> &row)
@@ -25,7 +25,10 @@ QString exported(const std::optional<db::TableRow> &row)
                                      QStringLiteral("\"updatedAt\":0"));
 }
 
-int unsent(FormsWorld &w) { return test::run(w.engine->unsyncedChangeCount()); }
+int unsent(FormsWorld &w)
+{
+    return test::run(w.engine->unsyncedChangeCount());
+}
 
 QStringList droppedTables(FormsWorld &w)
 {
@@ -102,9 +105,10 @@ TEST(FormsStorePayloads, EachStoreQueuesItsKeysAndExportsEveryColumn)
     consent.createdAt = kCreated;
     test::run(w.consents->saveConsent(consent));
 
-    w.exec(QStringLiteral("INSERT INTO pending_intakes (id, patient_id, chief_complaint, conditions_json, submitted_at, "
-                          "clinic_id, updated_at) VALUES ('q1', 'p1', 'Swelling', '[\"kidney\"]', 1772352000, 'c1', 1)"),
-           {}, QStringLiteral("pending_intakes"));
+    w.exec(
+        QStringLiteral("INSERT INTO pending_intakes (id, patient_id, chief_complaint, conditions_json, submitted_at, "
+                       "clinic_id, updated_at) VALUES ('q1', 'p1', 'Swelling', '[\"kidney\"]', 1772352000, 'c1', 1)"),
+        {}, QStringLiteral("pending_intakes"));
     test::run(w.pending->markAttached(QStringLiteral("q1")));
 
     Alert alert;
@@ -126,21 +130,20 @@ TEST(FormsStorePayloads, EachStoreQueuesItsKeysAndExportsEveryColumn)
                   R"("title_fa":"سفید کردن","description_en":"","description_fa":"","fields_json":"[]",)"
                   R"("recommended":false,"requires_signature":true,"built_in":false,"active":true,"sort_order":4,)"
                   R"("created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1","deleted":false})")});
-    EXPECT_EQ(w.payloads(QStringLiteral("form_submissions")),
-              (QStringList{
-                  QStringLiteral(
-                      R"({"id":"s1","patient_id":"p1","template_id":"t1","template_code":"custom_1772352000000",)"
-                      R"("category":"consent","title_en":"Whitening","title_fa":"","fields_json":"[]",)"
-                      R"("answers_json":"{\"agree\":true}","requires_signature":true,"status":"draft","signed_at":null,)"
-                      R"("signer_name":null,"signer_relation":"parent","signature_url":null,"notes":"",)"
-                      R"("created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1","deleted":false})"),
-                  QStringLiteral(
-                      R"({"id":"s2","patient_id":"p1","template_id":"t1","template_code":"custom_1772352000000",)"
-                      R"("category":"consent","title_en":"Whitening","title_fa":"","fields_json":"[]",)"
-                      R"("answers_json":"{\"agree\":true}","requires_signature":true,"status":"completed",)"
-                      R"("signed_at":"2026-03-01T09:30:00.000Z","signer_name":"Sara","signer_relation":"parent",)"
-                      R"("signature_url":null,"notes":"","signed_locale":"fa","created_at":"2026-03-01T08:00:00.000Z",)"
-                      R"("clinic_id":"c1","deleted":false})")}));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("form_submissions")),
+        (QStringList{
+            QStringLiteral(R"({"id":"s1","patient_id":"p1","template_id":"t1","template_code":"custom_1772352000000",)"
+                           R"("category":"consent","title_en":"Whitening","title_fa":"","fields_json":"[]",)"
+                           R"("answers_json":"{\"agree\":true}","requires_signature":true,"status":"draft","signed_at":null,)"
+                           R"("signer_name":null,"signer_relation":"parent","signature_url":null,"notes":"",)"
+                           R"("created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1","deleted":false})"),
+            QStringLiteral(R"({"id":"s2","patient_id":"p1","template_id":"t1","template_code":"custom_1772352000000",)"
+                           R"("category":"consent","title_en":"Whitening","title_fa":"","fields_json":"[]",)"
+                           R"("answers_json":"{\"agree\":true}","requires_signature":true,"status":"completed",)"
+                           R"("signed_at":"2026-03-01T09:30:00.000Z","signer_name":"Sara","signer_relation":"parent",)"
+                           R"("signature_url":null,"notes":"","signed_locale":"fa","created_at":"2026-03-01T08:00:00.000Z",)"
+                           R"("clinic_id":"c1","deleted":false})")}));
     EXPECT_EQ(w.payloads(QStringLiteral("intake_forms")),
               QStringList{QStringLiteral(
                   R"({"id":"i1","patient_id":"p1","chief_complaint":"Toothache",)"
@@ -165,12 +168,13 @@ TEST(FormsStorePayloads, EachStoreQueuesItsKeysAndExportsEveryColumn)
                   R"("raised_at":"2026-03-01T08:00:00.000Z","resolved_at":null,"clinic_id":"c1","deleted":false})")});
     const auto receipt = w.payloads(QStringLiteral("alert_receipts"));
     ASSERT_EQ(receipt.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    R"(^\{"id":"c1:low_stock:gloves:u1","alert_id":"c1:low_stock:gloves","user_id":"u1",)"
-                    R"("read_at":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","dismissed_at":null,"clinic_id":"c1",)"
-                    R"("deleted":false\}$)"))
-                    .match(receipt[0])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(R"(^\{"id":"c1:low_stock:gloves:u1","alert_id":"c1:low_stock:gloves","user_id":"u1",)"
+                           R"("read_at":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","dismissed_at":null,"clinic_id":"c1",)"
+                           R"("deleted":false\}$)"))
+            .match(receipt[0])
+            .hasMatch())
         << receipt[0].toStdString();
 
     // the marking time is the attach's updated_at, on the row and in the change
@@ -181,7 +185,7 @@ TEST(FormsStorePayloads, EachStoreQueuesItsKeysAndExportsEveryColumn)
 
     // every key of every change is one of the Part's keys: the device-local paths never travel
     for (const QString &p : w.payloads(QStringLiteral("form_submissions")) + w.payloads(QStringLiteral("intake_forms"))
-                                + w.payloads(QStringLiteral("consents")))
+             + w.payloads(QStringLiteral("consents")))
         EXPECT_FALSE(p.contains(QStringLiteral("signature_path")));
 
     EXPECT_EQ(exported(w.row(db::formTemplatesTable(), QStringLiteral("t1"))),
@@ -219,13 +223,14 @@ TEST(FormsStorePayloads, EachStoreQueuesItsKeysAndExportsEveryColumn)
         const char *table;
         int rows;
     };
-    for (const auto &a : {Audit{"form_templates", 1}, Audit{"form_submissions", 2}, Audit{"intake_forms", 1},
-                          Audit{"pending_intakes", 1}, Audit{"consents", 1}, Audit{"alerts", 0},
-                          Audit{"alert_receipts", 0}})
+    for (const auto &a :
+         {Audit{"form_templates", 1}, Audit{"form_submissions", 2}, Audit{"intake_forms", 1},
+          Audit{"pending_intakes", 1}, Audit{"consents", 1}, Audit{"alerts", 0}, Audit{"alert_receipts", 0}})
         EXPECT_EQ(w.auditRows(QString::fromLatin1(a.table)), a.rows) << a.table;
-    EXPECT_EQ(droppedTables(w), (QStringList{QStringLiteral("consents"), QStringLiteral("form_submissions"),
-                                             QStringLiteral("form_templates"), QStringLiteral("intake_forms"),
-                                             QStringLiteral("pending_intakes")}));
+    EXPECT_EQ(
+        droppedTables(w),
+        (QStringList{QStringLiteral("consents"), QStringLiteral("form_submissions"), QStringLiteral("form_templates"),
+                     QStringLiteral("intake_forms"), QStringLiteral("pending_intakes")}));
 }
 
 TEST(FormsStorePayloads, DeletesAndRestoresQueueTheWholeRow)
@@ -248,7 +253,8 @@ TEST(FormsStorePayloads, DeletesAndRestoresQueueTheWholeRow)
                                        R"("status":"draft","signed_at":null,"signer_name":null,"signature_url":null,)"
                                        R"("created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1","deleted":%1})");
     EXPECT_EQ(w.payloads(QStringLiteral("consents")),
-              (QStringList{row.arg(QStringLiteral("false")), row.arg(QStringLiteral("true")), row.arg(QStringLiteral("false"))}));
+              (QStringList{row.arg(QStringLiteral("false")), row.arg(QStringLiteral("true")),
+                           row.arg(QStringLiteral("false"))}));
 
     // an intake restores only from deleted, and its deletion still carries every column but the path
     IntakeForm intake;
@@ -264,9 +270,10 @@ TEST(FormsStorePayloads, DeletesAndRestoresQueueTheWholeRow)
     EXPECT_TRUE(test::run(w.intakes->getFormById(QStringLiteral("i1"))));
     const auto queued = w.payloads(QStringLiteral("intake_forms"));
     ASSERT_EQ(queued.size(), 2);
-    EXPECT_EQ(queued[1], QStringLiteral(R"({"id":"i1","patient_id":"p1","chief_complaint":"","conditions_json":"[]",)"
-                                        R"("medications":"","allergies":"","is_smoker":false,"is_pregnant":false,)"
-                                        R"("notes":"","status":"draft","signed_at":null,"signer_name":null,)"
-                                        R"("signature_url":null,"created_at":"2026-03-01T08:00:00.000Z",)"
-                                        R"("clinic_id":"c1","deleted":true})"));
+    EXPECT_EQ(queued[1],
+              QStringLiteral(R"({"id":"i1","patient_id":"p1","chief_complaint":"","conditions_json":"[]",)"
+                             R"("medications":"","allergies":"","is_smoker":false,"is_pregnant":false,)"
+                             R"("notes":"","status":"draft","signed_at":null,"signer_name":null,)"
+                             R"("signature_url":null,"created_at":"2026-03-01T08:00:00.000Z",)"
+                             R"("clinic_id":"c1","deleted":true})"));
 }

@@ -151,9 +151,9 @@ TEST(FormsStorePull, ARowHoldingOnlyItsIdTakesEachTablesDefaults)
             EXPECT_EQ(v, d.expected) << d.what;
     }
     // the times NOT NULL without a value take the device's time
-    for (const auto &[table, def, column] :
-         {std::tuple{"pending_intakes", &db::pendingIntakesTable, "submitted_at"},
-          std::tuple{"alerts", &db::alertsTable, "raised_at"}, std::tuple{"consents", &db::consentsTable, "created_at"}}) {
+    for (const auto &[table, def, column] : {std::tuple{"pending_intakes", &db::pendingIntakesTable, "submitted_at"},
+                                             std::tuple{"alerts", &db::alertsTable, "raised_at"},
+                                             std::tuple{"consents", &db::consentsTable, "created_at"}}) {
         const auto r = w.row(def(), QStringLiteral("bare"));
         EXPECT_LE(qAbs(r->dateTime(QString::fromLatin1(column)).secsTo(QDateTime::currentDateTime())), 60) << table;
     }
@@ -162,24 +162,29 @@ TEST(FormsStorePull, ARowHoldingOnlyItsIdTakesEachTablesDefaults)
 TEST(FormsStorePull, DeviceLocalPathsAndTheSignedLocaleStayOnThisDevice)
 {
     FormsWorld w;
-    for (const auto &[table, defOf] : {std::pair{"form_submissions", &db::formSubmissionsTable},
-                                       std::pair{"intake_forms", &db::intakeFormsTable},
-                                       std::pair{"consents", &db::consentsTable}}) {
+    for (const auto &[table, defOf] :
+         {std::pair{"form_submissions", &db::formSubmissionsTable}, std::pair{"intake_forms", &db::intakeFormsTable},
+          std::pair{"consents", &db::consentsTable}}) {
         SCOPED_TRACE(table);
         const QString name = QString::fromLatin1(table);
         const auto &def = defOf();
         test::run(w.pull(name, QJsonObject{{"id", "s1"}, {"updated_at", t0}, {"signature_path", "/theirs.png"}}));
         EXPECT_TRUE(w.row(def, QStringLiteral("s1"))->isNull(QStringLiteral("signature_path"))) << "new to the device";
         w.exec(QStringLiteral("UPDATE %1 SET signature_path = '/ours.png' WHERE id = 's1'").arg(name), {}, name);
-        test::run(w.pull(name, QJsonObject{{"id", "s1"}, {"updated_at", t1}, {"signature_path", "/theirs.png"},
-                                           {"signature_url", "https://cdn.example/s1.png"}}));
+        test::run(w.pull(name,
+                         QJsonObject{{"id", "s1"},
+                                     {"updated_at", t1},
+                                     {"signature_path", "/theirs.png"},
+                                     {"signature_url", "https://cdn.example/s1.png"}}));
         const auto r = w.row(def, QStringLiteral("s1"));
         EXPECT_EQ(r->text(QStringLiteral("signature_path")), QStringLiteral("/ours.png"));
         EXPECT_EQ(r->text(QStringLiteral("signature_url")), QStringLiteral("https://cdn.example/s1.png"));
     }
 
     const QString subs = QStringLiteral("form_submissions");
-    auto locale = [&] { return w.row(db::formSubmissionsTable(), QStringLiteral("s1"))->value(QStringLiteral("signed_locale")); };
+    auto locale = [&] {
+        return w.row(db::formSubmissionsTable(), QStringLiteral("s1"))->value(QStringLiteral("signed_locale"));
+    };
     test::run(w.pull(subs, QJsonObject{{"id", "s1"}, {"updated_at", t1}, {"signed_locale", "fa"}}));
     EXPECT_EQ(locale().toString(), QStringLiteral("fa"));
     test::run(w.pull(subs, QJsonObject{{"id", "s1"}, {"updated_at", t1}, {"title_en", "no locale key"}}));
@@ -209,7 +214,8 @@ TEST(FormsStorePull, SortOrderTakesOnlyWholeNumbersAndConditionsReadAsText)
         QStringList conditions;
     };
     const Case cases[] = {
-        {"texts and a number", QStringLiteral(R"([3,"diabetes",1.5])"),
+        {"texts and a number",
+         QStringLiteral(R"([3,"diabetes",1.5])"),
          {QStringLiteral("3"), QStringLiteral("diabetes"), QStringLiteral("1.5")}},
         {"an object", QStringLiteral(R"({"a":1})"), {}},
         {"not JSON", QStringLiteral("asthma,"), {}},

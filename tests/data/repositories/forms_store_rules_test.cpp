@@ -115,10 +115,12 @@ TEST(FormsStoreRules, ACompletedSubmissionIsNeverOverwritten)
 TEST(FormsStoreRules, ADraftNeverReplacesACompletedIntakeButACompletedSavePasses)
 {
     FormsWorld w;
-    test::run(w.intakes->saveForm(intake(QStringLiteral("i1"), QStringLiteral("completed"), QStringLiteral("None"), kCreated)));
+    test::run(w.intakes->saveForm(
+        intake(QStringLiteral("i1"), QStringLiteral("completed"), QStringLiteral("None"), kCreated)));
     const QStringList queued = w.payloads(QStringLiteral("intake_forms"));
     try {
-        test::run(w.intakes->saveForm(intake(QStringLiteral("i1"), QStringLiteral("draft"), QStringLiteral("Latex"), kCreated)));
+        test::run(w.intakes->saveForm(
+            intake(QStringLiteral("i1"), QStringLiteral("draft"), QStringLiteral("Latex"), kCreated)));
         ADD_FAILURE() << "draft saved over a completed intake";
     } catch (const IntakeFormCompletedException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("IntakeFormCompletedException: this intake is already completed."));
@@ -151,7 +153,8 @@ TEST(FormsStoreRules, APulledDraftNeverUndoesACompletedFormAndTheSignedVersionIs
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
         const QString id = QString::fromLatin1(c.id);
-        test::run(w.pull(table, QJsonObject{{"id", id}, {"patient_id", "p1"}, {"status", "draft"}, {"updated_at", later}}));
+        test::run(
+            w.pull(table, QJsonObject{{"id", id}, {"patient_id", "p1"}, {"status", "draft"}, {"updated_at", later}}));
         const auto kept = w.row(c.def(), id);
         EXPECT_EQ(kept->text(QStringLiteral("status")), QStringLiteral("completed"));
         EXPECT_EQ(kept->text(QStringLiteral("signer_name")), QStringLiteral("Sara"));
@@ -161,8 +164,12 @@ TEST(FormsStoreRules, APulledDraftNeverUndoesACompletedFormAndTheSignedVersionIs
         EXPECT_TRUE(queued[0].contains(QStringLiteral(R"("signer_name":"Sara")")));
         // a newer completed copy still replaces it
         w.exec(QStringLiteral("DELETE FROM outbox_entries"), {}, QStringLiteral("outbox_entries"));
-        test::run(w.pull(table, QJsonObject{{"id", id}, {"patient_id", "p1"}, {"status", "completed"},
-                                            {"signer_name", "Reza"}, {"updated_at", later}}));
+        test::run(w.pull(table,
+                         QJsonObject{{"id", id},
+                                     {"patient_id", "p1"},
+                                     {"status", "completed"},
+                                     {"signer_name", "Reza"},
+                                     {"updated_at", later}}));
         EXPECT_EQ(text(w, c.def(), id, "signer_name"), QStringLiteral("Reza"));
         EXPECT_TRUE(w.payloads(table).isEmpty());
     }
@@ -195,7 +202,9 @@ TEST(FormsStoreRules, SignatureLinksOfTheThreeStores)
          },
          QStringLiteral("template_id, template_code"), QStringLiteral("'t', 'c'")},
         {"intake_forms", &db::intakeFormsTable,
-         [&](const QString &id, const QString &path, const QString &u) { return w.intakes->saveSignatureUrl(id, path, u); },
+         [&](const QString &id, const QString &path, const QString &u) {
+             return w.intakes->saveSignatureUrl(id, path, u);
+         },
          QString(), QString()},
     };
     struct Case {
@@ -221,10 +230,11 @@ TEST(FormsStoreRules, SignatureLinksOfTheThreeStores)
             const QString id = QStringLiteral("row%1").arg(++n);
             const QString extraCols = t.extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + t.extraColumns;
             const QString extraVals = t.extraValues.isEmpty() ? QString() : QStringLiteral(", ") + t.extraValues;
-            w.exec(QStringLiteral("INSERT INTO %1 (id, patient_id, signature_path, signature_url, created_at, clinic_id, "
-                                  "updated_at, deleted%2) VALUES (?, 'p1', '/sig/a.png', ?, 1, 'c1', 1, ?%3)")
-                       .arg(table, extraCols, extraVals),
-                   {id, c.storedUrl, c.deleted}, table);
+            w.exec(
+                QStringLiteral("INSERT INTO %1 (id, patient_id, signature_path, signature_url, created_at, clinic_id, "
+                               "updated_at, deleted%2) VALUES (?, 'p1', '/sig/a.png', ?, 1, 'c1', 1, ?%3)")
+                    .arg(table, extraCols, extraVals),
+                {id, c.storedUrl, c.deleted}, table);
             const int before = static_cast<int>(w.payloads(table).size());
             const bool took = test::run(t.link(id, QStringLiteral("/sig/a.png"), c.url));
             const auto r = w.row(t.def(), id);
@@ -236,9 +246,10 @@ TEST(FormsStoreRules, SignatureLinksOfTheThreeStores)
         }
     }
     // an intake whose signature moved to another file keeps waiting for that file
-    w.exec(QStringLiteral("INSERT INTO intake_forms (id, patient_id, signature_path, created_at, clinic_id, updated_at) "
-                          "VALUES ('moved', 'p1', '/sig/new.png', 1, 'c1', 1)"),
-           {}, QStringLiteral("intake_forms"));
+    w.exec(
+        QStringLiteral("INSERT INTO intake_forms (id, patient_id, signature_path, created_at, clinic_id, updated_at) "
+                       "VALUES ('moved', 'p1', '/sig/new.png', 1, 'c1', 1)"),
+        {}, QStringLiteral("intake_forms"));
     EXPECT_FALSE(test::run(w.intakes->saveSignatureUrl(QStringLiteral("moved"), QStringLiteral("/sig/old.png"), url)));
     EXPECT_TRUE(w.row(db::intakeFormsTable(), QStringLiteral("moved"))->isNull(QStringLiteral("signature_url")));
 
@@ -276,8 +287,8 @@ TEST(FormsStoreRules, TheIntakeThatCountsForPrescribingIsReadThroughTheStore)
         intake(QStringLiteral("i-old"), QStringLiteral("completed"), QStringLiteral("Penicillin"), kCreated)));
     test::run(w.intakes->saveForm(intake(QStringLiteral("i-new"), QStringLiteral("draft"),
                                          QStringLiteral("Penicillin, latex"), kCreated.addDays(2))));
-    test::run(w.intakes->saveForm(intake(QStringLiteral("i-gone"), QStringLiteral("completed"), QStringLiteral("Aspirin"),
-                                         kCreated.addDays(3))));
+    test::run(w.intakes->saveForm(
+        intake(QStringLiteral("i-gone"), QStringLiteral("completed"), QStringLiteral("Aspirin"), kCreated.addDays(3))));
     test::run(w.intakes->deleteForm(QStringLiteral("i-gone")));
 
     const auto latest = test::run(w.intakes->getLatestForPatient(QStringLiteral("p1")));
@@ -307,11 +318,16 @@ TEST(FormsStoreRules, TemplatesListSaveAndResetToTheLibrary)
         t.active = active;
         return t;
     };
-    test::run(w.templates->saveTemplate(tmpl(QStringLiteral("a"), QStringLiteral("custom_1"), QStringLiteral("beta"), 1, false, true)));
-    test::run(w.templates->saveTemplate(tmpl(QStringLiteral("b"), QStringLiteral("custom_2"), QStringLiteral("Alpha"), 1, false, false)));
-    test::run(w.templates->saveTemplate(tmpl(QStringLiteral("c1:builtin:hipaa"), QStringLiteral("hipaa"), QStringLiteral("Z"), 0, true, true)));
-    test::run(w.templates->saveTemplate(tmpl(QStringLiteral("c2:builtin:hipaa"), QStringLiteral("hipaa"), QStringLiteral("Y"), 0, true, true)));
-    test::run(w.templates->saveTemplate(tmpl(QStringLiteral("gone"), QStringLiteral("custom_3"), QStringLiteral("A"), 0, false, true)));
+    test::run(w.templates->saveTemplate(
+        tmpl(QStringLiteral("a"), QStringLiteral("custom_1"), QStringLiteral("beta"), 1, false, true)));
+    test::run(w.templates->saveTemplate(
+        tmpl(QStringLiteral("b"), QStringLiteral("custom_2"), QStringLiteral("Alpha"), 1, false, false)));
+    test::run(w.templates->saveTemplate(
+        tmpl(QStringLiteral("c1:builtin:hipaa"), QStringLiteral("hipaa"), QStringLiteral("Z"), 0, true, true)));
+    test::run(w.templates->saveTemplate(
+        tmpl(QStringLiteral("c2:builtin:hipaa"), QStringLiteral("hipaa"), QStringLiteral("Y"), 0, true, true)));
+    test::run(w.templates->saveTemplate(
+        tmpl(QStringLiteral("gone"), QStringLiteral("custom_3"), QStringLiteral("A"), 0, false, true)));
     test::run(w.templates->deleteTemplate(QStringLiteral("gone")));
     auto listed = [&] {
         QStringList ids;
@@ -319,8 +335,9 @@ TEST(FormsStoreRules, TemplatesListSaveAndResetToTheLibrary)
             ids << t.id;
         return ids;
     };
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("c2:builtin:hipaa"), QStringLiteral("c1:builtin:hipaa"),
-                                     QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("c2:builtin:hipaa"), QStringLiteral("c1:builtin:hipaa"), QStringLiteral("b"),
+                           QStringLiteral("a")}));
 
     // no creation time: the write's own time for both; saving a deleted template revives it
     const auto a = w.row(db::formTemplatesTable(), QStringLiteral("a"));
@@ -341,8 +358,10 @@ TEST(FormsStoreRules, TemplatesListSaveAndResetToTheLibrary)
     EXPECT_GT(gate.calls, 0);
     const auto after = w.payloads(QStringLiteral("form_templates"));
     ASSERT_EQ(after.size(), queued + 2);
-    EXPECT_TRUE(after[queued].contains(QStringLiteral(R"("id":"c1:builtin:hipaa")")) && after[queued].endsWith(QStringLiteral(R"("deleted":true})")));
-    EXPECT_TRUE(after[queued + 1].contains(QStringLiteral(R"("id":"c2:builtin:hipaa")")) && after[queued + 1].endsWith(QStringLiteral(R"("deleted":true})")));
+    EXPECT_TRUE(after[queued].contains(QStringLiteral(R"("id":"c1:builtin:hipaa")"))
+                && after[queued].endsWith(QStringLiteral(R"("deleted":true})")));
+    EXPECT_TRUE(after[queued + 1].contains(QStringLiteral(R"("id":"c2:builtin:hipaa")"))
+                && after[queued + 1].endsWith(QStringLiteral(R"("deleted":true})")));
     gate.calls = 0;
     test::run(w.templates->resetToLibrary(QStringLiteral("hipaa")));
     test::run(w.templates->resetToLibrary(QStringLiteral("never_saved")));
@@ -355,8 +374,8 @@ TEST(FormsStoreRules, PendingIntakesWaitUntilAttachedHereOrElsewhere)
     FormsWorld w;
     const QString table = QStringLiteral("pending_intakes");
     auto arrive = [&](const char *id, const char *submitted, QJsonObject more = {}) {
-        QJsonObject row{{"id", id}, {"patient_id", "p1"}, {"submitted_at", submitted},
-                        {"updated_at", "2026-03-01T08:00:00Z"}};
+        QJsonObject row{
+            {"id", id}, {"patient_id", "p1"}, {"submitted_at", submitted}, {"updated_at", "2026-03-01T08:00:00Z"}};
         for (auto it = more.begin(); it != more.end(); ++it)
             row.insert(it.key(), it.value());
         test::run(w.pull(table, row));
@@ -424,14 +443,17 @@ TEST(FormsStoreRules, AlertsReadInSeverityThenNewestThenIdOrder)
     QStringList read;
     for (const auto &a : test::run(w.alerts->getAlerts()))
         read << a.id;
-    EXPECT_EQ(read, (QStringList{QStringLiteral("resolved"), QStringLiteral("cancel-new"), QStringLiteral("lab-a"),
-                                 QStringLiteral("lab-b"), QStringLiteral("stock-critical"), QStringLiteral("stock-flag-text"),
-                                 QStringLiteral("balance")}));
+    EXPECT_EQ(read,
+              (QStringList{QStringLiteral("resolved"), QStringLiteral("cancel-new"), QStringLiteral("lab-a"),
+                           QStringLiteral("lab-b"), QStringLiteral("stock-critical"), QStringLiteral("stock-flag-text"),
+                           QStringLiteral("balance")}));
     QStringList open;
     for (const auto &a : test::run(firstValue(w.alerts->watchAlerts())))
         open << a.id;
-    EXPECT_EQ(open, (QStringList{QStringLiteral("cancel-new"), QStringLiteral("lab-a"), QStringLiteral("lab-b"),
-                                 QStringLiteral("stock-critical"), QStringLiteral("stock-flag-text"), QStringLiteral("balance")}));
+    EXPECT_EQ(
+        open,
+        (QStringList{QStringLiteral("cancel-new"), QStringLiteral("lab-a"), QStringLiteral("lab-b"),
+                     QStringLiteral("stock-critical"), QStringLiteral("stock-flag-text"), QStringLiteral("balance")}));
 }
 
 TEST(FormsStoreRules, ResolveAndPurge)
@@ -458,7 +480,8 @@ TEST(FormsStoreRules, ResolveAndPurge)
     test::run(w.alerts->resolve(QStringLiteral("missing"), t.addDays(1)));
     test::run(w.alerts->resolve(QStringLiteral("at-cutoff"), t.addDays(10)));
     EXPECT_EQ(w.row(db::alertsTable(), QStringLiteral("old"))->dateTime(QStringLiteral("resolved_at")), t.addDays(1));
-    EXPECT_EQ(w.row(db::alertsTable(), QStringLiteral("gone-open"))->dateTime(QStringLiteral("resolved_at")), t.addDays(1));
+    EXPECT_EQ(w.row(db::alertsTable(), QStringLiteral("gone-open"))->dateTime(QStringLiteral("resolved_at")),
+              t.addDays(1));
     EXPECT_EQ(w.payloads(QStringLiteral("alerts")).size(), saved + 3);
     {
         GateSpy gate;
@@ -469,7 +492,8 @@ TEST(FormsStoreRules, ResolveAndPurge)
     test::run(w.alerts->markRead({QStringLiteral("old")}, QStringLiteral("u1")));
     test::run(w.alerts->markRead({QStringLiteral("old")}, QStringLiteral("u2")));
     test::run(w.alerts->dismiss(QStringLiteral("old"), QStringLiteral("u3")));
-    w.exec(QStringLiteral("UPDATE alert_receipts SET deleted = 1 WHERE user_id = 'u3'"), {}, QStringLiteral("alert_receipts"));
+    w.exec(QStringLiteral("UPDATE alert_receipts SET deleted = 1 WHERE user_id = 'u3'"), {},
+           QStringLiteral("alert_receipts"));
     test::run(w.alerts->markRead({QStringLiteral("open")}, QStringLiteral("u1")));
     const int receiptsQueued = static_cast<int>(w.payloads(QStringLiteral("alert_receipts")).size());
     const int alertsQueued = static_cast<int>(w.payloads(QStringLiteral("alerts")).size());
@@ -566,7 +590,8 @@ TEST(FormsStoreRules, ReceiptsCountOnlyForTheCurrentRaising)
     EXPECT_EQ(w.payloads(QStringLiteral("alert_receipts")).size(), queued + 1);
 
     // each user sees only their own live receipts
-    w.exec(QStringLiteral("UPDATE alert_receipts SET deleted = 1 WHERE id = 'a1:u2'"), {}, QStringLiteral("alert_receipts"));
+    w.exec(QStringLiteral("UPDATE alert_receipts SET deleted = 1 WHERE id = 'a1:u2'"), {},
+           QStringLiteral("alert_receipts"));
     QStringList mine;
     for (const auto &r : test::run(firstValue(w.alerts->watchReceipts(QStringLiteral("u2")))))
         mine << r.id();

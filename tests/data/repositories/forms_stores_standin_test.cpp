@@ -138,9 +138,11 @@ TEST(FormsStoresStandin, WhatOneDeviceWritesReachesTheOther)
     a.sync();
     b.sync();
 
-    EXPECT_EQ(serverRow(w, QStringLiteral("form_submissions"), QStringLiteral("sub-1")).value(QStringLiteral("signature_url")),
-              QJsonValue(QStringLiteral("https://cdn.example/sub-1.png")));
-    EXPECT_FALSE(serverRow(w, QStringLiteral("form_submissions"), QStringLiteral("sub-1")).contains(QStringLiteral("signature_path")));
+    EXPECT_EQ(
+        serverRow(w, QStringLiteral("form_submissions"), QStringLiteral("sub-1")).value(QStringLiteral("signature_url")),
+        QJsonValue(QStringLiteral("https://cdn.example/sub-1.png")));
+    EXPECT_FALSE(serverRow(w, QStringLiteral("form_submissions"), QStringLiteral("sub-1"))
+                     .contains(QStringLiteral("signature_path")));
 
     const auto tpl = test::run(firstValue(b.templates->watchOverrides()));
     ASSERT_EQ(tpl.size(), 1);
@@ -194,7 +196,8 @@ TEST(FormsStoresStandin, APatientsPreVisitIntakeArrivesOnEveryDeviceAndAnAttachR
     test::run(a.pending->markAttached(QStringLiteral("pi-1")));
     a.sync();
     b.sync();
-    EXPECT_TRUE(serverRow(w, QStringLiteral("pending_intakes"), QStringLiteral("pi-1")).value(QStringLiteral("attached")).toBool());
+    EXPECT_TRUE(
+        serverRow(w, QStringLiteral("pending_intakes"), QStringLiteral("pi-1")).value(QStringLiteral("attached")).toBool());
     EXPECT_TRUE(test::run(b.pending->getPendingForPatient(QStringLiteral("p1"))).isEmpty());
 }
 
@@ -202,14 +205,21 @@ TEST(FormsStoresStandin, APulledRowOfTheWrongTypeIsSkippedAndTheNextOneApplies)
 {
     test::SyncWorld w;
     Device a(w, QStringLiteral("a.db"));
-    for (const QJsonObject &row :
-         {QJsonObject{{"id", "tpl-bad"}, {"code", "custom_1"}, {"sort_order", 2.5}, {"clinic_id", w.clinicId},
-                      {"updated_at", "2026-03-01T08:00:00.000Z"}},
-          QJsonObject{{"id", "tpl-good"}, {"code", "custom_2"}, {"sort_order", 2}, {"clinic_id", w.clinicId},
-                      {"updated_at", "2026-03-01T08:00:01.000Z"}}})
-        test::run(w.client->from(QStringLiteral("form_templates")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    for (const QJsonObject &row : {QJsonObject{{"id", "tpl-bad"},
+                                               {"code", "custom_1"},
+                                               {"sort_order", 2.5},
+                                               {"clinic_id", w.clinicId},
+                                               {"updated_at", "2026-03-01T08:00:00.000Z"}},
+                                   QJsonObject{{"id", "tpl-good"},
+                                               {"code", "custom_2"},
+                                               {"sort_order", 2},
+                                               {"clinic_id", w.clinicId},
+                                               {"updated_at", "2026-03-01T08:00:01.000Z"}}})
+        test::run(
+            w.client->from(QStringLiteral("form_templates")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     a.sync();
-    EXPECT_FALSE(test::logLinesWith(QStringLiteral("applyRemote failed for form_templates id=tpl-bad (skipped)")).isEmpty());
+    EXPECT_FALSE(
+        test::logLinesWith(QStringLiteral("applyRemote failed for form_templates id=tpl-bad (skipped)")).isEmpty());
     const auto listed = test::run(firstValue(a.templates->watchOverrides()));
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].id, QStringLiteral("tpl-good"));

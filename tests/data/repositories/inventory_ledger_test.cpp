@@ -18,19 +18,21 @@ namespace {
 const QDateTime kAt = QDateTime::fromSecsSinceEpoch(1767225600); // 2026-01-01T00:00:00Z
 
 struct LedgerWorld : test::StoreWorld {
-    std::shared_ptr<OfflineInventoryTransactionRepository> txns = OfflineInventoryTransactionRepository::create(db, *engine);
+    std::shared_ptr<OfflineInventoryTransactionRepository> txns =
+        OfflineInventoryTransactionRepository::create(db, *engine);
     InventoryLedgerStore &ledger = txns->ledger();
 
-    explicit LedgerWorld(const QString &file = QStringLiteral("ledger.db")) : test::StoreWorld(file) {}
+    explicit LedgerWorld(const QString &file = QStringLiteral("ledger.db")) : test::StoreWorld(file) { }
 
     // An item row as another device (or an older version) left it: no baseline unless one is appended.
     void item(const QString &id, qint64 quantity)
     {
-        test::run(db->insert(db::Companion::of(db::inventoryItemsTable(), {{QStringLiteral("id"), id},
-                                                                           {QStringLiteral("name"), id},
-                                                                           {QStringLiteral("quantity"), quantity},
-                                                                           {QStringLiteral("clinic_id"), QStringLiteral("c1")},
-                                                                           {QStringLiteral("updated_at"), kAt}})));
+        test::run(db->insert(db::Companion::of(db::inventoryItemsTable(),
+                                               {{QStringLiteral("id"), id},
+                                                {QStringLiteral("name"), id},
+                                                {QStringLiteral("quantity"), quantity},
+                                                {QStringLiteral("clinic_id"), QStringLiteral("c1")},
+                                                {QStringLiteral("updated_at"), kAt}})));
     }
     qint64 quantity(const QString &id)
     {
@@ -41,7 +43,8 @@ struct LedgerWorld : test::StoreWorld {
     qint64 sqlOnHand(const QString &id)
     {
         const auto rs = test::run(db->query(
-            QStringLiteral("SELECT MAX(0, COALESCE(SUM(delta), 0)) FROM inventory_transactions WHERE item_id = ? AND deleted = 0"),
+            QStringLiteral(
+                "SELECT MAX(0, COALESCE(SUM(delta), 0)) FROM inventory_transactions WHERE item_id = ? AND deleted = 0"),
             {id}));
         return rs.rows.front().front().toLongLong();
     }
@@ -57,11 +60,11 @@ struct LedgerWorld : test::StoreWorld {
     {
         return append({id, item, delta, 0, reason, std::nullopt, kAt});
     }
-    void baseline(const QString &item) { move(InventoryTxnReason::baselineId(item), item, 0, QStringLiteral("baseline")); }
-    void pull(const char *json)
+    void baseline(const QString &item)
     {
-        test::run(txns->applyRemote(QJsonDocument::fromJson(QByteArray(json)).object()));
+        move(InventoryTxnReason::baselineId(item), item, 0, QStringLiteral("baseline"));
     }
+    void pull(const char *json) { test::run(txns->applyRemote(QJsonDocument::fromJson(QByteArray(json)).object())); }
     QStringList queued() { return payloads(QStringLiteral("inventory_transactions"), false); }
 };
 
@@ -98,8 +101,9 @@ TEST(InventoryLedger, BodiesOnOneDatabaseRunInCallOrderAcrossLedgersAndAFailureR
     EXPECT_EQ(test::run(std::move(a)), 1);
     EXPECT_THROW(test::run(std::move(b)), StateError);
     EXPECT_EQ(test::run(std::move(c)), 3);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("first starts"), QStringLiteral("first ends"), QStringLiteral("failing"),
-                                QStringLiteral("last")}));
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("first starts"), QStringLiteral("first ends"), QStringLiteral("failing"),
+                           QStringLiteral("last")}));
 }
 
 TEST(InventoryLedger, AnAppendQueuesItsTenKeysAndWritesOnceUnderAnId)
@@ -114,9 +118,10 @@ TEST(InventoryLedger, AnAppendQueuesItsTenKeysAndWritesOnceUnderAnId)
     ASSERT_EQ(queued.size(), 2);
     QString second = queued[1];
     second.replace(QRegularExpression(QStringLiteral(R"("updated_at":"[^"]+")")), QStringLiteral(R"("updated_at":"U")"));
-    EXPECT_EQ(second, QStringLiteral(R"({"id":"t1","item_id":"i1","delta":5,"resulting_qty":5,"reason":"received",)"
-                                     R"("note":"first box","at":"2026-01-01T00:00:00.000Z","clinic_id":"c1",)"
-                                     R"("updated_at":"U","deleted":false})"));
+    EXPECT_EQ(second,
+              QStringLiteral(R"({"id":"t1","item_id":"i1","delta":5,"resulting_qty":5,"reason":"received",)"
+                             R"("note":"first box","at":"2026-01-01T00:00:00.000Z","clinic_id":"c1",)"
+                             R"("updated_at":"U","deleted":false})"));
 
     // the same id again, live or soft-deleted, writes and queues nothing
     EXPECT_FALSE(w.move(QStringLiteral("t1"), QStringLiteral("i1"), 5));
@@ -136,11 +141,8 @@ TEST(InventoryLedger, ValuesOutsideTheServerColumnAreRefusedAfterTheWriteCheck)
         const char *refused; // none: it passes
     };
     const Case cases[] = {
-        {2147483648LL, 0, "delta"},
-        {-2147483649LL, 0, "delta"},
-        {0, 2147483648LL, "resultingQty"},
-        {-2147483648LL, 0, nullptr},
-        {2147483647LL, 0, nullptr},
+        {2147483648LL, 0, "delta"},  {-2147483649LL, 0, "delta"}, {0, 2147483648LL, "resultingQty"},
+        {-2147483648LL, 0, nullptr}, {2147483647LL, 0, nullptr},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -202,11 +204,13 @@ TEST(InventoryLedger, PulledRowsKeepTheStoredQuantityInStep)
     EXPECT_EQ(w.quantity(QStringLiteral("a")), 5);
 
     // without a baseline pulled rows leave the plain quantity alone; the baseline's arrival recounts
-    w.pull(R"({"id":"r2","item_id":"plain","delta":3,"resulting_qty":3,"clinic_id":"c1","updated_at":"2026-01-02T00:00:00Z"})");
+    w.pull(
+        R"({"id":"r2","item_id":"plain","delta":3,"resulting_qty":3,"clinic_id":"c1","updated_at":"2026-01-02T00:00:00Z"})");
     EXPECT_EQ(w.quantity(QStringLiteral("plain")), 4);
     w.pull(R"({"__deleted":true,"id":"r2"})");
     EXPECT_EQ(w.quantity(QStringLiteral("plain")), 4);
-    w.pull(R"({"id":"r3","item_id":"plain","delta":2,"resulting_qty":2,"clinic_id":"c1","updated_at":"2026-01-02T00:00:00Z"})");
+    w.pull(
+        R"({"id":"r3","item_id":"plain","delta":2,"resulting_qty":2,"clinic_id":"c1","updated_at":"2026-01-02T00:00:00Z"})");
     w.pull(R"({"id":"baseline-plain","item_id":"plain","delta":0,"resulting_qty":0,"reason":"baseline",
         "clinic_id":"c1","updated_at":"2026-01-02T00:00:00Z"})");
     EXPECT_EQ(w.quantity(QStringLiteral("plain")), 2);
@@ -261,7 +265,11 @@ TEST(InventoryLedger, MixedSequencesLeaveEveryItemWithABaselineAtItsLedger)
         {{'L', "x1", "a", 5}, {'P', "x2", "a", -8}, {'P', "x3", "a", 2}, {'D', "x2", "a", 0}},
         {{'P', "x1", "b", 3}, {'B', "baseline-b", "b", 0}, {'L', "x2", "b", -1}, {'M', "x1", "a", 3}},
         {{'L', "x1", "a", -9}, {'P', "x2", "a", 4}, {'S', "x2", "a", 4}, {'P', "x3", "b", 6}, {'M', "x3", "a", 6}},
-        {{'P', "x1", "a", -3}, {'P', "x1", "a", -3}, {'P', "x2", "a", 1}, {'D', "baseline-a", "a", 0}, {'B', "baseline-a", "a", 0}},
+        {{'P', "x1", "a", -3},
+         {'P', "x1", "a", -3},
+         {'P', "x2", "a", 1},
+         {'D', "baseline-a", "a", 0},
+         {'B', "baseline-a", "a", 0}},
     };
     int n = 0;
     for (const auto &steps : sequences) {
@@ -274,17 +282,17 @@ TEST(InventoryLedger, MixedSequencesLeaveEveryItemWithABaselineAtItsLedger)
             const QString id = QLatin1String(s.id);
             const QString item = QLatin1String(s.item);
             const QString row = QStringLiteral(R"({"id":"%1","item_id":"%2","delta":%3,"clinic_id":"c1","deleted":%4})")
-                                    .arg(id, item).arg(s.delta).arg(s.kind == 'S' ? "true" : "false");
+                                    .arg(id, item)
+                                    .arg(s.delta)
+                                    .arg(s.kind == 'S' ? "true" : "false");
             switch (s.kind) {
             case 'L':
                 w.move(id, item, s.delta);
-                test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")}));
+                test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries"), {},
+                                        {QStringLiteral("outbox_entries")}));
                 break;
-            case 'D':
-                w.pull(QStringLiteral(R"({"id":"%1","__deleted":true})").arg(id).toUtf8().constData());
-                break;
-            default:
-                w.pull(row.toUtf8().constData());
+            case 'D': w.pull(QStringLiteral(R"({"id":"%1","__deleted":true})").arg(id).toUtf8().constData()); break;
+            default: w.pull(row.toUtf8().constData());
             }
         }
         for (const QString &item : {QStringLiteral("a"), QStringLiteral("b")}) {

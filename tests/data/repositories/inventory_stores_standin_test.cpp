@@ -45,13 +45,12 @@ TEST(InventoryStoresStandin, AnAppendOnTheChainDoesNotWaitForTheCycleWhosePullWa
     bool done = false;
     bool written = false;
     std::function<QCoro::Task<bool>()> body = [&]() -> QCoro::Task<bool> {
-        InventoryLedgerStore::Movement m{QStringLiteral("t1"), QStringLiteral("item-1"), 4, 4,
-                                         QStringLiteral("received"), std::nullopt, kAt};
+        InventoryLedgerStore::Movement m{
+            QStringLiteral("t1"), QStringLiteral("item-1"), 4, 4, QStringLiteral("received"), std::nullopt, kAt};
         auto appending = device.txns->ledger().appendLocked(m);
         const bool ok = co_await std::move(appending);
-        auto again = device.txns->ledger().appendLocked(
-            InventoryLedgerStore::Movement{QStringLiteral("t2"), QStringLiteral("item-1"), -1, 3,
-                                           QStringLiteral("used"), std::nullopt, kAt});
+        auto again = device.txns->ledger().appendLocked(InventoryLedgerStore::Movement{
+            QStringLiteral("t2"), QStringLiteral("item-1"), -1, 3, QStringLiteral("used"), std::nullopt, kAt});
         co_await std::move(again);
         co_return ok;
     };
@@ -80,8 +79,9 @@ TEST(InventoryStoresStandin, AnotherDeviceDerivesTheStockFromThePulledLedger)
     Client back(w, QStringLiteral("owner"), QStringLiteral("inventory-back.db"));
     const InventoryItem made =
         test::run(front.items->createItem(QStringLiteral("Gloves"), 5, QStringLiteral("box"), std::nullopt, 1));
-    EXPECT_EQ(test::run(front.items->adjust(made.id, -2, QStringLiteral("used"), QStringLiteral("use:m1:1"), std::nullopt)),
-              -2);
+    EXPECT_EQ(
+        test::run(front.items->adjust(made.id, -2, QStringLiteral("used"), QStringLiteral("use:m1:1"), std::nullopt)),
+        -2);
     front.waitOut();
     test::run(front.engine->syncNow());
     front.waitOut();

@@ -17,7 +17,10 @@ constexpr int kOtherLines = 100000;
 constexpr int kClaims = 50;
 constexpr int kRounds = 5;
 
-qint64 cents(double amount) { return std::llround(amount * 100); }
+qint64 cents(double amount)
+{
+    return std::llround(amount * 100);
+}
 } // namespace
 
 // Not a timed test: prints what a patient's balance costs through the ledger store, and the statement totals
@@ -35,8 +38,9 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
             if (i % 11 == 0 && type[0] == 'P')
                 amount = -amount;
             auto inserting = tx.execute(
-                QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
-                               "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', 'c1', 1, ?)"),
+                QStringLiteral(
+                    "INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
+                    "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', 'c1', 1, ?)"),
                 {QStringLiteral("le%1").arg(i), own ? QStringLiteral("p1") : QStringLiteral("p%1").arg(2 + i % 5000),
                  QString::fromLatin1(type), amount, qint64(1767225600 + i * 60), i % 50 == 7 ? 1 : 0},
                 {});
@@ -44,9 +48,10 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
         }
         for (int i = 0; i < kClaims; ++i) {
             auto inserting = tx.execute(
-                QStringLiteral("INSERT INTO insurance_claims (id, patient_id, claim_date, status, total_amount, "
-                               "procedures_list, insurer_share, clinic_id, updated_at) VALUES (?, 'p1', ?, ?, ?, '[]', ?, "
-                               "'c1', 1)"),
+                QStringLiteral(
+                    "INSERT INTO insurance_claims (id, patient_id, claim_date, status, total_amount, "
+                    "procedures_list, insurer_share, clinic_id, updated_at) VALUES (?, 'p1', ?, ?, ?, '[]', ?, "
+                    "'c1', 1)"),
                 {QStringLiteral("cl%1").arg(i), qint64(1767225600 + i * 3600),
                  i % 2 ? QStringLiteral("submitted") : QStringLiteral("paid"), 100.0 + i, 70.0 + i * 0.35},
                 {});

@@ -41,8 +41,8 @@ AccountDeletionRequest request(const QString &id, const QString &status = QStrin
 
 QJsonObject pulled(const QString &id, const QString &status, const QString &createdAt, const QString &updatedAt)
 {
-    return QJsonObject{{"id", id}, {"clinic_id", "c1"}, {"status", status}, {"created_at", createdAt},
-                       {"updated_at", updatedAt}};
+    return QJsonObject{
+        {"id", id}, {"clinic_id", "c1"}, {"status", status}, {"created_at", createdAt}, {"updated_at", updatedAt}};
 }
 } // namespace
 
@@ -50,16 +50,19 @@ TEST(OfflineAccountDeletionRequestRepository, CreateStoresAndQueuesPendingForThe
 {
     DeletionWorld w;
     test::run(w.store->create(request(QStringLiteral("r1"), QStringLiteral("acknowledged"))));
-    EXPECT_EQ(w.payloads(kTable),
-              QStringList{QStringLiteral(R"({"id":"r1","clinic_id":"c1","requested_by":"u1","reason":"closing","contact":"0912","status":"pending","clinic_name":"Daro","created_at":"2026-02-01T09:00:00.000Z","deleted":false})")});
+    EXPECT_EQ(
+        w.payloads(kTable),
+        QStringList{QStringLiteral(
+            R"({"id":"r1","clinic_id":"c1","requested_by":"u1","reason":"closing","contact":"0912","status":"pending","clinic_name":"Daro","created_at":"2026-02-01T09:00:00.000Z","deleted":false})")});
     const auto open = test::run(w.store->latestOpen());
     ASSERT_TRUE(open);
     EXPECT_EQ(open->id, QStringLiteral("r1"));
     EXPECT_EQ(open->status, QStringLiteral("pending"));
 
     // The unsent filing wins over a pulled copy.
-    test::run(w.store->applyRemote(pulled(QStringLiteral("r1"), QStringLiteral("acknowledged"),
-                                          QStringLiteral("2026-02-01T09:00:00Z"), QStringLiteral("2099-01-01T00:00:00Z"))));
+    test::run(
+        w.store->applyRemote(pulled(QStringLiteral("r1"), QStringLiteral("acknowledged"),
+                                    QStringLiteral("2026-02-01T09:00:00Z"), QStringLiteral("2099-01-01T00:00:00Z"))));
     EXPECT_EQ(w.statusOf(QStringLiteral("r1")), QStringLiteral("pending"));
 
     // Filing again over a reviewed row keeps the backend's review columns.
@@ -83,16 +86,18 @@ TEST(OfflineAccountDeletionRequestRepository, CancelSetsCancelledFromAnyStatusAn
     EXPECT_TRUE(w.payloads(kTable).isEmpty());
 
     // Closed on the backend already: still withdrawn here and queued.
-    test::run(w.store->applyRemote(pulled(QStringLiteral("r2"), QStringLiteral("rejected"),
-                                          QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("2026-01-02T00:00:00Z"))));
+    test::run(
+        w.store->applyRemote(pulled(QStringLiteral("r2"), QStringLiteral("rejected"),
+                                    QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("2026-01-02T00:00:00Z"))));
     test::run(w.store->cancel(QStringLiteral("r2")));
     EXPECT_EQ(w.statusOf(QStringLiteral("r2")), QStringLiteral("cancelled"));
     EXPECT_EQ(w.payloads(kTable),
               QStringList{QStringLiteral(R"({"id":"r2","clinic_id":"c1","status":"cancelled","deleted":false})")});
 
     // The withdrawal not yet pushed wins over a pulled copy.
-    test::run(w.store->applyRemote(pulled(QStringLiteral("r2"), QStringLiteral("pending"),
-                                          QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("2099-01-01T00:00:00Z"))));
+    test::run(
+        w.store->applyRemote(pulled(QStringLiteral("r2"), QStringLiteral("pending"),
+                                    QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("2099-01-01T00:00:00Z"))));
     EXPECT_EQ(w.statusOf(QStringLiteral("r2")), QStringLiteral("cancelled"));
 }
 
@@ -116,7 +121,7 @@ TEST(OfflineAccountDeletionRequestRepository, LatestOpenPicksTheNewestPendingOrA
     struct Case {
         const char *name;
         QStringList statuses; // oldest first
-        QString expected;     // id, or empty for none
+        QString expected; // id, or empty for none
     };
     const std::vector<Case> cases{
         {"newer cancelled hides no older pending", {"pending", "cancelled"}, "q0"},
@@ -142,7 +147,8 @@ TEST(OfflineAccountDeletionRequestRepository, PullRule)
     test::run(w.store->applyRemote(pulled(QStringLiteral("r"), QStringLiteral("pending"), t1, t1)));
     test::run(w.store->applyRemote(pulled(QStringLiteral("r"), QStringLiteral("acknowledged"), t1, t1)));
     EXPECT_EQ(w.statusOf(QStringLiteral("r")), QStringLiteral("acknowledged")); // equal time lets it in
-    test::run(w.store->applyRemote(pulled(QStringLiteral("r"), QStringLiteral("old"), t1, QStringLiteral("2026-01-04T00:00:00Z"))));
+    test::run(w.store->applyRemote(
+        pulled(QStringLiteral("r"), QStringLiteral("old"), t1, QStringLiteral("2026-01-04T00:00:00Z"))));
     EXPECT_EQ(w.statusOf(QStringLiteral("r")), QStringLiteral("acknowledged"));
 
     // Missing status and creation time take "pending" and the device's time.

@@ -11,7 +11,10 @@ using namespace orvik;
 namespace {
 
 // Built at each use: a local date-time made before a test sets its zone keeps the old offset.
-QDateTime kStart() { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); }
+QDateTime kStart()
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+}
 
 struct Stored {
     QString visit = QStringLiteral("scheduled");
@@ -77,7 +80,7 @@ TEST(OfflineAppointmentRepository, SaveReconcilesTheStatusAxesAndTheArrivalStamp
     struct Case {
         const char *what;
         std::optional<Stored> stored; // none: a new appointment
-        qint64 moveMs;                // the saved start against the stored one
+        qint64 moveMs; // the saved start against the stored one
         QString status;
         QString confirmation;
         std::optional<QDateTime> carriedArrival;
@@ -109,8 +112,8 @@ TEST(OfflineAppointmentRepository, SaveReconcilesTheStatusAxesAndTheArrivalStamp
          "arrived", "checked-in", "unconfirmed", Stamp::now},
         {"0.5 s is no move: the stored answer stays", plain, 500, "Scheduled", "confirmed", std::nullopt, "scheduled",
          "Scheduled", "sent", Stamp::none},
-        {"0.5 s keeps a confirmed visit confirmed", confirmed, 500, "Confirmed", "confirmed", std::nullopt,
-         "confirmed", "Confirmed", "confirmed", Stamp::none},
+        {"0.5 s keeps a confirmed visit confirmed", confirmed, 500, "Confirmed", "confirmed", std::nullopt, "confirmed",
+         "Confirmed", "confirmed", Stamp::none},
         {"1 s voids the unchanged answer and the visit it confirmed", confirmed, 1000, "Confirmed", "confirmed",
          std::nullopt, "scheduled", "Scheduled", "unconfirmed", Stamp::none},
         {"a move keeps an answer the caller changed", confirmed, 1000, "Confirmed", "declined", std::nullopt,
@@ -182,8 +185,10 @@ TEST(OfflineAppointmentRepository, TheDayWindowFollowsTheLocalClock)
     };
     const std::vector<Case> cases{
         {"an ordinary day", QDateTime(QDate(2026, 3, 10), QTime(23, 30)), QDateTime(QDate(2026, 3, 10), QTime(0, 0)), 24},
-        {"the clocks go forward", QDateTime(QDate(2026, 3, 29), QTime(23, 30)), QDateTime(QDate(2026, 3, 29), QTime(0, 0)), 23},
-        {"the clocks go back", QDateTime(QDate(2026, 10, 25), QTime(12, 0)), QDateTime(QDate(2026, 10, 25), QTime(0, 0)), 25},
+        {"the clocks go forward", QDateTime(QDate(2026, 3, 29), QTime(23, 30)),
+         QDateTime(QDate(2026, 3, 29), QTime(0, 0)), 23},
+        {"the clocks go back", QDateTime(QDate(2026, 10, 25), QTime(12, 0)),
+         QDateTime(QDate(2026, 10, 25), QTime(0, 0)), 25},
         {"a UTC date gives its UTC day", QDateTime(QDate(2026, 7, 1), QTime(23, 30), Qt::UTC),
          QDateTime(QDate(2026, 7, 1), QTime(0, 0)), 24},
     };
@@ -269,8 +274,8 @@ TEST(OfflineAppointmentRepository, VisitCountsSkipCancelledNoShowAndOtherClinics
         s.deleted = QByteArray(r.id) == "deleted";
         seed(w, QString::fromLatin1(r.id), s);
     }
-    const auto counts = test::run(firstValue(w.appointments->watchVisitCountsBetween(
-        day.startOfDay(), day.addDays(2).startOfDay())));
+    const auto counts =
+        test::run(firstValue(w.appointments->watchVisitCountsBetween(day.startOfDay(), day.addDays(2).startOfDay())));
     const QMap<QDateTime, int> expected{{day.startOfDay(), 3}, {day.addDays(1).startOfDay(), 1}};
     EXPECT_EQ(counts, expected);
 }
@@ -280,11 +285,14 @@ TEST(OfflineAppointmentRepository, AWatchAttachesPatientsToEveryEmissionInOrder)
     test::ScheduleStoreWorld w;
     w.seedPatient(QStringLiteral("p1"));
     std::vector<QList<Appointment>> seen;
-    auto sub = w.appointments->watchAppointmentsForPatient(QStringLiteral("p1"))
-                   .listen([&](const QList<Appointment> &list) { seen.push_back(list); });
+    auto sub =
+        w.appointments->watchAppointmentsForPatient(QStringLiteral("p1")).listen([&](const QList<Appointment> &list) {
+            seen.push_back(list);
+        });
     ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 1; }));
     test::run(w.appointments->saveAppointment(visitAt(QStringLiteral("a1"), kStart(), "Scheduled", "unconfirmed")));
-    test::run(w.appointments->saveAppointment(visitAt(QStringLiteral("a2"), kStart().addDays(1), "Scheduled", "unconfirmed")));
+    test::run(
+        w.appointments->saveAppointment(visitAt(QStringLiteral("a2"), kStart().addDays(1), "Scheduled", "unconfirmed")));
     ASSERT_TRUE(test::waitUntil([&] { return !seen.empty() && seen.back().size() == 2; }));
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i].size(), seen[i - 1].size()) << "emission " << i << " left before the one ahead of it";
@@ -301,9 +309,10 @@ TEST(OfflineAppointmentRepository, AStatusWriteQueuesTheStatusPayloadOrTheWholeR
     s.confirmation = QStringLiteral("sent");
     seed(w, QStringLiteral("a1"), s);
     test::run(w.appointments->setConfirmationStatus(QStringLiteral("a1"), QStringLiteral("leftmessage")));
-    EXPECT_EQ(w.payloads(QStringLiteral("appointments")),
-              QStringList{QStringLiteral(
-                  R"({"id":"a1","clinic_id":"c1","patient_id":"p1","start_time":"2026-03-10T10:00:00.000Z","end_time":"2026-03-10T10:30:00.000Z","operatory_id":"op1","status":"Scheduled","visit_status":"scheduled","confirmation_status":"left_message","arrived_at":null})")});
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("appointments")),
+        QStringList{QStringLiteral(
+            R"({"id":"a1","clinic_id":"c1","patient_id":"p1","start_time":"2026-03-10T10:00:00.000Z","end_time":"2026-03-10T10:30:00.000Z","operatory_id":"op1","status":"Scheduled","visit_status":"scheduled","confirmation_status":"left_message","arrived_at":null})")});
 
     // the entry parked by the push still waits: the backend may never have had the row
     w.setAttempts(QStringLiteral("appointments"), SyncEngine::kParkedAt);
@@ -311,16 +320,21 @@ TEST(OfflineAppointmentRepository, AStatusWriteQueuesTheStatusPayloadOrTheWholeR
     const QList<QStringList> keys = w.payloadKeys(QStringLiteral("appointments"));
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(keys[0].size(), 11);
-    EXPECT_EQ(keys[1], (QStringList{"id", "patient_id", "start_time", "end_time", "operatory_id", "notes", "status",
-                                    "visit_status", "confirmation_status", "arrived_at", "provider_id", "plan_id",
-                                    "visit_number", "series_id", "clinic_id", "created_at", "updated_at", "deleted"}));
+    EXPECT_EQ(keys[1],
+              (QStringList{"id", "patient_id", "start_time", "end_time", "operatory_id", "notes", "status",
+                           "visit_status", "confirmation_status", "arrived_at", "provider_id", "plan_id",
+                           "visit_number", "series_id", "clinic_id", "created_at", "updated_at", "deleted"}));
     const json::Object whole = w.lastPayload(QStringLiteral("appointments"));
     EXPECT_EQ(whole.value(QStringLiteral("status")).toString(), QStringLiteral("Confirmed"));
     EXPECT_EQ(whole.value(QStringLiteral("confirmation_status")).toString(), QStringLiteral("confirmed"));
     EXPECT_FALSE(whole.value(QStringLiteral("deleted")).toBool());
 
     // a deleted or unknown id: nothing written, queued or told
-    seed(w, QStringLiteral("gone"), [] { Stored d; d.deleted = true; return d; }());
+    seed(w, QStringLiteral("gone"), [] {
+        Stored d;
+        d.deleted = true;
+        return d;
+    }());
     const QString before = w.row(db::appointmentsTable(), QStringLiteral("gone"))->toString();
     w.listener->heard.clear();
     test::run(w.appointments->setVisitStatus(QStringLiteral("gone"), QStringLiteral("arrived")));
@@ -403,8 +417,8 @@ TEST(OfflineAppointmentRepository, TheListenerHearsEachChangeAndItsFailureIsLogg
     test::run(w.appointments->deleteAppointment(QStringLiteral("a1")));
     test::run(w.appointments->deleteAppointment(QStringLiteral("a1"))); // already deleted: nobody told
     test::run(w.appointments->saveAppointment(visitAt(QStringLiteral("a1"), kStart(), "Scheduled", "unconfirmed")));
-    EXPECT_EQ(w.listener->heard, (QStringList{"changed - a1 scheduled", "changed a1 a1 arrived", "deleted a1",
-                                              "changed - a1 scheduled"}));
+    EXPECT_EQ(w.listener->heard,
+              (QStringList{"changed - a1 scheduled", "changed a1 a1 arrived", "deleted a1", "changed - a1 scheduled"}));
     ASSERT_EQ(w.listener->befores.size(), 3u);
     EXPECT_EQ(w.listener->befores[1]->visitStatus, QStringLiteral("scheduled"));
     EXPECT_FALSE(w.listener->befores[2]); // brought back from a deleted row: nothing live before
@@ -435,8 +449,9 @@ TEST(OfflineAppointmentRepository, ASaveQueuesTheWholeRowAsWrittenAndADeleteWhat
     test::run(w.appointments->deleteAppointment(QStringLiteral("nobody")));
     const QList<QStringList> keys = w.payloadKeys(QStringLiteral("appointments"));
     ASSERT_EQ(keys.size(), 3);
-    EXPECT_EQ(keys[1], (QStringList{"id", "patient_id", "start_time", "end_time", "operatory_id", "status",
-                                    "clinic_id", "created_at", "updated_at", "deleted"}));
+    EXPECT_EQ(keys[1],
+              (QStringList{"id", "patient_id", "start_time", "end_time", "operatory_id", "status", "clinic_id",
+                           "created_at", "updated_at", "deleted"}));
     EXPECT_EQ(w.payloads(QStringLiteral("appointments")).last(),
               QStringLiteral(R"({"id":"nobody","clinic_id":"c1","deleted":true})"));
     EXPECT_TRUE(w.row(db::appointmentsTable(), QStringLiteral("a1"))->boolean(QStringLiteral("deleted")));
@@ -450,9 +465,11 @@ TEST(OfflineAppointmentRepository, AMemberWithoutTheSchedulingRightIsRefusedEver
     *w.signedIn.member = test::memberOf(UserRole::lab);
     const QString before = w.row(db::appointmentsTable(), QStringLiteral("a1"))->toString();
     const std::vector<std::pair<const char *, std::function<QCoro::Task<>()>>> writes{
-        {"save", [&] { return w.appointments->saveAppointment(visitAt(QStringLiteral("a2"), kStart(), "Scheduled", "")); }},
+        {"save",
+         [&] { return w.appointments->saveAppointment(visitAt(QStringLiteral("a2"), kStart(), "Scheduled", "")); }},
         {"visit", [&] { return w.appointments->setVisitStatus(QStringLiteral("a1"), QStringLiteral("arrived")); }},
-        {"confirmation", [&] { return w.appointments->setConfirmationStatus(QStringLiteral("a1"), QStringLiteral("sent")); }},
+        {"confirmation",
+         [&] { return w.appointments->setConfirmationStatus(QStringLiteral("a1"), QStringLiteral("sent")); }},
         {"delete", [&] { return w.appointments->deleteAppointment(QStringLiteral("a1")); }},
     };
     for (const auto &[what, write] : writes) {
@@ -460,8 +477,7 @@ TEST(OfflineAppointmentRepository, AMemberWithoutTheSchedulingRightIsRefusedEver
             test::run(write());
             ADD_FAILURE() << what << " was not refused";
         } catch (const SchedulingWriteRefused &e) {
-            EXPECT_EQ(errorText(e),
-                      QStringLiteral("SchedulingWriteRefused: schedulingWrite is blocked for this member"))
+            EXPECT_EQ(errorText(e), QStringLiteral("SchedulingWriteRefused: schedulingWrite is blocked for this member"))
                 << what;
         }
     }
@@ -480,7 +496,8 @@ TEST(OfflineAppointmentRepository, PulledRowsTakeTheDefaultsAndReachNoListener)
         QString status, visit, confirmation, patient, operatory;
         std::optional<qint64> visitNumber;
     };
-    const QJsonObject base{{"start_time", "2026-03-10T06:30:00Z"}, {"end_time", "2026-03-10T07:00:00Z"},
+    const QJsonObject base{{"start_time", "2026-03-10T06:30:00Z"},
+                           {"end_time", "2026-03-10T07:00:00Z"},
                            {"updated_at", "2026-03-01T00:00:00Z"}};
     const auto with = [&](QJsonObject extra) {
         QJsonObject r = base;
@@ -493,8 +510,10 @@ TEST(OfflineAppointmentRepository, PulledRowsTakeTheDefaultsAndReachNoListener)
          "unconfirmed", "p1", "op1", std::nullopt},
         {"a legacy status decides a missing visit status", with({{"status", "Seated"}}), "Seated", "in_chair",
          "unconfirmed", "", "", std::nullopt},
-        {"checked_in", with({{"visit_status", "checked_in"}}), "Scheduled", "arrived", "unconfirmed", "", "", std::nullopt},
-        {"Checked In", with({{"visit_status", " Checked In "}}), "Scheduled", "arrived", "unconfirmed", "", "", std::nullopt},
+        {"checked_in", with({{"visit_status", "checked_in"}}), "Scheduled", "arrived", "unconfirmed", "", "",
+         std::nullopt},
+        {"Checked In", with({{"visit_status", " Checked In "}}), "Scheduled", "arrived", "unconfirmed", "", "",
+         std::nullopt},
         {"checked-in", with({{"visit_status", "checked-in"}, {"status", "Arrived"}}), "Arrived", "arrived",
          "unconfirmed", "", "", std::nullopt},
         {"a patient's cancellation declines", with({{"confirmation_status", "cancelled_by_patient"}}), "Scheduled",

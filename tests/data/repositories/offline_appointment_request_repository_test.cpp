@@ -59,8 +59,8 @@ TEST(OfflineAppointmentRequestRepository, ListsUrgentFirstThenOldestAndLeavesOut
     ASSERT_TRUE(test::run(w.requests->setStatus(QStringLiteral("old-normal"), QStringLiteral("scheduled"))));
 
     const auto listed = test::run(w.requests->getRequests());
-    EXPECT_EQ(idsOf(listed), (QStringList{"old-urgent", "young-urgent", "loud", "old-normal", "missing-patient",
-                                          "no-record"}));
+    EXPECT_EQ(idsOf(listed),
+              (QStringList{"old-urgent", "young-urgent", "loud", "old-normal", "missing-patient", "no-record"}));
     EXPECT_EQ(idsOf(test::run(w.requests->getRequests(true))),
               (QStringList{"old-urgent", "young-urgent", "loud", "missing-patient", "no-record"}));
     EXPECT_EQ(listed[0].patient->status, QStringLiteral("Inactive")); // as stored
@@ -79,9 +79,10 @@ TEST(OfflineAppointmentRequestRepository, PayloadsOfEachWrite)
     r.contactInfo = QStringLiteral("0912");
     r.preferredDate = QDateTime(QDate(2026, 2, 10), QTime(0, 0), Qt::UTC);
     ASSERT_TRUE(test::run(w.requests->saveRequest(r)));
-    EXPECT_EQ(w.payloads(QStringLiteral("appointment_requests")),
-              QStringList{QStringLiteral(
-                  R"({"id":"q1","patient_id":null,"reason":"toothache","preferred_date":"2026-02-10T00:00:00.000Z","preferred_window":"morning","priority":"normal","notes":"","status":"waiting","source":"staff","contact_name":"Reza","contact_info":"0912","created_at":"2026-02-01T08:00:00.000Z","clinic_id":"c1","deleted":false})")});
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("appointment_requests")),
+        QStringList{QStringLiteral(
+            R"({"id":"q1","patient_id":null,"reason":"toothache","preferred_date":"2026-02-10T00:00:00.000Z","preferred_window":"morning","priority":"normal","notes":"","status":"waiting","source":"staff","contact_name":"Reza","contact_info":"0912","created_at":"2026-02-01T08:00:00.000Z","clinic_id":"c1","deleted":false})")});
     EXPECT_EQ(w.row(db::appointmentRequestsTable(), QStringLiteral("q1"))->text(QStringLiteral("patient_id")), QString());
 
     // while the creating entry waits (parked too) the whole row goes again, with the new status
@@ -114,13 +115,14 @@ TEST(OfflineAppointmentRequestRepository, PayloadsOfEachWrite)
     test::run(w.requests->deleteRequest(QStringLiteral("nobody")));
     test::run(w.requests->deleteRequest(QStringLiteral("nobody"))); // twice, queued twice
     sent();
-    EXPECT_EQ(keys, (QList<QStringList>{{"id", "patient_id", "reason", "preferred_date", "preferred_window", "priority",
-                                         "notes", "clinic_id", "updated_at"},
-                                        {"id", "status", "clinic_id", "updated_at"},
-                                        {"id", "clinic_id", "updated_at", "deleted"},
-                                        {"id", "deleted", "clinic_id", "updated_at"},
-                                        {"id", "clinic_id", "updated_at", "deleted"},
-                                        {"id", "clinic_id", "updated_at", "deleted"}}));
+    EXPECT_EQ(keys,
+              (QList<QStringList>{{"id", "patient_id", "reason", "preferred_date", "preferred_window", "priority",
+                                   "notes", "clinic_id", "updated_at"},
+                                  {"id", "status", "clinic_id", "updated_at"},
+                                  {"id", "clinic_id", "updated_at", "deleted"},
+                                  {"id", "deleted", "clinic_id", "updated_at"},
+                                  {"id", "clinic_id", "updated_at", "deleted"},
+                                  {"id", "clinic_id", "updated_at", "deleted"}}));
     // with an entry still queued a status change sends the whole row; a deletion never does
     ASSERT_TRUE(test::run(w.requests->saveRequest(edited)));
     ASSERT_TRUE(test::run(w.requests->setStatus(QStringLiteral("q1"), QStringLiteral("waiting"))));
@@ -149,8 +151,10 @@ TEST(OfflineAppointmentRequestRepository, ANewRequestIsStampedByASecondClockRead
 {
     test::ScheduleStoreWorld w;
     ASSERT_TRUE(test::run(w.requests->saveRequest(request(QStringLiteral("q1"), QStringLiteral("p1")))));
-    const QDateTime rowStamp = w.row(db::appointmentRequestsTable(), QStringLiteral("q1"))->dateTime(QStringLiteral("updated_at"));
-    const auto wire = SyncDate::parse(w.lastPayload(QStringLiteral("appointment_requests")).value(QStringLiteral("updated_at")).toString());
+    const QDateTime rowStamp =
+        w.row(db::appointmentRequestsTable(), QStringLiteral("q1"))->dateTime(QStringLiteral("updated_at"));
+    const auto wire = SyncDate::parse(
+        w.lastPayload(QStringLiteral("appointment_requests")).value(QStringLiteral("updated_at")).toString());
     ASSERT_TRUE(wire);
     EXPECT_GE(wire->toSecsSinceEpoch(), rowStamp.toSecsSinceEpoch());
     EXPECT_LT(qAbs(wire->secsTo(rowStamp)), 5);
@@ -159,8 +163,8 @@ TEST(OfflineAppointmentRequestRepository, ANewRequestIsStampedByASecondClockRead
 TEST(OfflineAppointmentRequestRepository, PulledRowsTakeTheWaitlistDefaults)
 {
     test::ScheduleStoreWorld w;
-    test::run(w.requests->applyRemote(QJsonObject{{"id", "q1"}, {"patient_id", QJsonValue::Null},
-                                                  {"created_at", "2026-02-01T08:00:00Z"}}));
+    test::run(w.requests->applyRemote(
+        QJsonObject{{"id", "q1"}, {"patient_id", QJsonValue::Null}, {"created_at", "2026-02-01T08:00:00Z"}}));
     const auto row = w.row(db::appointmentRequestsTable(), QStringLiteral("q1"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(QStringLiteral("patient_id")), QString());

@@ -31,10 +31,12 @@ TEST(OfflineAppointmentSeriesRepository, ACreateQueuesTheRowAsReadBack)
     AppointmentSeries s = weekly(QStringLiteral("s1"), QStringLiteral(" Monthly "));
     s.notes = QStringLiteral("ortho adjustments");
     test::run(w.series->createSeries(s));
-    EXPECT_EQ(w.payloads(QStringLiteral("appointment_series")),
-              QStringList{QStringLiteral(
-                  R"({"id":"s1","patient_id":"p1","operatory_id":"op1","provider_id":null,"frequency":"monthly","recur_interval":2,"occurrence_count":6,"start_date":"2026-04-01T09:00:07.000Z","duration_minutes":45,"notes":"ortho adjustments","clinic_id":"c1","created_at":"2026-03-01T08:00:03.000Z","deleted":false})")});
-    const QString stamp = w.lastPayload(QStringLiteral("appointment_series")).value(QStringLiteral("updated_at")).toString();
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("appointment_series")),
+        QStringList{QStringLiteral(
+            R"({"id":"s1","patient_id":"p1","operatory_id":"op1","provider_id":null,"frequency":"monthly","recur_interval":2,"occurrence_count":6,"start_date":"2026-04-01T09:00:07.000Z","duration_minutes":45,"notes":"ortho adjustments","clinic_id":"c1","created_at":"2026-03-01T08:00:03.000Z","deleted":false})")});
+    const QString stamp =
+        w.lastPayload(QStringLiteral("appointment_series")).value(QStringLiteral("updated_at")).toString();
     EXPECT_TRUE(stamp.endsWith(QStringLiteral(".000Z"))) << stamp.toStdString(); // whole seconds, as stored
 
     const auto read = test::run(w.series->getSeries(QStringLiteral("s1")));
@@ -110,7 +112,10 @@ TEST(OfflineAppointmentSeriesRepository, PulledRowsTakeTheSeriesDefaults)
         {"bare", {{"id", "r1"}, {"start_date", "2026-04-01T09:00:00Z"}}, "weekly", 1, 1, 60},
         {"whole numbers and capitals",
          {{"id", "r2"}, {"frequency", "DAILY"}, {"recur_interval", 2.0}, {"occurrence_count", 4}, {"duration_minutes", 30.7}},
-         "daily", 2, 4, 30},
+         "daily",
+         2,
+         4,
+         30},
         {"an unknown frequency", {{"id", "r3"}, {"frequency", "yearly"}}, "weekly", 1, 1, 60},
     };
     for (const auto &c : cases) {

@@ -9,7 +9,7 @@ using namespace orvik;
 namespace {
 struct AuditWorld : test::StoreWorld {
     std::shared_ptr<OfflineAuditRepository> store = OfflineAuditRepository::create(db, *engine);
-    AuditWorld() : test::StoreWorld(QStringLiteral("audit.db")) {}
+    AuditWorld() : test::StoreWorld(QStringLiteral("audit.db")) { }
 
     std::optional<db::TableRow> stored(const QString &id)
     {
@@ -19,9 +19,9 @@ struct AuditWorld : test::StoreWorld {
 
 QJsonObject auditRow(const QString &id, const QString &at)
 {
-    return QJsonObject{{"id", id},           {"entity_table", "patients"}, {"row_id", "p1"}, {"operation", "upsert"},
-                       {"user_id", "u9"},    {"at", at},                   {"clinic_id", "c1"},
-                       {"updated_at", at},   {"deleted", false}};
+    return QJsonObject{
+        {"id", id}, {"entity_table", "patients"}, {"row_id", "p1"},   {"operation", "upsert"}, {"user_id", "u9"},
+        {"at", at}, {"clinic_id", "c1"},          {"updated_at", at}, {"deleted", false}};
 }
 } // namespace
 
@@ -30,7 +30,8 @@ TEST(OfflineAuditRepository, RecentGivesTheTwoHundredNewestLiveEntries)
     AuditWorld w;
     const QDateTime base(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
     for (int i = 0; i < 205; ++i)
-        test::run(w.store->applyRemote(auditRow(QStringLiteral("a%1").arg(i), base.addSecs(i * 60).toString(Qt::ISODate))));
+        test::run(
+            w.store->applyRemote(auditRow(QStringLiteral("a%1").arg(i), base.addSecs(i * 60).toString(Qt::ISODate))));
 
     const auto recent = test::run(w.store->getRecent());
     ASSERT_EQ(recent.size(), 200);
@@ -45,12 +46,15 @@ TEST(OfflineAuditRepository, RecentGivesTheTwoHundredNewestLiveEntries)
 TEST(OfflineAuditRepository, EngineAndExportEntriesReadBack)
 {
     AuditWorld w;
-    auto deleting = w.engine->enqueueUpsert(QStringLiteral("providers"), QStringLiteral("pr1"),
-                                            json::Object{{QStringLiteral("id"), QStringLiteral("pr1")},
-                                                         {QStringLiteral("deleted"), true}});
+    auto deleting = w.engine->enqueueUpsert(
+        QStringLiteral("providers"), QStringLiteral("pr1"),
+        json::Object{{QStringLiteral("id"), QStringLiteral("pr1")}, {QStringLiteral("deleted"), true}});
     test::run(std::move(deleting));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "x1"}, {"entity_table", "clinic_data"}, {"row_id", "c1"},
-                                               {"operation", "export"}, {"at", "2020-01-01T00:00:00Z"}}));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "x1"},
+                                               {"entity_table", "clinic_data"},
+                                               {"row_id", "c1"},
+                                               {"operation", "export"},
+                                               {"at", "2020-01-01T00:00:00Z"}}));
     const auto recent = test::run(w.store->getRecent());
     ASSERT_EQ(recent.size(), 2);
     EXPECT_EQ(recent[0].entityTable, QStringLiteral("providers"));

@@ -74,14 +74,18 @@ TEST(OfflineClinicMemberAdmin, EveryOperationSendsItsBodyAndKicksASyncOnlyWhereI
          true},
         {"capability", [&] { test::run(s.setCapability("m1", "clinicalChartWrite", std::nullopt)); }, "manage-member",
          R"({"action":"set_capability","member_id":"m1","capability":"clinicalChartWrite","value":null})", true},
-        {"disable", [&] { test::run(s.disableMember("m1")); }, "manage-member", R"({"action":"disable","member_id":"m1"})", true},
-        {"activate", [&] { test::run(s.activateMember("m1")); }, "manage-member", R"({"action":"activate","member_id":"m1"})", true},
+        {"disable", [&] { test::run(s.disableMember("m1")); }, "manage-member",
+         R"({"action":"disable","member_id":"m1"})", true},
+        {"activate", [&] { test::run(s.activateMember("m1")); }, "manage-member",
+         R"({"action":"activate","member_id":"m1"})", true},
         {"transfer", [&] { test::run(s.transferOwnership("m1", "pw")); }, "manage-member",
          R"({"action":"transfer_ownership","member_id":"m1","password":"pw"})", true},
-        {"reset",
-         [&] { EXPECT_EQ(test::run(s.resetMemberPassword("m1")), QStringLiteral("tmp-9")); },
+        {"reset", [&] { EXPECT_EQ(test::run(s.resetMemberPassword("m1")), QStringLiteral("tmp-9")); },
          "admin-reset-member-password", R"({"member_id":"m1"})", false},
-        {"links", [&] { test::run(s.setAssistantLinks("m1", {QStringLiteral("d1"), QStringLiteral("d2")})); },
+        {"links",
+         [&] {
+             test::run(s.setAssistantLinks("m1", {QStringLiteral("d1"), QStringLiteral("d2")}));
+         },
          "manage-member", R"({"action":"set_links","member_id":"m1","doctor_member_ids":["d1","d2"]})", true},
         {"link provider", [&] { test::run(s.linkProvider("m1", QStringLiteral(" p1 "))); }, "manage-member",
          R"({"action":"link_provider","member_id":"m1","provider_id":"p1"})", true},
@@ -148,11 +152,14 @@ TEST(OfflineClinicMemberAdmin, AnswersAreReadLeniently)
               QString());
     EXPECT_EQ(w.backend.syncs, 1);
 
-    w.backend.answer = QJsonObject{
-        {"invitations",
-         QJsonArray{QJsonObject{{"id", "i1"}, {"role", "dentist"}, {"display_name", "Sara"}, {"provider_id", "p1"},
-                                {"expires_at", "2026-02-01T00:00:00Z"}, {"is_provider", true}},
-                    QJsonObject{{"id", "i2"}, {"expires_at", "soon"}}}}};
+    w.backend.answer = QJsonObject{{"invitations",
+                                    QJsonArray{QJsonObject{{"id", "i1"},
+                                                           {"role", "dentist"},
+                                                           {"display_name", "Sara"},
+                                                           {"provider_id", "p1"},
+                                                           {"expires_at", "2026-02-01T00:00:00Z"},
+                                                           {"is_provider", true}},
+                                               QJsonObject{{"id", "i2"}, {"expires_at", "soon"}}}}};
     const auto invitations = test::run(w.store->listPendingInvitations());
     ASSERT_EQ(invitations.size(), 2);
     EXPECT_EQ(invitations[0].role, UserRole::dentist);
@@ -174,7 +181,10 @@ TEST(OfflineClinicMemberAdmin, AnswersAreReadLeniently)
 TEST(OfflineClinicMemberAdmin, CapabilityAnswerIsWrittenOnlyOverTheRowAsItWas)
 {
     AdminWorld w;
-    const QJsonObject pulled{{"id", "m1"}, {"clinic_id", "c1"}, {"user_id", "u2"}, {"capabilities", "{}"},
+    const QJsonObject pulled{{"id", "m1"},
+                             {"clinic_id", "c1"},
+                             {"user_id", "u2"},
+                             {"capabilities", "{}"},
                              {"updated_at", "2026-01-01T00:00:00Z"}};
     test::run(w.store->applyRemote(pulled));
     w.backend.answer = QJsonObject{{"capabilities", QJsonObject{{"reportsAll", true}, {"bad", 1}}}};

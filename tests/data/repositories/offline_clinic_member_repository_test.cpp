@@ -30,8 +30,8 @@ struct MembersWorld : test::AdminStoreWorld {
     }
     void member(const QString &id, const QString &user, const QString &role, QJsonObject extra = {})
     {
-        QJsonObject r{{"id", id}, {"clinic_id", "c1"}, {"user_id", user}, {"role", role}, {"status", "active"},
-                      {"updated_at", kT1}};
+        QJsonObject r{{"id", id},     {"clinic_id", "c1"},  {"user_id", user},
+                      {"role", role}, {"status", "active"}, {"updated_at", kT1}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             r.insert(it.key(), it.value());
         test::run(store->applyRemote(r));
@@ -56,17 +56,26 @@ TEST(OfflineClinicMemberRepository, PullRuleForMemberRows)
         QString expectCapabilities;
     };
     const std::vector<Case> cases{
-        {"defaults and missing capabilities", {{"id", "m1"}, {"updated_at", kT2}}, QStringLiteral("receptionist"),
+        {"defaults and missing capabilities",
+         {{"id", "m1"}, {"updated_at", kT2}},
+         QStringLiteral("receptionist"),
          QStringLiteral("{}")},
-        {"an older copy changes nothing", {{"id", "m1"}, {"role", "dentist"}, {"updated_at", kT1}},
-         QStringLiteral("receptionist"), QStringLiteral("{}")},
+        {"an older copy changes nothing",
+         {{"id", "m1"}, {"role", "dentist"}, {"updated_at", kT1}},
+         QStringLiteral("receptionist"),
+         QStringLiteral("{}")},
         {"the same time replaces; an object is stored as its text",
          {{"id", "m1"}, {"role", "dentist"}, {"capabilities", QJsonObject{{"reportsAll", true}}}, {"updated_at", kT2}},
-         QStringLiteral("dentist"), QStringLiteral(R"({"reportsAll":true})")},
-        {"a text is stored unchanged", {{"id", "m1"}, {"role", "dentist"}, {"capabilities", "odd"}, {"updated_at", kT2}},
-         QStringLiteral("dentist"), QStringLiteral("odd")},
-        {"a deletion mark removes even an older-looking row", {{"id", "m1"}, {"__deleted", true}},
-         QStringLiteral("<none>"), QString()},
+         QStringLiteral("dentist"),
+         QStringLiteral(R"({"reportsAll":true})")},
+        {"a text is stored unchanged",
+         {{"id", "m1"}, {"role", "dentist"}, {"capabilities", "odd"}, {"updated_at", kT2}},
+         QStringLiteral("dentist"),
+         QStringLiteral("odd")},
+        {"a deletion mark removes even an older-looking row",
+         {{"id", "m1"}, {"__deleted", true}},
+         QStringLiteral("<none>"),
+         QString()},
     };
     for (const auto &c : cases) {
         test::run(w.store->applyRemote(c.row));
@@ -113,7 +122,8 @@ TEST(OfflineClinicMemberRepository, OwnRowFeedsTheSessionAndADeletedOneLeavesNoR
     ASSERT_EQ(w.session.memberStatus, MemberStatus::active);
 
     // Soft deletion: not adopted as it came, and the membership holds nothing any more.
-    w.member(QStringLiteral("me"), QStringLiteral("u1"), QStringLiteral("owner"), {{"deleted", true}, {"updated_at", kT2}});
+    w.member(QStringLiteral("me"), QStringLiteral("u1"), QStringLiteral("owner"),
+             {{"deleted", true}, {"updated_at", kT2}});
     EXPECT_EQ(w.session.role, UserRole::manager);
     EXPECT_EQ(w.session.memberStatus, MemberStatus::disabled);
     EXPECT_FALSE(w.session.isOwner);
@@ -161,7 +171,8 @@ TEST(OfflineClinicMemberRepository, DoctorScopeFromLinksNeverNarrowsOnAPartialVi
     EXPECT_TRUE(w.session.assignedDoctorIds.isEmpty());
 
     // An unforced refresh that finds no links keeps the scope.
-    test::run(w.db->execute(QStringLiteral("DELETE FROM member_doctor_links"), {}, {QStringLiteral("member_doctor_links")}));
+    test::run(
+        w.db->execute(QStringLiteral("DELETE FROM member_doctor_links"), {}, {QStringLiteral("member_doctor_links")}));
     test::run(w.store->refreshMyScope(false));
     EXPECT_TRUE(w.session.isScoped());
     test::run(w.store->refreshMyScope(true));

@@ -42,10 +42,12 @@ TEST(OfflineClinicMemberStandin, RoleChangeComesBackThroughTheSyncAndRefusalsKee
     ASSERT_TRUE(reception);
     ASSERT_EQ(reception->role, UserRole::receptionist);
     test::run(store->setRole(reception->id, UserRole::assistant));
-    EXPECT_TRUE(test::waitUntil([&] {
-        const auto now = memberOf(*store, receptionUser);
-        return now && now->role == UserRole::assistant;
-    }, 10000));
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto now = memberOf(*store, receptionUser);
+            return now && now->role == UserRole::assistant;
+        },
+        10000));
 
     const auto me = memberOf(*store, w.userId);
     ASSERT_TRUE(me);

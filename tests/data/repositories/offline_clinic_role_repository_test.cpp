@@ -46,13 +46,17 @@ TEST(OfflineClinicRoleRepository, PermissionsRuleAndPullRule)
     };
     const std::vector<Case> cases{
         {"object keeps only booleans",
-         {{"id", id}, {"role", "dentist"}, {"permissions", QJsonObject{{"reportsAll", true}, {"auditRead", "yes"}}},
+         {{"id", id},
+          {"role", "dentist"},
+          {"permissions", QJsonObject{{"reportsAll", true}, {"auditRead", "yes"}}},
           {"updated_at", "2026-01-02T00:00:00Z"}},
          QStringLiteral(R"({"reportsAll":true})")},
-        {"an older copy is ignored", {{"id", id}, {"permissions", "{}"}, {"updated_at", "2026-01-01T00:00:00Z"}},
+        {"an older copy is ignored",
+         {{"id", id}, {"permissions", "{}"}, {"updated_at", "2026-01-01T00:00:00Z"}},
          QStringLiteral(R"({"reportsAll":true})")},
         {"the same time replaces; a text is kept as it is",
-         {{"id", id}, {"permissions", "not json"}, {"updated_at", "2026-01-02T00:00:00Z"}}, QStringLiteral("not json")},
+         {{"id", id}, {"permissions", "not json"}, {"updated_at", "2026-01-02T00:00:00Z"}},
+         QStringLiteral("not json")},
         {"missing permissions store {}", {{"id", id}, {"updated_at", "2026-01-02T00:00:00Z"}}, QStringLiteral("{}")},
         {"an empty text stores {}", {{"id", id}, {"permissions", ""}}, QStringLiteral("{}")},
         {"a list stores {}", {{"id", id}, {"permissions", QJsonArray{1}}}, QStringLiteral("{}")},
@@ -78,11 +82,13 @@ TEST(OfflineClinicRoleRepository, PermissionsRuleAndPullRule)
 TEST(OfflineClinicRoleRepository, SessionMatrixFollowsTheMembersLiveRoleRow)
 {
     RolesWorld w;
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:dentist"}, {"clinic_id", "c1"}, {"role", "dentist"},
+    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:dentist"},
+                                               {"clinic_id", "c1"},
+                                               {"role", "dentist"},
                                                {"permissions", QJsonObject{{"reportsAll", true}}},
                                                {"updated_at", "2026-01-01T00:00:00Z"}}));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c2:dentist"}, {"clinic_id", "c2"}, {"role", "dentist"},
-                                               {"updated_at", "2026-01-01T00:00:00Z"}}));
+    test::run(w.store->applyRemote(QJsonObject{
+        {"id", "c2:dentist"}, {"clinic_id", "c2"}, {"role", "dentist"}, {"updated_at", "2026-01-01T00:00:00Z"}}));
     test::run(w.store->primeSession());
     const CapabilityMap granted{{QStringLiteral("reportsAll"), true}};
     ASSERT_TRUE(test::waitUntil([&] { return w.session.roleMatrix == std::optional<CapabilityMap>(granted); }));
@@ -97,8 +103,11 @@ TEST(OfflineClinicRoleRepository, SessionMatrixFollowsTheMembersLiveRoleRow)
     w.session.bumpRevision();
     ASSERT_TRUE(test::waitUntil([&] { return w.session.roleMatrix.has_value(); }));
     // A pulled row with deleted true stays stored but leaves the live rows.
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:dentist"}, {"clinic_id", "c1"}, {"role", "dentist"},
-                                               {"deleted", true}, {"updated_at", "2026-01-03T00:00:00Z"}}));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:dentist"},
+                                               {"clinic_id", "c1"},
+                                               {"role", "dentist"},
+                                               {"deleted", true},
+                                               {"updated_at", "2026-01-03T00:00:00Z"}}));
     ASSERT_TRUE(test::waitUntil([&] { return !w.session.roleMatrix; }));
     EXPECT_TRUE(w.row(QStringLiteral("c1:dentist")));
     EXPECT_TRUE(test::run(firstValue(w.store->watchRoles())).isEmpty());
@@ -111,16 +120,17 @@ TEST(OfflineClinicRoleRepository, PermissionChangeSendsItsBodyAndWritesTheAnswer
     test::run(w.store->setRolePermission(QStringLiteral("assistant"), QStringLiteral("reportsAll"), std::nullopt));
     ASSERT_EQ(w.backend.calls.size(), 1);
     EXPECT_EQ(w.backend.calls[0].name, QStringLiteral("manage-member"));
-    EXPECT_EQ(w.backend.calls[0].body,
-              QStringLiteral(R"({"action":"set_role_permission","role":"assistant","permission":"reportsAll","value":null})"));
+    EXPECT_EQ(
+        w.backend.calls[0].body,
+        QStringLiteral(R"({"action":"set_role_permission","role":"assistant","permission":"reportsAll","value":null})"));
     EXPECT_EQ(w.backend.syncs, 1);
     // No row existed: stored at the epoch, so any pulled copy replaces it.
     const auto stored = w.row(QStringLiteral("c1:assistant"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->text(QStringLiteral("permissions_json")), QStringLiteral(R"({"reportsAll":false})"));
     EXPECT_EQ(stored->dateTime(QStringLiteral("updated_at")).toSecsSinceEpoch(), 0);
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:assistant"}, {"permissions", "{}"},
-                                               {"updated_at", "1971-01-01T00:00:00Z"}}));
+    test::run(w.store->applyRemote(
+        QJsonObject{{"id", "c1:assistant"}, {"permissions", "{}"}, {"updated_at", "1971-01-01T00:00:00Z"}}));
     EXPECT_EQ(w.permissions(QStringLiteral("c1:assistant")), QStringLiteral("{}"));
 
     // An existing row takes the answer while it is unchanged; updated_at keeps its value.
@@ -141,12 +151,12 @@ TEST(OfflineClinicRoleRepository, PermissionChangeSendsItsBodyAndWritesTheAnswer
 TEST(OfflineClinicRoleRepository, AnswerThatLostToANewerCopyIsDropped)
 {
     RolesWorld w;
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1:assistant"}, {"permissions", "{}"},
-                                               {"updated_at", "2026-01-01T00:00:00Z"}}));
+    test::run(w.store->applyRemote(
+        QJsonObject{{"id", "c1:assistant"}, {"permissions", "{}"}, {"updated_at", "2026-01-01T00:00:00Z"}}));
     w.backend.answer = QJsonObject{{"permissions", QJsonObject{{"reportsAll", true}}}};
     w.backend.during = [&]() -> QCoro::Task<> {
-        auto landing = w.store->applyRemote(QJsonObject{{"id", "c1:assistant"}, {"permissions", R"({"x":false})"},
-                                                        {"updated_at", "2026-01-02T00:00:00Z"}});
+        auto landing = w.store->applyRemote(QJsonObject{
+            {"id", "c1:assistant"}, {"permissions", R"({"x":false})"}, {"updated_at", "2026-01-02T00:00:00Z"}});
         co_await std::move(landing);
     };
     test::run(w.store->setRolePermission(QStringLiteral("assistant"), QStringLiteral("reportsAll"), true));

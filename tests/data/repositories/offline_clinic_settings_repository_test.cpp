@@ -84,9 +84,14 @@ TEST(OfflineClinicSettingsRepository, SlugTravelsInItsOwnEntryAfterTheRest)
     edit.publicBookingSlug = QStringLiteral("daro");
     edit.dayEndHour = 18;
     test::run(w.store->save(edit, start));
-    EXPECT_EQ(w.payloads().join(u'|').toStdString(),
-              (QStringList{QStringLiteral(R"({"id":"c1","clinic_id":"c1","clinic_name":"Daro","day_start_hour":8,"day_end_hour":18,"break_start_hour":0,"break_end_hour":0})"),
-                           QStringLiteral(R"({"id":"c1","clinic_id":"c1","public_booking_slug":"daro"})")}).join(u'|').toStdString());
+    EXPECT_EQ(
+        w.payloads().join(u'|').toStdString(),
+        (QStringList{
+             QStringLiteral(
+                 R"({"id":"c1","clinic_id":"c1","clinic_name":"Daro","day_start_hour":8,"day_end_hour":18,"break_start_hour":0,"break_end_hour":0})"),
+             QStringLiteral(R"({"id":"c1","clinic_id":"c1","public_booking_slug":"daro"})")})
+            .join(u'|')
+            .toStdString());
     const auto stored = test::run(w.store->get(QStringLiteral("c1")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->publicBookingSlug, std::optional<QString>(QStringLiteral("daro")));
@@ -97,7 +102,9 @@ TEST(OfflineClinicSettingsRepository, ChainedSavesFromOneStartKeepBothChangesAnd
 {
     SettingsWorld w;
     // The row as pulled, carrying a colour another device added.
-    QJsonObject pulled{{"id", "c1"}, {"clinic_name", "Old"}, {"tooth_status_colors", R"({"caries":"#f00","other":"#111"})"},
+    QJsonObject pulled{{"id", "c1"},
+                       {"clinic_name", "Old"},
+                       {"tooth_status_colors", R"({"caries":"#f00","other":"#111"})"},
                        {"updated_at", "2026-01-01T10:00:00.000Z"}};
     test::run(w.store->applyRemote(pulled));
     ClinicSettings start = *test::run(w.store->get(QStringLiteral("c1")));
@@ -112,7 +119,8 @@ TEST(OfflineClinicSettingsRepository, ChainedSavesFromOneStartKeepBothChangesAnd
     const auto out = test::run(std::move(second));
     EXPECT_EQ(out.clinicName, QStringLiteral("A"));
     EXPECT_EQ(out.toothStatusColors, (QMap<QString, QString>{{QStringLiteral("other"), QStringLiteral("#111")}}));
-    EXPECT_EQ(w.payloads().last(), QStringLiteral(R"({"id":"c1","clinic_id":"c1","merge_patch":{"tooth_status_colors":{"caries":null}}})"));
+    EXPECT_EQ(w.payloads().last(),
+              QStringLiteral(R"({"id":"c1","clinic_id":"c1","merge_patch":{"tooth_status_colors":{"caries":null}}})"));
 }
 
 TEST(OfflineClinicSettingsRepository, RefusedWriteChangesNothing)
@@ -128,13 +136,21 @@ TEST(OfflineClinicSettingsRepository, RefusedWriteChangesNothing)
 TEST(OfflineClinicSettingsRepository, PullRuleAndStoredTextReaders)
 {
     SettingsWorld w;
-    auto name = [&] { auto s = test::run(w.store->get(QStringLiteral("c1"))); return s ? s->clinicName : QStringLiteral("<none>"); };
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1"}, {"clinic_name", "B"}, {"updated_at", "2026-01-02T00:00:00Z"}}));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1"}, {"clinic_name", "older"}, {"updated_at", "2026-01-01T00:00:00Z"}}));
+    auto name = [&] {
+        auto s = test::run(w.store->get(QStringLiteral("c1")));
+        return s ? s->clinicName : QStringLiteral("<none>");
+    };
+    test::run(
+        w.store->applyRemote(QJsonObject{{"id", "c1"}, {"clinic_name", "B"}, {"updated_at", "2026-01-02T00:00:00Z"}}));
+    test::run(w.store->applyRemote(
+        QJsonObject{{"id", "c1"}, {"clinic_name", "older"}, {"updated_at", "2026-01-01T00:00:00Z"}}));
     EXPECT_EQ(name(), QStringLiteral("B"));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "c1"}, {"clinic_name", "C"},
-                                               {"working_days_csv", "1, 2,,x,5"}, {"operatories_csv", " A ,B,"},
-                                               {"visit_status_colors", "[1]"}, {"tooth_status_colors", R"({"a":null})"}}));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "c1"},
+                                               {"clinic_name", "C"},
+                                               {"working_days_csv", "1, 2,,x,5"},
+                                               {"operatories_csv", " A ,B,"},
+                                               {"visit_status_colors", "[1]"},
+                                               {"tooth_status_colors", R"({"a":null})"}}));
     const auto s = *test::run(w.store->get(QStringLiteral("c1")));
     EXPECT_EQ(s.clinicName, QStringLiteral("C")); // no updated_at: written with the device's time
     EXPECT_EQ(s.workingDays, (QList<int>{1, 2, 5}));

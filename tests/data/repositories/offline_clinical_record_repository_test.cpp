@@ -56,16 +56,19 @@ TEST(OfflineClinicalRecordRepository, SaveAndDeleteQueueTheRowWithoutItsAuthor)
 
     w.syncBase.advance(std::chrono::seconds(60));
     test::run(w.store->deleteRecord(QStringLiteral("r1")));
-    test::run(w.store->deleteRecord(QStringLiteral("r1")));      // already removed: nothing changes
+    test::run(w.store->deleteRecord(QStringLiteral("r1"))); // already removed: nothing changes
     test::run(w.store->deleteRecord(QStringLiteral("missing"))); // nothing to remove
     const auto removed = w.row(QStringLiteral("r1"));
     EXPECT_EQ(removed->dateTime(QStringLiteral("removed_at")), kMarch);
     EXPECT_EQ(removed->dateTime(QStringLiteral("updated_at")), QDateTime::fromSecsSinceEpoch(1767225660, Qt::UTC));
 
-    EXPECT_EQ(w.payloads(QStringLiteral("clinical_records"), false),
-              (QStringList{
-                  QStringLiteral(R"({"id":"r1","patient_id":"p1","tooth_number":36,"surface_id":"MO","condition_code":"CARIES","status":"PLANNED","date_recorded":"2025-12-29T09:20:00.000Z","notes":"deep","clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false,"removed_at":null,"established_at":null})"),
-                  QStringLiteral(R"({"id":"r1","patient_id":"p1","tooth_number":36,"surface_id":"MO","condition_code":"CARIES","status":"PLANNED","date_recorded":"2025-12-29T09:20:00.000Z","notes":"deep","clinic_id":"c1","updated_at":"2026-01-01T00:01:00.000Z","deleted":true,"removed_at":"2026-03-01T12:00:00.000Z","established_at":null})")}));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("clinical_records"), false),
+        (QStringList{
+            QStringLiteral(
+                R"({"id":"r1","patient_id":"p1","tooth_number":36,"surface_id":"MO","condition_code":"CARIES","status":"PLANNED","date_recorded":"2025-12-29T09:20:00.000Z","notes":"deep","clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false,"removed_at":null,"established_at":null})"),
+            QStringLiteral(
+                R"({"id":"r1","patient_id":"p1","tooth_number":36,"surface_id":"MO","condition_code":"CARIES","status":"PLANNED","date_recorded":"2025-12-29T09:20:00.000Z","notes":"deep","clinic_id":"c1","updated_at":"2026-01-01T00:01:00.000Z","deleted":true,"removed_at":"2026-03-01T12:00:00.000Z","established_at":null})")}));
 }
 
 TEST(OfflineClinicalRecordRepository, SaveRevivesKeepsTheStoredAuthorAndTheHistoryEndsRecords)
@@ -84,10 +87,18 @@ TEST(OfflineClinicalRecordRepository, SaveRevivesKeepsTheStoredAuthorAndTheHisto
     // r2 removed by the store, r3 removed by a pulled row without removed_at
     test::run(w.store->saveRecord(record(QStringLiteral("r2"), 1767000100)));
     test::run(w.store->deleteRecord(QStringLiteral("r2")));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "r3"}, {"patient_id", "p1"}, {"tooth_number", 11},
-                                               {"condition_code", "CROWN"}, {"date_recorded", "2025-12-29T09:30:00Z"},
-                                               {"updated_at", "2026-02-01T00:00:00Z"}, {"deleted", true}}));
-    test::run(w.store->saveRecord([] { auto r = record(QStringLiteral("other")); r.patientId = QStringLiteral("p2"); return r; }()));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "r3"},
+                                               {"patient_id", "p1"},
+                                               {"tooth_number", 11},
+                                               {"condition_code", "CROWN"},
+                                               {"date_recorded", "2025-12-29T09:30:00Z"},
+                                               {"updated_at", "2026-02-01T00:00:00Z"},
+                                               {"deleted", true}}));
+    test::run(w.store->saveRecord([] {
+        auto r = record(QStringLiteral("other"));
+        r.patientId = QStringLiteral("p2");
+        return r;
+    }()));
 
     QStringList live;
     for (const auto &r : test::run(w.store->getRecordsForPatient(QStringLiteral("p1"))))
@@ -95,9 +106,11 @@ TEST(OfflineClinicalRecordRepository, SaveRevivesKeepsTheStoredAuthorAndTheHisto
     EXPECT_EQ(live, QStringList{QStringLiteral("r1")});
     QStringList history;
     for (const auto &c : test::run(w.store->getRecordHistoryForPatient(QStringLiteral("p1"))))
-        history << c.record.id + QLatin1Char('=') + (c.removedAt ? SyncDate::toIso(*c.removedAt) : QStringLiteral("live"));
-    EXPECT_EQ(history, (QStringList{QStringLiteral("r1=live"), QStringLiteral("r2=2026-03-01T12:00:00.000Z"),
-                                    QStringLiteral("r3=2026-02-01T00:00:00.000Z")}));
+        history << c.record.id + QLatin1Char('=')
+                + (c.removedAt ? SyncDate::toIso(*c.removedAt) : QStringLiteral("live"));
+    EXPECT_EQ(history,
+              (QStringList{QStringLiteral("r1=live"), QStringLiteral("r2=2026-03-01T12:00:00.000Z"),
+                           QStringLiteral("r3=2026-02-01T00:00:00.000Z")}));
     EXPECT_EQ(test::run(firstValue(w.store->watchRecordHistoryForPatient(QStringLiteral("p1")))).size(), 3);
 }
 
@@ -118,20 +131,28 @@ TEST(OfflineClinicalRecordRepository, PullTable)
     };
     const QString t = QStringLiteral("2026-06-01T00:00:00Z");
     const std::vector<Case> cases{
-        {"deleted without removed_at keeps the local one", {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
-         "removed_at", "2026-03-01T12:00:00.000Z"},
-        {"without established_at keeps the local one", {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
-         "established_at", "2025-12-17T19:33:20.000Z"},
-        {"without created_by keeps the local author", {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
-         "created_by", "u1"},
+        {"deleted without removed_at keeps the local one",
+         {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
+         "removed_at",
+         "2026-03-01T12:00:00.000Z"},
+        {"without established_at keeps the local one",
+         {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
+         "established_at",
+         "2025-12-17T19:33:20.000Z"},
+        {"without created_by keeps the local author",
+         {{"id", "r1"}, {"deleted", true}, {"updated_at", t}},
+         "created_by",
+         "u1"},
         {"live clears removed_at", {{"id", "r1"}, {"deleted", false}, {"updated_at", t}}, "removed_at", "<null>"},
         {"a fraction of a tooth is cut", {{"id", "r1"}, {"tooth_number", 12.7}, {"updated_at", t}}, "tooth_number", "12"},
         {"no tooth is 0", {{"id", "r1"}, {"updated_at", t}}, "tooth_number", "0"},
         {"no surface is the whole tooth", {{"id", "r1"}, {"updated_at", t}}, "surface_id", "WHOLE"},
         {"no status is existing", {{"id", "r1"}, {"updated_at", t}}, "status", "EXISTING"},
         {"a status as it comes", {{"id", "r1"}, {"status", "watch"}, {"updated_at", t}}, "status", "watch"},
-        {"an older row is ignored", {{"id", "r1"}, {"status", "OLD"}, {"updated_at", "2020-01-01T00:00:00Z"}},
-         "status", "watch"},
+        {"an older row is ignored",
+         {{"id", "r1"}, {"status", "OLD"}, {"updated_at", "2020-01-01T00:00:00Z"}},
+         "status",
+         "watch"},
         {"the author pulled is taken", {{"id", "r1"}, {"created_by", "dr-b"}, {"updated_at", t}}, "created_by", "dr-b"},
     };
     for (const auto &c : cases) {
@@ -140,9 +161,9 @@ TEST(OfflineClinicalRecordRepository, PullTable)
         const auto r = w.row(QStringLiteral("r1"));
         ASSERT_TRUE(r);
         const QVariant v = r->value(c.column);
-        const QString got = v.isNull() ? QStringLiteral("<null>")
-                            : v.userType() == QMetaType::QDateTime ? SyncDate::toIso(v.toDateTime())
-                                                                    : v.toString();
+        const QString got = v.isNull()             ? QStringLiteral("<null>")
+            : v.userType() == QMetaType::QDateTime ? SyncDate::toIso(v.toDateTime())
+                                                   : v.toString();
         EXPECT_EQ(got, c.expected);
     }
 

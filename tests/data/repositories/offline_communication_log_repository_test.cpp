@@ -44,8 +44,8 @@ TEST(OfflineCommunicationLogRepository, KeysetPagesNeitherRepeatNorSkip)
     for (const auto &e : {line(QStringLiteral("a"), 10), line(QStringLiteral("c"), 10), line(QStringLiteral("b"), 10),
                           line(QStringLiteral("d"), 20), line(QStringLiteral("e"), 0), line(QStringLiteral("f"), 5)})
         test::run(w.log->log(e));
-    const QStringList all{QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a"),
-                          QStringLiteral("f"), QStringLiteral("e")};
+    const QStringList all{QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b"),
+                          QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("e")};
     EXPECT_EQ(idsOf(test::run(w.log->getRecent({}, false, 100))), all);
 
     for (int size : {1, 2, 4}) {
@@ -83,7 +83,8 @@ TEST(OfflineCommunicationLogRepository, FailedOnlyNamesAndDeletedLines)
            QStringLiteral("communication_log"));
 
     const auto page = test::run(w.log->getRecent({}, false, 10));
-    ASSERT_EQ(idsOf(page), (QStringList{QStringLiteral("l4"), QStringLiteral("l3"), QStringLiteral("l2"), QStringLiteral("l1")}));
+    ASSERT_EQ(idsOf(page),
+              (QStringList{QStringLiteral("l4"), QStringLiteral("l3"), QStringLiteral("l2"), QStringLiteral("l1")}));
     EXPECT_FALSE(page[0].patientName); // no patient row
     EXPECT_EQ(page[1].patientName, QString()); // two empty names
     EXPECT_EQ(page[2].patientName, QStringLiteral("Omid Karimi")); // a deleted patient still has a name
@@ -91,7 +92,8 @@ TEST(OfflineCommunicationLogRepository, FailedOnlyNamesAndDeletedLines)
     EXPECT_EQ(page[3].channel, QStringLiteral("telegram"));
     EXPECT_EQ(page[3].body, QStringLiteral("See you tomorrow"));
 
-    EXPECT_EQ(idsOf(test::run(w.log->getRecent({}, true, 10))), (QStringList{QStringLiteral("l4"), QStringLiteral("l1")}));
+    EXPECT_EQ(idsOf(test::run(w.log->getRecent({}, true, 10))),
+              (QStringList{QStringLiteral("l4"), QStringLiteral("l1")}));
     EXPECT_EQ(idsOf(test::run(w.log->getForPatient(QStringLiteral("p1")))), QStringList{QStringLiteral("l1")});
     EXPECT_FALSE(test::run(w.log->getForPatient(QStringLiteral("p1")))[0].patientName);
     const auto watched = test::run(firstValue(w.log->watchForPatient(QStringLiteral("p1"))));
@@ -106,9 +108,10 @@ TEST(OfflineCommunicationLogRepository, LogNeverEditsAStoredLine)
     again.body = QStringLiteral("changed");
     test::run(w.log->log(again));
 
-    const QString stored = QStringLiteral(R"({"id":"l1","patient_id":"p1","channel":"telegram","subject":"Reminder",)"
-                                          R"("body":"See you tomorrow","status":"sent","sent_at":"2026-03-01T08:00:00.000Z",)"
-                                          R"("clinic_id":"c1","deleted":false})");
+    const QString stored =
+        QStringLiteral(R"({"id":"l1","patient_id":"p1","channel":"telegram","subject":"Reminder",)"
+                       R"("body":"See you tomorrow","status":"sent","sent_at":"2026-03-01T08:00:00.000Z",)"
+                       R"("clinic_id":"c1","deleted":false})");
     EXPECT_EQ(w.payloads(QStringLiteral("communication_log")), (QStringList{stored, stored}));
     const auto queued = w.queued(QStringLiteral("communication_log"));
     EXPECT_EQ(queued[0].value(QStringLiteral("updated_at")), queued[1].value(QStringLiteral("updated_at")));
@@ -123,8 +126,8 @@ TEST(OfflineCommunicationLogRepository, PulledLinesTakeTheirDefaults)
 {
     test::PatientRecordWorld w;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::run(w.log->applyRemote(QJsonObject{{"id", "r1"}, {"patient_id", "p1"}, {"channel", QJsonValue::Null},
-                                             {"updated_at", "2026-01-01T10:00:00Z"}}));
+    test::run(w.log->applyRemote(QJsonObject{
+        {"id", "r1"}, {"patient_id", "p1"}, {"channel", QJsonValue::Null}, {"updated_at", "2026-01-01T10:00:00Z"}}));
     const auto r = w.rowOf(db::communicationLogTable(), QStringLiteral("r1"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(QStringLiteral("channel")), QStringLiteral("email"));
@@ -134,8 +137,11 @@ TEST(OfflineCommunicationLogRepository, PulledLinesTakeTheirDefaults)
     EXPECT_EQ(r->text(QStringLiteral("clinic_id")), QStringLiteral("c1"));
 
     // a newer pulled line may mark it deleted; an older one is ignored
-    test::run(w.log->applyRemote(QJsonObject{{"id", "r1"}, {"patient_id", "p1"}, {"channel", "telegram"},
-                                             {"deleted", true}, {"updated_at", "2026-01-02T10:00:00Z"}}));
+    test::run(w.log->applyRemote(QJsonObject{{"id", "r1"},
+                                             {"patient_id", "p1"},
+                                             {"channel", "telegram"},
+                                             {"deleted", true},
+                                             {"updated_at", "2026-01-02T10:00:00Z"}}));
     test::run(w.log->applyRemote(QJsonObject{{"id", "r1"}, {"channel", "sms"}, {"updated_at", "2025-01-02T10:00:00Z"}}));
     EXPECT_EQ(w.rowOf(db::communicationLogTable(), QStringLiteral("r1"))->text(QStringLiteral("channel")),
               QStringLiteral("telegram"));
@@ -159,10 +165,10 @@ TEST(CommunicationLogBenchmark, DISABLED_DeepPageAgainstTheFirst)
     constexpr int kLines = 100000;
     test::run(w.db->transaction([](db::SqlExecutor &tx) -> QCoro::Task<> {
         for (int i = 0; i < 500; ++i) {
-            auto seeding = tx.execute(QStringLiteral("INSERT INTO patients (id, first_name, last_name, clinic_id, "
-                                                     "created_at, updated_at) VALUES (?, 'Sara', ?, 'c1', 0, 0)"),
-                                      {QStringLiteral("p%1").arg(i), QStringLiteral("R%1").arg(i)},
-                                      {QStringLiteral("patients")});
+            auto seeding =
+                tx.execute(QStringLiteral("INSERT INTO patients (id, first_name, last_name, clinic_id, "
+                                          "created_at, updated_at) VALUES (?, 'Sara', ?, 'c1', 0, 0)"),
+                           {QStringLiteral("p%1").arg(i), QStringLiteral("R%1").arg(i)}, {QStringLiteral("patients")});
             co_await std::move(seeding);
         }
         for (int i = 0; i < kLines; ++i) {

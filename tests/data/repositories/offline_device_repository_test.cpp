@@ -43,8 +43,14 @@ struct DeviceWorld : test::StoreWorld {
 QJsonObject deviceRow(const QString &id, const QString &user, const QString &install, bool revoked, bool blocked,
                       const QJsonValue &reason = QJsonValue::Null)
 {
-    QJsonObject r{{"id", id},           {"clinic_id", "c1"}, {"user_id", user},       {"device_id", install},
-                  {"platform", "windows"}, {"revoked", revoked}, {"blocked", blocked}, {"updated_at", "2026-03-01T00:00:00Z"}};
+    QJsonObject r{{"id", id},
+                  {"clinic_id", "c1"},
+                  {"user_id", user},
+                  {"device_id", install},
+                  {"platform", "windows"},
+                  {"revoked", revoked},
+                  {"blocked", blocked},
+                  {"updated_at", "2026-03-01T00:00:00Z"}};
     if (!reason.isNull())
         r["blocked_reason"] = reason;
     return r;
@@ -94,7 +100,6 @@ TEST(OfflineDeviceRepository, OtherRowsAndMissingIdentityNeverCallTheHook)
     EXPECT_FALSE(w.hooked(deviceRow(QStringLiteral("d"), QStringLiteral("u1"), kMine, true, true)));
     ClinicSession::instance().userId = QString();
     EXPECT_FALSE(w.hooked(deviceRow(QStringLiteral("e"), QString(), kMine, true, true)));
-
 }
 
 TEST(OfflineDeviceRepository, FailedInstallationIdMeansNotOwn)
@@ -109,8 +114,8 @@ TEST(OfflineDeviceRepository, DeletionsRemoveRowsWithoutTheHook)
 {
     DeviceWorld w;
     const std::vector<std::pair<const char *, QJsonObject>> deletions{
-        {"pulled deleted", QJsonObject{{"id", "d1"}, {"deleted", true}, {"revoked", true}, {"user_id", "u1"},
-                                       {"device_id", kMine}}},
+        {"pulled deleted",
+         QJsonObject{{"id", "d1"}, {"deleted", true}, {"revoked", true}, {"user_id", "u1"}, {"device_id", kMine}}},
         {"realtime mark", QJsonObject{{"id", "d1"}, {"__deleted", true}}},
     };
     for (const auto &[name, deletion] : deletions) {
@@ -120,7 +125,7 @@ TEST(OfflineDeviceRepository, DeletionsRemoveRowsWithoutTheHook)
         EXPECT_FALSE(w.stored(QStringLiteral("d1"))) << name;
     }
     test::run(w.store->applyRemote(QJsonObject{{"id", "gone"}, {"__deleted", true}})); // nothing to remove
-    test::run(w.store->applyRemote(QJsonObject{{"platform", "windows"}}));             // no id: ignored
+    test::run(w.store->applyRemote(QJsonObject{{"platform", "windows"}})); // no id: ignored
     test::run(w.store->applyRemote(QJsonObject{{"id", QJsonValue::Null}}));
     EXPECT_EQ(test::run(w.db->select(db::devicesTable())).size(), 0u);
 }
@@ -135,8 +140,8 @@ TEST(OfflineDeviceRepository, PulledRowAlwaysReplacesTheLocalOneWhole)
     test::run(w.store->applyRemote(named));
     // An older copy without a name, platform or time still wins; the outbox is never asked.
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::run(w.store->applyRemote(QJsonObject{{"id", "d1"}, {"user_id", "u2"}, {"device_id", "x"},
-                                               {"first_seen", "not a date"}}));
+    test::run(w.store->applyRemote(
+        QJsonObject{{"id", "d1"}, {"user_id", "u2"}, {"device_id", "x"}, {"first_seen", "not a date"}}));
     const auto row = w.stored(QStringLiteral("d1"));
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->textOrNull(QStringLiteral("display_name")));
@@ -155,8 +160,8 @@ TEST(OfflineDeviceRepository, PulledRowAlwaysReplacesTheLocalOneWhole)
 TEST(OfflineDeviceRepository, WatchListsLiveRowsAndFollowsChanges)
 {
     DeviceWorld w;
-    test::run(w.store->applyRemote(deviceRow(QStringLiteral("d1"), QStringLiteral("u1"), kMine, false, true,
-                                             "awaiting_approval")));
+    test::run(w.store->applyRemote(
+        deviceRow(QStringLiteral("d1"), QStringLiteral("u1"), kMine, false, true, "awaiting_approval")));
     // A soft-deleted row slipped in by other means is never listed.
     test::run(w.db->insertOrUpdate(db::Companion::of(db::devicesTable(),
                                                      {{"id", QStringLiteral("old")},
@@ -174,6 +179,7 @@ TEST(OfflineDeviceRepository, WatchListsLiveRowsAndFollowsChanges)
     EXPECT_EQ(seen[0][0].blockedReason, std::optional<QString>(QStringLiteral("awaiting_approval")));
     EXPECT_EQ(seen[0][0].waitReason(), DeviceWaitReason::approval);
 
-    test::run(w.store->applyRemote(deviceRow(QStringLiteral("d2"), QStringLiteral("u2"), QStringLiteral("y"), false, false)));
+    test::run(
+        w.store->applyRemote(deviceRow(QStringLiteral("d2"), QStringLiteral("u2"), QStringLiteral("y"), false, false)));
     ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty() && seen.last().size() == 2; }));
 }

@@ -7,7 +7,10 @@ using namespace orvik;
 
 namespace {
 
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 Family family(const QString &id, const std::optional<QString> &head)
 {
@@ -52,12 +55,17 @@ TEST(OfflineFamilyRepository, PayloadsAndHeads)
     test::run(w.families->deleteFamily(QStringLiteral("ghost")));
     EXPECT_FALSE(test::run(w.families->setHead(QStringLiteral("f1"), QStringLiteral("p2"))));
 
-    EXPECT_EQ(lines(w.payloads(QStringLiteral("families"))),
-              lines({QStringLiteral(R"({"id":"f1","head_of_household_patient_id":"other","created_at":"2026-03-01T08:00:00.250Z","clinic_id":"c1","deleted":false})"),
-                     QStringLiteral(R"({"id":"f1","head_of_household_patient_id":"p1","created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1"})"),
-                     QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1"})"),
-                     QStringLiteral(R"({"id":"f1","clinic_id":"c1","deleted":true})"),
-                     QStringLiteral(R"({"id":"ghost","clinic_id":"c1","deleted":true})")}));
+    EXPECT_EQ(
+        lines(w.payloads(QStringLiteral("families"))),
+        lines(
+            {QStringLiteral(
+                 R"({"id":"f1","head_of_household_patient_id":"other","created_at":"2026-03-01T08:00:00.250Z","clinic_id":"c1","deleted":false})"),
+             QStringLiteral(
+                 R"({"id":"f1","head_of_household_patient_id":"p1","created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1"})"),
+             QStringLiteral(
+                 R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-03-01T08:00:00.000Z","clinic_id":"c1"})"),
+             QStringLiteral(R"({"id":"f1","clinic_id":"c1","deleted":true})"),
+             QStringLiteral(R"({"id":"ghost","clinic_id":"c1","deleted":true})")}));
     // The members keep their family; the family reads as gone.
     EXPECT_EQ(w.patientRow(QStringLiteral("p1"))->text(QStringLiteral("family_id")), QStringLiteral("f1"));
     EXPECT_FALSE(test::run(w.families->getFamily(QStringLiteral("f1"))));
@@ -74,8 +82,8 @@ TEST(OfflineFamilyRepository, RowStateWatchAndPull)
 {
     test::PatientStoreWorld w;
     QList<FamilyRowState> states;
-    auto watching = w.families->watchFamilyRowState(QStringLiteral("f1")).listen(
-        [&states](const FamilyRowState &s) { states << s; });
+    auto watching =
+        w.families->watchFamilyRowState(QStringLiteral("f1")).listen([&states](const FamilyRowState &s) { states << s; });
     ASSERT_TRUE(test::waitUntil([&] { return states.size() == 1; }));
     test::run(w.families->saveFamily(family(QStringLiteral("f1"), std::nullopt)));
     test::run(w.families->saveFamily(family(QStringLiteral("f1"), QStringLiteral("p1"))));
@@ -86,14 +94,15 @@ TEST(OfflineFamilyRepository, RowStateWatchAndPull)
     test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")}));
     test::run(w.families->applyRemote(QJsonObject{{"id", "f1"}, {"__deleted", true}}));
     ASSERT_TRUE(test::waitUntil([&] { return states.size() >= 4; }));
-    EXPECT_EQ(states, (QList<FamilyRowState>{FamilyRowState::missing, FamilyRowState::live, FamilyRowState::deleted,
-                                             FamilyRowState::missing}));
+    EXPECT_EQ(states,
+              (QList<FamilyRowState>{FamilyRowState::missing, FamilyRowState::live, FamilyRowState::deleted,
+                                     FamilyRowState::missing}));
 
     // The balance is never taken from a pull; an absent head clears it.
     test::run(w.families->saveFamily(family(QStringLiteral("f2"), QStringLiteral("p1"))));
     test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")}));
-    test::run(w.families->applyRemote(QJsonObject{
-        {"id", "f2"}, {"account_balance", 120.5}, {"updated_at", "2030-01-01T00:00:00Z"}}));
+    test::run(w.families->applyRemote(
+        QJsonObject{{"id", "f2"}, {"account_balance", 120.5}, {"updated_at", "2030-01-01T00:00:00Z"}}));
     const auto row = w.familyRow(QStringLiteral("f2"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->real(QStringLiteral("account_balance")), 0.0);

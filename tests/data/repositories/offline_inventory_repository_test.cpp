@@ -18,9 +18,10 @@ namespace {
 
 struct InventoryWorld : test::StoreWorld {
     std::shared_ptr<OfflineInventoryRepository> items = OfflineInventoryRepository::create(db, *engine);
-    std::shared_ptr<OfflineInventoryTransactionRepository> txns = OfflineInventoryTransactionRepository::create(db, *engine);
+    std::shared_ptr<OfflineInventoryTransactionRepository> txns =
+        OfflineInventoryTransactionRepository::create(db, *engine);
 
-    explicit InventoryWorld(const QString &file = QStringLiteral("inventory.db")) : test::StoreWorld(file) {}
+    explicit InventoryWorld(const QString &file = QStringLiteral("inventory.db")) : test::StoreWorld(file) { }
 
     QString create(const QString &name, int quantity)
     {
@@ -44,10 +45,14 @@ struct InventoryWorld : test::StoreWorld {
         return test::run(items->adjust(id, delta, QStringLiteral("used"), txnId, std::nullopt));
     }
     void pullTxn(const QString &json) { test::run(txns->applyRemote(QJsonDocument::fromJson(json.toUtf8()).object())); }
-    void pullItem(const QString &json) { test::run(items->applyRemote(QJsonDocument::fromJson(json.toUtf8()).object())); }
+    void pullItem(const QString &json)
+    {
+        test::run(items->applyRemote(QJsonDocument::fromJson(json.toUtf8()).object()));
+    }
     int outboxSize()
     {
-        return static_cast<int>(test::run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'inventory%'"))).size());
+        return static_cast<int>(
+            test::run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'inventory%'"))).size());
     }
     void clearOutbox()
     {
@@ -77,29 +82,35 @@ TEST(OfflineInventoryRepository, CreationQueuesTheItemThenItsBaselineThenItsOpen
     EXPECT_EQ(w.outboxSize(), 2);
     w.clearOutbox();
 
-    const InventoryItem made =
-        test::run(w.items->createItem(QStringLiteral("Composite"), 5, QStringLiteral("syringe"), QStringLiteral("A2"), 2));
+    const InventoryItem made = test::run(
+        w.items->createItem(QStringLiteral("Composite"), 5, QStringLiteral("syringe"), QStringLiteral("A2"), 2));
     EXPECT_EQ(made.quantity, 5);
     EXPECT_EQ(made.note, QStringLiteral("A2"));
     QStringList rows = w.history(made.id); // one time, so in id order
     rows.sort();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("0/0/baseline"), QStringLiteral("5/5/received")}));
-    const auto entries = test::run(w.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'inventory%'"), {},
-                                                QStringLiteral("id")));
+    const auto entries = test::run(w.db->select(
+        db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'inventory%'"), {}, QStringLiteral("id")));
     ASSERT_EQ(entries.size(), 3u);
     QStringList seen;
     for (const auto &e : entries)
         seen << withoutIdsAndTimes(db::OutboxEntry::fromRow(e).payload.value_or(QString()));
-    EXPECT_EQ(seen[0], QStringLiteral(R"({"id":"%1","name":"Composite","unit":"syringe","reorder_level":2,"note":"A2",)"
-                                      R"("clinic_id":"c1","updated_at":"U"})").arg(made.id));
-    EXPECT_EQ(seen[1], QStringLiteral(R"({"id":"baseline-%1","item_id":"%1","delta":0,"resulting_qty":0,"reason":"baseline",)"
-                                      R"("note":null,"at":"A","clinic_id":"c1","updated_at":"U","deleted":false})").arg(made.id));
-    EXPECT_TRUE(seen[2].contains(QStringLiteral(R"("item_id":"%1","delta":5,"resulting_qty":5,"reason":"received")").arg(made.id)));
+    EXPECT_EQ(seen[0],
+              QStringLiteral(R"({"id":"%1","name":"Composite","unit":"syringe","reorder_level":2,"note":"A2",)"
+                             R"("clinic_id":"c1","updated_at":"U"})")
+                  .arg(made.id));
+    EXPECT_EQ(seen[1],
+              QStringLiteral(R"({"id":"baseline-%1","item_id":"%1","delta":0,"resulting_qty":0,"reason":"baseline",)"
+                             R"("note":null,"at":"A","clinic_id":"c1","updated_at":"U","deleted":false})")
+                  .arg(made.id));
+    EXPECT_TRUE(seen[2].contains(
+        QStringLiteral(R"("item_id":"%1","delta":5,"resulting_qty":5,"reason":"received")").arg(made.id)));
 
     w.clearOutbox();
     EXPECT_TRUE(test::run(w.items->deleteItem(made.id)));
-    EXPECT_EQ(withoutIdsAndTimes(w.payloads(QStringLiteral("inventory_items"), false).value(0)),
-              QStringLiteral(R"({"id":"%1","name":"Composite","deleted":true,"clinic_id":"c1","updated_at":"U"})").arg(made.id));
+    EXPECT_EQ(
+        withoutIdsAndTimes(w.payloads(QStringLiteral("inventory_items"), false).value(0)),
+        QStringLiteral(R"({"id":"%1","name":"Composite","deleted":true,"clinic_id":"c1","updated_at":"U"})").arg(made.id));
 }
 
 TEST(OfflineInventoryRepository, RefusalsNameTheirValueAndLeaveNothingBehind)
@@ -117,8 +128,8 @@ TEST(OfflineInventoryRepository, RefusalsNameTheirValueAndLeaveNothingBehind)
     const std::vector<Case> cases = {
         {"blank name", [&] { w.create(QStringLiteral("  "), 1); }, "name", 0},
         {"quantity", [&] { w.create(QStringLiteral("x"), -1); }, "quantity", -1},
-        {"reorder level",
-         [&] { test::run(w.items->createItem(QStringLiteral("x"), 1, QString(), std::nullopt, -1)); }, "reorderLevel", -1},
+        {"reorder level", [&] { test::run(w.items->createItem(QStringLiteral("x"), 1, QString(), std::nullopt, -1)); },
+         "reorderLevel", -1},
         {"counted", [&] { test::run(w.items->count(full, -1)); }, "counted", -1},
         {"on hand", [&] { w.adjust(full, 1); }, "on-hand after the change", 2147483648LL},
         {"detail edit",
@@ -159,7 +170,7 @@ TEST(OfflineInventoryRepository, AdjustAndCountWriteWhatTheStockAllows)
         const char *what;
         int opening;
         int pulledLedger; // a row from another device that takes the ledger below what the item shows
-        char op;          // 'a' adjust, 'c' count
+        char op; // 'a' adjust, 'c' count
         int value;
         int returned;
         qint64 shows;
@@ -245,12 +256,19 @@ TEST(OfflineInventoryRepository, WritesOfBothStoresRunOneAfterAnotherInCallOrder
     // issued while the chain is held, from two stores: each sees what the one before left
     auto first = w.items->adjust(id, -3, QStringLiteral("used"), std::nullopt, std::nullopt);
     auto pulled = w.txns->applyRemote(
-        QJsonDocument::fromJson(QStringLiteral(R"({"id":"p1","item_id":"%1","delta":1,"clinic_id":"c1"})").arg(id).toUtf8()).object());
+        QJsonDocument::fromJson(
+            QStringLiteral(R"({"id":"p1","item_id":"%1","delta":1,"clinic_id":"c1"})").arg(id).toUtf8())
+            .object());
     auto second = w.items->adjust(id, -9, QStringLiteral("used"), std::nullopt, std::nullopt);
     auto counted = w.items->count(id, 10);
     auto created = w.items->createItem(QStringLiteral("New"), 2, QString(), std::nullopt, 0);
-    auto pulledItem = w.items->applyRemote(QJsonDocument::fromJson(QStringLiteral(
-        R"({"id":"%1","name":"Renamed","quantity":70,"clinic_id":"c1","updated_at":"2099-01-01T00:00:00Z"})").arg(id).toUtf8()).object());
+    auto pulledItem = w.items->applyRemote(
+        QJsonDocument::fromJson(
+            QStringLiteral(
+                R"({"id":"%1","name":"Renamed","quantity":70,"clinic_id":"c1","updated_at":"2099-01-01T00:00:00Z"})")
+                .arg(id)
+                .toUtf8())
+            .object());
     auto zero = w.items->adjust(id, 0, QStringLiteral("used"), std::nullopt, std::nullopt); // takes no chain
     EXPECT_EQ(test::run(std::move(zero)), 0);
     EXPECT_EQ(w.quantity(id), 5);
@@ -272,13 +290,15 @@ TEST(OfflineInventoryRepository, PulledItemsTakeTheirQuantityFromTheLedgerWhenAB
     InventoryWorld w;
     const QString mine = w.create(QStringLiteral("Mine"), 4);
     w.clearOutbox();
-    w.pullItem(QStringLiteral(R"({"id":"%1","name":"Renamed","quantity":99,"clinic_id":"c1","updated_at":"2099-01-01T00:00:00Z"})")
+    w.pullItem(QStringLiteral(
+                   R"({"id":"%1","name":"Renamed","quantity":99,"clinic_id":"c1","updated_at":"2099-01-01T00:00:00Z"})")
                    .arg(mine));
     EXPECT_EQ(w.row(mine)->text(QStringLiteral("name")), QStringLiteral("Renamed"));
     EXPECT_EQ(w.quantity(mine), 4);
 
     // no baseline here: the pulled quantity; its baseline's later arrival recounts from the ledger
-    w.pullItem(QStringLiteral(R"({"id":"theirs","name":"Theirs","quantity":6,"unit":"box","clinic_id":"c1","updated_at":"2026-01-01T00:00:00Z"})"));
+    w.pullItem(QStringLiteral(
+        R"({"id":"theirs","name":"Theirs","quantity":6,"unit":"box","clinic_id":"c1","updated_at":"2026-01-01T00:00:00Z"})"));
     EXPECT_EQ(w.quantity(QStringLiteral("theirs")), 6);
     EXPECT_EQ(w.row(QStringLiteral("theirs"))->isNull(QStringLiteral("note")), true);
     w.pullLedgerRow(QStringLiteral("r1"), QStringLiteral("theirs"), 2);
@@ -292,7 +312,8 @@ TEST(OfflineInventoryRepository, PulledItemsTakeTheirQuantityFromTheLedgerWhenAB
     EXPECT_FALSE(w.row(QStringLiteral("theirs")));
     EXPECT_EQ(w.history(QStringLiteral("theirs")).size(), 2);
     // the item coming back takes its stock from the ledger it left
-    w.pullItem(QStringLiteral(R"({"id":"theirs","name":"Theirs","quantity":50,"clinic_id":"c1","updated_at":"2026-02-01T00:00:00Z"})"));
+    w.pullItem(QStringLiteral(
+        R"({"id":"theirs","name":"Theirs","quantity":50,"clinic_id":"c1","updated_at":"2026-02-01T00:00:00Z"})"));
     EXPECT_EQ(w.quantity(QStringLiteral("theirs")), 2);
     EXPECT_EQ(w.outboxSize(), 0);
 }
@@ -314,7 +335,8 @@ TEST(OfflineInventoryRepository, AnUnchangedDetailEditQueuesNothingAndListsFollo
     test::run(w.items->updateDetails(changed));
     EXPECT_EQ(withoutIdsAndTimes(w.payloads(QStringLiteral("inventory_items"), false).value(0)),
               QStringLiteral(R"({"id":"%1","name":"gauze","unit":"box","reorder_level":3,"note":" sterile ",)"
-                             R"("clinic_id":"c1","updated_at":"U"})").arg(id));
+                             R"("clinic_id":"c1","updated_at":"U"})")
+                  .arg(id));
     EXPECT_EQ(w.quantity(id), 1);
 
     test::run(w.db->execute(QStringLiteral("INSERT INTO inventory_items (id, name, clinic_id, updated_at) VALUES "
@@ -325,8 +347,9 @@ TEST(OfflineInventoryRepository, AnUnchangedDetailEditQueuesNothingAndListsFollo
         order << item.name;
     // "gauze" and "Gauze" compare equal and come by id ("a-id" before the generated one only when it sorts first)
     EXPECT_EQ(order.value(0), QStringLiteral("Alcohol"));
-    EXPECT_EQ(order.mid(1), (QString(id) < QStringLiteral("a-id") ? QStringList{QStringLiteral("gauze"), QStringLiteral("Gauze")}
-                                                                  : QStringList{QStringLiteral("Gauze"), QStringLiteral("gauze")}));
+    EXPECT_EQ(order.mid(1),
+              (QString(id) < QStringLiteral("a-id") ? QStringList{QStringLiteral("gauze"), QStringLiteral("Gauze")}
+                                                    : QStringList{QStringLiteral("Gauze"), QStringLiteral("gauze")}));
 }
 
 TEST(OfflineInventoryRepository, TheItemWatchHearsAQuantityChange)

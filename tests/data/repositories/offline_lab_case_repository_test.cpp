@@ -17,14 +17,17 @@ struct LabWorld : test::StoreWorld {
     std::shared_ptr<OfflineLabCaseRepository> labs =
         OfflineLabCaseRepository::create(db, *engine, ClinicSession::instance(), clock);
 
-    explicit LabWorld(const QString &file = QStringLiteral("labs.db")) : test::StoreWorld(file) {}
+    explicit LabWorld(const QString &file = QStringLiteral("labs.db")) : test::StoreWorld(file) { }
 
     std::optional<db::TableRow> row(const QString &id)
     {
         return test::run(db->selectOne(db::labCasesTable(), QStringLiteral("id = ?"), {id}));
     }
     QStringList queued() { return payloads(QStringLiteral("lab_cases")); }
-    void pushOutbox() { test::run(db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")})); }
+    void pushOutbox()
+    {
+        test::run(db->execute(QStringLiteral("DELETE FROM outbox_entries"), {}, {QStringLiteral("outbox_entries")}));
+    }
 };
 
 LabCase labCase(const QString &id, const QString &status = QStringLiteral("Sent"),
@@ -68,18 +71,21 @@ TEST(OfflineLabCaseRepository, ANewCaseIsQueuedWholeAndLaterChangesByColumn)
     EXPECT_TRUE(test::run(w.labs->updateStatus(QStringLiteral("l1"), QStringLiteral("Seated"))));
     LabCase c = labCase(QStringLiteral("l1"), QStringLiteral("Seated"));
     c.sentDate = kDay.addMSecs(500); // under a second: the same time
-    c.notes = QStringLiteral("   ");  // blank: none
+    c.notes = QStringLiteral("   "); // blank: none
     test::run(w.labs->saveLabCase(c));
     c.sentDate = kDay.addSecs(1);
     test::run(w.labs->saveLabCase(c));
     c.notes = QStringLiteral("shade A2");
     test::run(w.labs->saveLabCase(c));
-    EXPECT_EQ(w.queued(),
-              (QStringList{
-                  QStringLiteral(R"({"status":"Seated",)") + kFixed + QLatin1Char('}'),
-                  QStringLiteral(R"({"sent_date":"2026-01-01T00:00:01.000Z","id":"l1","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","expected_return_date":"2026-01-08T00:00:00.000Z"})"),
-                  QStringLiteral(R"({"notes":"shade A2","id":"l1","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","sent_date":"2026-01-01T00:00:01.000Z","expected_return_date":"2026-01-08T00:00:00.000Z"})"),
-              }));
+    EXPECT_EQ(
+        w.queued(),
+        (QStringList{
+            QStringLiteral(R"({"status":"Seated",)") + kFixed + QLatin1Char('}'),
+            QStringLiteral(
+                R"({"sent_date":"2026-01-01T00:00:01.000Z","id":"l1","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","expected_return_date":"2026-01-08T00:00:00.000Z"})"),
+            QStringLiteral(
+                R"({"notes":"shade A2","id":"l1","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","sent_date":"2026-01-01T00:00:01.000Z","expected_return_date":"2026-01-08T00:00:00.000Z"})"),
+        }));
     c.notes = QString();
     test::run(w.labs->saveLabCase(c));
     EXPECT_TRUE(w.row(QStringLiteral("l1"))->isNull(QStringLiteral("notes")));
@@ -95,11 +101,11 @@ TEST(OfflineLabCaseRepository, AParkedOrUnreadableWholeEntryStillWidensTheChange
         LabWorld w(QStringLiteral("labs-%1.db").arg(QLatin1String(change).size()));
         test::run(w.labs->saveLabCase(labCase(QStringLiteral("l1"))));
         test::run(w.db->execute(
-            QStringLiteral("UPDATE outbox_entries SET %1 WHERE remote_table = 'lab_cases'").arg(QLatin1String(change)), {},
-            {QStringLiteral("outbox_entries")}));
+            QStringLiteral("UPDATE outbox_entries SET %1 WHERE remote_table = 'lab_cases'").arg(QLatin1String(change)),
+            {}, {QStringLiteral("outbox_entries")}));
         test::run(w.labs->updateStatus(QStringLiteral("l1"), QStringLiteral("Received")));
-        const auto rows = test::run(w.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'lab_cases'"), {},
-                                                 QStringLiteral("id DESC")));
+        const auto rows = test::run(w.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'lab_cases'"),
+                                                 {}, QStringLiteral("id DESC")));
         auto last = json::parse(db::OutboxEntry::fromRow(rows.front()).payload.value_or(QString()))->toObject();
         last.remove(QStringLiteral("updated_at"));
         EXPECT_EQ(json::Value(last).toJson(), kWhole.arg(QStringLiteral("Received"))) << change;
@@ -122,8 +128,10 @@ TEST(OfflineLabCaseRepository, WriteAnswers)
     };
     const std::vector<Case> cases{
         {"the status it has", [&] { return w.labs->updateStatus(QStringLiteral("live"), QStringLiteral("Sent")); }, true},
-        {"status of a deleted case", [&] { return w.labs->updateStatus(QStringLiteral("gone"), QStringLiteral("Seated")); }, false},
-        {"status of an unknown id", [&] { return w.labs->updateStatus(QStringLiteral("nope"), QStringLiteral("Seated")); }, false},
+        {"status of a deleted case",
+         [&] { return w.labs->updateStatus(QStringLiteral("gone"), QStringLiteral("Seated")); }, false},
+        {"status of an unknown id",
+         [&] { return w.labs->updateStatus(QStringLiteral("nope"), QStringLiteral("Seated")); }, false},
         {"delete a deleted case", [&] { return w.labs->deleteLabCase(QStringLiteral("gone")); }, false},
         {"delete an unknown id", [&] { return w.labs->deleteLabCase(QStringLiteral("nope")); }, false},
         {"restore a live case", [&] { return w.labs->restoreLabCase(QStringLiteral("live")); }, true},
@@ -140,8 +148,10 @@ TEST(OfflineLabCaseRepository, WriteAnswers)
     EXPECT_EQ(w.row(QStringLiteral("gone"))->text(QStringLiteral("status")), QStringLiteral("Sent"));
     w.pushOutbox();
     EXPECT_TRUE(test::run(w.labs->restoreLabCase(QStringLiteral("gone"))));
-    EXPECT_EQ(w.queued(),
-              QStringList{QStringLiteral(R"({"deleted":false,"id":"gone","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","sent_date":"2026-01-01T00:00:00.000Z","expected_return_date":"2026-01-08T00:00:00.000Z"})")});
+    EXPECT_EQ(
+        w.queued(),
+        QStringList{QStringLiteral(
+            R"({"deleted":false,"id":"gone","clinic_id":"c1","patient_id":"p1","lab_name":"Arya Lab","sent_date":"2026-01-01T00:00:00.000Z","expected_return_date":"2026-01-08T00:00:00.000Z"})")});
     EXPECT_TRUE(test::run(w.labs->deleteLabCase(QStringLiteral("gone"))));
     EXPECT_TRUE(w.queued().last().startsWith(QStringLiteral(R"({"deleted":true,"id":"gone")")));
 }
@@ -184,7 +194,10 @@ TEST(OfflineLabCaseRepository, FinishedListFromACutOff)
     const QDateTime now = QDateTime::currentDateTime();
     // Pulled rows carry their own change times.
     const auto pulled = [&](const char *id, const char *status, int daysAgo) {
-        test::run(w.labs->applyRemote(QJsonObject{{"id", id}, {"patient_id", "p1"}, {"lab_name", "L"}, {"status", status},
+        test::run(w.labs->applyRemote(QJsonObject{{"id", id},
+                                                  {"patient_id", "p1"},
+                                                  {"lab_name", "L"},
+                                                  {"status", status},
                                                   {"updated_at", now.addDays(-daysAgo).toUTC().toString(Qt::ISODate)}}));
     };
     pulled("seated-29", "Seated", 29);

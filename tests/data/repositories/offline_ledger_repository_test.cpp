@@ -44,11 +44,14 @@ TEST(OfflineLedgerRepository, InvalidEntriesAreRefusedBeforeTheWriteCheck)
         std::optional<QString> refusal; // none: accepted
     };
     const std::vector<Case> cases{
-        {"NaN charge", entry(QStringLiteral("a"), QStringLiteral("Charge"), nan), QStringLiteral("InvalidLedgerEntry: a (notFinite)")},
-        {"infinite payment", entry(QStringLiteral("b"), QStringLiteral("Payment"), inf), QStringLiteral("InvalidLedgerEntry: b (notFinite)")},
+        {"NaN charge", entry(QStringLiteral("a"), QStringLiteral("Charge"), nan),
+         QStringLiteral("InvalidLedgerEntry: a (notFinite)")},
+        {"infinite payment", entry(QStringLiteral("b"), QStringLiteral("Payment"), inf),
+         QStringLiteral("InvalidLedgerEntry: b (notFinite)")},
         {"minus infinite adjustment", entry(QStringLiteral("c"), QStringLiteral("Adjustment"), -inf),
          QStringLiteral("InvalidLedgerEntry: c (notFinite)")},
-        {"negative charge", entry(QStringLiteral("d"), QStringLiteral("Charge"), -1), QStringLiteral("InvalidLedgerEntry: d (negativeCharge)")},
+        {"negative charge", entry(QStringLiteral("d"), QStringLiteral("Charge"), -1),
+         QStringLiteral("InvalidLedgerEntry: d (negativeCharge)")},
         {"negative adjustment", entry(QStringLiteral("e"), QStringLiteral("Adjustment"), -5),
          QStringLiteral("InvalidLedgerEntry: e (negativeAdjustment)")},
         {"negative reversal adjustment", entry(QStringLiteral("rev-e"), QStringLiteral("Adjustment"), -5), std::nullopt},
@@ -84,10 +87,9 @@ TEST(OfflineLedgerRepository, OnlyAnAdministratorVoids)
         bool mayVoid;
     };
     const std::vector<Case> cases{
-        {UserRole::owner, false, true},        {UserRole::manager, false, true},
-        {UserRole::dentist, false, false},     {UserRole::assistant, false, false},
-        {UserRole::receptionist, false, false}, {UserRole::lab, false, false},
-        {UserRole::receptionist, true, true},  {UserRole::dentist, true, true},
+        {UserRole::owner, false, true},       {UserRole::manager, false, true},       {UserRole::dentist, false, false},
+        {UserRole::assistant, false, false},  {UserRole::receptionist, false, false}, {UserRole::lab, false, false},
+        {UserRole::receptionist, true, true}, {UserRole::dentist, true, true},
     };
     for (const auto &c : cases) {
         test::BillingStoreWorld w;
@@ -100,7 +102,8 @@ TEST(OfflineLedgerRepository, OnlyAnAdministratorVoids)
         test::run(w.ledger->deleteLedgerEntry(QStringLiteral("nobody")));
         if (c.mayVoid) {
             test::run(w.ledger->deleteLedgerEntry(QStringLiteral("le-1")));
-            EXPECT_TRUE(w.row(db::ledgerEntriesTable(), QStringLiteral("le-1"))->boolean(QStringLiteral("deleted"))) << name;
+            EXPECT_TRUE(w.row(db::ledgerEntriesTable(), QStringLiteral("le-1"))->boolean(QStringLiteral("deleted")))
+                << name;
             test::run(w.ledger->deleteLedgerEntry(QStringLiteral("le-1"))); // already voided: nothing
             EXPECT_EQ(w.outboxCount(), queued + 2) << name << ": one change and its audit row";
         } else {
@@ -110,7 +113,8 @@ TEST(OfflineLedgerRepository, OnlyAnAdministratorVoids)
             } catch (const LedgerVoidNeedsAdmin &e) {
                 EXPECT_EQ(e.message(), QStringLiteral("LedgerVoidNeedsAdmin: le-1")) << name;
             }
-            EXPECT_FALSE(w.row(db::ledgerEntriesTable(), QStringLiteral("le-1"))->boolean(QStringLiteral("deleted"))) << name;
+            EXPECT_FALSE(w.row(db::ledgerEntriesTable(), QStringLiteral("le-1"))->boolean(QStringLiteral("deleted")))
+                << name;
             EXPECT_EQ(w.outboxCount(), queued) << name;
         }
     }
@@ -126,8 +130,9 @@ TEST(OfflineLedgerRepository, ReadsBalanceRestoreAndWatch)
 {
     test::BillingStoreWorld w;
     std::vector<QList<LedgerEntry>> seen;
-    auto subscription = w.ledger->watchLedgerForPatient(QStringLiteral("p1"))
-                            .listen([&](const QList<LedgerEntry> &list) { seen.push_back(list); });
+    auto subscription = w.ledger->watchLedgerForPatient(QStringLiteral("p1")).listen([&](const QList<LedgerEntry> &list) {
+        seen.push_back(list);
+    });
     ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 1; }));
     EXPECT_TRUE(seen.back().isEmpty());
     EXPECT_EQ(test::run(w.ledger->getPatientBalance(QStringLiteral("p1"))), 0.0);

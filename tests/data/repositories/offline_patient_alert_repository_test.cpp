@@ -10,7 +10,8 @@ namespace {
 
 const QDateTime kAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 250), Qt::UTC);
 
-PatientAlert alert(const QString &id, const QString &severity, int secondsLater, const QString &patient = QStringLiteral("p1"))
+PatientAlert alert(const QString &id, const QString &severity, int secondsLater,
+                   const QString &patient = QStringLiteral("p1"))
 {
     PatientAlert a;
     a.id = id;
@@ -58,7 +59,8 @@ TEST(OfflinePatientAlertRepository, SaveSendsTheValuesWrittenAndDeleteTheStoredR
     test::PatientRecordWorld w;
     test::run(w.alerts->saveAlert(alert(QStringLiteral("a1"), QStringLiteral("critical"), 0)));
     // the row moved to another clinic behind the store: a delete sends the row's own clinic
-    w.exec(QStringLiteral("UPDATE patient_alerts SET clinic_id = 'c9' WHERE id = 'a1'"), {}, QStringLiteral("patient_alerts"));
+    w.exec(QStringLiteral("UPDATE patient_alerts SET clinic_id = 'c9' WHERE id = 'a1'"), {},
+           QStringLiteral("patient_alerts"));
     test::run(w.alerts->deleteAlert(QStringLiteral("a1")));
     test::run(w.alerts->deleteAlert(QStringLiteral("a1"))); // stamped and queued again
     test::run(w.alerts->deleteAlert(QStringLiteral("missing")));
@@ -73,8 +75,9 @@ TEST(OfflinePatientAlertRepository, SaveSendsTheValuesWrittenAndDeleteTheStoredR
     const auto queued = w.queued(QStringLiteral("patient_alerts"));
     const QString deleteStamp = queued[1].value(QStringLiteral("updated_at")).toString();
     EXPECT_TRUE(deleteStamp.endsWith(QStringLiteral(".000Z"))) << deleteStamp.toStdString();
-    EXPECT_EQ(deleteStamp, SyncDate::toIso(w.rowOf(db::patientAlertsTable(), QStringLiteral("a1"))->dateTime(
-                               QStringLiteral("updated_at"))));
+    EXPECT_EQ(deleteStamp,
+              SyncDate::toIso(
+                  w.rowOf(db::patientAlertsTable(), QStringLiteral("a1"))->dateTime(QStringLiteral("updated_at"))));
 
     // saving the deleted alert again brings it back with its own creation time
     test::run(w.alerts->saveAlert(alert(QStringLiteral("a1"), QStringLiteral("warning"), 0)));
@@ -102,7 +105,8 @@ TEST(OfflinePatientAlertRepository, PulledRowsTakeTheirDefaults)
 {
     test::PatientRecordWorld w;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::run(w.alerts->applyRemote(QJsonObject{{"id", "r1"}, {"patient_id", "p1"}, {"updated_at", "2026-01-01T10:00:00Z"}}));
+    test::run(
+        w.alerts->applyRemote(QJsonObject{{"id", "r1"}, {"patient_id", "p1"}, {"updated_at", "2026-01-01T10:00:00Z"}}));
     const auto r = w.rowOf(db::patientAlertsTable(), QStringLiteral("r1"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(QStringLiteral("severity")), QStringLiteral("warning"));

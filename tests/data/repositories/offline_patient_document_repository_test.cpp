@@ -172,8 +172,9 @@ TEST(OfflinePatientDocumentRepository, ReadsNewestFirstAndMatchCategoriesExactly
         {"insurance", "insurance", DocumentCategory::insurance, 0},
     };
     for (const auto &c : cases)
-        w.exec(QStringLiteral("INSERT INTO patient_documents (id, patient_id, category, created_at, clinic_id, updated_at) "
-                              "VALUES (?, 'p1', ?, ?, 'c1', 0)"),
+        w.exec(QStringLiteral(
+                   "INSERT INTO patient_documents (id, patient_id, category, created_at, clinic_id, updated_at) "
+                   "VALUES (?, 'p1', ?, ?, 'c1', 0)"),
                {QString::fromLatin1(c.id), QString::fromLatin1(c.category), kCreated.addDays(c.daysLater)},
                QStringLiteral("patient_documents"));
     w.exec(QStringLiteral("INSERT INTO patient_documents (id, patient_id, created_at, clinic_id, updated_at, deleted) "
@@ -184,8 +185,9 @@ TEST(OfflinePatientDocumentRepository, ReadsNewestFirstAndMatchCategoriesExactly
     QStringList ids;
     for (const auto &d : listed)
         ids << d.id;
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("unknown"), QStringLiteral("capital"), QStringLiteral("scanned"),
-                                QStringLiteral("insurance")}));
+    EXPECT_EQ(ids,
+              (QStringList{QStringLiteral("unknown"), QStringLiteral("capital"), QStringLiteral("scanned"),
+                           QStringLiteral("insurance")}));
     for (const auto &c : cases) {
         for (const auto &d : listed) {
             if (d.id == QLatin1String(c.id)) {
@@ -264,7 +266,8 @@ TEST(OfflinePatientDocumentRepository, DeletedLocalFilesAndForgetLocalPath)
     for (const auto &f : test::run(w.documents->deletedLocalFiles(cutOff)))
         listed << f.id + QLatin1Char('=') + f.path;
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("long-deleted=/files/b.pdf"), QStringLiteral("old-deleted=/files/a.pdf")}));
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("long-deleted=/files/b.pdf"), QStringLiteral("old-deleted=/files/a.pdf")}));
 
     const int queuedBefore = w.outboxCount();
     const qint64 stampBefore = w.rowOf(db::patientDocumentsTable(), QStringLiteral("old-deleted"))
@@ -322,7 +325,9 @@ TEST(OfflinePatientDocumentRepository, PulledRowsNeverTakeTheLocalPath)
     test::PatientRecordWorld w;
     test::run(w.documents->saveDocument(document(QStringLiteral("d1"))));
     w.forgetQueued(QStringLiteral("patient_documents"));
-    test::run(w.documents->applyRemote(QJsonObject{{"id", "d1"}, {"patient_id", "p1"}, {"title", "Renamed"},
+    test::run(w.documents->applyRemote(QJsonObject{{"id", "d1"},
+                                                   {"patient_id", "p1"},
+                                                   {"title", "Renamed"},
                                                    {"local_path", "/elsewhere/x.pdf"},
                                                    {"remote_url", "https://cdn.example/d1.pdf"},
                                                    {"updated_at", "2030-01-01T00:00:00Z"}}));
@@ -334,8 +339,8 @@ TEST(OfflinePatientDocumentRepository, PulledRowsNeverTakeTheLocalPath)
 
     // a new row carries no path of this device; without times it takes the device's
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::run(w.documents->applyRemote(QJsonObject{{"id", "d2"}, {"patient_id", "p1"}, {"local_path", "/x.pdf"},
-                                                   {"deleted", true}}));
+    test::run(w.documents->applyRemote(
+        QJsonObject{{"id", "d2"}, {"patient_id", "p1"}, {"local_path", "/x.pdf"}, {"deleted", true}}));
     row = w.rowOf(db::patientDocumentsTable(), QStringLiteral("d2"));
     EXPECT_FALSE(row->textOrNull(QStringLiteral("local_path")));
     EXPECT_TRUE(row->boolean(QStringLiteral("deleted")));
@@ -343,8 +348,10 @@ TEST(OfflinePatientDocumentRepository, PulledRowsNeverTakeTheLocalPath)
     EXPECT_GE(row->dateTime(QStringLiteral("created_at")), before);
 
     // an older row is ignored; a pending change wins; a type error changes nothing
-    test::run(w.documents->applyRemote(QJsonObject{{"id", "d1"}, {"title", "Old"}, {"updated_at", "2020-01-01T00:00:00Z"}}));
-    EXPECT_EQ(w.rowOf(db::patientDocumentsTable(), QStringLiteral("d1"))->text(QStringLiteral("title")), QStringLiteral("Renamed"));
+    test::run(
+        w.documents->applyRemote(QJsonObject{{"id", "d1"}, {"title", "Old"}, {"updated_at", "2020-01-01T00:00:00Z"}}));
+    EXPECT_EQ(w.rowOf(db::patientDocumentsTable(), QStringLiteral("d1"))->text(QStringLiteral("title")),
+              QStringLiteral("Renamed"));
     test::run(w.documents->deleteDocument(QStringLiteral("d1")));
     test::run(w.documents->applyRemote(QJsonObject{{"id", "d1"}, {"__deleted", true}}));
     EXPECT_TRUE(w.rowOf(db::patientDocumentsTable(), QStringLiteral("d1")));

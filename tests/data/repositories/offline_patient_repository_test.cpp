@@ -41,18 +41,23 @@ Patient fullPatient(const QString &id, const std::optional<QString> &family)
 // The 22 keys every full payload of this patient carries, without family_id and updated_at.
 QString fullKeys(const QString &familyPart)
 {
-    return QStringLiteral(R"({"id":"p1","first_name":"Sara","last_name":"Rahimi","date_of_birth":"1990-05-04T10:30:00.900Z",)"
-                          R"("sex":"female","phone_number":"09121234567","email":"sara@example.com","telegram_handle":"@sara",)") +
-           familyPart +
-           QStringLiteral(R"("medical_history_notes":"penicillin","status":"non_patient","photo_key":"k1",)"
-                          R"("photo_url":"https://files.example/k1.png","national_id":"0012345678","preferred_name":"Sari",)"
-                          R"("referral_source":"friend","emergency_contact_name":"Omid","emergency_contact_relation":"brother",)"
-                          R"("emergency_contact_phone":"09351112222","clinic_id":"c1","created_at":"2026-03-01T08:00:00.250Z",)"
-                          R"("deleted":false})");
+    return QStringLiteral(
+               R"({"id":"p1","first_name":"Sara","last_name":"Rahimi","date_of_birth":"1990-05-04T10:30:00.900Z",)"
+               R"("sex":"female","phone_number":"09121234567","email":"sara@example.com","telegram_handle":"@sara",)")
+        + familyPart
+        + QStringLiteral(
+               R"("medical_history_notes":"penicillin","status":"non_patient","photo_key":"k1",)"
+               R"("photo_url":"https://files.example/k1.png","national_id":"0012345678","preferred_name":"Sari",)"
+               R"("referral_source":"friend","emergency_contact_name":"Omid","emergency_contact_relation":"brother",)"
+               R"("emergency_contact_phone":"09351112222","clinic_id":"c1","created_at":"2026-03-01T08:00:00.250Z",)"
+               R"("deleted":false})");
 }
 
 // Lists compared as one text, so a failure shows them.
-std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+std::string lines(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 QStringList idsOf(const QList<Patient> &patients)
 {
@@ -146,7 +151,8 @@ TEST(OfflinePatientRepository, WritesStampAndReviveRows)
     // The local row keeps whole seconds; the status is stored normalised.
     auto row = w.patientRow(QStringLiteral("p1"));
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->dateTime(QStringLiteral("date_of_birth")).toUTC(), QDateTime(QDate(1990, 5, 4), QTime(10, 30), Qt::UTC));
+    EXPECT_EQ(row->dateTime(QStringLiteral("date_of_birth")).toUTC(),
+              QDateTime(QDate(1990, 5, 4), QTime(10, 30), Qt::UTC));
     EXPECT_EQ(row->text(QStringLiteral("status")), QStringLiteral("non_patient"));
 
     test::run(w.patients->deletePatient(QStringLiteral("p1")));
@@ -165,7 +171,8 @@ TEST(OfflinePatientRepository, WritesStampAndReviveRows)
     SyncEngine::deviceGateDeniesWrites = [] { return true; };
     EXPECT_THROW(test::run(w.patients->savePatient(fullPatient(QStringLiteral("p2"), std::nullopt))),
                  WriteBlockedException);
-    EXPECT_THROW(test::run(w.patients->setStatus(QStringLiteral("p1"), QStringLiteral("archived"))), WriteBlockedException);
+    EXPECT_THROW(test::run(w.patients->setStatus(QStringLiteral("p1"), QStringLiteral("archived"))),
+                 WriteBlockedException);
     EXPECT_THROW(test::run(w.patients->deletePatient(QStringLiteral("p1"))), WriteBlockedException);
     EXPECT_EQ(w.outboxCount(), queued);
     EXPECT_FALSE(w.patientRow(QStringLiteral("p2")));
@@ -183,7 +190,8 @@ TEST(OfflinePatientRepository, FamilyMovesAndHeads)
         w.seedPatient(QStringLiteral("p2"), QStringLiteral("B"), QStringLiteral("Member"), QStringLiteral("f1"));
         w.seedPatient(QStringLiteral("p3"), QStringLiteral("C"), QStringLiteral("Gone"), QStringLiteral("f1"), true);
         w.seedPatient(QStringLiteral("p4"), QStringLiteral("D"), QStringLiteral("Lost"), QStringLiteral("fnone"));
-        w.seedPatient(QStringLiteral("p5"), QStringLiteral("E"), QStringLiteral("Deleted family"), QStringLiteral("fdel"));
+        w.seedPatient(QStringLiteral("p5"), QStringLiteral("E"), QStringLiteral("Deleted family"),
+                      QStringLiteral("fdel"));
         w.seedPatient(QStringLiteral("p6"), QStringLiteral("F"), QStringLiteral("Other"), QStringLiteral("f2"));
         w.seedPatient(QStringLiteral("p7"), QStringLiteral("G"), QStringLiteral("Gone"), std::nullopt, true);
     };
@@ -195,53 +203,105 @@ TEST(OfflinePatientRepository, FamilyMovesAndHeads)
         std::optional<QString> target;
         std::optional<QString> proposal;
         std::optional<FamilyMove> expected; // none: refused
-        std::optional<QString> headOfF1;    // afterwards
+        std::optional<QString> headOfF1; // afterwards
         QStringList patientPayloads;
         QStringList familyPayloads;
     };
     const QString clearHead = QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"clinic_id":"c1",)"
                                              R"("created_at":"2026-01-01T00:00:00.000Z"})");
     const std::vector<Case> cases{
-        {"already in the target", QStringLiteral("p2"), QStringLiteral("f1"), std::nullopt,
+        {"already in the target",
+         QStringLiteral("p2"),
+         QStringLiteral("f1"),
+         std::nullopt,
          FamilyMove{QStringLiteral("p2"), QStringLiteral("f1"), QStringLiteral("f1"), false, std::nullopt},
-         QStringLiteral("p1"), {}, {}},
-        {"patient deleted", QStringLiteral("p7"), QStringLiteral("f1"), std::nullopt, std::nullopt, QStringLiteral("p1"), {}, {}},
-        {"unknown patient", QStringLiteral("nobody"), QStringLiteral("f1"), std::nullopt, std::nullopt, QStringLiteral("p1"), {}, {}},
-        {"left family has no local row", QStringLiteral("p4"), QStringLiteral("f2"), std::nullopt, std::nullopt,
-         QStringLiteral("p1"), {}, {}},
-        {"a deleted family does not stop the move", QStringLiteral("p5"), QString(), std::nullopt,
-         FamilyMove{QStringLiteral("p5"), QStringLiteral("fdel"), std::nullopt, false, std::nullopt}, QStringLiteral("p1"),
+         QStringLiteral("p1"),
+         {},
+         {}},
+        {"patient deleted",
+         QStringLiteral("p7"),
+         QStringLiteral("f1"),
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral("p1"),
+         {},
+         {}},
+        {"unknown patient",
+         QStringLiteral("nobody"),
+         QStringLiteral("f1"),
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral("p1"),
+         {},
+         {}},
+        {"left family has no local row",
+         QStringLiteral("p4"),
+         QStringLiteral("f2"),
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral("p1"),
+         {},
+         {}},
+        {"a deleted family does not stop the move",
+         QStringLiteral("p5"),
+         QString(),
+         std::nullopt,
+         FamilyMove{QStringLiteral("p5"), QStringLiteral("fdel"), std::nullopt, false, std::nullopt},
+         QStringLiteral("p1"),
          {QStringLiteral(R"({"id":"p5","first_name":"E","last_name":"Deleted family","clinic_id":"c1",)"
                          R"("created_at":"2026-01-01T00:00:00.000Z","family_id":null})")},
          {}},
-        {"a member moves, the head stays", QStringLiteral("p2"), QStringLiteral("f2"), QStringLiteral("p2"),
+        {"a member moves, the head stays",
+         QStringLiteral("p2"),
+         QStringLiteral("f2"),
+         QStringLiteral("p2"),
          FamilyMove{QStringLiteral("p2"), QStringLiteral("f1"), QStringLiteral("f2"), false, std::nullopt},
          QStringLiteral("p1"),
          {QStringLiteral(R"({"id":"p2","first_name":"B","last_name":"Member","clinic_id":"c1",)"
                          R"("created_at":"2026-01-01T00:00:00.000Z","family_id":"f2"})")},
          {}},
-        {"the head moves, a live member takes over", QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p2"),
+        {"the head moves, a live member takes over",
+         QStringLiteral("p1"),
+         QStringLiteral("f2"),
+         QStringLiteral("p2"),
          FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, QStringLiteral("p2")},
-         QStringLiteral("p2"), {moveOfP1},
+         QStringLiteral("p2"),
+         {moveOfP1},
          {QStringLiteral(R"({"id":"f1","head_of_household_patient_id":"p2","created_at":"2026-01-01T00:00:00.000Z",)"
                          R"("clinic_id":"c1"})")}},
-        {"the head moves, proposal not a member", QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p6"),
-         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt}, std::nullopt,
+        {"the head moves, proposal not a member",
+         QStringLiteral("p1"),
+         QStringLiteral("f2"),
+         QStringLiteral("p6"),
+         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt},
+         std::nullopt,
          {moveOfP1},
          {QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-01-01T00:00:00.000Z",)"
                          R"("clinic_id":"c1"})")}},
-        {"the head moves, proposal deleted", QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p3"),
-         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt}, std::nullopt,
+        {"the head moves, proposal deleted",
+         QStringLiteral("p1"),
+         QStringLiteral("f2"),
+         QStringLiteral("p3"),
+         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt},
+         std::nullopt,
          {moveOfP1},
          {QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-01-01T00:00:00.000Z",)"
                          R"("clinic_id":"c1"})")}},
-        {"the head moves, proposal itself", QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p1"),
-         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt}, std::nullopt,
+        {"the head moves, proposal itself",
+         QStringLiteral("p1"),
+         QStringLiteral("f2"),
+         QStringLiteral("p1"),
+         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt},
+         std::nullopt,
          {moveOfP1},
          {QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-01-01T00:00:00.000Z",)"
                          R"("clinic_id":"c1"})")}},
-        {"the head moves, no proposal", QStringLiteral("p1"), QStringLiteral("f2"), std::nullopt,
-         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt}, std::nullopt,
+        {"the head moves, no proposal",
+         QStringLiteral("p1"),
+         QStringLiteral("f2"),
+         std::nullopt,
+         FamilyMove{QStringLiteral("p1"), QStringLiteral("f1"), QStringLiteral("f2"), true, std::nullopt},
+         std::nullopt,
          {moveOfP1},
          {QStringLiteral(R"({"id":"f1","head_of_household_patient_id":null,"created_at":"2026-01-01T00:00:00.000Z",)"
                          R"("clinic_id":"c1"})")}},
@@ -291,7 +351,8 @@ TEST(OfflinePatientRepository, UndoFamilyMove)
         // Undone while nothing else changed: back in f1 and its head again.
         test::PatientStoreWorld w;
         seeded(w);
-        const auto move = test::run(w.patients->setFamily(QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p2")));
+        const auto move =
+            test::run(w.patients->setFamily(QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p2")));
         ASSERT_TRUE(move);
         EXPECT_TRUE(test::run(w.patients->undoFamilyMove(*move)));
         EXPECT_EQ(w.patientRow(QStringLiteral("p1"))->text(QStringLiteral("family_id")), QStringLiteral("f1"));
@@ -301,7 +362,8 @@ TEST(OfflinePatientRepository, UndoFamilyMove)
         // Someone else became head meanwhile: the patient comes back, the head stays.
         test::PatientStoreWorld w;
         seeded(w);
-        const auto move = test::run(w.patients->setFamily(QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p2")));
+        const auto move =
+            test::run(w.patients->setFamily(QStringLiteral("p1"), QStringLiteral("f2"), QStringLiteral("p2")));
         test::run(w.families->setHead(QStringLiteral("f1"), QStringLiteral("p3")));
         EXPECT_TRUE(test::run(w.patients->undoFamilyMove(*move)));
         EXPECT_EQ(w.patientRow(QStringLiteral("p1"))->text(QStringLiteral("family_id")), QStringLiteral("f1"));
@@ -333,7 +395,8 @@ TEST(OfflinePatientRepository, OrderSearchAndRoster)
     w.seedPatient(QStringLiteral("d"), QStringLiteral("سارا"), QStringLiteral("پارسا"));
     w.seedPatient(QStringLiteral("x"), QStringLiteral("حذف"), QStringLiteral("شده"), std::nullopt, true);
     EXPECT_EQ(lines(idsOf(test::run(w.patients->getAllPatients()))), lines((QStringList{"d", "c", "a", "b"})));
-    EXPECT_EQ(lines(idsOf(test::run(firstValue(w.patients->watchAllPatients())))), lines((QStringList{"d", "c", "a", "b"})));
+    EXPECT_EQ(lines(idsOf(test::run(firstValue(w.patients->watchAllPatients())))),
+              lines((QStringList{"d", "c", "a", "b"})));
 
     EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("مهدي"))))), lines(QStringList{"c"}));
     EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("0912 123"))))), lines(QStringList{"c"}));
@@ -407,14 +470,18 @@ TEST(OfflinePatientRepository, LabSeat)
         const auto r = w.patientRow(id);
         if (!r)
             return QStringLiteral("<none>");
-        return QStringList{r->text(QStringLiteral("first_name")), r->textOrNull(QStringLiteral("phone_number")).value_or("-"),
-                           r->textOrNull(QStringLiteral("email")).value_or("-"), r->textOrNull(QStringLiteral("family_id")).value_or("-"),
-                           r->text(QStringLiteral("status")), QString::number(r->value(QStringLiteral("updated_at")).toDateTime().toSecsSinceEpoch())}
+        return QStringList{r->text(QStringLiteral("first_name")),
+                           r->textOrNull(QStringLiteral("phone_number")).value_or("-"),
+                           r->textOrNull(QStringLiteral("email")).value_or("-"),
+                           r->textOrNull(QStringLiteral("family_id")).value_or("-"),
+                           r->text(QStringLiteral("status")),
+                           QString::number(r->value(QStringLiteral("updated_at")).toDateTime().toSecsSinceEpoch())}
             .join(u'|');
     };
     const auto checkpoints = [&w] {
         QStringList out;
-        for (const auto &r : test::run(w.db->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints ORDER BY 1"))).rows)
+        for (const auto &r :
+             test::run(w.db->query(QStringLiteral("SELECT remote_table FROM sync_checkpoints ORDER BY 1"))).rows)
             out << r[0].toString();
         return out;
     };
@@ -455,8 +522,9 @@ TEST(OfflinePatientRepository, LabSeat)
     w.session.role = UserRole::receptionist;
 
     // Back to a clinic seat: unqueued rows go and the pull starts over.
-    test::run(w.db->execute(QStringLiteral("INSERT INTO sync_checkpoints (remote_table, last_pulled_at) VALUES ('patients', 5)"),
-                            {}, {QStringLiteral("sync_checkpoints")}));
+    test::run(w.db->execute(
+        QStringLiteral("INSERT INTO sync_checkpoints (remote_table, last_pulled_at) VALUES ('patients', 5)"), {},
+        {QStringLiteral("sync_checkpoints")}));
     test::run(w.patients->settleForSeat(false));
     EXPECT_EQ(lines(checkpoints()), "");
     EXPECT_EQ(lines(idsOf(test::run(w.patients->getAllPatients()))), lines(QStringList{"queued"}));
@@ -486,28 +554,47 @@ TEST(OfflinePatientRepository, PullRule)
     const auto parkedOnly = [](test::PatientStoreWorld &x) {
         x.seedPatient(QStringLiteral("p1"), QStringLiteral("Local"), QStringLiteral("Row"));
         test::run(x.patients->setStatus(QStringLiteral("p1"), QStringLiteral("inactive")));
-        test::run(x.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25"), {}, {QStringLiteral("outbox_entries")}));
+        test::run(x.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25"), {},
+                                {QStringLiteral("outbox_entries")}));
     };
     const std::vector<Case> cases{
-        {"pending wins", pending, {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2030-01-01T00:00:00Z"}},
+        {"pending wins",
+         pending,
+         {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2030-01-01T00:00:00Z"}},
          QStringLiteral("Local|09120000000|inactive")},
-        {"a parked-only entry does not count", parkedOnly,
-         {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2030-01-01T00:00:00Z"}}, QStringLiteral("Remote|-|active")},
-        {"a deletion while pending is ignored", pending, {{"id", "p1"}, {"__deleted", true}},
+        {"a parked-only entry does not count",
+         parkedOnly,
+         {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2030-01-01T00:00:00Z"}},
+         QStringLiteral("Remote|-|active")},
+        {"a deletion while pending is ignored",
+         pending,
+         {{"id", "p1"}, {"__deleted", true}},
          QStringLiteral("Local|09120000000|inactive")},
         {"a deletion removes", seed, {{"id", "p1"}, {"__deleted", true}}, QStringLiteral("<none>")},
-        {"local newer stays", seed, {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2025-12-31T23:59:59Z"}},
+        {"local newer stays",
+         seed,
+         {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", "2025-12-31T23:59:59Z"}},
          QStringLiteral("Local|09120000000|inactive")},
-        {"equal times: the pulled row wins", seed, {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", t1}},
+        {"equal times: the pulled row wins",
+         seed,
+         {{"id", "p1"}, {"first_name", "Remote"}, {"updated_at", t1}},
          QStringLiteral("Remote|-|active")},
-        {"older local: pulled wins, status normalised", seed,
-         {{"id", "p1"}, {"first_name", "Remote"}, {"status", " Non-Patient "}, {"phone_number", "0935"},
+        {"older local: pulled wins, status normalised",
+         seed,
+         {{"id", "p1"},
+          {"first_name", "Remote"},
+          {"status", " Non-Patient "},
+          {"phone_number", "0935"},
           {"updated_at", "2026-06-01T00:00:00Z"}},
          QStringLiteral("Remote|0935|non_patient")},
         {"no remote time wins", seed, {{"id", "p1"}, {"first_name", "Untimed"}}, QStringLiteral("Untimed|-|active")},
-        {"an unparsable remote time wins", seed, {{"id", "p1"}, {"first_name", "Garbled"}, {"updated_at", "soon"}},
+        {"an unparsable remote time wins",
+         seed,
+         {{"id", "p1"}, {"first_name", "Garbled"}, {"updated_at", "soon"}},
          QStringLiteral("Garbled|-|active")},
-        {"an absent nullable key clears", seed, {{"id", "p1"}, {"first_name", "Local"}, {"updated_at", t1}},
+        {"an absent nullable key clears",
+         seed,
+         {{"id", "p1"}, {"first_name", "Local"}, {"updated_at", t1}},
          QStringLiteral("Local|-|active")},
     };
     for (const auto &c : cases) {

@@ -53,21 +53,25 @@ TEST(OfflinePatientTagRepository, ReadsKeepEqualLabelsApartAndLeaveDeletedOut)
 TEST(OfflinePatientTagRepository, SavesAndDeletesQueueTheStoredRow)
 {
     test::PatientRecordWorld w;
-    test::run(w.tags->saveTag(tag(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("VIP"), 0, QStringLiteral("#42A5F5"))));
+    test::run(w.tags->saveTag(
+        tag(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("VIP"), 0, QStringLiteral("#42A5F5"))));
     test::run(w.tags->saveTag(tag(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("VIP"))));
-    w.exec(QStringLiteral("UPDATE patient_tags SET clinic_id = 'c9' WHERE id = 't1'"), {}, QStringLiteral("patient_tags"));
+    w.exec(QStringLiteral("UPDATE patient_tags SET clinic_id = 'c9' WHERE id = 't1'"), {},
+           QStringLiteral("patient_tags"));
     test::run(w.tags->deleteTag(QStringLiteral("t1")));
     test::run(w.tags->deleteTag(QStringLiteral("t1")));
     test::run(w.tags->deleteTag(QStringLiteral("missing")));
 
     const QString head = QStringLiteral(R"({"id":"t1","patient_id":"p1","label":"VIP",)");
     const QString at = QStringLiteral(R"("created_at":"2026-03-01T08:00:00.000Z",)");
-    EXPECT_EQ(w.payloads(QStringLiteral("patient_tags")),
-              (QStringList{head + QStringLiteral(R"("color":"#42A5F5",)") + at + QStringLiteral(R"("clinic_id":"c1","deleted":false})"),
-                           // a null colour clears the stored one
-                           head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c1","deleted":false})"),
-                           head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c9","deleted":true})"),
-                           head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c9","deleted":true})")}));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("patient_tags")),
+        (QStringList{
+            head + QStringLiteral(R"("color":"#42A5F5",)") + at + QStringLiteral(R"("clinic_id":"c1","deleted":false})"),
+            // a null colour clears the stored one
+            head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c1","deleted":false})"),
+            head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c9","deleted":true})"),
+            head + QStringLiteral(R"("color":null,)") + at + QStringLiteral(R"("clinic_id":"c9","deleted":true})")}));
     for (const auto &payload : w.queued(QStringLiteral("patient_tags"))) {
         const QString stamp = payload.value(QStringLiteral("updated_at")).toString();
         EXPECT_TRUE(stamp.endsWith(QStringLiteral(".000Z"))) << stamp.toStdString();
@@ -92,13 +96,14 @@ TEST(OfflinePatientTagRepository, SavesAndDeletesQueueTheStoredRow)
 TEST(OfflinePatientTagRepository, PulledRows)
 {
     test::PatientRecordWorld w;
-    test::run(w.tags->applyRemote(QJsonObject{{"id", "t1"}, {"patient_id", "p1"}, {"label", "VIP"}, {"color", "#66BB6A"},
-                                              {"updated_at", "2026-01-01T10:00:00Z"}}));
+    test::run(w.tags->applyRemote(QJsonObject{
+        {"id", "t1"}, {"patient_id", "p1"}, {"label", "VIP"}, {"color", "#66BB6A"}, {"updated_at", "2026-01-01T10:00:00Z"}}));
     EXPECT_EQ(w.rowOf(db::patientTagsTable(), QStringLiteral("t1"))->textOrNull(QStringLiteral("color")),
               QStringLiteral("#66BB6A"));
     // a later row without a colour or label clears them
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::run(w.tags->applyRemote(QJsonObject{{"id", "t1"}, {"patient_id", "p1"}, {"updated_at", "2026-01-02T10:00:00Z"}}));
+    test::run(
+        w.tags->applyRemote(QJsonObject{{"id", "t1"}, {"patient_id", "p1"}, {"updated_at", "2026-01-02T10:00:00Z"}}));
     const auto r = w.rowOf(db::patientTagsTable(), QStringLiteral("t1"));
     EXPECT_FALSE(r->textOrNull(QStringLiteral("color")));
     EXPECT_EQ(r->text(QStringLiteral("label")), QString());

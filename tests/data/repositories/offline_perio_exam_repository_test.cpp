@@ -29,8 +29,8 @@ struct PerioWorld : test::ChartStoreWorld {
                                             std::nullopt, std::nullopt}));
     }
     // A stored measurement row as another device would have left it.
-    void storeRow(const QString &id, const QString &examId, int tooth, qint64 updatedAt, const QString &depths = "[0,0,0,0,0,0]",
-                  bool deleted = false)
+    void storeRow(const QString &id, const QString &examId, int tooth, qint64 updatedAt,
+                  const QString &depths = "[0,0,0,0,0,0]", bool deleted = false)
     {
         db::Companion row(db::perioMeasurementsTable());
         row.set(QStringLiteral("id"), id)
@@ -51,8 +51,8 @@ struct PerioWorld : test::ChartStoreWorld {
     QStringList queuedIds(const QString &table)
     {
         QStringList out;
-        for (const auto &row : test::run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ?"), {table},
-                                                    QStringLiteral("id"))))
+        for (const auto &row : test::run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ?"),
+                                                    {table}, QStringLiteral("id"))))
             out << row.text(QStringLiteral("row_id"));
         return out;
     }
@@ -101,8 +101,10 @@ TEST(OfflinePerioExamRepository, SavingAToothRetiresItsOtherLiveRows)
         EXPECT_EQ(row->dateTime(QStringLiteral("updated_at")), stamp) << id;
     }
     EXPECT_FALSE(w.measurementRow(QStringLiteral("m-c"))->boolean(QStringLiteral("deleted")));
-    EXPECT_EQ(w.payloads(QStringLiteral("perio_measurements"), false).first(),
-              QStringLiteral(R"({"id":"m-new","exam_id":"e1","tooth_number":16,"probing_depths_json":"[3,2,3,2,2,3]","bleeding_sites_json":"[true,false,false,false,false,false]","suppuration_sites_json":"[false,false,false,false,false,false]","recession_sites_json":"[0,1,0,0,-1,0]","mobility":1,"furcation":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false})"));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("perio_measurements"), false).first(),
+        QStringLiteral(
+            R"({"id":"m-new","exam_id":"e1","tooth_number":16,"probing_depths_json":"[3,2,3,2,2,3]","bleeding_sites_json":"[true,false,false,false,false,false]","suppuration_sites_json":"[false,false,false,false,false,false]","recession_sites_json":"[0,1,0,0,-1,0]","mobility":1,"furcation":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false})"));
 }
 
 TEST(OfflinePerioExamRepository, AMeasurementOfAGoneExamIsRefusedWithNothingWritten)
@@ -130,10 +132,13 @@ TEST(OfflinePerioExamRepository, ExamsKeepTheirCreatorAndCascadeDeleteAndRestore
                                           QDateTime::fromSecsSinceEpoch(1767000000, Qt::UTC), QStringLiteral("dr-x"),
                                           QStringLiteral("asst-1")}));
     w.exam(QStringLiteral("e1")); // names no creator: the stored one stays
-    const auto stored = test::run(w.db->selectOne(db::perioExamsTable(), QStringLiteral("id = ?"), {QStringLiteral("e1")}));
+    const auto stored =
+        test::run(w.db->selectOne(db::perioExamsTable(), QStringLiteral("id = ?"), {QStringLiteral("e1")}));
     EXPECT_EQ(stored->text(QStringLiteral("created_by")), QStringLiteral("asst-1"));
-    EXPECT_EQ(w.payloads(QStringLiteral("perio_exams"), false).last(),
-              QStringLiteral(R"({"id":"e1","patient_id":"p1","date_recorded":"2025-12-29T09:20:00.000Z","examiner_id":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false})"));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("perio_exams"), false).last(),
+        QStringLiteral(
+            R"({"id":"e1","patient_id":"p1","date_recorded":"2025-12-29T09:20:00.000Z","examiner_id":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false})"));
 
     w.exam(QStringLiteral("e2"));
     for (int t : {16, 17, 18})
@@ -145,14 +150,17 @@ TEST(OfflinePerioExamRepository, ExamsKeepTheirCreatorAndCascadeDeleteAndRestore
     w.syncBase.advance(std::chrono::seconds(5));
     test::run(w.store->deleteExam(QStringLiteral("e1")));
     EXPECT_EQ(w.queuedIds(QStringLiteral("perio_exams")), QStringList{QStringLiteral("e1")});
-    EXPECT_EQ(w.queuedIds(QStringLiteral("perio_measurements")), (QStringList{QStringLiteral("m16"), QStringLiteral("m17")}));
+    EXPECT_EQ(w.queuedIds(QStringLiteral("perio_measurements")),
+              (QStringList{QStringLiteral("m16"), QStringLiteral("m17")}));
     test::run(w.store->deleteExam(QStringLiteral("e1"))); // already deleted: nothing
     test::run(w.store->deleteMeasurement(QStringLiteral("m16"))); // already deleted: nothing
-    EXPECT_EQ(w.queuedIds(QStringLiteral("perio_exams")).size() + w.queuedIds(QStringLiteral("perio_measurements")).size(), 3);
+    EXPECT_EQ(
+        w.queuedIds(QStringLiteral("perio_exams")).size() + w.queuedIds(QStringLiteral("perio_measurements")).size(), 3);
     w.clearOutbox();
 
-    test::run(w.store->restoreExam(QStringLiteral("e1"), {QStringLiteral("m16"), QStringLiteral("m-e2"), QStringLiteral("m16"),
-                                                           QStringLiteral("nope")}));
+    test::run(w.store->restoreExam(
+        QStringLiteral("e1"),
+        {QStringLiteral("m16"), QStringLiteral("m-e2"), QStringLiteral("m16"), QStringLiteral("nope")}));
     EXPECT_EQ(w.queuedIds(QStringLiteral("perio_measurements")), QStringList{QStringLiteral("m16")});
     QStringList live;
     for (const auto &m : test::run(w.store->getMeasurementsForExam(QStringLiteral("e1"))))
@@ -171,7 +179,8 @@ TEST(OfflinePerioExamRepository, ReadsKeepOneRowPerToothAndReadStoredTextLenient
     w.storeRow(QStringLiteral("a"), QStringLiteral("e1"), 16, 1767000000, QStringLiteral("[1,1,1,1,1,1]"));
     w.storeRow(QStringLiteral("b"), QStringLiteral("e1"), 16, 1767000005, QStringLiteral("[2,2,2,2,2,2]")); // later wins
     w.storeRow(QStringLiteral("c"), QStringLiteral("e1"), 11, 1767000000, QStringLiteral("[]"));
-    w.storeRow(QStringLiteral("d"), QStringLiteral("e1"), 11, 1767000000, QStringLiteral("[2.7,0,0,0,0,0]")); // greater id wins
+    w.storeRow(QStringLiteral("d"), QStringLiteral("e1"), 11, 1767000000,
+               QStringLiteral("[2.7,0,0,0,0,0]")); // greater id wins
     w.storeRow(QStringLiteral("e"), QStringLiteral("e1"), 21, 1767000000, QStringLiteral("not json"));
     const auto got = test::run(w.store->getMeasurementsForExam(QStringLiteral("e1")));
     QStringList ids;
@@ -226,7 +235,9 @@ TEST(OfflinePerioExamRepository, Pulls)
 
     // an echo of the exam without created_by keeps the author
     test::run(w.engine->handler(QStringLiteral("perio_exams"))
-                  ->applyRemote(QJsonObject{{"id", "e1"}, {"patient_id", "p1"}, {"date_recorded", "2025-12-29T09:20:00Z"},
+                  ->applyRemote(QJsonObject{{"id", "e1"},
+                                            {"patient_id", "p1"},
+                                            {"date_recorded", "2025-12-29T09:20:00Z"},
                                             {"updated_at", "2026-01-02T00:00:00Z"}}));
     const auto exam = test::run(w.db->selectOne(db::perioExamsTable(), QStringLiteral("id = ?"), {QStringLiteral("e1")}));
     EXPECT_EQ(exam->text(QStringLiteral("created_by")), QStringLiteral("u1"));
@@ -241,7 +252,8 @@ TEST(OfflinePerioExamRepository, Pulls)
     EXPECT_EQ(m9->integer(QStringLiteral("tooth_number")), 26);
 
     // a pulled exam deletion takes every measurement of it, the queued one included
-    test::run(w.engine->handler(QStringLiteral("perio_exams"))->applyRemote(QJsonObject{{"id", "e1"}, {"__deleted", true}}));
+    test::run(
+        w.engine->handler(QStringLiteral("perio_exams"))->applyRemote(QJsonObject{{"id", "e1"}, {"__deleted", true}}));
     EXPECT_FALSE(test::run(w.db->selectOne(db::perioExamsTable(), QStringLiteral("id = ?"), {QStringLiteral("e1")})));
     EXPECT_FALSE(w.measurementRow(QStringLiteral("m1")));
     EXPECT_FALSE(w.measurementRow(QStringLiteral("m2")));

@@ -61,13 +61,16 @@ TEST(OfflineProviderRepository, SaveQueuesTheWholeRowAndDeleteQueuesADeletion)
     test::run(w.store->deleteProvider(QStringLiteral("p1")));
     test::run(w.store->deleteProvider(QStringLiteral("missing"))); // nothing to mark, nothing queued
 
-    EXPECT_EQ(w.payloads(QStringLiteral("providers")),
-              (QStringList{
-                  QStringLiteral(R"({"id":"p1","name":"Sara","title":"DDS","color_value":4279312947,"active":true,"clinic_id":"c1","deleted":false})"),
-                  QStringLiteral(R"({"id":"p1","name":"Sara","title":"DDS","color_value":4279312947,"active":true,"clinic_id":"c1","deleted":true})")}));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("providers")),
+        (QStringList{
+            QStringLiteral(
+                R"({"id":"p1","name":"Sara","title":"DDS","color_value":4279312947,"active":true,"clinic_id":"c1","deleted":false})"),
+            QStringLiteral(
+                R"({"id":"p1","name":"Sara","title":"DDS","color_value":4279312947,"active":true,"clinic_id":"c1","deleted":true})")}));
     QStringList operations;
-    for (const auto &r : test::run(w.db->select(db::auditLogTable(), QStringLiteral("row_id = ?"), {QStringLiteral("p1")},
-                                                QStringLiteral("rowid"))))
+    for (const auto &r : test::run(w.db->select(db::auditLogTable(), QStringLiteral("row_id = ?"),
+                                                {QStringLiteral("p1")}, QStringLiteral("rowid"))))
         operations << r.text(QStringLiteral("operation"));
     EXPECT_EQ(operations, (QStringList{QStringLiteral("upsert"), QStringLiteral("delete")}));
 
@@ -86,7 +89,8 @@ TEST(OfflineProviderRepository, RefusedWritesChangeNothing)
     ProvidersWorld w;
     test::run(w.store->saveProvider(provider(QStringLiteral("p1"), QStringLiteral("Sara"))));
     SyncEngine::deviceGateDeniesWrites = [] { return true; };
-    EXPECT_THROW(test::run(w.store->saveProvider(provider(QStringLiteral("p2"), QStringLiteral("B")))), WriteBlockedException);
+    EXPECT_THROW(test::run(w.store->saveProvider(provider(QStringLiteral("p2"), QStringLiteral("B")))),
+                 WriteBlockedException);
     EXPECT_THROW(test::run(w.store->deleteProvider(QStringLiteral("p1"))), WriteBlockedException);
     EXPECT_THROW(test::run(w.store->deleteProvider(QStringLiteral("missing"))), WriteBlockedException);
     EXPECT_EQ(w.names(), QStringList{QStringLiteral("Sara")});
@@ -111,7 +115,8 @@ TEST(OfflineProviderRepository, PullRule)
         {"another clinic's copy is dropped",
          {{"id", "p1"}, {"clinic_id", "c2"}, {"name", "theirs"}, {"updated_at", "2030-01-01T00:00:00Z"}},
          QStringLiteral("untimed")},
-        {"the session's clinic named is taken", {{"id", "p1"}, {"clinic_id", "c1"}, {"name", "ours"}},
+        {"the session's clinic named is taken",
+         {{"id", "p1"}, {"clinic_id", "c1"}, {"name", "ours"}},
          QStringLiteral("ours")},
         {"a deletion mark removes", {{"id", "p1"}, {"__deleted", true}}, QStringLiteral("<none>")},
     };

@@ -55,8 +55,10 @@ TEST(OfflineRadiographRepository, WholeRowSaveLeavesThePathAndTheMoveStampOut)
     again.patientId = QStringLiteral("p2");
     again.pixelSpacingMm = 0.1;
     test::run(w.store->saveRadiograph(again));
-    EXPECT_EQ(w.payloads(QStringLiteral("radiographs"), false),
-              QStringList{QStringLiteral(R"({"id":"f1","patient_id":"p2","type":"bitewing","tooth_numbers":null,"remote_url":null,"source":"capture","capture_date":"2025-12-29T09:20:00.000Z","note":"first","ai_findings":null,"image_edits":null,"annotations":null,"pixel_spacing_mm":0.1,"calibration_source":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false,"patient_moved_at":"2026-01-01T00:00:00.000Z"})")});
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("radiographs"), false),
+        QStringList{QStringLiteral(
+            R"({"id":"f1","patient_id":"p2","type":"bitewing","tooth_numbers":null,"remote_url":null,"source":"capture","capture_date":"2025-12-29T09:20:00.000Z","note":"first","ai_findings":null,"image_edits":null,"annotations":null,"pixel_spacing_mm":0.1,"calibration_source":null,"clinic_id":"c1","updated_at":"2026-01-01T00:00:00.000Z","deleted":false,"patient_moved_at":"2026-01-01T00:00:00.000Z"})")});
 }
 
 TEST(OfflineRadiographRepository, ColumnWritersByRowState)
@@ -81,7 +83,8 @@ TEST(OfflineRadiographRepository, ColumnWritersByRowState)
          R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","note":null})"},
         {"note trimmed", [](auto &s, auto &id) { return s.saveNote(id, QStringLiteral(" caries ")); },
          R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","note":"caries"})"},
-        {"capture date", [](auto &s, auto &id) { return s.saveCaptureDate(id, QDateTime::fromSecsSinceEpoch(1767100000, Qt::UTC)); },
+        {"capture date",
+         [](auto &s, auto &id) { return s.saveCaptureDate(id, QDateTime::fromSecsSinceEpoch(1767100000, Qt::UTC)); },
          R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","capture_date":"2025-12-30T13:06:40.000Z"})"},
         {"calibration without spacing",
          [](auto &s, auto &id) { return s.saveCalibration(id, std::nullopt, QStringLiteral("ruler")); },
@@ -97,11 +100,11 @@ TEST(OfflineRadiographRepository, ColumnWritersByRowState)
         {"remote URL", [](auto &s, auto &id) { return s.saveRemoteUrl(id, QStringLiteral("https://cdn/x.png")); },
          R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","remote_url":"https://cdn/x.png"})"},
         {"tags", unit([](auto &s, auto &id) { return s.saveTags(id, QString(), RadiographType::panoramic); }),
-         R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","type":"panoramic","tooth_numbers":null})", false,
-         false},
+         R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","type":"panoramic","tooth_numbers":null})",
+         false, false},
         {"move", unit([](auto &s, auto &id) { return s.movePatient(id, QStringLiteral("p9")); }),
-         R"({"id":"ID","patient_id":"p9","clinic_id":"c1","source":"capture","patient_moved_at":"2026-01-01T00:00:00.000Z"})", false,
-         false},
+         R"({"id":"ID","patient_id":"p9","clinic_id":"c1","source":"capture","patient_moved_at":"2026-01-01T00:00:00.000Z"})",
+         false, false},
         {"delete", unit([](auto &s, auto &id) { return s.deleteRadiograph(id); }),
          R"({"id":"ID","patient_id":"p1","clinic_id":"c1","source":"capture","deleted":true})", true, false},
         {"restore", [](auto &s, auto &id) { return s.restoreRadiograph(id); },
@@ -120,7 +123,8 @@ TEST(OfflineRadiographRepository, ColumnWritersByRowState)
 
         EXPECT_TRUE(test::run(c.write(*w.store, live)));
         QString expected = QString::fromUtf8(c.livePayload);
-        EXPECT_EQ(w.payloads(QStringLiteral("radiographs")), QStringList{QString(expected).replace(QStringLiteral("ID"), live)});
+        EXPECT_EQ(w.payloads(QStringLiteral("radiographs")),
+                  QStringList{QString(expected).replace(QStringLiteral("ID"), live)});
         w.clearOutbox();
 
         const auto before = w.row(gone);
@@ -163,15 +167,21 @@ TEST(OfflineRadiographRepository, PullWithNothingQueued)
     test::run(w.store->movePatient(QStringLiteral("f1"), QStringLiteral("p1")));
     w.clearOutbox();
 
-    test::run(w.store->applyRemote(QJsonObject{{"id", "f1"}, {"patient_id", "p1"}, {"updated_at", "2026-02-01T00:00:00Z"},
-                                               {"patient_moved_at", "garbage"}, {"local_path", "/elsewhere.png"}}));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "f1"},
+                                               {"patient_id", "p1"},
+                                               {"updated_at", "2026-02-01T00:00:00Z"},
+                                               {"patient_moved_at", "garbage"},
+                                               {"local_path", "/elsewhere.png"}}));
     const auto r = w.row(QStringLiteral("f1"));
     EXPECT_EQ(r->text(QStringLiteral("remote_url")), QStringLiteral("https://cdn/local.png")); // absent URL keeps it
-    EXPECT_TRUE(r->isNull(QStringLiteral("note")));                                           // absent note clears it
+    EXPECT_TRUE(r->isNull(QStringLiteral("note"))); // absent note clears it
     EXPECT_EQ(r->text(QStringLiteral("local_path")), QStringLiteral("/films/f1.png"));
     EXPECT_EQ(r->dateTime(QStringLiteral("patient_moved_at")), QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
-    test::run(w.store->applyRemote(QJsonObject{{"id", "f1"}, {"patient_id", "p1"}, {"updated_at", "2026-02-02T00:00:00Z"},
-                                               {"patient_moved_at", "2026-02-02T00:00:00Z"}, {"type", "weird"}}));
+    test::run(w.store->applyRemote(QJsonObject{{"id", "f1"},
+                                               {"patient_id", "p1"},
+                                               {"updated_at", "2026-02-02T00:00:00Z"},
+                                               {"patient_moved_at", "2026-02-02T00:00:00Z"},
+                                               {"type", "weird"}}));
     EXPECT_EQ(SyncDate::toIso(w.row(QStringLiteral("f1"))->dateTime(QStringLiteral("patient_moved_at"))),
               QStringLiteral("2026-02-02T00:00:00.000Z"));
     const auto read = test::run(w.store->getRadiograph(QStringLiteral("f1")));
@@ -218,25 +228,31 @@ TEST(OfflineRadiographRepository, PullMergedAroundQueuedColumns)
     const std::vector<Case> cases{
         {"a note edit keeps the note, takes the annotations",
          noteEdit,
-         {{"id", "f1"}, {"note", "theirs"}, {"annotations", "{\"v\":1}"}}, "note+annotations", "mine+{\"v\":1}"},
-        {"a later move is taken",
-         noteEdit,
-         laterMove, "patient_id", "p7"},
+         {{"id", "f1"}, {"note", "theirs"}, {"annotations", "{\"v\":1}"}},
+         "note+annotations",
+         "mine+{\"v\":1}"},
+        {"a later move is taken", noteEdit, laterMove, "patient_id", "p7"},
         {"an equal move is not",
          ownMove,
-         {{"id", "f1"}, {"patient_id", "p7"}, {"patient_moved_at", "2026-01-01T00:00:00Z"}}, "patient_id", "p1"},
+         {{"id", "f1"}, {"patient_id", "p7"}, {"patient_moved_at", "2026-01-01T00:00:00Z"}},
+         "patient_id",
+         "p1"},
         {"a queued whole row takes nothing",
          wholeRow,
-         {{"id", "f1"}, {"note", "theirs"}, {"tooth_numbers", "11"}}, "note+tooth_numbers", "first+<null>"},
-        {"a deletion mark is ignored",
-         noteEdit,
-         {{"id", "f1"}, {"__deleted", true}}, "note", "mine"},
+         {{"id", "f1"}, {"note", "theirs"}, {"tooth_numbers", "11"}},
+         "note+tooth_numbers",
+         "first+<null>"},
+        {"a deletion mark is ignored", noteEdit, {{"id", "f1"}, {"__deleted", true}}, "note", "mine"},
         {"an undecodable entry makes the pull ignored",
          spoiled(QStringLiteral("UPDATE outbox_entries SET payload = 'not json'")),
-         {{"id", "f1"}, {"annotations", "{\"v\":2}"}}, "annotations", "<null>"},
+         {{"id", "f1"}, {"annotations", "{\"v\":2}"}},
+         "annotations",
+         "<null>"},
         {"a non-upsert entry makes the pull ignored",
          spoiled(QStringLiteral("UPDATE outbox_entries SET operation = 'delete'")),
-         {{"id", "f1"}, {"annotations", "{\"v\":2}"}}, "annotations", "<null>"},
+         {{"id", "f1"}, {"annotations", "{\"v\":2}"}},
+         "annotations",
+         "<null>"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -265,9 +281,12 @@ TEST(OfflineRadiographRepository, ATakenMoveIsQueuedBehindTheOlderColumnWrites)
     test::run(w.store->saveRadiograph(film(QStringLiteral("f1"))));
     w.clearOutbox();
     test::run(w.store->saveNote(QStringLiteral("f1"), QStringLiteral("mine"))); // carries patient p1
-    test::run(w.store->applyRemote(QJsonObject{{"id", "f1"}, {"patient_id", "p7"},
-                                               {"patient_moved_at", "2026-01-01T00:00:05Z"}}));
+    test::run(w.store->applyRemote(
+        QJsonObject{{"id", "f1"}, {"patient_id", "p7"}, {"patient_moved_at", "2026-01-01T00:00:05Z"}}));
     const QStringList queued = w.payloads(QStringLiteral("radiographs"));
     ASSERT_EQ(queued.size(), 2);
-    EXPECT_EQ(queued[1], QStringLiteral(R"({"id":"f1","patient_id":"p7","clinic_id":"c1","source":"capture","patient_moved_at":"2026-01-01T00:00:05.000Z"})"));
+    EXPECT_EQ(
+        queued[1],
+        QStringLiteral(
+            R"({"id":"f1","patient_id":"p7","clinic_id":"c1","source":"capture","patient_moved_at":"2026-01-01T00:00:05.000Z"})"));
 }

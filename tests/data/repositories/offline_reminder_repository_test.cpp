@@ -25,10 +25,11 @@ Reminder reminder(const QString &id, const QDateTime &due, const QString &channe
 
 const QDateTime kDue(QDate(2026, 5, 4), QTime(9, 30, 15), Qt::UTC);
 
-void queueRaw(test::ScheduleStoreWorld &w, const QString &id, const QString &operation, const std::optional<QString> &payload)
+void queueRaw(test::ScheduleStoreWorld &w, const QString &id, const QString &operation,
+              const std::optional<QString> &payload)
 {
-    test::run(w.db->insert(db::outboxEntryInsert(QStringLiteral("reminders"), id, operation, payload,
-                                                 QDateTime::currentDateTime())));
+    test::run(w.db->insert(
+        db::outboxEntryInsert(QStringLiteral("reminders"), id, operation, payload, QDateTime::currentDateTime())));
 }
 
 } // namespace
@@ -39,9 +40,10 @@ TEST(OfflineReminderRepository, ANewReminderIsQueuedWholeWithoutItsSendStamp)
     Reminder r = reminder(QStringLiteral("r1"), kDue.addMSecs(700));
     r.emailSentAt = kDue; // the device's own record: never written by a save, never sent
     test::run(w.reminders->saveReminder(r));
-    EXPECT_EQ(w.payloads(QStringLiteral("reminders")),
-              QStringList{QStringLiteral(
-                  R"({"id":"r1","patient_id":"p1","type":"appointment","title":"Cleaning","due_date":"2026-05-04T09:30:15.000Z","channel":"notification","status":"pending","note":null,"related_id":"a1","clinic_id":"c1","deleted":false})")});
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("reminders")),
+        QStringList{QStringLiteral(
+            R"({"id":"r1","patient_id":"p1","type":"appointment","title":"Cleaning","due_date":"2026-05-04T09:30:15.000Z","channel":"notification","status":"pending","note":null,"related_id":"a1","clinic_id":"c1","deleted":false})")});
     const auto row = w.row(db::remindersTable(), QStringLiteral("r1"));
     EXPECT_TRUE(row->isNull(QStringLiteral("email_sent_at")));
     EXPECT_FALSE(row->boolean(QStringLiteral("deleted")));
@@ -76,7 +78,8 @@ TEST(OfflineReminderRepository, AnEditQueuesOnlyItsChangesOrTheWholeRowWhileAWho
               (QList<QStringList>{{"id", "title", "clinic_id", "due_date", "updated_at"},
                                   {"id", "status", "clinic_id", "title", "due_date", "updated_at"},
                                   {"id", "deleted", "clinic_id", "title", "due_date", "updated_at"}}));
-    EXPECT_EQ(w.lastPayload(QStringLiteral("reminders")).value(QStringLiteral("title")).toString(), QStringLiteral("Scaling"));
+    EXPECT_EQ(w.lastPayload(QStringLiteral("reminders")).value(QStringLiteral("title")).toString(),
+              QStringLiteral("Scaling"));
 
     // a deleted reminder is left alone by every write
     const QString deleted = w.row(db::remindersTable(), QStringLiteral("r1"))->toString();
@@ -203,7 +206,9 @@ TEST(OfflineReminderRepository, WritesOfAnUnknownIdAreRefusedWhenBlockedAndOther
 TEST(OfflineReminderRepository, ThePullRuleAndItsDefaults)
 {
     test::ScheduleStoreWorld w;
-    test::run(w.reminders->applyRemote(QJsonObject{{"id", "r1"}, {"title", "Recall"}, {"due_date", "2026-05-04T09:30:00Z"},
+    test::run(w.reminders->applyRemote(QJsonObject{{"id", "r1"},
+                                                   {"title", "Recall"},
+                                                   {"due_date", "2026-05-04T09:30:00Z"},
                                                    {"email_sent_at", "2026-05-01T08:00:00Z"},
                                                    {"updated_at", "2026-05-01T10:00:00Z"}}));
     auto row = w.row(db::remindersTable(), QStringLiteral("r1"));
@@ -213,10 +218,11 @@ TEST(OfflineReminderRepository, ThePullRuleAndItsDefaults)
     EXPECT_FALSE(row->isNull(QStringLiteral("email_sent_at")));
 
     // older: ignored; the same time: applied, its missing send stamp clears the local one
-    test::run(w.reminders->applyRemote(QJsonObject{{"id", "r1"}, {"title", "old"}, {"updated_at", "2026-04-01T00:00:00Z"}}));
+    test::run(
+        w.reminders->applyRemote(QJsonObject{{"id", "r1"}, {"title", "old"}, {"updated_at", "2026-04-01T00:00:00Z"}}));
     EXPECT_EQ(w.row(db::remindersTable(), QStringLiteral("r1"))->text(QStringLiteral("title")), QStringLiteral("Recall"));
-    test::run(w.reminders->applyRemote(QJsonObject{{"id", "r1"}, {"title", "same"}, {"due_date", "2026-05-04T09:30:00Z"},
-                                                   {"updated_at", "2026-05-01T10:00:00Z"}}));
+    test::run(w.reminders->applyRemote(QJsonObject{
+        {"id", "r1"}, {"title", "same"}, {"due_date", "2026-05-04T09:30:00Z"}, {"updated_at", "2026-05-01T10:00:00Z"}}));
     row = w.row(db::remindersTable(), QStringLiteral("r1"));
     EXPECT_EQ(row->text(QStringLiteral("title")), QStringLiteral("same"));
     EXPECT_TRUE(row->isNull(QStringLiteral("email_sent_at")));
@@ -234,8 +240,8 @@ TEST(OfflineReminderRepository, PulledRowsKeepTheLocalAlarmInStep)
     const QString later = SyncDate::toIso(QDateTime::currentDateTimeUtc().addDays(2));
     const QString yesterday = SyncDate::toIso(QDateTime::currentDateTimeUtc().addDays(-1));
     const auto rowOf = [](std::initializer_list<std::pair<const char *, QJsonValue>> fields) {
-        QJsonObject o{{"id", "r1"}, {"title", "Cleaning"}, {"channel", "notification"}, {"status", "pending"},
-                      {"patient_id", "p1"}};
+        QJsonObject o{
+            {"id", "r1"}, {"title", "Cleaning"}, {"channel", "notification"}, {"status", "pending"}, {"patient_id", "p1"}};
         for (const auto &[k, v] : fields)
             o.insert(QString::fromLatin1(k), v);
         return o;
@@ -249,11 +255,12 @@ TEST(OfflineReminderRepository, PulledRowsKeepTheLocalAlarmInStep)
     };
     const std::vector<Case> cases{
         {"a move of the due date re-arms", rowOf({{"due_date", tomorrow}}), rowOf({{"due_date", later}}), true, true},
-        {"done cancels", rowOf({{"due_date", tomorrow}}), rowOf({{"due_date", tomorrow}, {"status", "done"}}), true, false},
-        {"moved to e-mail cancels", rowOf({{"due_date", tomorrow}}), rowOf({{"due_date", tomorrow}, {"channel", "email"}}),
-         true, false},
-        {"only the patient changed", rowOf({{"due_date", tomorrow}}), rowOf({{"due_date", tomorrow}, {"patient_id", "p2"}}),
-         false, false},
+        {"done cancels", rowOf({{"due_date", tomorrow}}), rowOf({{"due_date", tomorrow}, {"status", "done"}}), true,
+         false},
+        {"moved to e-mail cancels", rowOf({{"due_date", tomorrow}}),
+         rowOf({{"due_date", tomorrow}, {"channel", "email"}}), true, false},
+        {"only the patient changed", rowOf({{"due_date", tomorrow}}),
+         rowOf({{"due_date", tomorrow}, {"patient_id", "p2"}}), false, false},
         {"a deletion of a notification reminder", rowOf({{"due_date", tomorrow}}),
          QJsonObject{{"id", "r1"}, {"__deleted", true}}, true, false},
         {"a deletion of an e-mail reminder", rowOf({{"due_date", tomorrow}, {"channel", "email"}}),

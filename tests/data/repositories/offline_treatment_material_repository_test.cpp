@@ -11,9 +11,10 @@ namespace {
 const QDateTime kDay = QDateTime::fromSecsSinceEpoch(1767225600); // 2026-01-01T00:00:00Z
 
 struct MaterialWorld : test::StoreWorld {
-    std::shared_ptr<OfflineTreatmentMaterialRepository> materials = OfflineTreatmentMaterialRepository::create(db, *engine);
+    std::shared_ptr<OfflineTreatmentMaterialRepository> materials =
+        OfflineTreatmentMaterialRepository::create(db, *engine);
 
-    explicit MaterialWorld(const QString &file = QStringLiteral("materials.db")) : test::StoreWorld(file) {}
+    explicit MaterialWorld(const QString &file = QStringLiteral("materials.db")) : test::StoreWorld(file) { }
 
     std::optional<db::TableRow> row(const QString &id)
     {
@@ -63,19 +64,20 @@ TEST(OfflineTreatmentMaterialRepository, EachWriteQueuesItsHalfAndThePlannedHalf
     MaterialWorld w;
     test::run(w.materials->save(material(QStringLiteral("m1"), QStringLiteral("Composite"))));
     test::run(w.materials->markConsumed(QStringLiteral("m1"), kDay, 1));
-    EXPECT_EQ(w.queued(), (QStringList{kFixed + QLatin1Char(',') + kPlanned + QLatin1Char('}'),
-                                       kFixed + QStringLiteral(R"(,"consumed_qty":1,"consumed_at":"2026-01-01T00:00:00.000Z",)") +
-                                           kPlanned + QLatin1Char('}')}));
+    EXPECT_EQ(w.queued(),
+              (QStringList{kFixed + QLatin1Char(',') + kPlanned + QLatin1Char('}'),
+                           kFixed + QStringLiteral(R"(,"consumed_qty":1,"consumed_at":"2026-01-01T00:00:00.000Z",)")
+                               + kPlanned + QLatin1Char('}')}));
 
     w.pushOutbox();
     test::run(w.materials->clearConsumed(QStringLiteral("m1")));
     test::run(w.materials->deleteMaterial(QStringLiteral("m1")));
     test::run(w.materials->markConsumed(QStringLiteral("gone"), kDay, 1)); // no row: nothing
     test::run(w.materials->deleteMaterial(QStringLiteral("gone")));
-    EXPECT_EQ(w.queued(), (QStringList{kFixed + QStringLiteral(R"(,"consumed_qty":0,"consumed_at":null})"),
-                                       kFixed + QStringLiteral(R"(,"deleted":true})")}));
+    EXPECT_EQ(w.queued(),
+              (QStringList{kFixed + QStringLiteral(R"(,"consumed_qty":0,"consumed_at":null})"),
+                           kFixed + QStringLiteral(R"(,"deleted":true})")}));
     EXPECT_FALSE(w.row(QStringLiteral("gone")));
-
 }
 
 TEST(OfflineTreatmentMaterialRepository, AParkedOrUnreadableEntryStillCarriesThePlannedHalf)
@@ -83,13 +85,14 @@ TEST(OfflineTreatmentMaterialRepository, AParkedOrUnreadableEntryStillCarriesThe
     for (const char *change : {"attempts = -25", "payload = 'not json'"}) {
         MaterialWorld w(QStringLiteral("materials-%1.db").arg(QLatin1String(change).size()));
         test::run(w.materials->save(material(QStringLiteral("m1"), QStringLiteral("Composite"))));
-        test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET %1 WHERE remote_table = 'treatment_materials'")
-                                    .arg(QLatin1String(change)),
-                                {}, {QStringLiteral("outbox_entries")}));
+        test::run(
+            w.db->execute(QStringLiteral("UPDATE outbox_entries SET %1 WHERE remote_table = 'treatment_materials'")
+                              .arg(QLatin1String(change)),
+                          {}, {QStringLiteral("outbox_entries")}));
         test::run(w.materials->markConsumed(QStringLiteral("m1"), kDay, 3));
         const QString last = w.lastPayload();
-        EXPECT_TRUE(last.endsWith(QStringLiteral(R"("consumed_qty":3,"consumed_at":"2026-01-01T00:00:00.000Z",)") +
-                                  kPlanned + QLatin1Char('}')))
+        EXPECT_TRUE(last.endsWith(QStringLiteral(R"("consumed_qty":3,"consumed_at":"2026-01-01T00:00:00.000Z",)")
+                                  + kPlanned + QLatin1Char('}')))
             << change << ": " << last.toStdString();
     }
 }
@@ -171,7 +174,8 @@ TEST(OfflineTreatmentMaterialRepository, ManyLinesAtOnce)
     EXPECT_EQ(ids(byLine.value(QStringLiteral("line-a"))), (QStringList{QStringLiteral("m2"), QStringLiteral("m1")}));
 
     // An empty list asks nothing of the database, not even of a table that is gone.
-    test::run(w.db->execute(QStringLiteral("DROP TABLE treatment_materials"), {}, {QStringLiteral("treatment_materials")}));
+    test::run(
+        w.db->execute(QStringLiteral("DROP TABLE treatment_materials"), {}, {QStringLiteral("treatment_materials")}));
     EXPECT_TRUE(test::run(w.materials->getForPlanItems({})).isEmpty());
     EXPECT_ANY_THROW(test::run(w.materials->getForPlanItems({QStringLiteral("line-a")})));
 }

@@ -16,7 +16,7 @@ const QDateTime kDay = QDateTime::fromSecsSinceEpoch(1767225600); // 2026-01-01T
 struct PlanWorld : test::ChartStoreWorld {
     std::shared_ptr<OfflineTreatmentPlanRepository> plans = OfflineTreatmentPlanRepository::create(db, *engine);
 
-    explicit PlanWorld(const QString &file = QStringLiteral("plans.db")) : test::ChartStoreWorld(file) {}
+    explicit PlanWorld(const QString &file = QStringLiteral("plans.db")) : test::ChartStoreWorld(file) { }
 
     std::optional<db::TableRow> plan(const QString &id)
     {
@@ -28,7 +28,10 @@ struct PlanWorld : test::ChartStoreWorld {
     }
     QStringList queuedPlans() { return payloads(QStringLiteral("treatment_plans")); }
     QStringList queuedItems() { return payloads(QStringLiteral("treatment_plan_items")); }
-    QStringList everything() { return dump(db::treatmentPlansTable()) + dump(db::treatmentPlanItemsTable()) + dump(db::outboxEntriesTable()); }
+    QStringList everything()
+    {
+        return dump(db::treatmentPlansTable()) + dump(db::treatmentPlanItemsTable()) + dump(db::outboxEntriesTable());
+    }
 };
 
 TreatmentPlan planOf(const QString &id, const QString &patient = QStringLiteral("p1"),
@@ -44,8 +47,8 @@ TreatmentPlan planOf(const QString &id, const QString &patient = QStringLiteral(
 }
 
 TreatmentPlanItem lineOf(const QString &id, double fee, const QString &status = QStringLiteral("Planned"),
-                         const QString &acceptance = QStringLiteral("Undecided"), const QString &plan = QStringLiteral("plan1"),
-                         int visit = 1)
+                         const QString &acceptance = QStringLiteral("Undecided"),
+                         const QString &plan = QStringLiteral("plan1"), int visit = 1)
 {
     TreatmentPlanItem i;
     i.id = id;
@@ -85,33 +88,90 @@ TEST(OfflineTreatmentPlanRepository, SettlementAfterLineChanges)
         bool planQueued; // by the operation
     };
     const std::vector<Case> cases{
-        {"a declined line does not count", "Proposed", {lineOf("a", 100)},
-         [](auto &s) { return s.savePlanItem(lineOf("b", 50, "Planned", "Declined")); }, "Proposed", 100, false},
-        {"accepting an undecided line of a planned plan settles to the same row", "Proposed",
+        {"a declined line does not count",
+         "Proposed",
+         {lineOf("a", 100)},
+         [](auto &s) { return s.savePlanItem(lineOf("b", 50, "Planned", "Declined")); },
+         "Proposed",
+         100,
+         false},
+        {"accepting an undecided line of a planned plan settles to the same row",
+         "Proposed",
          {lineOf("a", 100), lineOf("b", 40)},
-         [](auto &s) { return s.updateItemAcceptance("a", "Accepted"); }, "Proposed", 140, false},
-        {"one line in progress", "Accepted", {lineOf("a", 100, "Planned", "Accepted"), lineOf("b", 40)},
-         [](auto &s) { return s.updateItemStatus("a", "In-Progress"); }, "In-Progress", 140, true},
-        {"every line not declined completed", "In-Progress",
+         [](auto &s) { return s.updateItemAcceptance("a", "Accepted"); },
+         "Proposed",
+         140,
+         false},
+        {"one line in progress",
+         "Accepted",
+         {lineOf("a", 100, "Planned", "Accepted"), lineOf("b", 40)},
+         [](auto &s) { return s.updateItemStatus("a", "In-Progress"); },
+         "In-Progress",
+         140,
+         true},
+        {"every line not declined completed",
+         "In-Progress",
          {lineOf("a", 100, "In-Progress"), lineOf("b", 40, "Planned", "Declined")},
-         [](auto &s) { return s.updateItemStatus("a", "Completed"); }, "Completed", 100, true},
-        {"reopened with an accepted line", "In-Progress",
+         [](auto &s) { return s.updateItemStatus("a", "Completed"); },
+         "Completed",
+         100,
+         true},
+        {"reopened with an accepted line",
+         "In-Progress",
          {lineOf("a", 100, "In-Progress"), lineOf("b", 40, "Planned", "Accepted")},
-         [](auto &s) { return s.updateItemStatus("a", "Planned"); }, "Accepted", 140, true},
-        {"reopened with none accepted", "In-Progress", {lineOf("a", 100, "In-Progress"), lineOf("b", 40)},
-         [](auto &s) { return s.updateItemStatus("a", "Planned"); }, "Proposed", 140, true},
-        {"the last live line of a completed plan deleted", "Completed", {lineOf("a", 100, "Completed")},
-         [](auto &s) { return s.deletePlanItem("a"); }, "Proposed", 0, true},
-        {"declining a completed line changes nothing", "Completed", {lineOf("a", 100, "Completed")},
-         [](auto &s) { return s.updateItemAcceptance("a", "Declined"); }, "Completed", 100, false},
-        {"a fee change", "Proposed", {lineOf("a", 100)}, [](auto &s) { return s.updateItemFee("a", 80.5); },
-         "Proposed", 80.5, true},
-        {"fees are summed unrounded", "Proposed", {lineOf("a", 0.1)},
-         [](auto &s) { return s.savePlanItem(lineOf("b", 0.2)); }, "Proposed", 0.30000000000000004, true},
-        {"completion asked with a planned accepted line", "Accepted", {lineOf("a", 100, "Planned", "Accepted")},
-         [](auto &s) { return s.updatePlanStatus("plan1", "Completed"); }, "Accepted", 100, true},
-        {"acceptance asked with a line in progress", "Proposed", {lineOf("a", 100, "In-Progress")},
-         [](auto &s) { return s.updatePlanStatus("plan1", "Accepted"); }, "In-Progress", 100, true},
+         [](auto &s) { return s.updateItemStatus("a", "Planned"); },
+         "Accepted",
+         140,
+         true},
+        {"reopened with none accepted",
+         "In-Progress",
+         {lineOf("a", 100, "In-Progress"), lineOf("b", 40)},
+         [](auto &s) { return s.updateItemStatus("a", "Planned"); },
+         "Proposed",
+         140,
+         true},
+        {"the last live line of a completed plan deleted",
+         "Completed",
+         {lineOf("a", 100, "Completed")},
+         [](auto &s) { return s.deletePlanItem("a"); },
+         "Proposed",
+         0,
+         true},
+        {"declining a completed line changes nothing",
+         "Completed",
+         {lineOf("a", 100, "Completed")},
+         [](auto &s) { return s.updateItemAcceptance("a", "Declined"); },
+         "Completed",
+         100,
+         false},
+        {"a fee change",
+         "Proposed",
+         {lineOf("a", 100)},
+         [](auto &s) { return s.updateItemFee("a", 80.5); },
+         "Proposed",
+         80.5,
+         true},
+        {"fees are summed unrounded",
+         "Proposed",
+         {lineOf("a", 0.1)},
+         [](auto &s) { return s.savePlanItem(lineOf("b", 0.2)); },
+         "Proposed",
+         0.30000000000000004,
+         true},
+        {"completion asked with a planned accepted line",
+         "Accepted",
+         {lineOf("a", 100, "Planned", "Accepted")},
+         [](auto &s) { return s.updatePlanStatus("plan1", "Completed"); },
+         "Accepted",
+         100,
+         true},
+        {"acceptance asked with a line in progress",
+         "Proposed",
+         {lineOf("a", 100, "In-Progress")},
+         [](auto &s) { return s.updatePlanStatus("plan1", "Accepted"); },
+         "In-Progress",
+         100,
+         true},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -121,8 +181,8 @@ TEST(OfflineTreatmentPlanRepository, SettlementAfterLineChanges)
         for (const auto &line : c.lines)
             test::run(w.plans->savePlanItem(line));
         // The lines were saved as they are; the plan starts from the stated status.
-        test::run(w.db->execute(QStringLiteral("UPDATE treatment_plans SET status = ?"), {QString::fromLatin1(c.planStatus)},
-                                {QStringLiteral("treatment_plans")}));
+        test::run(w.db->execute(QStringLiteral("UPDATE treatment_plans SET status = ?"),
+                                {QString::fromLatin1(c.planStatus)}, {QStringLiteral("treatment_plans")}));
         const int before = w.queuedPlans().size();
         test::run(c.op(*w.plans));
         const auto row = w.plan("plan1");
@@ -143,13 +203,18 @@ TEST(OfflineTreatmentPlanRepository, PayloadsAreTheWholeRowsInColumnOrder)
     general.sequenceOrder = 2;
     test::run(w.plans->savePlanItem(general));
 
-    EXPECT_EQ(w.queuedPlans(),
-              (QStringList{
-                  QStringLiteral(R"({"id":"plan1","patient_id":"p1","plan_date":"2026-01-01T00:00:00.000Z","status":"Proposed","total_estimate":0.0,"notes":"upper right first","created_at":"2026-01-01T00:00:00.000Z","created_by":"u1","clinic_id":"c1","deleted":false})"),
-                  QStringLiteral(R"({"id":"plan1","patient_id":"p1","plan_date":"2026-01-01T00:00:00.000Z","status":"Proposed","total_estimate":120.0,"notes":"upper right first","created_at":"2026-01-01T00:00:00.000Z","created_by":"u1","clinic_id":"c1","deleted":false})"),
-              }));
-    EXPECT_EQ(w.queuedItems(),
-              QStringList{QStringLiteral(R"({"id":"a","plan_id":"plan1","tooth_number":null,"procedure_code":"D2391","description":"Composite","fee":120.0,"status":"Planned","sequence_order":2,"acceptance":"Undecided","visit_number":1,"clinic_id":"c1","deleted":false})")});
+    EXPECT_EQ(
+        w.queuedPlans(),
+        (QStringList{
+            QStringLiteral(
+                R"({"id":"plan1","patient_id":"p1","plan_date":"2026-01-01T00:00:00.000Z","status":"Proposed","total_estimate":0.0,"notes":"upper right first","created_at":"2026-01-01T00:00:00.000Z","created_by":"u1","clinic_id":"c1","deleted":false})"),
+            QStringLiteral(
+                R"({"id":"plan1","patient_id":"p1","plan_date":"2026-01-01T00:00:00.000Z","status":"Proposed","total_estimate":120.0,"notes":"upper right first","created_at":"2026-01-01T00:00:00.000Z","created_by":"u1","clinic_id":"c1","deleted":false})"),
+        }));
+    EXPECT_EQ(
+        w.queuedItems(),
+        QStringList{QStringLiteral(
+            R"({"id":"a","plan_id":"plan1","tooth_number":null,"procedure_code":"D2391","description":"Composite","fee":120.0,"status":"Planned","sequence_order":2,"acceptance":"Undecided","visit_number":1,"clinic_id":"c1","deleted":false})")});
 
     // The clinic export form of the same rows.
     const auto keysOf = [](const db::TableRow &row) { return json::parse(row.toJsonText())->toObject().keys(); };
@@ -196,8 +261,9 @@ TEST(OfflineTreatmentPlanRepository, TheGateRefusesBeforeAnyChange)
         MemberFacts facts;
         const char *refusal;
     };
-    for (const Member &m : {Member{"without the chart right", test::memberOf(UserRole::receptionist), "ChartWriteRefused: noPermission"},
-                            Member{"narrowed to doc-a", test::linkedAssistant(), "DoctorScopeRefused: outside the doctor scope"}}) {
+    for (const Member &m :
+         {Member{"without the chart right", test::memberOf(UserRole::receptionist), "ChartWriteRefused: noPermission"},
+          Member{"narrowed to doc-a", test::linkedAssistant(), "DoctorScopeRefused: outside the doctor scope"}}) {
         w.signInAs(m.facts);
         for (const auto &[name, write] : writes) {
             SCOPED_TRACE(std::string(m.who) + " / " + name);
@@ -211,7 +277,8 @@ TEST(OfflineTreatmentPlanRepository, TheGateRefusesBeforeAnyChange)
         EXPECT_EQ(w.everything(), before) << m.who;
     }
     // The narrowed member may still write the plans of the patients in scope.
-    EXPECT_EQ(outcome(w.plans->updateItemStatus(QStringLiteral("in-1"), QStringLiteral("In-Progress"))), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(w.plans->updateItemStatus(QStringLiteral("in-1"), QStringLiteral("In-Progress"))),
+              QStringLiteral("ok"));
     EXPECT_EQ(w.plan(QStringLiteral("in"))->text(QStringLiteral("status")), QStringLiteral("In-Progress"));
 }
 
@@ -229,8 +296,9 @@ TEST(OfflineTreatmentPlanRepository, CascadeCreatorAndUnknownIds)
     test::run(w.plans->deletePlan(QStringLiteral("plan1")));
     QStringList queued;
     QSet<QString> times;
-    for (const auto &row : test::run(w.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'treatment_plan%'"), {},
-                                                  QStringLiteral("id")))) {
+    for (const auto &row :
+         test::run(w.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table LIKE 'treatment_plan%'"), {},
+                                QStringLiteral("id")))) {
         const auto p = json::parse(db::OutboxEntry::fromRow(row).payload.value_or(QString()))->toObject();
         queued << p.value(QStringLiteral("id")).toString() + (p.value(QStringLiteral("deleted")).toBool() ? "+" : "-");
         times << p.value(QStringLiteral("updated_at")).toString();
@@ -258,9 +326,11 @@ TEST(OfflineTreatmentPlanRepository, CascadeCreatorAndUnknownIds)
 
     // Unknown ids: nothing written, nothing queued, nothing raised.
     const QStringList before = w.everything();
-    EXPECT_EQ(outcome(w.plans->updateItemStatus(QStringLiteral("nope"), QStringLiteral("Completed"))), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(w.plans->updateItemStatus(QStringLiteral("nope"), QStringLiteral("Completed"))),
+              QStringLiteral("ok"));
     EXPECT_EQ(outcome(w.plans->updateItemFee(QStringLiteral("nope"), 1)), QStringLiteral("ok"));
-    EXPECT_EQ(outcome(w.plans->updatePlanStatus(QStringLiteral("nope"), QStringLiteral("Accepted"))), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(w.plans->updatePlanStatus(QStringLiteral("nope"), QStringLiteral("Accepted"))),
+              QStringLiteral("ok"));
     EXPECT_EQ(outcome(w.plans->deletePlanItem(QStringLiteral("nope"))), QStringLiteral("ok"));
     EXPECT_EQ(w.everything(), before);
 }
@@ -285,8 +355,9 @@ TEST(OfflineTreatmentPlanRepository, StartVisitMovesThePlannedLinesOfThatVisit)
     QStringList statuses;
     for (const auto &line : lines)
         statuses << line.id + QLatin1Char('=') + w.item(line.id)->text(QStringLiteral("status"));
-    EXPECT_EQ(statuses, (QStringList{"v1=Planned", "v2-a=In-Progress", "v2-b=In-Progress", "v2-declined=Planned",
-                                     "v2-done=Completed", "v2-deleted=Planned"}));
+    EXPECT_EQ(statuses,
+              (QStringList{"v1=Planned", "v2-a=In-Progress", "v2-b=In-Progress", "v2-declined=Planned",
+                           "v2-done=Completed", "v2-deleted=Planned"}));
     EXPECT_EQ(w.plan(QStringLiteral("plan1"))->text(QStringLiteral("status")), QStringLiteral("In-Progress"));
 }
 

@@ -29,8 +29,8 @@ struct PatientRecordWorld : PatientStoreWorld {
     std::vector<json::Object> queued(const QString &table)
     {
         std::vector<json::Object> out;
-        for (const auto &row : run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ?"), {table},
-                                              QStringLiteral("id"))))
+        for (const auto &row :
+             run(db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ?"), {table}, QStringLiteral("id"))))
             out.push_back(json::parse(db::OutboxEntry::fromRow(row).payload.value_or(QString()))->toObject());
         return out;
     }
@@ -42,7 +42,8 @@ struct PatientRecordWorld : PatientStoreWorld {
     // The outbox entries of the table pushed (gone), so nothing is pending for them.
     void forgetQueued(const QString &table)
     {
-        exec(QStringLiteral("DELETE FROM outbox_entries WHERE remote_table = ?"), {table}, QStringLiteral("outbox_entries"));
+        exec(QStringLiteral("DELETE FROM outbox_entries WHERE remote_table = ?"), {table},
+             QStringLiteral("outbox_entries"));
     }
 };
 

@@ -23,8 +23,8 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAgainstABareLikeQuery)
             auto inserting = tx.execute(
                 QStringLiteral("INSERT INTO patients (id, first_name, last_name, phone_number, clinic_id, created_at, "
                                "updated_at) VALUES (?, ?, ?, ?, 'c1', 1, 1)"),
-                {QStringLiteral("p%1").arg(i), QStringLiteral("علی%1").arg(i % 977), QStringLiteral("رضایی%1").arg(i % 613),
-                 QStringLiteral("0912%1").arg(i, 7, 10, QLatin1Char('0'))},
+                {QStringLiteral("p%1").arg(i), QStringLiteral("علی%1").arg(i % 977),
+                 QStringLiteral("رضایی%1").arg(i % 613), QStringLiteral("0912%1").arg(i, 7, 10, QLatin1Char('0'))},
                 {});
             co_await std::move(inserting);
         }
@@ -36,12 +36,13 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAgainstABareLikeQuery)
     timer.start();
     int bareHits = 0;
     for (int r = 0; r < kRounds; ++r)
-        bareHits = test::run(w.db->query(QStringLiteral("SELECT * FROM patients WHERE deleted = 0 AND (first_name LIKE ? "
-                                                        "OR last_name LIKE ? OR phone_number LIKE ?)"),
-                                         {QStringLiteral("%") + query + QStringLiteral("%"),
-                                          QStringLiteral("%") + query + QStringLiteral("%"),
-                                          QStringLiteral("%") + query + QStringLiteral("%")}))
-                       .size();
+        bareHits =
+            test::run(w.db->query(QStringLiteral("SELECT * FROM patients WHERE deleted = 0 AND (first_name LIKE ? "
+                                                 "OR last_name LIKE ? OR phone_number LIKE ?)"),
+                                  {QStringLiteral("%") + query + QStringLiteral("%"),
+                                   QStringLiteral("%") + query + QStringLiteral("%"),
+                                   QStringLiteral("%") + query + QStringLiteral("%")}))
+                .size();
     const double bare = double(timer.nsecsElapsed()) / 1e6 / kRounds;
 
     double uncached = 0;

@@ -47,9 +47,10 @@ struct PatientStoreWorld : StoreWorld {
     }
     void seedFamily(const QString &id, const std::optional<QString> &head, bool deleted = false)
     {
-        run(db->execute(QStringLiteral("INSERT INTO families (id, head_of_household_patient_id, created_at, "
-                                       "clinic_id, updated_at, deleted) VALUES (?, ?, 1767225600, 'c1', 1767225600, ?)"),
-                        {id, head ? QVariant(*head) : QVariant(), deleted ? 1 : 0}, {QStringLiteral("families")}));
+        run(db->execute(
+            QStringLiteral("INSERT INTO families (id, head_of_household_patient_id, created_at, "
+                           "clinic_id, updated_at, deleted) VALUES (?, ?, 1767225600, 'c1', 1767225600, ?)"),
+            {id, head ? QVariant(*head) : QVariant(), deleted ? 1 : 0}, {QStringLiteral("families")}));
     }
     std::optional<QString> headOf(const QString &familyId)
     {

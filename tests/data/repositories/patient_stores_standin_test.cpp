@@ -85,7 +85,8 @@ TEST(PatientStoresOnTheStandin, AnEditWithoutAFamilyChangeKeepsTheFamilySetOnThe
     Device a(w, QStringLiteral("owner"), QStringLiteral("a.db"));
     Device b(w, QStringLiteral("dentist"), QStringLiteral("b.db"));
 
-    test::run(a.patients->savePatient(patientNamed(QStringLiteral("p1"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
+    test::run(
+        a.patients->savePatient(patientNamed(QStringLiteral("p1"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
     a.sync();
     b.sync();
     test::run(b.families->saveFamily(familyWithId(QStringLiteral("f1"))));
@@ -97,7 +98,8 @@ TEST(PatientStoresOnTheStandin, AnEditWithoutAFamilyChangeKeepsTheFamilySetOnThe
     // a has not heard of the family and renames the patient
     Patient renamed = patientNamed(QStringLiteral("p1"), QStringLiteral("Sarah"), QStringLiteral("Rahimi"));
     test::run(a.patients->savePatient(renamed));
-    const auto entries = test::run(a.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'patients'"), {}));
+    const auto entries =
+        test::run(a.db->select(db::outboxEntriesTable(), QStringLiteral("remote_table = 'patients'"), {}));
     ASSERT_EQ(entries.size(), 1u);
     const auto payload = json::parse(entries[0].text(QStringLiteral("payload")));
     ASSERT_TRUE(payload && payload->isObject());
@@ -144,15 +146,18 @@ TEST(PatientStoresOnTheStandin, AFamilyMoveReachesTheOtherDeviceThroughTheFeed)
 
     test::run(a.families->saveFamily(familyWithId(QStringLiteral("f1"))));
     test::run(a.families->saveFamily(familyWithId(QStringLiteral("f2"))));
-    test::run(a.patients->savePatient(patientNamed(QStringLiteral("p1"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
+    test::run(
+        a.patients->savePatient(patientNamed(QStringLiteral("p1"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
     ASSERT_TRUE(test::run(a.patients->setFamily(QStringLiteral("p1"), QStringLiteral("f1"), std::nullopt)));
     a.sync();
 
     test::run(b.engine->start());
-    ASSERT_TRUE(test::waitUntil([&] {
-        const SyncSnapshot s = b.engine->status().value();
-        return s.live && s.lastSyncedAt && s.phase == SyncPhase::idle;
-    }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const SyncSnapshot s = b.engine->status().value();
+            return s.live && s.lastSyncedAt && s.phase == SyncPhase::idle;
+        },
+        10000));
     ASSERT_EQ(b.familyOf(QStringLiteral("p1")), QStringLiteral("f1"));
     const auto syncedAt = b.engine->status().value().lastSyncedAt;
 
@@ -168,11 +173,13 @@ TEST(PatientStoresOnTheStandin, APulledRowWithANumericFirstNameIsLoggedAndSkippe
 {
     test::SyncWorld w;
     Device a(w, QStringLiteral("owner"), QStringLiteral("a.db"));
-    test::run(a.patients->savePatient(patientNamed(QStringLiteral("p-num"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
+    test::run(a.patients->savePatient(
+        patientNamed(QStringLiteral("p-num"), QStringLiteral("Sara"), QStringLiteral("Rahimi"))));
     a.sync();
 
     // another client writes a number where the name goes
-    const QJsonObject bad{{QStringLiteral("id"), QStringLiteral("p-num")}, {QStringLiteral("first_name"), 7},
+    const QJsonObject bad{{QStringLiteral("id"), QStringLiteral("p-num")},
+                          {QStringLiteral("first_name"), 7},
                           {QStringLiteral("clinic_id"), w.clinicId}};
     test::run(w.client->from(QStringLiteral("patients")).upsert(QJsonDocument(bad).toJson(QJsonDocument::Compact)));
     a.sync();
@@ -195,8 +202,10 @@ TEST(PatientStoresOnTheStandin, ANewPatientOrFamilyWithoutItsRequiredColumnsIsRe
             return e.code() + QLatin1Char(' ') + e.message();
         }
     };
-    const QJsonObject whole{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("first_name"), QStringLiteral("Sara")},
-                            {QStringLiteral("last_name"), QStringLiteral("Rahimi")}, {QStringLiteral("clinic_id"), w.clinicId},
+    const QJsonObject whole{{QStringLiteral("id"), QStringLiteral("p1")},
+                            {QStringLiteral("first_name"), QStringLiteral("Sara")},
+                            {QStringLiteral("last_name"), QStringLiteral("Rahimi")},
+                            {QStringLiteral("clinic_id"), w.clinicId},
                             {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000Z")}};
     struct Case {
         const char *name;
@@ -213,16 +222,20 @@ TEST(PatientStoresOnTheStandin, ANewPatientOrFamilyWithoutItsRequiredColumnsIsRe
     const std::vector<Case> cases{
         {"a whole new patient", QStringLiteral("patients"), whole, QStringLiteral("stored")},
         {"a new patient without a last name", QStringLiteral("patients"), noLast,
-         QStringLiteral("23502 null value in column \"last_name\" of relation \"patients\" violates not-null constraint")},
+         QStringLiteral(
+             "23502 null value in column \"last_name\" of relation \"patients\" violates not-null constraint")},
         {"a new patient with a null first name", QStringLiteral("patients"), nullFirst,
-         QStringLiteral("23502 null value in column \"first_name\" of relation \"patients\" violates not-null constraint")},
+         QStringLiteral(
+             "23502 null value in column \"first_name\" of relation \"patients\" violates not-null constraint")},
         {"a merge into the stored patient", QStringLiteral("patients"),
-         QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")}, {QStringLiteral("clinic_id"), w.clinicId},
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("p1")},
+                     {QStringLiteral("clinic_id"), w.clinicId},
                      {QStringLiteral("deleted"), true}},
          QStringLiteral("stored")},
         {"a new family without created_at", QStringLiteral("families"),
          QJsonObject{{QStringLiteral("id"), QStringLiteral("f1")}, {QStringLiteral("clinic_id"), w.clinicId}},
-         QStringLiteral("23502 null value in column \"created_at\" of relation \"families\" violates not-null constraint")},
+         QStringLiteral(
+             "23502 null value in column \"created_at\" of relation \"families\" violates not-null constraint")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(upsert(c.table, c.row), c.expected) << c.name;
@@ -257,11 +270,15 @@ TEST(PatientStoresOnTheStandin, ALabSeatHoldsNamesOnlyUntilTheOwnerChangesTheMem
                                            .select()
                                            .eq(QStringLiteral("user_id"), lab.session.userId.value_or(QString()))
                                            .get())
-                                 .first().toObject().value(QStringLiteral("id")).toString();
+                                 .first()
+                                 .toObject()
+                                 .value(QStringLiteral("id"))
+                                 .toString();
     ASSERT_FALSE(memberId.isEmpty());
-    test::run(w.client->invoke(QStringLiteral("manage-member"),
-                               jsonBodyOf(QStringLiteral("action"), QStringLiteral("set_role"), QStringLiteral("member_id"),
-                                          memberId, QStringLiteral("role"), QStringLiteral("dentist"))));
+    test::run(
+        w.client->invoke(QStringLiteral("manage-member"),
+                         jsonBodyOf(QStringLiteral("action"), QStringLiteral("set_role"), QStringLiteral("member_id"),
+                                    memberId, QStringLiteral("role"), QStringLiteral("dentist"))));
     lab.session.role = UserRole::dentist; // the membership row the session adopts
     test::run(lab.patients->settleForSeat(false));
     lab.sync();

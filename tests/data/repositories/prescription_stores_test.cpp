@@ -17,7 +17,7 @@ struct RxWorld : test::StoreWorld {
     std::shared_ptr<OfflinePrescriptionRepository> rx = OfflinePrescriptionRepository::create(db, *engine);
     std::shared_ptr<OfflineRxTemplateRepository> templates = OfflineRxTemplateRepository::create(db, *engine);
 
-    explicit RxWorld(const QString &file = QStringLiteral("rx.db")) : test::StoreWorld(file) {}
+    explicit RxWorld(const QString &file = QStringLiteral("rx.db")) : test::StoreWorld(file) { }
 
     std::optional<db::TableRow> rxRow(const QString &id)
     {
@@ -78,11 +78,14 @@ TEST(OfflinePrescriptionRepository, QueuesTheRowWithoutItsAuthorAndWithUploadedI
     local.imagesJson = QStringLiteral(R"([{"path":"/data/rx/c.png","caption":"x"}])");
     test::run(w.rx->savePrescription(local));
 
-    EXPECT_EQ(w.payloads(QStringLiteral("prescriptions")),
-              (QStringList{
-                  QStringLiteral(R"({"id":"rx1","patient_id":"p1","date":"2026-01-01T00:00:00.000Z","medications_json":"[{\"name\":\"Amoxicillin\",\"dosage\":\"500mg\",\"frequency\":\"tid\",\"duration\":\"7d\"}]","notes":"with food","doctor_name":"Dr. Sara","images_json":"[{\"url\":\"https://files.example/a.png\",\"caption\":\"front\"}]","status":"signed","signed_at":"2026-01-01T01:00:00.000Z","clinic_id":"c1","deleted":false})"),
-                  QStringLiteral(R"({"id":"rx2","patient_id":"p1","date":"2026-01-01T00:00:00.000Z","medications_json":"[{\"name\":\"Amoxicillin\",\"dosage\":\"500mg\",\"frequency\":\"tid\",\"duration\":\"7d\"}]","notes":null,"doctor_name":"Dr. Sara","images_json":"[]","status":"draft","signed_at":null,"clinic_id":"c1","deleted":false})"),
-              }));
+    EXPECT_EQ(
+        w.payloads(QStringLiteral("prescriptions")),
+        (QStringList{
+            QStringLiteral(
+                R"({"id":"rx1","patient_id":"p1","date":"2026-01-01T00:00:00.000Z","medications_json":"[{\"name\":\"Amoxicillin\",\"dosage\":\"500mg\",\"frequency\":\"tid\",\"duration\":\"7d\"}]","notes":"with food","doctor_name":"Dr. Sara","images_json":"[{\"url\":\"https://files.example/a.png\",\"caption\":\"front\"}]","status":"signed","signed_at":"2026-01-01T01:00:00.000Z","clinic_id":"c1","deleted":false})"),
+            QStringLiteral(
+                R"({"id":"rx2","patient_id":"p1","date":"2026-01-01T00:00:00.000Z","medications_json":"[{\"name\":\"Amoxicillin\",\"dosage\":\"500mg\",\"frequency\":\"tid\",\"duration\":\"7d\"}]","notes":null,"doctor_name":"Dr. Sara","images_json":"[]","status":"draft","signed_at":null,"clinic_id":"c1","deleted":false})"),
+        }));
     // The device keeps what it was given: the author, both images with their paths.
     const auto row = w.rxRow(QStringLiteral("rx1"));
     ASSERT_TRUE(row);
@@ -125,8 +128,10 @@ TEST(OfflinePrescriptionRepository, StatusAuthorDeleteAndRevive)
     test::run(w.rx->deletePrescription(QStringLiteral("missing")));
     const QStringList after = w.payloads(QStringLiteral("prescriptions"));
     ASSERT_EQ(after.size(), before + 1);
-    EXPECT_TRUE(after.last().startsWith(QStringLiteral(R"({"id":"rx2","patient_id":"p1")"))) << after.last().toStdString();
-    EXPECT_TRUE(after.last().endsWith(QStringLiteral(R"("status":"signed","signed_at":null,"clinic_id":"c1","deleted":true})")))
+    EXPECT_TRUE(after.last().startsWith(QStringLiteral(R"({"id":"rx2","patient_id":"p1")")))
+        << after.last().toStdString();
+    EXPECT_TRUE(
+        after.last().endsWith(QStringLiteral(R"("status":"signed","signed_at":null,"clinic_id":"c1","deleted":true})")))
         << after.last().toStdString();
     EXPECT_FALSE(ids(test::run(w.rx->getPrescriptionsForPatient(QStringLiteral("p1")))).contains(QStringLiteral("rx2")));
 
@@ -159,7 +164,10 @@ TEST(OfflinePrescriptionRepository, PulledRowsKeepThisDevicesImagesAndAuthor)
     const QString t = QStringLiteral("2026-02-01T10:00:00Z");
     // A local row: its author, one image uploaded with its copy here, one not uploaded yet.
     test::run(w.rx->applyRemote(QJsonObject{
-        {"id", "rx1"}, {"patient_id", "p1"}, {"updated_at", "2026-01-01T00:00:00Z"}, {"created_by", "u1"},
+        {"id", "rx1"},
+        {"patient_id", "p1"},
+        {"updated_at", "2026-01-01T00:00:00Z"},
+        {"created_by", "u1"},
         {"images_json",
          R"([{"url":"https://f/a.png","path":"/mine/a.png","caption":"a"},{"path":"/mine/new.png","caption":"n"}])"}}));
 
@@ -175,15 +183,19 @@ TEST(OfflinePrescriptionRepository, PulledRowsKeepThisDevicesImagesAndAuthor)
          R"([{"url":"https://f/a.png","path":"/mine/a.png","caption":"a"},{"path":"/mine/new.png","caption":"n"}])",
          "u1"},
         {"another device's new image comes as pulled",
-         {{"id", "rx1"}, {"updated_at", t},
+         {{"id", "rx1"},
+          {"updated_at", t},
           {"images_json", R"([{"url":"https://f/a.png","caption":"a"},{"url":"https://f/b.png"}])"}},
          R"([{"url":"https://f/a.png","path":"/mine/a.png","caption":"a"},{"url":"https://f/b.png"},{"path":"/mine/new.png","caption":"n"}])",
          "u1"},
-        {"a row without images keeps only what never left the device", {{"id", "rx1"}, {"updated_at", t}},
-         R"([{"path":"/mine/new.png","caption":"n"}])", "u1"},
+        {"a row without images keeps only what never left the device",
+         {{"id", "rx1"}, {"updated_at", t}},
+         R"([{"path":"/mine/new.png","caption":"n"}])",
+         "u1"},
         {"a named author replaces ours, a null one clears it",
          {{"id", "rx1"}, {"updated_at", t}, {"created_by", QJsonValue::Null}},
-         R"([{"path":"/mine/new.png","caption":"n"}])", "<null>"},
+         R"([{"path":"/mine/new.png","caption":"n"}])",
+         "<null>"},
     };
     for (const auto &c : cases) {
         test::run(w.rx->applyRemote(c.row));
@@ -197,21 +209,23 @@ TEST(OfflinePrescriptionRepository, PulledRowsKeepThisDevicesImagesAndAuthor)
 
     // Over a row without images the pulled list is kept as pulled; unreadable image JSON is no images.
     test::run(w.rx->applyRemote(QJsonObject{{"id", "rx2"}, {"images_json", R"([{"url":"https://f/z.png"}])"}}));
-    EXPECT_EQ(w.rxRow(QStringLiteral("rx2"))->text(QStringLiteral("images_json")), QStringLiteral(R"([{"url":"https://f/z.png"}])"));
+    EXPECT_EQ(w.rxRow(QStringLiteral("rx2"))->text(QStringLiteral("images_json")),
+              QStringLiteral(R"([{"url":"https://f/z.png"}])"));
     test::run(w.rx->applyRemote(QJsonObject{{"id", "rx3"}, {"images_json", "not json"}}));
     EXPECT_EQ(w.rxRow(QStringLiteral("rx3"))->text(QStringLiteral("images_json")), QStringLiteral("[]"));
 
     // Status: legacy rows without one are signed; others are normalised.
-    for (const auto &[given, stored] : std::vector<std::pair<QJsonValue, QString>>{
-             {QJsonValue(), QStringLiteral("signed")},
-             {QJsonValue(QStringLiteral(" SIGNED")), QStringLiteral("signed")},
-             {QJsonValue(QString()), QStringLiteral("draft")},
-             {QJsonValue(QStringLiteral("Draft")), QStringLiteral("draft")}}) {
+    for (const auto &[given, stored] :
+         std::vector<std::pair<QJsonValue, QString>>{{QJsonValue(), QStringLiteral("signed")},
+                                                     {QJsonValue(QStringLiteral(" SIGNED")), QStringLiteral("signed")},
+                                                     {QJsonValue(QString()), QStringLiteral("draft")},
+                                                     {QJsonValue(QStringLiteral("Draft")), QStringLiteral("draft")}}) {
         QJsonObject row{{"id", "rx4"}};
         if (!given.isUndefined())
             row.insert(QStringLiteral("status"), given);
         test::run(w.rx->applyRemote(row));
-        EXPECT_EQ(w.rxRow(QStringLiteral("rx4"))->text(QStringLiteral("status")), stored) << given.toString().toStdString();
+        EXPECT_EQ(w.rxRow(QStringLiteral("rx4"))->text(QStringLiteral("status")), stored)
+            << given.toString().toStdString();
     }
 }
 
@@ -255,17 +269,21 @@ TEST(OfflineRxTemplateRepository, ListsByteOrderAndQueuesAllEightColumns)
     QStringList names;
     for (const auto &t : test::run(w.templates->getTemplates()))
         names << t.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Mouthwash"), QStringLiteral("Pain"), QStringLiteral("Zinc"),
-                                  QStringLiteral("antibiotic"), QStringLiteral("درد")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Mouthwash"), QStringLiteral("Pain"), QStringLiteral("Zinc"),
+                           QStringLiteral("antibiotic"), QStringLiteral("درد")}));
 
     // A re-save of a stored id writes the creation time it carries, in place.
     RxTemplate again = rxTemplate(QStringLiteral("t3"), QStringLiteral("Pain relief"));
     again.createdAt = kDay.addDays(3);
     test::run(w.templates->saveTemplate(again));
     const QStringList queued = w.payloads(QStringLiteral("rx_templates"));
-    EXPECT_EQ(queued.last(),
-              QStringLiteral(R"({"id":"t3","name":"Pain relief","medications_json":"[{\"name\":\"Ibuprofen\",\"dosage\":\"400mg\",\"frequency\":\"q6h\",\"duration\":\"3d\"}]","notes":"after meals","created_at":"2026-01-04T00:00:00.000Z","clinic_id":"c1","deleted":false})"));
-    EXPECT_TRUE(queued.contains(QStringLiteral(R"({"id":"t5","name":"Amoxi","medications_json":"[{\"name\":\"Ibuprofen\",\"dosage\":\"400mg\",\"frequency\":\"q6h\",\"duration\":\"3d\"}]","notes":"after meals","created_at":"2026-01-01T00:00:00.000Z","clinic_id":"c1","deleted":true})")));
+    EXPECT_EQ(
+        queued.last(),
+        QStringLiteral(
+            R"({"id":"t3","name":"Pain relief","medications_json":"[{\"name\":\"Ibuprofen\",\"dosage\":\"400mg\",\"frequency\":\"q6h\",\"duration\":\"3d\"}]","notes":"after meals","created_at":"2026-01-04T00:00:00.000Z","clinic_id":"c1","deleted":false})"));
+    EXPECT_TRUE(queued.contains(QStringLiteral(
+        R"({"id":"t5","name":"Amoxi","medications_json":"[{\"name\":\"Ibuprofen\",\"dosage\":\"400mg\",\"frequency\":\"q6h\",\"duration\":\"3d\"}]","notes":"after meals","created_at":"2026-01-01T00:00:00.000Z","clinic_id":"c1","deleted":true})")));
     EXPECT_EQ(queued.size(), 7);
     EXPECT_EQ(w.templateRow(QStringLiteral("t3"))->dateTime(QStringLiteral("created_at")), kDay.addDays(3));
 }

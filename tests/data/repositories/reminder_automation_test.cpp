@@ -358,7 +358,9 @@ TEST(ReminderAutomation, WorkingDayShiftKeepsTheWallClockAcrossADaylightSavingCh
     EXPECT_EQ(ReminderAutomation::onAWorkingDay(monday, {}), monday);
     EXPECT_EQ(ReminderAutomation::onAWorkingDay(monday, [](int) { return false; }), monday); // none in a week
     // the visit's own day counts as worked
-    EXPECT_EQ(ReminderAutomation::onAWorkingDay(monday, [](int) { return false; }, monday.addSecs(3600)), monday);
+    EXPECT_EQ(ReminderAutomation::onAWorkingDay(
+                  monday, [](int) { return false; }, monday.addSecs(3600)),
+              monday);
     // the coverage day: 30 calendar days back at the hour, rolling over the month
     EXPECT_EQ(ReminderAutomation::coverageReminderDue(QDateTime(QDate(2027, 4, 27), QTime(15, 0)), 8, 30),
               QDateTime(QDate(2027, 3, 28), QTime(8, 0)));
@@ -447,9 +449,9 @@ TEST(ReminderAutomation, ACoverageExpiringSoonIsRemindedInFiveMinutesAndKeptByAR
 
 TEST(ReminderAutomation, TheEmailTemplateHoldsItsKeysInOrderAndOnlyWhenGiven)
 {
-    const json::Object full = reminderEmailTemplate(ReminderType::appointment, QStringLiteral("  See you soon "),
-                                                    QStringLiteral(" Sara "),
-                                                    QDateTime(QDate(2027, 1, 9), QTime(6, 30), Qt::UTC));
+    const json::Object full =
+        reminderEmailTemplate(ReminderType::appointment, QStringLiteral("  See you soon "), QStringLiteral(" Sara "),
+                              QDateTime(QDate(2027, 1, 9), QTime(6, 30), Qt::UTC));
     EXPECT_EQ(full.keys(), (QStringList{"kind", "message", "patientName", "startTime"}));
     EXPECT_EQ(full[QStringLiteral("kind")].toString(), QStringLiteral("appointment"));
     EXPECT_EQ(full[QStringLiteral("message")].toString(), QStringLiteral("See you soon"));

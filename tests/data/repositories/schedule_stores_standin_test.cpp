@@ -138,12 +138,16 @@ TEST(ScheduleStoresOnTheStandin, ACheckInReachesTheOtherDeviceThroughTheFeed)
     visit.createdAt = QDateTime::currentDateTime();
     test::run(t.a->appointments->saveAppointment(visit));
     t.a->sync();
-    ASSERT_TRUE(test::waitUntil([&] { return t.b->row(db::appointmentsTable(), QStringLiteral("ap1")).has_value(); }, 10000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return t.b->row(db::appointmentsTable(), QStringLiteral("ap1")).has_value(); }, 10000));
 
     test::run(t.a->appointments->setVisitStatus(QStringLiteral("ap1"), QStringLiteral("checked in")));
     t.a->sync();
     ASSERT_TRUE(test::waitUntil(
-        [&] { return textOf(t.b->row(db::appointmentsTable(), QStringLiteral("ap1")), "visit_status") == QStringLiteral("arrived"); },
+        [&] {
+            return textOf(t.b->row(db::appointmentsTable(), QStringLiteral("ap1")), "visit_status")
+                == QStringLiteral("arrived");
+        },
         10000));
     const auto mine = t.a->row(db::appointmentsTable(), QStringLiteral("ap1"));
     const auto theirs = t.b->row(db::appointmentsTable(), QStringLiteral("ap1"));
@@ -170,8 +174,8 @@ TEST(ScheduleStoresOnTheStandin, AReminderMovedOnOneDeviceReArmsTheOthersAlarm)
     t.a->sync();
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            return t.b->facility->scheduled.contains(alarm) &&
-                   t.b->facility->scheduled.value(alarm).at->toSecsSinceEpoch() == moved.dueDate.toSecsSinceEpoch();
+            return t.b->facility->scheduled.contains(alarm)
+                && t.b->facility->scheduled.value(alarm).at->toSecsSinceEpoch() == moved.dueDate.toSecsSinceEpoch();
         },
         10000));
     EXPECT_EQ(t.b->facility->cancelled, QList<int>{alarm});
@@ -183,8 +187,8 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
     TwoDevices t;
     // the patient the e-mail goes to, as the patient store would have pushed it
     test::run(t.w.client->from(QStringLiteral("patients"))
-                  .upsert(jsonBodyOf("id", "pt1", "clinic_id", t.w.clinicId, "first_name", "Sara", "last_name", "Karimi",
-                                     "email", "sara@example.com", "created_at", "2026-01-01T00:00:00.000Z",
+                  .upsert(jsonBodyOf("id", "pt1", "clinic_id", t.w.clinicId, "first_name", "Sara", "last_name",
+                                     "Karimi", "email", "sara@example.com", "created_at", "2026-01-01T00:00:00.000Z",
                                      "deleted", false)));
     const QDateTime due = QDateTime::currentDateTime().addDays(3);
     const Reminder r = reminderDue(QStringLiteral("rm2"), due, QStringLiteral("email"));
@@ -195,9 +199,9 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
             return !t.w.serverRows(QStringLiteral("reminders")).isEmpty();
         },
         10000));
-    const auto sent = test::run(t.w.client->invoke(
-        QStringLiteral("send-reminder"), jsonBodyOf("to", "sara@example.com", "reminder_id", "rm2", "subject",
-                                                   "Your check-up", "html", "<p>See you soon</p>")));
+    const auto sent = test::run(t.w.client->invoke(QStringLiteral("send-reminder"),
+                                                   jsonBodyOf("to", "sara@example.com", "reminder_id", "rm2", "subject",
+                                                              "Your check-up", "html", "<p>See you soon</p>")));
     ASSERT_TRUE(sent.data.toObject().value(QStringLiteral("stamped")).toBool());
     for (Device *d : {t.a.get(), t.b.get()})
         ASSERT_TRUE(test::waitUntil(
@@ -218,8 +222,8 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
         ASSERT_TRUE(test::waitUntil(
             [&] {
                 const auto row = d->row(db::remindersTable(), QStringLiteral("rm2"));
-                return row && row->dateTime(QStringLiteral("due_date")).toSecsSinceEpoch() ==
-                                  moved.dueDate.toSecsSinceEpoch();
+                return row
+                    && row->dateTime(QStringLiteral("due_date")).toSecsSinceEpoch() == moved.dueDate.toSecsSinceEpoch();
             },
             10000));
         const auto row = d->row(db::remindersTable(), QStringLiteral("rm2"));

@@ -55,9 +55,9 @@ TEST(StoreWriteBenchmark, DISABLED_WholeRowSaveAgainstBareInserts)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kWrites; ++i)
-        test::run(providers->saveProvider(
-            Provider{QStringLiteral("pr-%1").arg(i), QStringLiteral("Dr. Provider %1").arg(i), QStringLiteral("DDS"),
-                     std::nullopt, true}));
+        test::run(
+            providers->saveProvider(Provider{QStringLiteral("pr-%1").arg(i), QStringLiteral("Dr. Provider %1").arg(i),
+                                             QStringLiteral("DDS"), std::nullopt, true}));
     const double save = double(timer.nsecsElapsed()) / 1e6 / kWrites;
     const QString path = QDir(test::testHome()).filePath(QStringLiteral("bench.db"));
     w.engine.reset();

@@ -73,14 +73,14 @@ struct WriteCase {
     QString before;
     QString after;
     QStringList payloads; // the change's entries without updated_at; %1 is the clinic
-    QString serverKey;    // what the backend holds after the push
+    QString serverKey; // what the backend holds after the push
     QJsonValue serverValue;
 };
 
 QCoro::Task<> saveProvider(Stores &s, const QString &)
 {
-    auto saving = s.providers->saveProvider(
-        Provider{QStringLiteral("pr-cut"), QStringLiteral("Dr. Sara Rahimi"), QStringLiteral("DDS"), 0xFF3366CCu, true});
+    auto saving = s.providers->saveProvider(Provider{QStringLiteral("pr-cut"), QStringLiteral("Dr. Sara Rahimi"),
+                                                     QStringLiteral("DDS"), 0xFF3366CCu, true});
     co_await std::move(saving);
 }
 
@@ -122,8 +122,8 @@ QCoro::Task<> renameClinicAndSlug(Stores &s, const QString &clinic)
 
 QCoro::Task<> linkSignature(Stores &s, const QString &)
 {
-    auto linking = s.consents->saveSignatureUrl(QStringLiteral("cons-cut"),
-                                                QStringLiteral("https://files.example/cons-cut.png"));
+    auto linking =
+        s.consents->saveSignatureUrl(QStringLiteral("cons-cut"), QStringLiteral("https://files.example/cons-cut.png"));
     co_await std::move(linking);
 }
 
@@ -164,9 +164,10 @@ QCoro::Task<> setFamilyHead(Stores &s, const QString &)
 
 void seedPatientAndFamily(db::AppDatabase &db, const QString &clinic)
 {
-    exec(db, QStringLiteral("INSERT INTO patients (id, first_name, last_name, family_id, clinic_id, created_at, "
-                            "updated_at) VALUES ('pat-seed', 'Omid', 'Karimi', 'fam-cut', ?, 1, 1), "
-                            "('pat-del', 'Omid', 'Karimi', NULL, ?, 1, 1)"),
+    exec(db,
+         QStringLiteral("INSERT INTO patients (id, first_name, last_name, family_id, clinic_id, created_at, "
+                        "updated_at) VALUES ('pat-seed', 'Omid', 'Karimi', 'fam-cut', ?, 1, 1), "
+                        "('pat-del', 'Omid', 'Karimi', NULL, ?, 1, 1)"),
          {clinic, clinic}, QStringLiteral("patients"));
     exec(db, QStringLiteral("INSERT INTO families (id, clinic_id, created_at, updated_at) VALUES ('fam-cut', ?, 1, 1)"),
          {clinic}, QStringLiteral("families"));
@@ -175,7 +176,9 @@ void seedPatientAndFamily(db::AppDatabase &db, const QString &clinic)
 const std::vector<WriteCase> &writeCases()
 {
     static const std::vector<WriteCase> cases{
-        {QStringLiteral("provider save"), QStringLiteral("providers"), QStringLiteral("pr-cut"),
+        {QStringLiteral("provider save"),
+         QStringLiteral("providers"),
+         QStringLiteral("pr-cut"),
          {QStringLiteral("providers"), QStringLiteral("audit_log")},
          [](db::AppDatabase &, const QString &) {},
          saveProvider,
@@ -186,7 +189,9 @@ const std::vector<WriteCase> &writeCases()
                          "\"active\":true,\"clinic_id\":\"%1\",\"deleted\":false}")},
          QStringLiteral("name"),
          QJsonValue(QStringLiteral("Dr. Sara Rahimi"))},
-        {QStringLiteral("provider delete"), QStringLiteral("providers"), QStringLiteral("pr-del"),
+        {QStringLiteral("provider delete"),
+         QStringLiteral("providers"),
+         QStringLiteral("pr-del"),
          {QStringLiteral("providers"), QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
              exec(db, QStringLiteral("INSERT INTO providers (id, name, clinic_id, updated_at) VALUES (?, ?, ?, 1)"),
@@ -200,7 +205,9 @@ const std::vector<WriteCase> &writeCases()
                          "\"active\":true,\"clinic_id\":\"%1\",\"deleted\":true}")},
          QStringLiteral("deleted"),
          QJsonValue(true)},
-        {QStringLiteral("deletion request create"), QStringLiteral("account_deletion_requests"), QStringLiteral("adr-new"),
+        {QStringLiteral("deletion request create"),
+         QStringLiteral("account_deletion_requests"),
+         QStringLiteral("adr-new"),
          {QStringLiteral("account_deletion_requests"), QStringLiteral("audit_log")},
          [](db::AppDatabase &, const QString &) {},
          createRequest,
@@ -212,11 +219,14 @@ const std::vector<WriteCase> &writeCases()
                          "Clinic\",\"created_at\":\"2026-03-01T08:00:00.000Z\",\"deleted\":false}")},
          QStringLiteral("status"),
          QJsonValue(QStringLiteral("pending"))},
-        {QStringLiteral("deletion request cancel"), QStringLiteral("account_deletion_requests"), QStringLiteral("adr-open"),
+        {QStringLiteral("deletion request cancel"),
+         QStringLiteral("account_deletion_requests"),
+         QStringLiteral("adr-open"),
          {QStringLiteral("account_deletion_requests"), QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
-             exec(db, QStringLiteral("INSERT INTO account_deletion_requests (id, clinic_id, status, created_at, "
-                                     "updated_at) VALUES (?, ?, 'pending', 1, 1)"),
+             exec(db,
+                  QStringLiteral("INSERT INTO account_deletion_requests (id, clinic_id, status, created_at, "
+                                 "updated_at) VALUES (?, ?, 'pending', 1, 1)"),
                   {QStringLiteral("adr-open"), clinic}, QStringLiteral("account_deletion_requests"));
          },
          cancelRequest,
@@ -226,7 +236,9 @@ const std::vector<WriteCase> &writeCases()
          {QStringLiteral("{\"id\":\"adr-open\",\"clinic_id\":\"%1\",\"status\":\"cancelled\",\"deleted\":false}")},
          QStringLiteral("status"),
          QJsonValue(QStringLiteral("cancelled"))},
-        {QStringLiteral("clinic settings save with a new booking name"), QStringLiteral("clinic_settings"), QString(),
+        {QStringLiteral("clinic settings save with a new booking name"),
+         QStringLiteral("clinic_settings"),
+         QString(),
          {QStringLiteral("clinic_settings"), QStringLiteral("audit_log"), QStringLiteral("clinic_settings"),
           QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
@@ -234,18 +246,22 @@ const std::vector<WriteCase> &writeCases()
                   {clinic}, QStringLiteral("clinic_settings"));
          },
          renameClinicAndSlug,
-         QStringLiteral("SELECT clinic_name || '|' || coalesce(public_booking_slug, '') FROM clinic_settings WHERE id = ?"),
+         QStringLiteral(
+             "SELECT clinic_name || '|' || coalesce(public_booking_slug, '') FROM clinic_settings WHERE id = ?"),
          QStringLiteral("Old|"),
          QStringLiteral("Cut Clinic|cut-clinic"),
          {QStringLiteral("{\"id\":\"%1\",\"clinic_id\":\"%1\",\"clinic_name\":\"Cut Clinic\"}"),
           QStringLiteral("{\"id\":\"%1\",\"clinic_id\":\"%1\",\"public_booking_slug\":\"cut-clinic\"}")},
          QStringLiteral("public_booking_slug"),
          QJsonValue(QStringLiteral("cut-clinic"))},
-        {QStringLiteral("upload link"), QStringLiteral("consents"), QStringLiteral("cons-cut"),
+        {QStringLiteral("upload link"),
+         QStringLiteral("consents"),
+         QStringLiteral("cons-cut"),
          {QStringLiteral("consents"), QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
-             exec(db, QStringLiteral("INSERT INTO consents (id, patient_id, clinic_id, title, body, signature_path, "
-                                     "created_at, updated_at) VALUES (?, 'p1', ?, 'T', 'B', '/sig.png', 1, 1)"),
+             exec(db,
+                  QStringLiteral("INSERT INTO consents (id, patient_id, clinic_id, title, body, signature_path, "
+                                 "created_at, updated_at) VALUES (?, 'p1', ?, 'T', 'B', '/sig.png', 1, 1)"),
                   {QStringLiteral("cons-cut"), clinic}, QStringLiteral("consents"));
          },
          linkSignature,
@@ -258,11 +274,14 @@ const std::vector<WriteCase> &writeCases()
                          "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"clinic_id\":\"%1\",\"deleted\":false}")},
          QStringLiteral("signature_url"),
          QJsonValue(QStringLiteral("https://files.example/cons-cut.png"))},
-        {QStringLiteral("document delete"), QStringLiteral("patient_documents"), QStringLiteral("doc-cut"),
+        {QStringLiteral("document delete"),
+         QStringLiteral("patient_documents"),
+         QStringLiteral("doc-cut"),
          {QStringLiteral("patient_documents"), QStringLiteral("audit_log")},
          [](db::AppDatabase &db, const QString &clinic) {
-             exec(db, QStringLiteral("INSERT INTO patient_documents (id, patient_id, clinic_id, created_at, "
-                                     "updated_at) VALUES (?, 'p1', ?, 1, 1)"),
+             exec(db,
+                  QStringLiteral("INSERT INTO patient_documents (id, patient_id, clinic_id, created_at, "
+                                 "updated_at) VALUES (?, 'p1', ?, 1, 1)"),
                   {QStringLiteral("doc-cut"), clinic}, QStringLiteral("patient_documents"));
          },
          deleteDocument,
@@ -274,39 +293,47 @@ const std::vector<WriteCase> &writeCases()
                          "\"clinic_id\":\"%1\",\"deleted\":true}")},
          QStringLiteral("deleted"),
          QJsonValue(true)},
-        {QStringLiteral("patient save"), QStringLiteral("patients"), QStringLiteral("pat-cut"),
+        {QStringLiteral("patient save"),
+         QStringLiteral("patients"),
+         QStringLiteral("pat-cut"),
          {QStringLiteral("patients"), QStringLiteral("audit_log")},
          [](db::AppDatabase &, const QString &) {},
          savePatient,
          QStringLiteral("SELECT first_name || '|' || deleted FROM patients WHERE id = ?"),
          QString(),
          QStringLiteral("Sara|0"),
-         {QStringLiteral("{\"id\":\"pat-cut\",\"first_name\":\"Sara\",\"last_name\":\"Rahimi\",\"date_of_birth\":null,"
-                         "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,\"family_id\":null,"
-                         "\"medical_history_notes\":null,\"status\":\"active\",\"photo_key\":null,\"photo_url\":null,"
-                         "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
-                         "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
-                         "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"2026-03-01T08:00:00.000Z\","
-                         "\"deleted\":false}")},
+         {QStringLiteral(
+             "{\"id\":\"pat-cut\",\"first_name\":\"Sara\",\"last_name\":\"Rahimi\",\"date_of_birth\":null,"
+             "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,\"family_id\":null,"
+             "\"medical_history_notes\":null,\"status\":\"active\",\"photo_key\":null,\"photo_url\":null,"
+             "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
+             "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
+             "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"2026-03-01T08:00:00.000Z\","
+             "\"deleted\":false}")},
          QStringLiteral("first_name"),
          QJsonValue(QStringLiteral("Sara"))},
-        {QStringLiteral("patient status"), QStringLiteral("patients"), QStringLiteral("pat-seed"),
+        {QStringLiteral("patient status"),
+         QStringLiteral("patients"),
+         QStringLiteral("pat-seed"),
          {QStringLiteral("patients"), QStringLiteral("audit_log")},
          seedPatientAndFamily,
          archivePatient,
          QStringLiteral("SELECT status FROM patients WHERE id = ?"),
          QStringLiteral("active"),
          QStringLiteral("archived"),
-         {QStringLiteral("{\"id\":\"pat-seed\",\"first_name\":\"Omid\",\"last_name\":\"Karimi\",\"date_of_birth\":null,"
-                         "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,"
-                         "\"medical_history_notes\":null,\"status\":\"archived\",\"photo_key\":null,\"photo_url\":null,"
-                         "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
-                         "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
-                         "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"1970-01-01T00:00:01.000Z\","
-                         "\"deleted\":false}")},
+         {QStringLiteral(
+             "{\"id\":\"pat-seed\",\"first_name\":\"Omid\",\"last_name\":\"Karimi\",\"date_of_birth\":null,"
+             "\"sex\":null,\"phone_number\":null,\"email\":null,\"telegram_handle\":null,"
+             "\"medical_history_notes\":null,\"status\":\"archived\",\"photo_key\":null,\"photo_url\":null,"
+             "\"national_id\":null,\"preferred_name\":null,\"referral_source\":null,"
+             "\"emergency_contact_name\":null,\"emergency_contact_relation\":null,"
+             "\"emergency_contact_phone\":null,\"clinic_id\":\"%1\",\"created_at\":\"1970-01-01T00:00:01.000Z\","
+             "\"deleted\":false}")},
          QStringLiteral("status"),
          QJsonValue(QStringLiteral("archived"))},
-        {QStringLiteral("patient delete"), QStringLiteral("patients"), QStringLiteral("pat-del"),
+        {QStringLiteral("patient delete"),
+         QStringLiteral("patients"),
+         QStringLiteral("pat-del"),
          {QStringLiteral("patients"), QStringLiteral("audit_log")},
          seedPatientAndFamily,
          deletePatient,
@@ -317,7 +344,9 @@ const std::vector<WriteCase> &writeCases()
                          "\"created_at\":\"1970-01-01T00:00:01.000Z\",\"deleted\":true}")},
          QStringLiteral("deleted"),
          QJsonValue(true)},
-        {QStringLiteral("family head"), QStringLiteral("families"), QStringLiteral("fam-cut"),
+        {QStringLiteral("family head"),
+         QStringLiteral("families"),
+         QStringLiteral("fam-cut"),
          {QStringLiteral("families"), QStringLiteral("audit_log")},
          seedPatientAndFamily,
          setFamilyHead,
@@ -352,7 +381,10 @@ const CutPoint kCutPoints[] = {
     {"after the commit", SyncFaultPoint::afterCommit, true},
 };
 
-QString rowIdOf(const WriteCase &c, const QString &clinic) { return c.rowId.isEmpty() ? clinic : c.rowId; }
+QString rowIdOf(const WriteCase &c, const QString &clinic)
+{
+    return c.rowId.isEmpty() ? clinic : c.rowId;
+}
 
 // The local change as its probe reads it, the outbox's tables in order, the audit rows, and the change's payloads.
 struct LocalState {
@@ -419,7 +451,8 @@ void expectAllOrNone(test::SyncWorld &w, const QString &path, const WriteCase &c
     const auto rows = test::run(w.client->from(c.table).select().eq(QStringLiteral("id"), rowId).get());
     ASSERT_EQ(rows.size(), 1) << where;
     EXPECT_EQ(rows.first().toObject().value(c.serverKey), c.serverValue) << where;
-    const auto audits = test::run(w.client->from(QStringLiteral("audit_log")).select().eq(QStringLiteral("row_id"), rowId).get());
+    const auto audits =
+        test::run(w.client->from(QStringLiteral("audit_log")).select().eq(QStringLiteral("row_id"), rowId).get());
     EXPECT_EQ(audits.size(), c.outboxTables.count(QStringLiteral("audit_log"))) << where;
 }
 
@@ -455,10 +488,12 @@ TEST(StoreWriteCut, EachWriteCutByTheHookAtEachStepLeavesAllOrNothing)
             {
                 auto client = w.client;
                 const SyncFaultPoint at = cut.point;
-                Stores s(path, [client]() -> SupabaseClient & { return *client; }, [at](SyncFaultPoint p) {
-                    if (p == at)
-                        throw SyncInterrupted();
-                });
+                Stores s(
+                    path, [client]() -> SupabaseClient & { return *client; },
+                    [at](SyncFaultPoint p) {
+                        if (p == at)
+                            throw SyncInterrupted();
+                    });
                 EXPECT_THROW(test::run(c.write(s, w.clinicId)), SyncInterrupted) << where;
             }
             expectAllOrNone(w, path, c, cut, where);
@@ -486,11 +521,12 @@ TEST(StoreWriteCut, EachWriteKilledAtEachStepLeavesAllOrNothingInTheReopenedFile
             env.insert(QStringLiteral("ORVIK_CUT_USER"), w.userId);
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=") + kChildTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + kChildTest, QStringLiteral("--gtest_also_run_disabled_tests")});
             ASSERT_TRUE(child.waitForFinished(60000)) << where;
-            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-                << where << ": the child was not killed at the cut\n" << child.readAll().toStdString();
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << where << ": the child was not killed at the cut\n"
+                                                               << child.readAll().toStdString();
             expectAllOrNone(w, path, c, cut, where);
         }
     }
@@ -513,11 +549,12 @@ TEST(StoreWriteCutChild, DISABLED_RunsOneWriteAndIsKilledAtTheCut)
     config.anonKey = QStringLiteral("anon");
     config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
     auto client = std::make_shared<SupabaseClient>(config);
-    Stores s(qEnvironmentVariable("ORVIK_CUT_FILE"), [client]() -> SupabaseClient & { return *client; },
-             [at](SyncFaultPoint p) {
-                 if (p == at)
-                     ::raise(SIGKILL); // as a crash or a power cut would: nothing after this runs
-             });
+    Stores s(
+        qEnvironmentVariable("ORVIK_CUT_FILE"), [client]() -> SupabaseClient & { return *client; },
+        [at](SyncFaultPoint p) {
+            if (p == at)
+                ::raise(SIGKILL); // as a crash or a power cut would: nothing after this runs
+        });
     test::run(c->write(s, clinic));
     FAIL() << "the write ran past its cut";
 }

@@ -89,7 +89,8 @@ TEST(StoreWriteGuard, AJobStaleBeforeItsWriteIsRefusedByTheGate)
     w.token = LocalDataGeneration::bump();
     auto saving = LocalDataGeneration::startIn(old, [&] { return w.providers->saveProvider(kSara); });
     EXPECT_THROW(test::run(std::move(saving)), LocalDataChangedException);
-    auto deleting = LocalDataGeneration::startIn(old, [&] { return w.providers->deleteProvider(QStringLiteral("pr-1")); });
+    auto deleting =
+        LocalDataGeneration::startIn(old, [&] { return w.providers->deleteProvider(QStringLiteral("pr-1")); });
     EXPECT_THROW(test::run(std::move(deleting)), LocalDataChangedException);
     EXPECT_EQ(w.tables(), QStringList());
 }

@@ -22,17 +22,20 @@ double bareWritesMs(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    for (const char *sql : {"PRAGMA key = 'bench'", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
-                            "CREATE TABLE items (id TEXT PRIMARY KEY, plan_id TEXT, tooth_number INTEGER, "
-                            "procedure_code TEXT, description TEXT, fee REAL, status TEXT, sequence_order INTEGER, "
-                            "acceptance TEXT, visit_number INTEGER, clinic_id TEXT, updated_at INTEGER, deleted INTEGER)",
-                            "CREATE TABLE plans (id TEXT PRIMARY KEY, status TEXT, total_estimate REAL, updated_at INTEGER)",
-                            "INSERT INTO plans VALUES ('plan1', 'Proposed', 0, 0)"})
+    for (const char *sql :
+         {"PRAGMA key = 'bench'", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
+          "CREATE TABLE items (id TEXT PRIMARY KEY, plan_id TEXT, tooth_number INTEGER, "
+          "procedure_code TEXT, description TEXT, fee REAL, status TEXT, sequence_order INTEGER, "
+          "acceptance TEXT, visit_number INTEGER, clinic_id TEXT, updated_at INTEGER, deleted INTEGER)",
+          "CREATE TABLE plans (id TEXT PRIMARY KEY, status TEXT, total_estimate REAL, updated_at INTEGER)",
+          "INSERT INTO plans VALUES ('plan1', 'Proposed', 0, 0)"})
         sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_stmt *item = nullptr;
     sqlite3_stmt *plan = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?, 'plan1', 16, 'D2391', 'Composite', 10, 'Planned', 0, "
-                           "'Undecided', 1, 'c1', ?, 0)", -1, &item, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO items VALUES (?, 'plan1', 16, 'D2391', 'Composite', 10, 'Planned', 0, "
+                       "'Undecided', 1, 'c1', ?, 0)",
+                       -1, &item, nullptr);
     sqlite3_prepare_v2(db, "UPDATE plans SET total_estimate = ?, updated_at = ? WHERE id = 'plan1'", -1, &plan, nullptr);
     QElapsedTimer timer;
     timer.start();

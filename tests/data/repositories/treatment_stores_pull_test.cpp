@@ -21,12 +21,13 @@ namespace {
 
 struct PullWorld : test::ChartStoreWorld {
     std::shared_ptr<OfflineTreatmentPlanRepository> plans = OfflineTreatmentPlanRepository::create(db, *engine);
-    std::shared_ptr<OfflineTreatmentMaterialRepository> materials = OfflineTreatmentMaterialRepository::create(db, *engine);
+    std::shared_ptr<OfflineTreatmentMaterialRepository> materials =
+        OfflineTreatmentMaterialRepository::create(db, *engine);
     std::shared_ptr<OfflineLabCaseRepository> labs = OfflineLabCaseRepository::create(db, *engine);
     std::shared_ptr<OfflinePrescriptionRepository> rx = OfflinePrescriptionRepository::create(db, *engine);
     std::shared_ptr<OfflineRxTemplateRepository> templates = OfflineRxTemplateRepository::create(db, *engine);
 
-    explicit PullWorld(const QString &file) : test::ChartStoreWorld(file) {}
+    explicit PullWorld(const QString &file) : test::ChartStoreWorld(file) { }
 
     void queueEntry(const QString &table, const QString &id, int attempts)
     {
@@ -43,42 +44,90 @@ struct TableCase {
     const char *marker; // a text column that shows which copy won
     QJsonObject badRow; // a value of the wrong JSON type
     std::vector<std::pair<const char *, QVariant>> defaults; // of a bare row; a null QVariant is NULL
-    QStringList nowColumns;                                   // the device's time when missing
+    QStringList nowColumns; // the device's time when missing
     std::vector<std::tuple<const char *, QJsonValue, QVariant>> cut; // a number cut to its whole part
 };
 
 const std::vector<TableCase> &tables()
 {
     static const std::vector<TableCase> all{
-        {"treatment_plans", &db::treatmentPlansTable, "notes", QJsonObject{{"id", "r1"}, {"total_estimate", "100"}},
-         {{"patient_id", QString()}, {"status", "Proposed"}, {"total_estimate", 0.0}, {"notes", QVariant()},
-          {"created_by", QVariant()}, {"clinic_id", "c1"}, {"deleted", false}},
+        {"treatment_plans",
+         &db::treatmentPlansTable,
+         "notes",
+         QJsonObject{{"id", "r1"}, {"total_estimate", "100"}},
+         {{"patient_id", QString()},
+          {"status", "Proposed"},
+          {"total_estimate", 0.0},
+          {"notes", QVariant()},
+          {"created_by", QVariant()},
+          {"clinic_id", "c1"},
+          {"deleted", false}},
          {"plan_date", "created_at"},
          {}},
-        {"treatment_plan_items", &db::treatmentPlanItemsTable, "description",
+        {"treatment_plan_items",
+         &db::treatmentPlanItemsTable,
+         "description",
          QJsonObject{{"id", "r1"}, {"fee", "12.5"}},
-         {{"plan_id", QString()}, {"tooth_number", QVariant()}, {"procedure_code", QString()}, {"description", QString()},
-          {"fee", 0.0}, {"status", "Planned"}, {"sequence_order", 0}, {"acceptance", "Undecided"}, {"visit_number", 1},
-          {"clinic_id", "c1"}, {"deleted", false}},
+         {{"plan_id", QString()},
+          {"tooth_number", QVariant()},
+          {"procedure_code", QString()},
+          {"description", QString()},
+          {"fee", 0.0},
+          {"status", "Planned"},
+          {"sequence_order", 0},
+          {"acceptance", "Undecided"},
+          {"visit_number", 1},
+          {"clinic_id", "c1"},
+          {"deleted", false}},
          {},
          {{"tooth_number", 36.9, 36}, {"sequence_order", 2.5, 2}}},
-        {"treatment_materials", &db::treatmentMaterialsTable, "item_name", QJsonObject{{"id", "r1"}, {"qty", "2"}},
-         {{"plan_item_id", QString()}, {"item_id", QString()}, {"item_name", QString()}, {"qty", 1}, {"unit", QString()},
-          {"consumed_qty", 0}, {"consumed_at", QVariant()}, {"clinic_id", "c1"}, {"deleted", false}},
+        {"treatment_materials",
+         &db::treatmentMaterialsTable,
+         "item_name",
+         QJsonObject{{"id", "r1"}, {"qty", "2"}},
+         {{"plan_item_id", QString()},
+          {"item_id", QString()},
+          {"item_name", QString()},
+          {"qty", 1},
+          {"unit", QString()},
+          {"consumed_qty", 0},
+          {"consumed_at", QVariant()},
+          {"clinic_id", "c1"},
+          {"deleted", false}},
          {},
          {{"qty", 2.9, 2}, {"consumed_qty", -1.5, -1}}},
-        {"lab_cases", &db::labCasesTable, "lab_name", QJsonObject{{"id", "r1"}, {"lab_name", 7}},
-         {{"patient_id", QString()}, {"lab_name", QString()}, {"status", "Sent"}, {"notes", QVariant()},
-          {"clinic_id", "c1"}, {"deleted", false}},
+        {"lab_cases",
+         &db::labCasesTable,
+         "lab_name",
+         QJsonObject{{"id", "r1"}, {"lab_name", 7}},
+         {{"patient_id", QString()},
+          {"lab_name", QString()},
+          {"status", "Sent"},
+          {"notes", QVariant()},
+          {"clinic_id", "c1"},
+          {"deleted", false}},
          {"sent_date", "expected_return_date", "created_at"},
          {}},
-        {"prescriptions", &db::prescriptionsTable, "doctor_name", QJsonObject{{"id", "r1"}, {"deleted", "yes"}},
-         {{"patient_id", QString()}, {"medications_json", "[]"}, {"notes", QVariant()}, {"doctor_name", QString()},
-          {"created_by", QVariant()}, {"images_json", "[]"}, {"status", "signed"}, {"signed_at", QVariant()},
-          {"clinic_id", "c1"}, {"deleted", false}},
+        {"prescriptions",
+         &db::prescriptionsTable,
+         "doctor_name",
+         QJsonObject{{"id", "r1"}, {"deleted", "yes"}},
+         {{"patient_id", QString()},
+          {"medications_json", "[]"},
+          {"notes", QVariant()},
+          {"doctor_name", QString()},
+          {"created_by", QVariant()},
+          {"images_json", "[]"},
+          {"status", "signed"},
+          {"signed_at", QVariant()},
+          {"clinic_id", "c1"},
+          {"deleted", false}},
          {"date"},
          {}},
-        {"rx_templates", &db::rxTemplatesTable, "name", QJsonObject{{"id", "r1"}, {"name", 3}},
+        {"rx_templates",
+         &db::rxTemplatesTable,
+         "name",
+         QJsonObject{{"id", "r1"}, {"name", 3}},
          {{"name", QString()}, {"medications_json", "[]"}, {"notes", QString()}, {"clinic_id", "c1"}, {"deleted", false}},
          {"created_at"},
          {}},
@@ -152,8 +201,8 @@ TEST(TreatmentStoresPull, OneRuleOverTheSixTables)
         apply(pulled("over pending", QStringLiteral("2030-01-01T00:00:00Z")));
         apply(QJsonObject{{"id", "r1"}, {"__deleted", true}});
         EXPECT_EQ(markerOf(QStringLiteral("r1")), QStringLiteral("untimed"));
-        test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE remote_table = ?"), {table},
-                                {QStringLiteral("outbox_entries")}));
+        test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE remote_table = ?"),
+                                {table}, {QStringLiteral("outbox_entries")}));
         apply(pulled("over parked", QStringLiteral("2030-01-01T00:00:00Z")));
         EXPECT_EQ(markerOf(QStringLiteral("r1")), QStringLiteral("over parked"));
 

@@ -96,10 +96,13 @@ TEST(TreatmentStoresOnTheStandin, APlanBuiltAndWorkedOnOneClientArrivesWholeOnTh
         ASSERT_TRUE(p);
         EXPECT_EQ(p->text(QStringLiteral("status")), QStringLiteral("Completed"));
         EXPECT_EQ(p->real(QStringLiteral("total_estimate")), 420.5);
-        EXPECT_EQ(linesOf(*c), (QStringList{"l1 Completed Accepted 300 v1", "l2 Completed Accepted 120.5 v1",
-                                            "l3 Planned Declined 80 v2"}));
+        EXPECT_EQ(linesOf(*c),
+                  (QStringList{"l1 Completed Accepted 300 v1", "l2 Completed Accepted 120.5 v1",
+                               "l3 Planned Declined 80 v2"}));
     }
-    EXPECT_EQ(test::serverRow(w, QStringLiteral("treatment_plans"), QStringLiteral("plan1")).value(QStringLiteral("status")).toString(),
+    EXPECT_EQ(test::serverRow(w, QStringLiteral("treatment_plans"), QStringLiteral("plan1"))
+                  .value(QStringLiteral("status"))
+                  .toString(),
               QStringLiteral("Completed"));
 }
 
@@ -116,7 +119,8 @@ TEST(TreatmentStoresOnTheStandin, AConsumptionSentAloneKeepsTheServersPlannedHal
     m.unit = QStringLiteral("points");
     test::run(a.materials->save(m));
     a.sync();
-    ASSERT_EQ(test::run(a.db->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE remote_table = 'treatment_materials'")))
+    ASSERT_EQ(test::run(a.db->query(QStringLiteral(
+                            "SELECT COUNT(*) FROM outbox_entries WHERE remote_table = 'treatment_materials'")))
                   .rows[0][0]
                   .toInt(),
               0);
@@ -137,10 +141,11 @@ TEST(TreatmentStoresOnTheStandin, AConsumptionSentAloneKeepsTheServersPlannedHal
     a.holdPushes = false;
     a.sync();
     EXPECT_TRUE(test::serverRow(w, QStringLiteral("treatment_materials"), QStringLiteral("m2")).isEmpty());
-    const auto held = test::run(a.db->query(
-        QStringLiteral("SELECT last_error FROM outbox_entries WHERE remote_table = 'treatment_materials' AND row_id = 'm2'")));
+    const auto held = test::run(a.db->query(QStringLiteral(
+        "SELECT last_error FROM outbox_entries WHERE remote_table = 'treatment_materials' AND row_id = 'm2'")));
     ASSERT_EQ(held.size(), 1);
-    EXPECT_TRUE(held.rows[0][0].toString().contains(QStringLiteral("item_name"))) << held.rows[0][0].toString().toStdString();
+    EXPECT_TRUE(held.rows[0][0].toString().contains(QStringLiteral("item_name")))
+        << held.rows[0][0].toString().toStdString();
 }
 
 TEST(TreatmentStoresOnTheStandin, OnlyUploadedPrescriptionImagesLeaveTheDevice)
@@ -193,19 +198,24 @@ TEST(TreatmentStoresOnTheStandin, TheLabMembersStatusChangeReachesTheClinic)
     }
     SyncEngine::labSeatProvider = [] { return false; };
     clinic.sync();
-    EXPECT_EQ(clinic.row(db::labCasesTable(), QStringLiteral("case1"))->text(QStringLiteral("status")), QStringLiteral("Received"));
+    EXPECT_EQ(clinic.row(db::labCasesTable(), QStringLiteral("case1"))->text(QStringLiteral("status")),
+              QStringLiteral("Received"));
 }
 
 TEST(TreatmentStoresOnTheStandin, APulledRowOfTheWrongTypeIsSkippedAndLogged)
 {
     test::SyncWorld w;
     Client b(w, QStringLiteral("dentist"), QStringLiteral("b.db"));
-    const QJsonObject bad{{"id", "plan-bad"},     {"patient_id", "p1"},        {"plan_date", "2026-01-01T00:00:00Z"},
-                          {"created_at", "2026-01-01T00:00:00Z"}, {"clinic_id", w.clinicId}, {"total_estimate", "a lot"},
+    const QJsonObject bad{{"id", "plan-bad"},
+                          {"patient_id", "p1"},
+                          {"plan_date", "2026-01-01T00:00:00Z"},
+                          {"created_at", "2026-01-01T00:00:00Z"},
+                          {"clinic_id", w.clinicId},
+                          {"total_estimate", "a lot"},
                           {"deleted", false}};
-    test::run(w.client->from(QStringLiteral("treatment_plans"))
-                  .upsert(QJsonDocument(bad).toJson(QJsonDocument::Compact)));
+    test::run(w.client->from(QStringLiteral("treatment_plans")).upsert(QJsonDocument(bad).toJson(QJsonDocument::Compact)));
     b.sync();
     EXPECT_FALSE(b.row(db::treatmentPlansTable(), QStringLiteral("plan-bad")));
-    EXPECT_EQ(test::logLinesWith(QStringLiteral("applyRemote failed for treatment_plans id=plan-bad (skipped)")).size(), 1);
+    EXPECT_EQ(test::logLinesWith(QStringLiteral("applyRemote failed for treatment_plans id=plan-bad (skipped)")).size(),
+              1);
 }

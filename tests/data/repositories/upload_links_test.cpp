@@ -115,7 +115,8 @@ QStringList linkPayloadKeys(const QString &table)
     if (table == QStringLiteral("radiographs"))
         return QString::fromLatin1("id patient_id clinic_id source remote_url updated_at").split(u' ');
     // a document's link queues the stored row without this device's path
-    return QString::fromLatin1("id patient_id title category file_name remote_url created_at clinic_id updated_at deleted")
+    return QString::fromLatin1(
+               "id patient_id title category file_name remote_url created_at clinic_id updated_at deleted")
         .split(u' ');
 }
 
@@ -149,7 +150,8 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
     const Case cases[] = {
         {"consent without a URL", "consents", none, false, true, newUrl, true},
         {"consent with an empty URL", "consents", QString(), false, true, newUrl, true},
-        {"consent that already has one", "consents", QStringLiteral("https://cdn.example/old.png"), false, true, newUrl, false},
+        {"consent that already has one", "consents", QStringLiteral("https://cdn.example/old.png"), false, true, newUrl,
+         false},
         {"deleted consent", "consents", none, true, true, newUrl, false},
         {"blank URL for a consent", "consents", none, false, true, QStringLiteral("  "), false},
         {"intake form still on that path", "intake_forms", QString(), false, true, newUrl, true},
@@ -167,8 +169,9 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
         const QString id = QStringLiteral("row%1").arg(++n);
         const QString rowPath = QStringLiteral("/files/%1.png").arg(id);
         insertRow(*w.db, table, id, w.clinicId, rowPath, c.storedUrl, c.deleted);
-        DeviceOnlyFile file{w.clinicId, id, c.fileIsTheRowsPath ? rowPath : QStringLiteral("/files/old.png"),
-                            QStringLiteral("p1"), table, std::nullopt};
+        DeviceOnlyFile file{
+            w.clinicId,           id,    c.fileIsTheRowsPath ? rowPath : QStringLiteral("/files/old.png"),
+            QStringLiteral("p1"), table, std::nullopt};
         test::run(targetFor(targets, table).save(file, c.url));
 
         const auto [url, updatedAt] = stored(*w.db, table, id);
@@ -191,7 +194,8 @@ TEST(PendingUploadTargets, EachSaveRecordsTheUrlOnlyWhereItsRowStillWantsIt)
 
     // the intake store's own save tells whether its row took the URL
     auto intakes = OfflineIntakeFormRepository::create(w.db, *w.engine);
-    insertRow(*w.db, QStringLiteral("intake_forms"), QStringLiteral("i1"), w.clinicId, QStringLiteral("/files/i1.png"), none, false);
+    insertRow(*w.db, QStringLiteral("intake_forms"), QStringLiteral("i1"), w.clinicId, QStringLiteral("/files/i1.png"),
+              none, false);
     EXPECT_FALSE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/other.png"), newUrl)));
     EXPECT_TRUE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/i1.png"), newUrl)));
     EXPECT_FALSE(test::run(intakes->saveSignatureUrl(QStringLiteral("i1"), QStringLiteral("/files/i1.png"), newUrl)));
@@ -202,20 +206,25 @@ TEST(PendingUploadTargets, SavesAreGatedLikeAnyStoreWrite)
     RetrierWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; };
     const auto targets = pendingUploadTargets(storesOf(w), w.db);
-    insertRow(*w.db, QStringLiteral("consents"), QStringLiteral("c1"), w.clinicId, QStringLiteral("/a.png"), QVariant(), false);
-    insertRow(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1"), w.clinicId, QStringLiteral("/r.png"), QVariant(), false);
-    const DeviceOnlyFile consent{w.clinicId, QStringLiteral("c1"), QStringLiteral("/a.png"), QStringLiteral("p1"),
-                                 QStringLiteral("consents"), std::nullopt};
-    const DeviceOnlyFile radiograph{w.clinicId, QStringLiteral("r1"), QStringLiteral("/r.png"), QStringLiteral("p1"),
-                                    QStringLiteral("radiographs"), std::nullopt};
+    insertRow(*w.db, QStringLiteral("consents"), QStringLiteral("c1"), w.clinicId, QStringLiteral("/a.png"), QVariant(),
+              false);
+    insertRow(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1"), w.clinicId, QStringLiteral("/r.png"),
+              QVariant(), false);
+    const DeviceOnlyFile consent{w.clinicId,           QStringLiteral("c1"),       QStringLiteral("/a.png"),
+                                 QStringLiteral("p1"), QStringLiteral("consents"), std::nullopt};
+    const DeviceOnlyFile radiograph{w.clinicId,           QStringLiteral("r1"),          QStringLiteral("/r.png"),
+                                    QStringLiteral("p1"), QStringLiteral("radiographs"), std::nullopt};
 
     SyncEngine::deviceGateDeniesWrites = [] { return true; };
-    EXPECT_THROW(test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QStringLiteral("https://x/1.png"))),
-                 WriteBlockedException);
+    EXPECT_THROW(
+        test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QStringLiteral("https://x/1.png"))),
+        WriteBlockedException);
     // refused even when there is nothing to record
-    EXPECT_THROW(test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QString())), WriteBlockedException);
-    EXPECT_THROW(test::run(targetFor(targets, QStringLiteral("radiographs")).save(radiograph, QStringLiteral("https://x/2.png"))),
+    EXPECT_THROW(test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QString())),
                  WriteBlockedException);
+    EXPECT_THROW(
+        test::run(targetFor(targets, QStringLiteral("radiographs")).save(radiograph, QStringLiteral("https://x/2.png"))),
+        WriteBlockedException);
     SyncEngine::deviceGateDeniesWrites = [] { return false; };
 
     // a job from before the local data changed hands may not write
@@ -224,8 +233,9 @@ TEST(PendingUploadTargets, SavesAreGatedLikeAnyStoreWrite)
     LocalDataGeneration::settle(token);
     {
         LocalDataGeneration::Enter in(old);
-        EXPECT_THROW(test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QStringLiteral("https://x/3.png"))),
-                     LocalDataChangedException);
+        EXPECT_THROW(
+            test::run(targetFor(targets, QStringLiteral("consents")).save(consent, QStringLiteral("https://x/3.png"))),
+            LocalDataChangedException);
     }
     EXPECT_FALSE(stored(*w.db, QStringLiteral("consents"), QStringLiteral("c1")).first.isValid());
     EXPECT_FALSE(stored(*w.db, QStringLiteral("radiographs"), QStringLiteral("r1")).first.isValid());
@@ -259,19 +269,20 @@ TEST(PendingUploadTargets, DocumentSavedOfflineIsUploadedAfterTheNextCycleAndIts
     RetrierWorld w;
     w.holdPushes = true;
     // the document row reached the server earlier; only its file is missing there
-    test::run(w.client->from(QStringLiteral("patient_documents"))
-                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
-                                                    {QStringLiteral("clinic_id"), w.clinicId},
-                                                    {QStringLiteral("patient_id"), QStringLiteral("p1")},
-                                                    {QStringLiteral("title"), QStringLiteral("Referral letter")},
-                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00.000Z")},
-                                                    {QStringLiteral("deleted"), false}})
-                              .toJson(QJsonDocument::Compact)));
+    test::run(
+        w.client->from(QStringLiteral("patient_documents"))
+            .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
+                                              {QStringLiteral("clinic_id"), w.clinicId},
+                                              {QStringLiteral("patient_id"), QStringLiteral("p1")},
+                                              {QStringLiteral("title"), QStringLiteral("Referral letter")},
+                                              {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00.000Z")},
+                                              {QStringLiteral("deleted"), false}})
+                        .toJson(QJsonDocument::Compact)));
     const QString path = writeFile(QStringLiteral("referral.pdf"), QByteArray("%PDF-1.7 letter"));
     insertRow(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1"), w.clinicId, path, QVariant(), false);
 
-    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, storesOf(w),
-                                            standinStorage(w.client));
+    auto retrier =
+        makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, storesOf(w), standinStorage(w.client));
     w.made.push_back(retrier);
     retrier->start();
     EXPECT_TRUE(stored(*w.db, QStringLiteral("patient_documents"), QStringLiteral("d1")).first.isNull());

@@ -11,7 +11,8 @@ using namespace orvik::upload_test;
 
 TEST(PendingUploadRetrier, BackoffAndPassTextForms)
 {
-    const std::pair<int, qint64> cases[] = {{-1, 0}, {0, 0}, {1, 30}, {2, 60}, {3, 120}, {6, 960}, {7, 1800}, {40, 1800}};
+    const std::pair<int, qint64> cases[] = {{-1, 0},  {0, 0},   {1, 30},   {2, 60},
+                                            {3, 120}, {6, 960}, {7, 1800}, {40, 1800}};
     for (const auto &[n, seconds] : cases)
         EXPECT_EQ(PendingUploadRetrier::backoffFor(n).count(), seconds) << n;
 
@@ -19,7 +20,8 @@ TEST(PendingUploadRetrier, BackoffAndPassTextForms)
     p.uploaded = 2;
     p.waiting = 1;
     EXPECT_EQ(p.toString(), QStringLiteral("PendingUploadPass(uploaded: 2, failed: 0, waiting: 1)"));
-    EXPECT_EQ(PendingUploadPass::skip(QStringLiteral("offline")).toString(), QStringLiteral("PendingUploadPass(skipped: offline)"));
+    EXPECT_EQ(PendingUploadPass::skip(QStringLiteral("offline")).toString(),
+              QStringLiteral("PendingUploadPass(skipped: offline)"));
 }
 
 TEST(PendingUploadRetrier, FileSavedOfflineIsUploadedAfterTheNextCycleLinkedAndQueued)
@@ -31,8 +33,8 @@ TEST(PendingUploadRetrier, FileSavedOfflineIsUploadedAfterTheNextCycleLinkedAndQ
     const QString path = writeFile(QStringLiteral("signature.png"), QByteArray("\x89PNG-sig", 8));
     insertConsent(*w.db, QStringLiteral("c1"), w.clinicId, path);
 
-    auto retrier = std::make_shared<PendingUploadRetrier>([&] { return std::optional<QString>(w.clinicId); }, w.db, engine,
-                                                          std::vector{consentTarget(w.db, engine.get())},
+    auto retrier = std::make_shared<PendingUploadRetrier>([&] { return std::optional<QString>(w.clinicId); }, w.db,
+                                                          engine, std::vector{consentTarget(w.db, engine.get())},
                                                           uploadOperationOf(storage));
     retrier->start();
     test::run(engine->syncNow());
@@ -41,13 +43,15 @@ TEST(PendingUploadRetrier, FileSavedOfflineIsUploadedAfterTheNextCycleLinkedAndQ
     const QString url = consentUrl(*w.db, QStringLiteral("c1"));
     EXPECT_TRUE(url.endsWith(QStringLiteral(".png"))) << url.toStdString();
     // the link travels like any other change
-    ASSERT_TRUE(test::waitUntil([&] {
-        test::run(engine->syncNow());
-        for (const auto &row : w.serverRows(QStringLiteral("consents")))
-            if (row.toObject().value(QStringLiteral("signature_url")).toString() == url)
-                return true;
-        return false;
-    }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            test::run(engine->syncNow());
+            for (const auto &row : w.serverRows(QStringLiteral("consents")))
+                if (row.toObject().value(QStringLiteral("signature_url")).toString() == url)
+                    return true;
+            return false;
+        },
+        10000));
     // the stored object is the file's bytes
     const auto readable = test::run(storage->signedDownloadUrl(url));
     ASSERT_TRUE(readable);
@@ -79,10 +83,12 @@ TEST(PendingUploadRetrier, OnlyPendingFilesOfThisClinicThatExistAreTried)
 {
     RetrierWorld w;
     insertConsent(*w.db, QStringLiteral("mine"), w.clinicId, writeFile(QStringLiteral("mine"), "mine"));
-    insertConsent(*w.db, QStringLiteral("other"), QStringLiteral("other-clinic"), writeFile(QStringLiteral("o.png"), "o"));
+    insertConsent(*w.db, QStringLiteral("other"), QStringLiteral("other-clinic"),
+                  writeFile(QStringLiteral("o.png"), "o"));
     insertConsent(*w.db, QStringLiteral("gone"), w.clinicId, QDir(test::testHome()).filePath(QStringLiteral("gone.png")));
     insertConsent(*w.db, QStringLiteral("deleted"), w.clinicId, writeFile(QStringLiteral("d.png"), "d"));
-    test::run(w.db->execute(QStringLiteral("UPDATE consents SET deleted = 1 WHERE id = 'deleted'"), {}, {QStringLiteral("consents")}));
+    test::run(w.db->execute(QStringLiteral("UPDATE consents SET deleted = 1 WHERE id = 'deleted'"), {},
+                            {QStringLiteral("consents")}));
     auto r = w.retrier();
 
     const PendingUploadPass p = test::run(r->runOnce());
@@ -93,7 +99,8 @@ TEST(PendingUploadRetrier, OnlyPendingFilesOfThisClinicThatExistAreTried)
     EXPECT_EQ(w.uploads.calls[0].factor, 1.0);
     EXPECT_EQ(consentUrl(*w.db, QStringLiteral("mine")), QStringLiteral("https://cdn.example/1.bin"));
     // once linked, the file is no longer pending
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 0)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 0)"));
 }
 
 TEST(PendingUploadRetrier, AFailedUploadEndsThePassAndBacksOffOnTheClock)
@@ -106,13 +113,15 @@ TEST(PendingUploadRetrier, AFailedUploadEndsThePassAndBacksOffOnTheClock)
     r->start();
     const QDateTime t0 = w.clock.now();
 
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 1, waiting: 2)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 1, waiting: 2)"));
     EXPECT_EQ(w.uploads.calls.size(), 1u);
     EXPECT_EQ(r->wakeTime(), t0.addSecs(30));
     EXPECT_FALSE(test::logLinesWith(QStringLiteral("upload of consents/c1 deferred 30 s (attempt 1): ")).isEmpty());
 
     // inside the retry-after nothing is tried
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 3)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 3)"));
     EXPECT_EQ(w.uploads.calls.size(), 1u);
 
     // the wake timer runs the next pass; a second failure in a row doubles the back-off
@@ -127,8 +136,8 @@ TEST(PendingUploadRetrier, AFailedUploadEndsThePassAndBacksOffOnTheClock)
     ASSERT_TRUE(test::waitUntil([&] { return w.uploads.calls.size() >= 3; }));
     // the fresh file goes first, then the two whose own back-off has ended
     ASSERT_TRUE(test::waitUntil([&] {
-        return !consentUrl(*w.db, QStringLiteral("c1")).isEmpty() && !consentUrl(*w.db, QStringLiteral("c2")).isEmpty() &&
-               !consentUrl(*w.db, QStringLiteral("c3")).isEmpty();
+        return !consentUrl(*w.db, QStringLiteral("c1")).isEmpty() && !consentUrl(*w.db, QStringLiteral("c2")).isEmpty()
+            && !consentUrl(*w.db, QStringLiteral("c3")).isEmpty();
     }));
     EXPECT_EQ(w.uploads.calls[2].bytes, QByteArray("c3"));
 }
@@ -163,7 +172,8 @@ TEST(PendingUploadRetrier, FileWhoseFirstUploadMayStillFinishWaits)
     o.deadlineFor = [](qint64) { return std::chrono::milliseconds(35s); };
     o.deviceGateDeniesSync = [] { return false; };
     auto r = std::make_shared<PendingUploadRetrier>([&] { return w.clinic; }, w.db, w.engine,
-                                                    std::vector{consentTarget(w.db, w.engine.get())}, w.uploads.uploader(), o);
+                                                    std::vector{consentTarget(w.db, w.engine.get())},
+                                                    w.uploads.uploader(), o);
     w.made.push_back(r);
     r->start();
     EXPECT_EQ(test::run(r->runOnce()).waiting, 1);
@@ -185,7 +195,8 @@ TEST(PendingUploadRetrier, LinkIsDroppedWhenTheRowChangedDuringItsUpload)
     QStringList saved;
     auto r = w.retrier({consentTarget(w.db, w.engine.get(), &saved)});
 
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 0)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 0)"));
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_TRUE(consentUrl(*w.db, QStringLiteral("c1")).isEmpty());
     EXPECT_FALSE(test::logLinesWith(QStringLiteral("consents/c1 changed during its upload; link dropped")).isEmpty());
@@ -205,7 +216,8 @@ TEST(PendingUploadRetrier, SaveThatIsRefusedOrNotTakenBacksTheFileOff)
     };
     auto r = w.retrier({target});
     r->start();
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 2)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 2)"));
     EXPECT_FALSE(test::logLinesWith(QStringLiteral("link for consents/c1 not recorded: WriteBlockedException")).isEmpty());
     EXPECT_FALSE(test::logLinesWith(QStringLiteral("link for consents/c2 not taken")).isEmpty());
     EXPECT_EQ(r->wakeTime(), w.clock.now().addSecs(30));
@@ -250,13 +262,14 @@ TEST(PendingUploadRetrier, RadiographWriteCheckFollowsTheMembersDoctors)
 {
     RetrierWorld w;
     auto apptWith = [&](const QString &id, const QString &provider) {
-        test::run(w.db->execute(QStringLiteral("INSERT INTO appointments (id, patient_id, start_time, end_time, operatory_id, "
-                                               "provider_id, clinic_id, created_at, updated_at) "
-                                               "VALUES (?, 'p1', 0, 1, 'op', ?, ?, 0, 0)"),
-                                {id, provider, w.clinicId}, {QStringLiteral("appointments")}));
+        test::run(w.db->execute(
+            QStringLiteral("INSERT INTO appointments (id, patient_id, start_time, end_time, operatory_id, "
+                           "provider_id, clinic_id, created_at, updated_at) "
+                           "VALUES (?, 'p1', 0, 1, 'op', ?, ?, 0, 0)"),
+            {id, provider, w.clinicId}, {QStringLiteral("appointments")}));
     };
-    DeviceOnlyFile file{w.clinicId, QStringLiteral("r1"), QStringLiteral("/x.png"), QStringLiteral("p1"),
-                        QStringLiteral("radiographs"), std::nullopt};
+    DeviceOnlyFile file{w.clinicId,           QStringLiteral("r1"),          QStringLiteral("/x.png"),
+                        QStringLiteral("p1"), QStringLiteral("radiographs"), std::nullopt};
     auto check = [&] { return test::run(PendingUploadRetrier::mayWriteRadiograph(w.db, file)); };
 
     MemberFacts assistant;
@@ -268,9 +281,10 @@ TEST(PendingUploadRetrier, RadiographWriteCheckFollowsTheMembersDoctors)
     apptWith(QStringLiteral("a-other"), QStringLiteral("doc-b"));
     EXPECT_FALSE(check());
     apptWith(QStringLiteral("a-queued"), QStringLiteral("doc-a"));
-    test::run(w.db->execute(QStringLiteral("INSERT INTO outbox_entries (remote_table, row_id, operation, payload, created_at) "
-                                           "VALUES ('appointments', 'a-queued', 'upsert', '{}', 0)"),
-                            {}, {QStringLiteral("outbox_entries")}));
+    test::run(w.db->execute(
+        QStringLiteral("INSERT INTO outbox_entries (remote_table, row_id, operation, payload, created_at) "
+                       "VALUES ('appointments', 'a-queued', 'upsert', '{}', 0)"),
+        {}, {QStringLiteral("outbox_entries")}));
     EXPECT_FALSE(check()); // queued on this device: does not count
     apptWith(QStringLiteral("a-mine"), QStringLiteral("doc-a"));
     EXPECT_TRUE(check());
@@ -292,9 +306,10 @@ TEST(PendingUploadRetrier, RadiographThatMayNotBeWrittenWaitsWithoutUploading)
 {
     RetrierWorld w;
     const QString path = writeFile(QStringLiteral("pano.jpg"), "xray");
-    test::run(w.db->execute(QStringLiteral("INSERT INTO radiographs (id, patient_id, local_path, capture_date, clinic_id, updated_at) "
-                                           "VALUES ('r1', 'p1', ?, 0, ?, 0)"),
-                            {path, w.clinicId}, {QStringLiteral("radiographs")}));
+    test::run(w.db->execute(
+        QStringLiteral("INSERT INTO radiographs (id, patient_id, local_path, capture_date, clinic_id, updated_at) "
+                       "VALUES ('r1', 'p1', ?, 0, ?, 0)"),
+        {path, w.clinicId}, {QStringLiteral("radiographs")}));
     QStringList saved;
     PendingUploadStores stores;
     stores.radiographSaveRemoteUrl = [&saved](QString id, QString) -> QCoro::Task<> {
@@ -305,18 +320,20 @@ TEST(PendingUploadRetrier, RadiographThatMayNotBeWrittenWaitsWithoutUploading)
     QStringList tables;
     for (const auto &t : targets)
         tables << t.table + QLatin1Char(':') + t.pathColumn + QLatin1Char(':') + t.urlColumn;
-    EXPECT_EQ(tables, (QStringList{QStringLiteral("consents:signature_path:signature_url"),
-                                   QStringLiteral("intake_forms:signature_path:signature_url"),
-                                   QStringLiteral("form_submissions:signature_path:signature_url"),
-                                   QStringLiteral("patient_documents:local_path:remote_url"),
-                                   QStringLiteral("radiographs:local_path:remote_url")}));
+    EXPECT_EQ(tables,
+              (QStringList{QStringLiteral("consents:signature_path:signature_url"),
+                           QStringLiteral("intake_forms:signature_path:signature_url"),
+                           QStringLiteral("form_submissions:signature_path:signature_url"),
+                           QStringLiteral("patient_documents:local_path:remote_url"),
+                           QStringLiteral("radiographs:local_path:remote_url")}));
 
     MemberFacts receptionist;
     receptionist.clinicId = w.clinicId;
     receptionist.role = UserRole::receptionist;
     signIn(receptionist);
     auto r = w.retrier(targets);
-    EXPECT_EQ(test::run(r->runOnce()).toString(), QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 1)"));
+    EXPECT_EQ(test::run(r->runOnce()).toString(),
+              QStringLiteral("PendingUploadPass(uploaded: 0, failed: 0, waiting: 1)"));
     EXPECT_TRUE(w.uploads.calls.empty());
 
     MemberFacts dentist = receptionist;

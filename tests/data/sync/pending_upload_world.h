@@ -30,9 +30,10 @@ inline QString writeFile(const QString &name, const QByteArray &bytes)
 
 inline void insertConsent(db::AppDatabase &db, const QString &id, const QString &clinic, const QString &path)
 {
-    test::run(db.execute(QStringLiteral("INSERT INTO consents (id, patient_id, title, body, signature_path, created_at, "
-                                        "clinic_id, updated_at) VALUES (?, 'p1', 'Consent', 'Body', ?, 0, ?, 0)"),
-                         {id, path, clinic}, {QStringLiteral("consents")}));
+    test::run(
+        db.execute(QStringLiteral("INSERT INTO consents (id, patient_id, title, body, signature_path, created_at, "
+                                  "clinic_id, updated_at) VALUES (?, 'p1', 'Consent', 'Body', ?, 0, ?, 0)"),
+                   {id, path, clinic}, {QStringLiteral("consents")}));
 }
 
 inline QString consentUrl(db::AppDatabase &db, const QString &id)
@@ -72,7 +73,8 @@ struct FakeUploads {
 inline PendingUploadTarget consentTarget(std::shared_ptr<db::AppDatabase> db, SyncEngine *engine,
                                          QStringList *saved = nullptr)
 {
-    PendingUploadTarget t{QStringLiteral("consents"), QStringLiteral("signature_path"), QStringLiteral("signature_url"), {}, {}};
+    PendingUploadTarget t{
+        QStringLiteral("consents"), QStringLiteral("signature_path"), QStringLiteral("signature_url"), {}, {}};
     t.save = [db, engine, saved](DeviceOnlyFile file, QString url) -> QCoro::Task<> {
         engine->assertCanWrite(QStringLiteral("consents"));
         if (saved)

@@ -5,8 +5,8 @@
 using namespace orvik;
 
 namespace {
-PushItem item(qint64 id, const char *table, const char *row, QSet<QString> keys = {QStringLiteral("id"), QStringLiteral("name")},
-              const char *op = "upsert")
+PushItem item(qint64 id, const char *table, const char *row,
+              QSet<QString> keys = {QStringLiteral("id"), QStringLiteral("name")}, const char *op = "upsert")
 {
     return PushItem{id, QString::fromUtf8(table), QString::fromUtf8(op), QString::fromUtf8(row), std::move(keys)};
 }
@@ -32,13 +32,14 @@ TEST(PushPlan, BatchesAreNeighbouringRunsOfOneTableOperationAndKeySet)
     // one row twice goes in two requests, in order
     EXPECT_EQ(idsOf(planPushBatches({item(1, "patients", "a"), item(2, "patients", "a")})), (Ids{{1}, {2}}));
     // key sets: a change of set splits, the same keys in another order do not
-    EXPECT_EQ(idsOf(planPushBatches({item(1, "patients", "a"), item(2, "patients", "b", {QStringLiteral("name"), QStringLiteral("id")}),
+    EXPECT_EQ(idsOf(planPushBatches({item(1, "patients", "a"),
+                                     item(2, "patients", "b", {QStringLiteral("name"), QStringLiteral("id")}),
                                      item(3, "patients", "c", {QStringLiteral("id")}),
                                      item(4, "patients", "d", {QStringLiteral("id"), QStringLiteral("phone")})})),
               (Ids{{1, 2}, {3}, {4}}));
     // deletes of one table batch regardless of keys; an upsert between them splits
-    EXPECT_EQ(idsOf(planPushBatches({item(1, "notes", "a", {}, "delete"), item(2, "notes", "b", {}, "delete"),
-                                     item(3, "notes", "c")})),
+    EXPECT_EQ(idsOf(planPushBatches(
+                  {item(1, "notes", "a", {}, "delete"), item(2, "notes", "b", {}, "delete"), item(3, "notes", "c")})),
               (Ids{{1, 2}, {3}}));
 }
 

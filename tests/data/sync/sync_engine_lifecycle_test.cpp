@@ -16,7 +16,7 @@ struct PluginCount {
 
 class CountingPlugin final : public SyncEnginePlugin {
 public:
-    explicit CountingPlugin(PluginCount &count) : count_(count) {}
+    explicit CountingPlugin(PluginCount &count) : count_(count) { }
     void start() override { ++count_.started; }
     void stop() override { ++count_.stopped; }
 
@@ -71,8 +71,8 @@ struct LifecycleWorld {
     }
     void holdNotes()
     {
-        engine->registerHandler(std::make_shared<FunctionSyncHandler>(
-            QStringLiteral("notes"), [this](QJsonObject) -> QCoro::Task<> {
+        engine->registerHandler(
+            std::make_shared<FunctionSyncHandler>(QStringLiteral("notes"), [this](QJsonObject) -> QCoro::Task<> {
                 ++held;
                 auto waiting = release.wait();
                 co_await waiting;

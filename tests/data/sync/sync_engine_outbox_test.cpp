@@ -46,7 +46,10 @@ struct LocalWorld {
             out.push_back(db::OutboxEntry::fromRow(row));
         return out;
     }
-    int auditRows() { return test::run(db->query(QStringLiteral("SELECT COUNT(*) FROM audit_log"))).rows[0][0].toInt(); }
+    int auditRows()
+    {
+        return test::run(db->query(QStringLiteral("SELECT COUNT(*) FROM audit_log"))).rows[0][0].toInt();
+    }
 };
 
 template <class F>
@@ -87,17 +90,19 @@ TEST(SyncEngineOutbox, AChangeQueuesItsRowThenItsAuditRowWithTheExactPayloads)
     EXPECT_EQ(rows[1].remoteTable, QStringLiteral("audit_log"));
     const auto audit = test::run(w.db->selectOne(db::auditLogTable(), QStringLiteral("id = ?"), {rows[1].rowId}));
     ASSERT_TRUE(audit);
-    EXPECT_EQ(rows[1].payload,
-              QStringLiteral("{\"id\":\"%1\",\"entity_table\":\"providers\",\"row_id\":\"pr-1\",\"operation\":\"upsert\","
-                             "\"user_id\":\"user-1\",\"at\":\"2026-03-01T09:30:15.000Z\",\"clinic_id\":\"clinic-1\","
-                             "\"updated_at\":\"2026-03-01T09:30:15.000Z\",\"deleted\":false}")
-                  .arg(rows[1].rowId));
+    EXPECT_EQ(
+        rows[1].payload,
+        QStringLiteral("{\"id\":\"%1\",\"entity_table\":\"providers\",\"row_id\":\"pr-1\",\"operation\":\"upsert\","
+                       "\"user_id\":\"user-1\",\"at\":\"2026-03-01T09:30:15.000Z\",\"clinic_id\":\"clinic-1\","
+                       "\"updated_at\":\"2026-03-01T09:30:15.000Z\",\"deleted\":false}")
+            .arg(rows[1].rowId));
     EXPECT_EQ(w.auditRows(), 1);
     EXPECT_EQ(w.engine->status().value().pending, 1); // the audit row is not an unsent change
 
     // tables that carry no audit row
     for (const char *table : {"alerts", "alert_receipts", "audit_log"})
-        test::run(w.engine->enqueueUpsert(QString::fromUtf8(table), QStringLiteral("x"), json::Object{{QStringLiteral("id"), QStringLiteral("x")}}));
+        test::run(w.engine->enqueueUpsert(QString::fromUtf8(table), QStringLiteral("x"),
+                                          json::Object{{QStringLiteral("id"), QStringLiteral("x")}}));
     EXPECT_EQ(w.outbox().size(), 5u);
     EXPECT_EQ(w.auditRows(), 1);
 }
@@ -109,8 +114,11 @@ TEST(SyncEngineOutbox, AuditOperationIsDeleteOnlyForBooleanTrue)
         bool present;
         const char *op;
     };
-    const Case cases[] = {{true, true, "delete"}, {false, true, "upsert"}, {json::Value(), false, "upsert"},
-                          {1, true, "upsert"},    {"true", true, "upsert"}};
+    const Case cases[] = {{true, true, "delete"},
+                          {false, true, "upsert"},
+                          {json::Value(), false, "upsert"},
+                          {1, true, "upsert"},
+                          {"true", true, "upsert"}};
     for (const Case &c : cases) {
         json::Object p{{QStringLiteral("id"), QStringLiteral("a")}};
         if (c.present)
@@ -127,7 +135,8 @@ TEST(SyncEngineOutbox, WriteGateAndEnqueueRefuseInTheirOrders)
     SyncEngine::deviceGateDeniesWrites = [&] { return denied; };
     EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("patients")); }), QStringLiteral("WriteBlocked"));
     EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("audit_log")); }), QStringLiteral("none"));
-    EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("account_deletion_requests")); }), QStringLiteral("none"));
+    EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("account_deletion_requests")); }),
+              QStringLiteral("none"));
     EXPECT_EQ(thrownType([&] { test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("a"), p)); }),
               QStringLiteral("WriteBlocked"));
 
@@ -136,12 +145,15 @@ TEST(SyncEngineOutbox, WriteGateAndEnqueueRefuseInTheirOrders)
     const HandOverToken token = LocalDataGeneration::bump();
     {
         LocalDataGeneration::Enter in(old);
-        EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("patients")); }), QStringLiteral("LocalDataChanged"));
-        EXPECT_EQ(thrownType([&] { test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("a"), p)); }),
-                  QStringLiteral("WriteBlocked"));
-        denied = false;
-        EXPECT_EQ(thrownType([&] { test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("a"), p)); }),
+        EXPECT_EQ(thrownType([&] { w.engine->assertCanWrite(QStringLiteral("patients")); }),
                   QStringLiteral("LocalDataChanged"));
+        EXPECT_EQ(
+            thrownType([&] { test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("a"), p)); }),
+            QStringLiteral("WriteBlocked"));
+        denied = false;
+        EXPECT_EQ(
+            thrownType([&] { test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("a"), p)); }),
+            QStringLiteral("LocalDataChanged"));
     }
     LocalDataGeneration::settle(token);
     EXPECT_TRUE(w.outbox().empty());
@@ -179,10 +191,13 @@ TEST(SyncEngineOutbox, ParkedRowsAreQueuedButNotPending)
 {
     LocalWorld w;
     ClinicSession::instance().clinicId.clear(); // no clinic: the audit row cannot be written
-    test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("p1"), json::Object{{QStringLiteral("id"), QStringLiteral("p1")}}));
+    test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("p1"),
+                                      json::Object{{QStringLiteral("id"), QStringLiteral("p1")}}));
     EXPECT_EQ(test::logLinesWith(QStringLiteral("audit log skipped: ")).size(), 1);
-    test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("p2"), json::Object{{QStringLiteral("id"), QStringLiteral("p2")}}));
-    test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE row_id = 'p1'"), {}, {QStringLiteral("outbox_entries")}));
+    test::run(w.engine->enqueueUpsert(QStringLiteral("patients"), QStringLiteral("p2"),
+                                      json::Object{{QStringLiteral("id"), QStringLiteral("p2")}}));
+    test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -25 WHERE row_id = 'p1'"), {},
+                            {QStringLiteral("outbox_entries")}));
     EXPECT_FALSE(test::run(w.engine->hasPending(QStringLiteral("patients"), QStringLiteral("p1"))));
     EXPECT_TRUE(test::run(w.engine->hasQueued(QStringLiteral("patients"), QStringLiteral("p1"))));
     EXPECT_TRUE(test::run(w.engine->hasPending(QStringLiteral("patients"), QStringLiteral("p2"))));
@@ -199,7 +214,8 @@ TEST(SyncEngineOutbox, HandlersReplaceInPlaceAndStartDisposeRenewTheFirstCycle)
     w.engine->registerHandler(b.make(QStringLiteral("families")));
     w.engine->registerHandler(c.make(QStringLiteral("patients")));
     EXPECT_EQ(w.engine->registeredTables(), (QStringList{QStringLiteral("patients"), QStringLiteral("families")}));
-    test::run(w.engine->handler(QStringLiteral("patients"))->applyRemote(QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}));
+    test::run(w.engine->handler(QStringLiteral("patients"))
+                  ->applyRemote(QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}));
     EXPECT_TRUE(a.rows.empty());
     EXPECT_EQ(c.rows.size(), 1u);
 

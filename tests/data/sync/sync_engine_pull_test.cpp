@@ -55,9 +55,12 @@ TEST(SyncPull, AThousandRowsTakeThreeKeysetPagesAndTheCheckpointResumesAfterARes
         const QString scoped = QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId;
         EXPECT_EQ(gets[0], scoped + kOrder);
         const QJsonObject last500 = notes.rows[499];
-        EXPECT_EQ(gets[1], scoped + QStringLiteral("&or=(updated_at.gt.\"%1\",and(updated_at.eq.\"%1\",id.gt.\"%2\"))")
-                                        .arg(last500.value(QStringLiteral("updated_at")).toString(), last500.value(QStringLiteral("id")).toString())
-                               + kOrder);
+        EXPECT_EQ(gets[1],
+                  scoped
+                      + QStringLiteral("&or=(updated_at.gt.\"%1\",and(updated_at.eq.\"%1\",id.gt.\"%2\"))")
+                            .arg(last500.value(QStringLiteral("updated_at")).toString(),
+                                 last500.value(QStringLiteral("id")).toString())
+                      + kOrder);
         const auto cp = checkpoint(w, QStringLiteral("notes"));
         ASSERT_TRUE(cp && cp->lastPulledAt);
         const auto greatest = SyncDate::parse(notes.rows.back().value(QStringLiteral("updated_at")).toString());
@@ -95,8 +98,11 @@ TEST(SyncPull, ARowItsHandlerRefusesIsLoggedSkippedAndFetchedAgainNextCycle)
     notes.rows.clear();
     w.proxy.clear();
     test::run(engine->pullAll(engine->epoch()));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId
-                                 + QStringLiteral("&id=in.(n0002)")).size(), 1);
+    EXPECT_EQ(w.proxy
+                  .requestsTo(QStringLiteral("GET /rest/v1/notes?select=*&clinic_id=eq.") + w.clinicId
+                              + QStringLiteral("&id=in.(n0002)"))
+                  .size(),
+              1);
     ASSERT_GE(notes.rows.size(), 1u);
     EXPECT_EQ(notes.rows.front().value(QStringLiteral("id")).toString(), QStringLiteral("n0002"));
     w.proxy.clear();
@@ -112,13 +118,14 @@ TEST(SyncPull, StoppingDuringAPullLeavesThePageCheckpointUnwritten)
     int applied = 0;
     auto engine = w.engine();
     raw = engine.get();
-    engine->registerHandler(std::make_shared<FunctionSyncHandler>(QStringLiteral("notes"), [&](QJsonObject) -> QCoro::Task<> {
-        if (++applied == 1) {
-            auto t = raw->dispose();
-            Q_UNUSED(t);
-        }
-        co_return;
-    }));
+    engine->registerHandler(
+        std::make_shared<FunctionSyncHandler>(QStringLiteral("notes"), [&](QJsonObject) -> QCoro::Task<> {
+            if (++applied == 1) {
+                auto t = raw->dispose();
+                Q_UNUSED(t);
+            }
+            co_return;
+        }));
     test::run(engine->pullAll(engine->epoch()));
     EXPECT_EQ(applied, 1);
     EXPECT_FALSE(checkpoint(w, QStringLiteral("notes")));
@@ -132,8 +139,9 @@ TEST(SyncPull, LabScopeTakesItsTablesUnderLabKeysFillsPatientsAndFullScopeStarts
     // 250 lab cases whose patients this device does not hold
     for (int i = 0; i < 250; ++i)
         test::run(w.db->execute(
-            QStringLiteral("INSERT INTO lab_cases (id, patient_id, lab_name, sent_date, expected_return_date, created_at, "
-                           "clinic_id, updated_at) VALUES (?, ?, 'Lab', 0, 0, 0, ?, 0)"),
+            QStringLiteral(
+                "INSERT INTO lab_cases (id, patient_id, lab_name, sent_date, expected_return_date, created_at, "
+                "clinic_id, updated_at) VALUES (?, ?, 'Lab', 0, 0, 0, ?, 0)"),
             {QStringLiteral("lc%1").arg(i), QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')), w.clinicId},
             {QStringLiteral("lab_cases")}));
     bool lab = true;
@@ -152,13 +160,17 @@ TEST(SyncPull, LabScopeTakesItsTablesUnderLabKeysFillsPatientsAndFullScopeStarts
     EXPECT_TRUE(checkpoint(w, QStringLiteral("lab:lab_cases")));
     EXPECT_FALSE(checkpoint(w, QStringLiteral("patients")));
     EXPECT_TRUE(test::run(engine->hasLabMark()));
-    EXPECT_EQ(w.proxy.requestsTo(QStringLiteral("GET /rest/v1/patients?select=*&clinic_id=eq.") + w.clinicId
-                                 + QStringLiteral("&id=in.(")).size(), 3);
+    EXPECT_EQ(w.proxy
+                  .requestsTo(QStringLiteral("GET /rest/v1/patients?select=*&clinic_id=eq.") + w.clinicId
+                              + QStringLiteral("&id=in.("))
+                  .size(),
+              3);
     EXPECT_EQ(patients.rows.size(), 250u + 250u); // the pull, then the fill
 
     // back in full scope: patients again from the start, and the mark goes after the first page
     lab = false;
-    test::run(w.db->insertOrUpdate(db::syncCheckpointSet(QStringLiteral("patients"), QDateTime::currentDateTimeUtc().addDays(1))));
+    test::run(w.db->insertOrUpdate(
+        db::syncCheckpointSet(QStringLiteral("patients"), QDateTime::currentDateTimeUtc().addDays(1))));
     w.proxy.clear();
     test::run(engine->pullAll(engine->epoch()));
     const QString scoped = QStringLiteral("?select=*&clinic_id=eq.") + w.clinicId;
@@ -181,7 +193,10 @@ TEST(SyncPull, ACompletedCycleProbesTheServerClockAndWarnsOnceForASkew)
     ASSERT_TRUE(skew);
     EXPECT_NEAR(static_cast<double>(skew->count()), 600000.0, 5000.0);
     EXPECT_EQ(SyncClock::skew(), skew);
-    EXPECT_EQ(test::logLinesWith(QStringLiteral("device clock is ahead of the server by 10 min — last-write-wins will misorder edits until it is fixed")).size(), 1);
+    EXPECT_EQ(test::logLinesWith(QStringLiteral("device clock is ahead of the server by 10 min — last-write-wins will "
+                                                "misorder edits until it is fixed"))
+                  .size(),
+              1);
     // within 15 minutes nothing is asked; later the skew stays significant and no second warning comes
     w.proxy.clear();
     test::run(engine->probeServerClock());

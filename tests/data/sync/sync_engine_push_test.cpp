@@ -39,14 +39,16 @@ TEST(SyncPush, FourHundredFiftyRowsGoAs200And200And50ThenTheirAuditRows)
     w.proxy.clear();
     test::run(engine->push());
     const QStringList posts = w.proxy.requests().filter(QStringLiteral("POST "));
-    EXPECT_EQ(posts, (QStringList{QStringLiteral("POST /rest/v1/patients"), QStringLiteral("POST /rest/v1/patients"),
-                                  QStringLiteral("POST /rest/v1/patients"), QStringLiteral("POST /rest/v1/audit_log"),
-                                  QStringLiteral("POST /rest/v1/audit_log"), QStringLiteral("POST /rest/v1/audit_log")}));
+    EXPECT_EQ(posts,
+              (QStringList{QStringLiteral("POST /rest/v1/patients"), QStringLiteral("POST /rest/v1/patients"),
+                           QStringLiteral("POST /rest/v1/patients"), QStringLiteral("POST /rest/v1/audit_log"),
+                           QStringLiteral("POST /rest/v1/audit_log"), QStringLiteral("POST /rest/v1/audit_log")}));
     EXPECT_TRUE(w.outbox().empty());
     const QJsonArray stored = w.serverRows(QStringLiteral("patients"));
     EXPECT_EQ(stored.size(), 450);
     // stamped at push time, not with the queued value
-    EXPECT_NE(stored.first().toObject().value(QStringLiteral("updated_at")).toString(), QStringLiteral("2000-01-01T00:00:00.000Z"));
+    EXPECT_NE(stored.first().toObject().value(QStringLiteral("updated_at")).toString(),
+              QStringLiteral("2000-01-01T00:00:00.000Z"));
     EXPECT_EQ(w.serverRows(QStringLiteral("audit_log")).size(), 450);
 }
 
@@ -78,7 +80,12 @@ TEST(SyncPush, RefusalsAreHeldOrParkedAndFailuresCountedThenParked)
     EXPECT_TRUE(rows[0].lastError->contains(QStringLiteral("42501")));
     EXPECT_EQ(rows[1].attempts, -1);
     EXPECT_EQ(engine->status().value().held, 2);
-    EXPECT_EQ(test::logLinesWith(QStringLiteral("push refused by server (upsert clinic_members id=m1): held for retry, not counted toward drop: ")).size(), 1);
+    EXPECT_EQ(
+        test::logLinesWith(
+            QStringLiteral(
+                "push refused by server (upsert clinic_members id=m1): held for retry, not counted toward drop: "))
+            .size(),
+        1);
 
     // the 25th consecutive refusal parks the invalid row; the permission refusal stays held
     test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = -24 WHERE row_id = 'n1'"), {},
@@ -87,7 +94,10 @@ TEST(SyncPush, RefusalsAreHeldOrParkedAndFailuresCountedThenParked)
     rows = w.outbox();
     EXPECT_EQ(rows[0].attempts, 0);
     EXPECT_EQ(rows[1].attempts, -25);
-    EXPECT_EQ(test::logLinesWith(QStringLiteral("): payload permanently refused by the server; preserved but no longer retried: ")).size(), 1);
+    EXPECT_EQ(test::logLinesWith(
+                  QStringLiteral("): payload permanently refused by the server; preserved but no longer retried: "))
+                  .size(),
+              1);
     EXPECT_FALSE(test::run(engine->hasPending(QStringLiteral("notes"), QStringLiteral("n1"))));
     w.proxy.clear();
     test::run(engine->push());
@@ -95,13 +105,17 @@ TEST(SyncPush, RefusalsAreHeldOrParkedAndFailuresCountedThenParked)
     EXPECT_EQ(engine->status().value().held, 1);
 
     // a failure that is neither transient nor a refusal counts up, and the last attempt parks the row
-    test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries WHERE row_id = 'm1'"), {}, {QStringLiteral("outbox_entries")}));
+    test::run(w.db->execute(QStringLiteral("DELETE FROM outbox_entries WHERE row_id = 'm1'"), {},
+                            {QStringLiteral("outbox_entries")}));
     queueQuietly(*engine, QStringLiteral("alerts"), QStringLiteral("a1"),
                  json::Object{{QStringLiteral("id"), QStringLiteral("a1")}, {QStringLiteral("clinic_id"), w.clinicId}});
     failNext = 1;
     test::run(engine->push());
     EXPECT_EQ(w.outbox().back().attempts, 1);
-    EXPECT_EQ(test::logLinesWith(QStringLiteral("push rejected (upsert alerts id=a1, attempt 1/25): Bad state: odd failure")).size(), 1);
+    EXPECT_EQ(
+        test::logLinesWith(QStringLiteral("push rejected (upsert alerts id=a1, attempt 1/25): Bad state: odd failure"))
+            .size(),
+        1);
     test::run(w.db->execute(QStringLiteral("UPDATE outbox_entries SET attempts = 24 WHERE row_id = 'a1'"), {},
                             {QStringLiteral("outbox_entries")}));
     failNext = 1;
@@ -131,7 +145,8 @@ TEST(SyncPush, ANetworkFailureOnTheThirdBatchKeepsAttemptsAndShowsOffline)
     test::run(engine->syncNow());
     const auto rows = w.outbox();
     ASSERT_EQ(rows.size(), 4u); // p2 and the three audit rows, which go last
-    const auto p2 = std::find_if(rows.begin(), rows.end(), [](const db::OutboxEntry &e) { return e.rowId == QStringLiteral("p2"); });
+    const auto p2 =
+        std::find_if(rows.begin(), rows.end(), [](const db::OutboxEntry &e) { return e.rowId == QStringLiteral("p2"); });
     ASSERT_NE(p2, rows.end());
     EXPECT_EQ(p2->attempts, 0);
     ASSERT_TRUE(p2->lastError);

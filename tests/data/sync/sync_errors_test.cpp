@@ -31,14 +31,17 @@ TEST(SyncErrors, KindsFollowTheRulesInOrder)
     const Case cases[] = {
         {"socket", err(SocketException(QStringLiteral("Connection refused"))), SyncErrorKind::network},
         {"time-out", err(RequestTimeoutException(QStringLiteral("limit"))), SyncErrorKind::network},
-        {"auth unreachable", err(AuthRetryableFetchException(err(SocketException(QStringLiteral("x"))))), SyncErrorKind::network},
-        {"auth refusal", err(AuthApiException(QStringLiteral("bad"), 400, QStringLiteral("invalid"))), SyncErrorKind::auth},
+        {"auth unreachable", err(AuthRetryableFetchException(err(SocketException(QStringLiteral("x"))))),
+         SyncErrorKind::network},
+        {"auth refusal", err(AuthApiException(QStringLiteral("bad"), 400, QStringLiteral("invalid"))),
+         SyncErrorKind::auth},
         {"token error", err(rest(QStringLiteral("PGRST301"), QStringLiteral("JWT expired"), 401)), SyncErrorKind::auth},
         {"403", err(rest(QStringLiteral(""), QStringLiteral("forbidden"), 403)), SyncErrorKind::auth},
         {"503", err(rest(QStringLiteral("503"), QStringLiteral("busy"), 503)), SyncErrorKind::server},
         {"status only 502", err(rest(QStringLiteral(""), QStringLiteral("bad gateway"), 502)), SyncErrorKind::server},
         {"constraint", err(rest(QStringLiteral("23505"), QStringLiteral("duplicate"))), SyncErrorKind::unknown},
-        {"empty code, refused connection", err(rest(QStringLiteral(""), QStringLiteral("Connection refused"), 0)), SyncErrorKind::network},
+        {"empty code, refused connection", err(rest(QStringLiteral(""), QStringLiteral("Connection refused"), 0)),
+         SyncErrorKind::network},
         {"host lookup text", err(StateError(QStringLiteral("Failed host lookup: 'api'"))), SyncErrorKind::network},
         {"plain failure", err(StateError(QStringLiteral("something odd"))), SyncErrorKind::unknown},
     };
@@ -56,9 +59,9 @@ TEST(SyncErrors, PushRefusalsAndRowValidation)
         bool refused;
         bool validation;
     };
-    const Case cases[] = {{QStringLiteral("401"), true, false},     {QStringLiteral("P0001"), true, false},
-                          {QStringLiteral("PGRST204"), true, false}, {QStringLiteral("42501"), true, false},
-                          {QStringLiteral("23505"), true, true},     {QStringLiteral("22P02"), true, true},
+    const Case cases[] = {{QStringLiteral("401"), true, false},       {QStringLiteral("P0001"), true, false},
+                          {QStringLiteral("PGRST204"), true, false},  {QStringLiteral("42501"), true, false},
+                          {QStringLiteral("23505"), true, true},      {QStringLiteral("22P02"), true, true},
                           {QStringLiteral("PGRST102"), false, false}, {QStringLiteral("XX000"), false, false}};
     for (const Case &c : cases) {
         const PushRefusal r = pushRefusalOf(err(rest(c.code, QStringLiteral("m"))));
@@ -104,7 +107,8 @@ TEST(ServerClock, DatesSkewAndStamping)
 
     const json::Object plain{{QStringLiteral("id"), QStringLiteral("a")}};
     EXPECT_EQ(stampedForPush(plain, base), plain);
-    const json::Object stamped{{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("updated_at"), QStringLiteral("old")}};
+    const json::Object stamped{{QStringLiteral("id"), QStringLiteral("a")},
+                               {QStringLiteral("updated_at"), QStringLiteral("old")}};
     const json::Object out = stampedForPush(stamped, base);
     EXPECT_EQ(out.value(QStringLiteral("updated_at")).toString(), QStringLiteral("2026-01-01T10:00:00.000Z"));
     EXPECT_EQ(stamped.value(QStringLiteral("updated_at")).toString(), QStringLiteral("old"));
@@ -119,7 +123,8 @@ TEST(ServerClock, DatesSkewAndStamping)
 
 TEST(PullPaging, FilterValuesAreQuotedAndEscaped)
 {
-    EXPECT_EQ(quoteFilterValue(QStringLiteral("2024-01-01T00:00:00.123Z")), QStringLiteral("\"2024-01-01T00:00:00.123Z\""));
+    EXPECT_EQ(quoteFilterValue(QStringLiteral("2024-01-01T00:00:00.123Z")),
+              QStringLiteral("\"2024-01-01T00:00:00.123Z\""));
     EXPECT_EQ(quoteFilterValue(QStringLiteral("a\"b\\c")), QStringLiteral("\"a\\\"b\\\\c\""));
     EXPECT_EQ(keysetOrBody(QStringLiteral("U"), QStringLiteral("I")),
               QStringLiteral("updated_at.gt.\"U\",and(updated_at.eq.\"U\",id.gt.\"I\")"));

@@ -49,7 +49,10 @@ public:
                     else
                         buffer->append(data);
                 });
-                QObject::connect(out, &QTcpSocket::connected, out, [out, buffer] { out->write(*buffer); buffer->clear(); });
+                QObject::connect(out, &QTcpSocket::connected, out, [out, buffer] {
+                    out->write(*buffer);
+                    buffer->clear();
+                });
                 QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
                 QObject::connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
                 QObject::connect(in, &QTcpSocket::disconnected, in, [in] { in->deleteLater(); });
@@ -87,7 +90,10 @@ struct SyncWorld {
         client = clientFor(QStringLiteral("owner"));
         db = openDatabase(dbName);
         clinicId = run(client->from(QStringLiteral("clinic_members")).select().get())
-                       .first().toObject().value(QStringLiteral("clinic_id")).toString();
+                       .first()
+                       .toObject()
+                       .value(QStringLiteral("clinic_id"))
+                       .toString();
         userId = client->auth().currentSession()->user.id;
         ClinicSession::instance().clinicId = clinicId;
         ClinicSession::instance().userId = userId;

@@ -15,8 +15,8 @@ struct SignedInFixture {
     SignedInFixture()
     {
         auto facts = member;
-        source = std::make_shared<SignedInMember>(SignedInMember{[facts] { return *facts; }, Observable<int>(0),
-                                                                 Observable<int>(0)});
+        source = std::make_shared<SignedInMember>(
+            SignedInMember{[facts] { return *facts; }, Observable<int>(0), Observable<int>(0)});
         sl().registerSingleton<SignedInMember>(source);
     }
 };

@@ -31,8 +31,7 @@ TEST(AppSurface, SplitRouteDropsQueryAndEmptyPieces)
 TEST(SurfaceRegistry, IdsAreUniqueAndLookedUpExactly)
 {
     QSet<QString> ids;
-    for (const AppSurface &s : SurfaceRegistry::all())
-    {
+    for (const AppSurface &s : SurfaceRegistry::all()) {
         EXPECT_FALSE(ids.contains(s.id)) << s.id.toStdString();
         ids.insert(s.id);
     }
@@ -88,8 +87,9 @@ TEST(SurfaceRegistry, MatchPrefersLongestAndLiteralPatterns)
 TEST(Access, LocationsByRole)
 {
     const QList<MemberFacts> members{
-        memberOf(UserRole::owner, true), memberOf(UserRole::manager),      memberOf(UserRole::dentist, false, true),
-        linkedAssistant(),               memberOf(UserRole::receptionist), memberOf(UserRole::lab),
+        memberOf(UserRole::owner, true),          memberOf(UserRole::manager),
+        memberOf(UserRole::dentist, false, true), linkedAssistant(),
+        memberOf(UserRole::receptionist),         memberOf(UserRole::lab),
     };
     const struct {
         const char *location;
@@ -126,7 +126,7 @@ TEST(Access, LocationsByRole)
         QString got;
         for (int i = 0; i < members.size(); ++i)
             got += Access::allowsLocation(members[i], QString::fromLatin1(c.location)) ? QLatin1Char("OMDARL"[i])
-                                                                                     : QLatin1Char('-');
+                                                                                       : QLatin1Char('-');
         EXPECT_EQ(got, QString::fromLatin1(c.roles)) << c.location;
     }
 }

@@ -88,8 +88,9 @@ TEST_F(DoctorScopeCheck, RefusesPatientsOfOtherDoctorsOnly)
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->message(), QStringLiteral("DoctorScopeRefused: outside the doctor scope"));
     EXPECT_EQ(refused->reason(), ChartWriteRefusal::noPermission);
-    EXPECT_EQ(db->lastSql, QStringLiteral("SELECT DISTINCT provider_id FROM \"appointments\" WHERE patient_id = ? AND "
-                                          "clinic_id = ? AND provider_id IS NOT NULL"));
+    EXPECT_EQ(db->lastSql,
+              QStringLiteral("SELECT DISTINCT provider_id FROM \"appointments\" WHERE patient_id = ? AND "
+                             "clinic_id = ? AND provider_id IS NOT NULL"));
     EXPECT_EQ(db->lastArgs, (QVariantList{QStringLiteral("pat-other"), QStringLiteral("clinic-1")}));
 
     EXPECT_EQ(test::run(clinicalScopeRefusal(QStringLiteral("pat-own"), std::nullopt, db)), std::nullopt);
@@ -131,7 +132,7 @@ TEST_F(DoctorScopeCheck, AFailingCheckRefusesAndIsLogged)
     const auto refused = test::run(clinicalScopeRefusal(QStringLiteral("pat-own"), std::nullopt, db));
     EXPECT_TRUE(refused.has_value());
     EXPECT_TRUE(AppLogger::recentLines().join('\n').contains(QStringLiteral("scope check failed: database is locked")));
-    EXPECT_THROW(test::run(patientInDoctorScope(Capability::clinicalChartWrite, std::nullopt, db,
-                                                QStringLiteral("pat-own"))),
-                 AppException);
+    EXPECT_THROW(
+        test::run(patientInDoctorScope(Capability::clinicalChartWrite, std::nullopt, db, QStringLiteral("pat-own"))),
+        AppException);
 }

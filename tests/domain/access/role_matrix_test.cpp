@@ -15,10 +15,10 @@ QStringList names(const QList<Capability> &caps)
 }
 
 const QStringList kDisplayOrder{
-    "transferOwnership", "accountDelete", "deviceManage", "userManagement", "clinicSettingsWrite",
-    "patientRecordsWrite", "clinicAccess", "clinicalChartRead", "clinicalChartWrite", "rxSign",
-    "imagingRead", "imagingWrite", "imagingDelete", "schedulingWrite", "auditRead", "reportsAll", "reportsOwn",
-    "labWork",
+    "transferOwnership",   "accountDelete", "deviceManage",      "userManagement",     "clinicSettingsWrite",
+    "patientRecordsWrite", "clinicAccess",  "clinicalChartRead", "clinicalChartWrite", "rxSign",
+    "imagingRead",         "imagingWrite",  "imagingDelete",     "schedulingWrite",    "auditRead",
+    "reportsAll",          "reportsOwn",    "labWork",
 };
 
 } // namespace
@@ -26,9 +26,9 @@ const QStringList kDisplayOrder{
 TEST(PermissionCatalog, GroupsInDisplayOrder)
 {
     const auto groups = permissionGroupsInOrder();
-    const QList<PermissionGroup> order{PermissionGroup::money,   PermissionGroup::people,     PermissionGroup::patients,
-                                       PermissionGroup::clinical, PermissionGroup::imaging,   PermissionGroup::scheduling,
-                                       PermissionGroup::reports, PermissionGroup::lab};
+    const QList<PermissionGroup> order{PermissionGroup::money,    PermissionGroup::people,  PermissionGroup::patients,
+                                       PermissionGroup::clinical, PermissionGroup::imaging, PermissionGroup::scheduling,
+                                       PermissionGroup::reports,  PermissionGroup::lab};
     ASSERT_EQ(groups.size(), order.size());
     for (int i = 0; i < order.size(); ++i)
         EXPECT_EQ(groups[i].first, order[i]);
@@ -112,13 +112,14 @@ TEST(RoleMatrix, WarnsBeforeTakingARightFromTheEditor)
 
 TEST(MemberPermissionRows, LocksNotesAndEffectiveRights)
 {
-    const auto row = [](Capability c, bool isOwner, bool isProvider, bool scoped, CapabilityFlags overrides, UserRole role,
-                        MemberStatus status, std::optional<CapabilityFlags> matrix = std::nullopt) {
+    const auto row = [](Capability c, bool isOwner, bool isProvider, bool scoped, CapabilityFlags overrides,
+                        UserRole role, MemberStatus status, std::optional<CapabilityFlags> matrix = std::nullopt) {
         return memberPermissionRow(c, isOwner, isProvider, scoped, overrides, role, matrix, status);
     };
     const auto active = MemberStatus::active;
 
-    const auto labRow = row(Capability::clinicAccess, true, false, false, {{"clinicAccess", true}}, UserRole::lab, active);
+    const auto labRow =
+        row(Capability::clinicAccess, true, false, false, {{"clinicAccess", true}}, UserRole::lab, active);
     EXPECT_EQ(labRow.lock, PermissionLock::labSeat);
     EXPECT_FALSE(labRow.effective);
     EXPECT_FALSE(labRow.roleValue);
@@ -131,8 +132,8 @@ TEST(MemberPermissionRows, LocksNotesAndEffectiveRights)
     EXPECT_TRUE(ownerOnly.effective);
     EXPECT_TRUE(ownerOnly.ownerGranted);
 
-    const auto ownerFlag = row(Capability::auditRead, true, false, false, {{"auditRead", false}}, UserRole::receptionist,
-                               active);
+    const auto ownerFlag =
+        row(Capability::auditRead, true, false, false, {{"auditRead", false}}, UserRole::receptionist, active);
     EXPECT_EQ(ownerFlag.lock, PermissionLock::ownerFlag);
     EXPECT_TRUE(ownerFlag.effective);
     EXPECT_FALSE(ownerFlag.roleValue);
@@ -148,13 +149,14 @@ TEST(MemberPermissionRows, LocksNotesAndEffectiveRights)
     const auto rx = row(Capability::rxSign, false, false, false, {}, UserRole::dentist, active);
     EXPECT_TRUE(rx.providerNeeded);
     EXPECT_FALSE(rx.effective);
-    EXPECT_FALSE(row(Capability::rxSign, false, false, false, {{"rxSign", false}}, UserRole::dentist, active).providerNeeded);
+    EXPECT_FALSE(
+        row(Capability::rxSign, false, false, false, {{"rxSign", false}}, UserRole::dentist, active).providerNeeded);
     EXPECT_FALSE(row(Capability::rxSign, false, true, false, {}, UserRole::dentist, active).providerNeeded);
-    EXPECT_FALSE(row(Capability::rxSign, false, false, false, {}, UserRole::dentist, active,
-                     CapabilityFlags{{"rxSign", false}})
-                     .providerNeeded);
-    const auto customised = row(Capability::rxSign, false, true, false, {}, UserRole::dentist, active,
-                                CapabilityFlags{{"rxSign", false}});
+    EXPECT_FALSE(
+        row(Capability::rxSign, false, false, false, {}, UserRole::dentist, active, CapabilityFlags{{"rxSign", false}})
+            .providerNeeded);
+    const auto customised =
+        row(Capability::rxSign, false, true, false, {}, UserRole::dentist, active, CapabilityFlags{{"rxSign", false}});
     EXPECT_TRUE(customised.roleCustomised);
     EXPECT_FALSE(customised.roleValue);
     EXPECT_FALSE(customised.effective);

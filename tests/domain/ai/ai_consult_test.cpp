@@ -41,13 +41,15 @@ TEST(AiConsultSchema, InstructionsMatchTheirGoldenTextsWithJoinersRestored)
 
 TEST(AiConsultSchema, TolerantReaderTakesFencesProseAliasesAndCutOffObjects)
 {
-    const auto fenced = tryParseAiConsultJson(QStringLiteral(
-        "Here you go:\n```json\n{\"likely_cause\": \"  Pulpitis \", \"next_steps\": [\"Cold test\"], \"red_flags\": []}\n```\nThanks"));
+    const auto fenced =
+        tryParseAiConsultJson(QStringLiteral("Here you go:\n```json\n{\"likely_cause\": \"  Pulpitis \", "
+                                             "\"next_steps\": [\"Cold test\"], \"red_flags\": []}\n```\nThanks"));
     ASSERT_TRUE(fenced);
     EXPECT_EQ(fenced->diagnosis, QStringLiteral("Pulpitis"));
     EXPECT_EQ(fenced->recommendations, QStringList{QStringLiteral("Cold test")});
 
-    const auto cut = tryParseAiConsultJson(QStringLiteral("{\"findings\": \"Ulcer on the lip\", \"diagnosis\": \"Aphth"));
+    const auto cut =
+        tryParseAiConsultJson(QStringLiteral("{\"findings\": \"Ulcer on the lip\", \"diagnosis\": \"Aphth"));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->findings, QStringLiteral("Ulcer on the lip"));
     EXPECT_FALSE(cut->diagnosis);
@@ -62,7 +64,8 @@ TEST(AiConsultSchema, TolerantReaderTakesFencesProseAliasesAndCutOffObjects)
 
 TEST(AiConsultSchema, ReadersRefuseWhatSaysNothingOrLacksTheArrays)
 {
-    const QString onlyFlags = QStringLiteral(R"({"confidence":"likely","refer":true,"biopsyRecommended":false,"redFlags":[],"recommendations":[]})");
+    const QString onlyFlags = QStringLiteral(
+        R"({"confidence":"likely","refer":true,"biopsyRecommended":false,"redFlags":[],"recommendations":[]})");
     EXPECT_FALSE(tryParseAiConsultJson(onlyFlags));
     EXPECT_FALSE(tryParseCompleteAiConsult(onlyFlags));
     EXPECT_FALSE(tryParseAiConsultJson(QStringLiteral("no json here")));
@@ -76,12 +79,14 @@ TEST(AiConsultSchema, ReadersRefuseWhatSaysNothingOrLacksTheArrays)
 
 TEST(AiConsultSchema, EncodeWritesFixedKeyOrderAndRoundTrips)
 {
-    AiConsultData c = consult(QStringLiteral("Lichen planus"), QStringLiteral("possible"), {QStringLiteral("Leukoplakia")});
+    AiConsultData c =
+        consult(QStringLiteral("Lichen planus"), QStringLiteral("possible"), {QStringLiteral("Leukoplakia")});
     c.refer = true;
     c.limitations = QStringLiteral("Photo only");
     const QString text = encodeAiConsult(c);
-    EXPECT_EQ(text, QStringLiteral(R"({"diagnosis":"Lichen planus","confidence":"possible","differential":["Leukoplakia"],)"
-                                   R"("redFlags":[],"recommendations":[],"refer":true,"limitations":"Photo only"})"));
+    EXPECT_EQ(text,
+              QStringLiteral(R"({"diagnosis":"Lichen planus","confidence":"possible","differential":["Leukoplakia"],)"
+                             R"("redFlags":[],"recommendations":[],"refer":true,"limitations":"Photo only"})"));
     EXPECT_EQ(tryParseAiConsultJson(text), c);
 }
 
@@ -96,7 +101,7 @@ TEST(AiConsultSchema, SameClinicalEntityByTokenOverlap)
         {"Irreversible pulpitis", "pulpitis irreversible", true},
         {" Lichen Planus ", "lichen planus", true},
         {"Oral lichen", "Oral leukoplakia", false}, // one of two shared: 0.5
-        {"a b", "c d", false},                     // no token of two characters
+        {"a b", "c d", false}, // no token of two characters
         {"لیکن پلان دهانی", "لیکن پلان", true},
     };
     for (const Case &c : cases)
@@ -106,7 +111,8 @@ TEST(AiConsultSchema, SameClinicalEntityByTokenOverlap)
 
 TEST(AiConsultSchema, ConsensusOfAgreeingPassesKeepsTheLowerConfidence)
 {
-    AiConsultData first = consult(QStringLiteral("Irreversible pulpitis"), QStringLiteral("likely"), {QStringLiteral("Cracked tooth")});
+    AiConsultData first =
+        consult(QStringLiteral("Irreversible pulpitis"), QStringLiteral("likely"), {QStringLiteral("Cracked tooth")});
     AiConsultData second = consult(QStringLiteral("pulpitis, irreversible"), QStringLiteral("Possible"),
                                    {QStringLiteral("cracked tooth"), QStringLiteral("  Sinusitis ")});
     first.refer = false;
@@ -121,23 +127,28 @@ TEST(AiConsultSchema, ConsensusOfAgreeingPassesKeepsTheLowerConfidence)
     EXPECT_EQ(m.findings, QStringLiteral("Deep caries 36"));
 
     // equal ranks keep the first pass's text
-    EXPECT_EQ(mergeConsultConsensus(consult(QStringLiteral("A B"), QStringLiteral("LIKELY")), consult(QStringLiteral("a b"), QStringLiteral("likely")))
+    EXPECT_EQ(mergeConsultConsensus(consult(QStringLiteral("A B"), QStringLiteral("LIKELY")),
+                                    consult(QStringLiteral("a b"), QStringLiteral("likely")))
                   .confidence,
               QStringLiteral("LIKELY"));
 }
 
 TEST(AiConsultSchema, ConsensusOfDisagreeingPassesIsUncertainAndWidensTheDifferential)
 {
-    const AiConsultData first = consult(QStringLiteral("Frictional keratosis"), QStringLiteral("likely"), {QStringLiteral("Leukoplakia")});
-    const AiConsultData second = consult(QStringLiteral("Lichen planus"), QStringLiteral("likely"),
-                                         {QStringLiteral("Leukoplakia (potentially malignant)"), QStringLiteral("leukoplakia")});
+    const AiConsultData first =
+        consult(QStringLiteral("Frictional keratosis"), QStringLiteral("likely"), {QStringLiteral("Leukoplakia")});
+    const AiConsultData second =
+        consult(QStringLiteral("Lichen planus"), QStringLiteral("likely"),
+                {QStringLiteral("Leukoplakia (potentially malignant)"), QStringLiteral("leukoplakia")});
     const AiConsultData m = mergeConsultConsensus(first, second);
     EXPECT_EQ(m.diagnosis, QStringLiteral("Frictional keratosis"));
     EXPECT_EQ(m.confidence, QStringLiteral("uncertain"));
-    EXPECT_EQ(m.differential, (QStringList{QStringLiteral("Leukoplakia (potentially malignant)"), QStringLiteral("Lichen planus")}));
+    EXPECT_EQ(m.differential,
+              (QStringList{QStringLiteral("Leukoplakia (potentially malignant)"), QStringLiteral("Lichen planus")}));
 
     // the second diagnosis does not join when an entry of the same entity is there
-    const AiConsultData again = mergeConsultConsensus(
-        consult(QStringLiteral("Keratosis"), std::nullopt, {QStringLiteral("Planus lichen")}), consult(QStringLiteral("Lichen planus"), std::nullopt));
+    const AiConsultData again =
+        mergeConsultConsensus(consult(QStringLiteral("Keratosis"), std::nullopt, {QStringLiteral("Planus lichen")}),
+                              consult(QStringLiteral("Lichen planus"), std::nullopt));
     EXPECT_EQ(again.differential, QStringList{QStringLiteral("Planus lichen")});
 }

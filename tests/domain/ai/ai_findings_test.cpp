@@ -33,8 +33,10 @@ TEST(RadiographFindings, ConsensusKeepsCariesOnOneVoteAndOthersOnTwo)
 {
     const QString D = QStringLiteral("D");
     const QList<QList<AiFinding>> passes{
-        {finding(36, "CARIES", D, 0.6), finding(36, "COMPOSITE", QStringLiteral("O"), 0.9), finding(46, "CARIES", std::nullopt, 0.4)},
-        {finding(36, "CARIES", D, 0.8), finding(36, "CARIES", QStringLiteral("M"), 0.95), finding(11, "CROWN", std::nullopt, std::nullopt)},
+        {finding(36, "CARIES", D, 0.6), finding(36, "COMPOSITE", QStringLiteral("O"), 0.9),
+         finding(46, "CARIES", std::nullopt, 0.4)},
+        {finding(36, "CARIES", D, 0.8), finding(36, "CARIES", QStringLiteral("M"), 0.95),
+         finding(11, "CROWN", std::nullopt, std::nullopt)},
         {finding(36, "CARIES", QStringLiteral("M"), 0.7), finding(11, "CROWN", std::nullopt, 0.5)},
     };
     const QList<AiFinding> merged = mergeConsensus(passes, 3);
@@ -44,7 +46,7 @@ TEST(RadiographFindings, ConsensusKeepsCariesOnOneVoteAndOthersOnTwo)
     EXPECT_EQ(merged[0].confidence, 0.5);
     EXPECT_EQ(merged[1].tooth, 36);
     EXPECT_EQ(merged[1].surface, QStringLiteral("M")); // the most confident of the three caries reports
-    EXPECT_EQ(merged[1].votes, 3);                      // two reports in one pass vote once
+    EXPECT_EQ(merged[1].votes, 3); // two reports in one pass vote once
     EXPECT_EQ(merged[1].passes, 3);
     EXPECT_EQ(merged[2].tooth, 46);
     EXPECT_EQ(merged[2].votes, 1);
@@ -67,7 +69,8 @@ TEST(RadiographFindings, ParseNormalisesAndSkipsWhatItCannotChart)
         "\"box\":{\"x\":1.4,\"y\":0.2,\"w\":0.1,\"h\":0.1},\"note\":\"distal\"},"
         "{\"tooth\":19,\"condition\":\"CARIES\"},"
         "{\"tooth\":21,\"condition\":\"PLAQUE\"},"
-        "{\"tooth\":46.9,\"condition\":\"BONE_LOSS\",\"surface\":\"X\",\"confidence\":-0.2,\"box\":{\"x\":0,\"y\":0,\"w\":0,\"h\":1}},"
+        "{\"tooth\":46.9,\"condition\":\"BONE_LOSS\",\"surface\":\"X\",\"confidence\":-0.2,\"box\":{\"x\":0,\"y\":0,"
+        "\"w\":0,\"h\":1}},"
         "{\"tooth\":11,\"condition\":\"CROWN\",\"confidence\":\"abc\"},"
         "\"not an object\"]} Hope that helps.");
     const QList<AiFinding> f = parseFindings(answer);
@@ -87,7 +90,8 @@ TEST(RadiographFindings, ParseNormalisesAndSkipsWhatItCannotChart)
 
 TEST(RadiographFindings, UnreadableAnswersFail)
 {
-    for (const QString &answer : {QStringLiteral("no json"), QStringLiteral(R"({"findings":"none"})"), QStringLiteral("[]")}) {
+    for (const QString &answer :
+         {QStringLiteral("no json"), QStringLiteral(R"({"findings":"none"})"), QStringLiteral("[]")}) {
         try {
             parseFindings(answer);
             ADD_FAILURE() << answer.toStdString();
@@ -111,11 +115,15 @@ TEST(RadiographFindings, EncodeDecodeRoundTripsAndDecodeNeverThrows)
     f.passes = 3;
     const AiFinding plain = finding(11, "CROWN", std::nullopt, std::nullopt);
     const QString text = encodeAiFindings({f, plain});
-    EXPECT_EQ(text, QStringLiteral(R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"D","severity":"mild","confidence":0.8,"note":"پوسیدگی",)"
-                                   R"("box":{"x":0.1,"y":0.2,"w":0.05,"h":0.07},"votes":2,"passes":3},{"tooth":11,"condition":"CROWN"}]})"));
+    EXPECT_EQ(
+        text,
+        QStringLiteral(
+            R"({"findings":[{"tooth":36,"condition":"CARIES","surface":"D","severity":"mild","confidence":0.8,"note":"پوسیدگی",)"
+            R"("box":{"x":0.1,"y":0.2,"w":0.05,"h":0.07},"votes":2,"passes":3},{"tooth":11,"condition":"CROWN"}]})"));
     EXPECT_EQ(decodeAiFindings(text), (QList<AiFinding>{f, plain}));
 
-    for (const char *bad : {"", "  ", "not json", "{}", R"({"findings":3})", R"({"findings":[{"tooth":36,"condition":"X","votes":"nan"}]})"})
+    for (const char *bad : {"", "  ", "not json", "{}", R"({"findings":3})",
+                            R"({"findings":[{"tooth":36,"condition":"X","votes":"nan"}]})"})
         EXPECT_TRUE(decodeAiFindings(QString::fromUtf8(bad)).isEmpty()) << bad;
     EXPECT_TRUE(decodeAiFindings(std::nullopt).isEmpty());
 }
@@ -124,9 +132,12 @@ TEST(RadiographFindings, PromptAddsContextAndLanguageOnlyWhenGiven)
 {
     const QString base = radiographInstructionText();
     EXPECT_TRUE(base.startsWith(QStringLiteral("You are an expert dental radiologist AI.")));
-    EXPECT_TRUE(base.contains(QStringLiteral("Use FDI tooth numbering. Do not invent findings that are not actually visible.")));
+    EXPECT_TRUE(base.contains(
+        QStringLiteral("Use FDI tooth numbering. Do not invent findings that are not actually visible.")));
     EXPECT_EQ(radiographPrompt(QStringLiteral("   "), QStringLiteral(" ")), base);
     EXPECT_EQ(radiographPrompt(QStringLiteral(" Bitewing, 46-48 "), QStringLiteral("Persian")),
-              base + QStringLiteral("\n\nPatient context (for reasoning, not to be charted blindly):\nBitewing, 46-48"
-                                    "\nWrite each finding's \"note\" string in Persian (keep every other field exactly as specified, in English)."));
+              base
+                  + QStringLiteral("\n\nPatient context (for reasoning, not to be charted blindly):\nBitewing, 46-48"
+                                   "\nWrite each finding's \"note\" string in Persian (keep every other field exactly "
+                                   "as specified, in English)."));
 }

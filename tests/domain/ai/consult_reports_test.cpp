@@ -10,9 +10,10 @@ using namespace orvik;
 
 TEST(ConsultReports, ConsultJsonFillsBothReports)
 {
-    const QString stored = QStringLiteral(R"({"findings":"White plaque","diagnosis":"Frictional keratosis","confidence":"possible",)"
-                                          R"("differential":["Leukoplakia"],"redFlags":[],"recommendations":["Remove friction","Review"],)"
-                                          R"("biopsyRecommended":true,"refer":false})");
+    const QString stored =
+        QStringLiteral(R"({"findings":"White plaque","diagnosis":"Frictional keratosis","confidence":"possible",)"
+                       R"("differential":["Leukoplakia"],"redFlags":[],"recommendations":["Remove friction","Review"],)"
+                       R"("biopsyRecommended":true,"refer":false})");
     const auto p = parsePathologyReport(stored);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->impression, p->diagnosis);
@@ -26,13 +27,12 @@ TEST(ConsultReports, ConsultJsonFillsBothReports)
 
 TEST(ConsultReports, HeadedTextSectionsFollowTheirRules)
 {
-    const QString headed = QStringLiteral(
-        "Preamble ignored\n"
-        "## Findings and impression\nUlcer, 5 mm\n"
-        "## Differential diagnosis\n- Aphthous ulcer\n* Traumatic ulcer\n"
-        "## Red flags\n- None identified\n"
-        "## Recommendations\n- Rinse\n- Review in 10 days\n1. Biopsy if persistent\n"
-        "## Limitations\nNo image\n");
+    const QString headed = QStringLiteral("Preamble ignored\n"
+                                          "## Findings and impression\nUlcer, 5 mm\n"
+                                          "## Differential diagnosis\n- Aphthous ulcer\n* Traumatic ulcer\n"
+                                          "## Red flags\n- None identified\n"
+                                          "## Recommendations\n- Rinse\n- Review in 10 days\n1. Biopsy if persistent\n"
+                                          "## Limitations\nNo image\n");
     const auto p = parsePathologyReport(headed);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->findings, QStringLiteral("Ulcer, 5 mm"));
@@ -44,13 +44,16 @@ TEST(ConsultReports, HeadedTextSectionsFollowTheirRules)
 
     const auto e = parseEtiologyReport(headed);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->nextSteps, (QStringList{QStringLiteral("Rinse"), QStringLiteral("Review in 10 days"), QStringLiteral("Biopsy if persistent")}));
+    EXPECT_EQ(e->nextSteps,
+              (QStringList{QStringLiteral("Rinse"), QStringLiteral("Review in 10 days"),
+                           QStringLiteral("Biopsy if persistent")}));
     EXPECT_FALSE(e->findings);
 }
 
 TEST(ConsultReports, RepeatedHeadingTakesTheLaterBodyAndPathologyListsKeepNumbers)
 {
-    const auto p = parsePathologyReport(QStringLiteral("## Diagnosis\nfirst\n## Differential\n2) Candidiasis\n## Diagnosis\nsecond"));
+    const auto p = parsePathologyReport(
+        QStringLiteral("## Diagnosis\nfirst\n## Differential\n2) Candidiasis\n## Diagnosis\nsecond"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->diagnosis, QStringLiteral("second"));
     EXPECT_EQ(p->impression, QStringLiteral("second"));

@@ -70,8 +70,10 @@ TEST(ConsultPrompts, PathologyWithLabelsMatchesGolden)
     in.chartComplaint = QStringLiteral("زخم زبان");
     in.clinicalNote = QStringLiteral("ضایعه سفید ۸ میلی\u200Cمتری");
     in.imageLabels = QStringList{QStringLiteral("Radiographic"), QStringLiteral("Clinical")};
-    EXPECT_EQ(buildPathologyPrompt(in, ToothNumberingSystem::universal), golden(QStringLiteral("pathology_prompt_universal.txt")));
-    EXPECT_EQ(buildPathologyPrompt(PathologyPromptInput{}, ToothNumberingSystem::fdi), QStringLiteral("\n") + pathologyInstructionFa());
+    EXPECT_EQ(buildPathologyPrompt(in, ToothNumberingSystem::universal),
+              golden(QStringLiteral("pathology_prompt_universal.txt")));
+    EXPECT_EQ(buildPathologyPrompt(PathologyPromptInput{}, ToothNumberingSystem::fdi),
+              QStringLiteral("\n") + pathologyInstructionFa());
 }
 
 TEST(SoapPrompt, MatchesGoldenAndPlacesLanguageAndContext)
@@ -81,10 +83,13 @@ TEST(SoapPrompt, MatchesGoldenAndPlacesLanguageAndContext)
     EXPECT_EQ(buildSoapPrompt(notes, noteLanguage(notes, false), QStringLiteral("Allergy: penicillin"), tooth),
               golden(QStringLiteral("soap_prompt_persian.txt")));
 
-    const QString english = buildSoapPrompt(QStringLiteral("MOD 36"), noteLanguage(QStringLiteral("MOD 36"), false), std::nullopt, tooth);
-    EXPECT_TRUE(english.contains(QStringLiteral("Write every field in the language the rough notes are written in. Never translate")));
+    const QString english =
+        buildSoapPrompt(QStringLiteral("MOD 36"), noteLanguage(QStringLiteral("MOD 36"), false), std::nullopt, tooth);
+    EXPECT_TRUE(english.contains(
+        QStringLiteral("Write every field in the language the rough notes are written in. Never translate")));
     EXPECT_FALSE(english.contains(QStringLiteral("Patient context: ")));
-    EXPECT_TRUE(buildSoapPrompt(QStringLiteral("x"), std::nullopt, QString(), tooth).contains(QStringLiteral("\nPatient context: \n\nRough notes:\nx\n")));
+    EXPECT_TRUE(buildSoapPrompt(QStringLiteral("x"), std::nullopt, QString(), tooth)
+                    .contains(QStringLiteral("\nPatient context: \n\nRough notes:\nx\n")));
 }
 
 TEST(SoapPrompt, NoteLanguageTable)

@@ -39,8 +39,8 @@ Appointment planVisit(const char *id, const char *provider, QDateTime start, con
 TEST(CompletionCharge, ChargeOfACompletedLine)
 {
     const QDateTime at = localAt(2026, 3, 4, 10, 30);
-    const LedgerEntry charge =
-        completionCharge(at, testCatalog(), item("D2740", 36, 1250000, "روکش"), QStringLiteral("p1"), QStringLiteral("dr1"));
+    const LedgerEntry charge = completionCharge(at, testCatalog(), item("D2740", 36, 1250000, "روکش"),
+                                                QStringLiteral("p1"), QStringLiteral("dr1"));
     EXPECT_EQ(charge.id, QStringLiteral("tp-item-1"));
     EXPECT_EQ(charge.type, QStringLiteral("Charge"));
     EXPECT_EQ(charge.amount, 1250000.0);

@@ -162,7 +162,8 @@ TEST(LedgerBalance, ReversalPairsCancelOnlyWhenTheyMatch)
     // charge, its reversal, and a reversal of that reversal: the last two pair, the charge stands again
     const QList<LedgerEntry> undone = {entry("c1", "Charge", 100), entry("rev-c1", "Adjustment", 100),
                                        entry("rev-rev-c1", "Adjustment", -100)};
-    const QSet<QString> pairs = reversedPairIds(undone, [](const LedgerEntry &e) { return e.id; }, ledgerDelta);
+    const QSet<QString> pairs = reversedPairIds(
+        undone, [](const LedgerEntry &e) { return e.id; }, ledgerDelta);
     EXPECT_EQ(pairs, (QSet<QString>{QStringLiteral("rev-c1"), QStringLiteral("rev-rev-c1")}));
     const QList<LedgerEntry> kept = withoutReversalPairs(undone);
     ASSERT_EQ(kept.size(), 1);
@@ -176,9 +177,8 @@ TEST(LedgerBalance, ReversalPairsCancelOnlyWhenTheyMatch)
     EXPECT_EQ(reversedLedgerIds(edited), QSet<QString>{QStringLiteral("c2")});
 
     // a clean pair is taken out, order of the rest kept; a reversal of a missing entry stays
-    const QList<LedgerEntry> mixed = {entry("p", "Payment", 10), entry("c3", "Charge", 55.55),
-                                      entry("x", "Charge", 1), entry("rev-c3", "Adjustment", 55.55),
-                                      entry("rev-gone", "Adjustment", 5)};
+    const QList<LedgerEntry> mixed = {entry("p", "Payment", 10), entry("c3", "Charge", 55.55), entry("x", "Charge", 1),
+                                      entry("rev-c3", "Adjustment", 55.55), entry("rev-gone", "Adjustment", 5)};
     const QList<LedgerEntry> rest = withoutReversalPairs(mixed);
     ASSERT_EQ(rest.size(), 3);
     EXPECT_EQ(rest[0].id, QStringLiteral("p"));
@@ -191,7 +191,8 @@ TEST(LedgerBalance, ReversalPairsCancelOnlyWhenTheyMatch)
         double signedAmount;
     };
     const QList<Row> rows = {{QStringLiteral("a"), 30}, {QStringLiteral("rev-a"), -20}, {QStringLiteral("rev-a"), -30}};
-    EXPECT_EQ(reversedPairIds(rows, [](const Row &r) { return r.id; }, [](const Row &r) { return r.signedAmount; }),
+    EXPECT_EQ(reversedPairIds(
+                  rows, [](const Row &r) { return r.id; }, [](const Row &r) { return r.signedAmount; }),
               (QSet<QString>{QStringLiteral("a"), QStringLiteral("rev-a")}));
 }
 

@@ -66,8 +66,9 @@ TEST(PaymentRequests, ReferencesAndIds)
 
     EXPECT_EQ(paymentRound(QStringLiteral("R"), {}), 0);
     EXPECT_EQ(paymentRound(QStringLiteral("R"), {QStringLiteral("pr-R"), QStringLiteral("rev-pr-R")}), 1);
-    EXPECT_EQ(paymentRound(QStringLiteral("R"), {QStringLiteral("pr-R"), QStringLiteral("rev-pr-R"),
-                                                 QStringLiteral("pr-R-1"), QStringLiteral("rev-pr-R-1")}),
+    EXPECT_EQ(paymentRound(QStringLiteral("R"),
+                           {QStringLiteral("pr-R"), QStringLiteral("rev-pr-R"), QStringLiteral("pr-R-1"),
+                            QStringLiteral("rev-pr-R-1")}),
               2);
     EXPECT_EQ(paymentRound(QStringLiteral("R"), {QStringLiteral("pr-R")}), 0) << "a payment still in force";
 }
@@ -76,8 +77,8 @@ TEST(PaymentRequests, AmountsAndDays)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (std::optional<double> bad : {std::optional<double>(), std::optional(0.0), std::optional(-1.0),
-                                      std::optional(nan), std::optional(inf)})
+    for (std::optional<double> bad :
+         {std::optional<double>(), std::optional(0.0), std::optional(-1.0), std::optional(nan), std::optional(inf)})
         EXPECT_EQ(checkRequestAmount(bad), AmountProblem::invalid);
     EXPECT_FALSE(checkRequestAmount(0.01));
 
@@ -120,15 +121,14 @@ TEST(PaymentRequests, StrayPaymentsAndStanding)
         RequestPaymentStanding standing;
         bool lockedForStaff, lockedForAdmin;
     };
-    const QList<LedgerEntry> withLegacy = ledger + QList<LedgerEntry>{entry("m-1", "Payment", 50),
-                                                                      entry("m-2", "Payment", 50),
-                                                                      entry("rev-m-2", "Payment", -50)};
+    const QList<LedgerEntry> withLegacy = ledger
+        + QList<LedgerEntry>{entry("m-1", "Payment", 50), entry("m-2", "Payment", 50), entry("rev-m-2", "Payment", -50)};
     const StandingCase standings[] = {
         {"no payment recorded", request("R", "paid"), RequestPaymentStanding::notOnLedger, false, false},
         {"payment missing", request("R", "paid", 100, QStringLiteral("pr-R-7")), RequestPaymentStanding::notOnLedger,
          false, false},
-        {"on the ledger", request("R", "paid", 100, QStringLiteral("pr-R-1")), RequestPaymentStanding::onLedger,
-         false, false},
+        {"on the ledger", request("R", "paid", 100, QStringLiteral("pr-R-1")), RequestPaymentStanding::onLedger, false,
+         false},
         {"taken back on another device", request("R", "paid", 100, QStringLiteral("pr-R")),
          RequestPaymentStanding::takenBack, false, false},
         {"legacy payment on the ledger", request("L", "paid", 50, QStringLiteral("m-1")),
@@ -157,9 +157,9 @@ TEST(PaymentRequests, StrayPaymentsAndStanding)
     EXPECT_EQ(reopened.note, QStringLiteral("crown"));
     EXPECT_EQ(reopened.reference, paid.reference);
 
-    for (const auto &[status, mark, del, undo] : {std::tuple{"pending", true, true, false},
-                                                  std::tuple{"paid", false, false, true},
-                                                  std::tuple{"cancelled", false, true, false}}) {
+    for (const auto &[status, mark, del, undo] :
+         {std::tuple{"pending", true, true, false}, std::tuple{"paid", false, false, true},
+          std::tuple{"cancelled", false, true, false}}) {
         EXPECT_EQ(canMarkPaid(QString::fromLatin1(status)), mark) << status;
         EXPECT_EQ(canDelete(QString::fromLatin1(status)), del) << status;
         EXPECT_EQ(canUndoReceived(QString::fromLatin1(status)), undo) << status;
@@ -203,8 +203,8 @@ TEST(PaymentRequests, LedgerPaymentAndReceipts)
 
     PaymentRequest req = request("R", "paid", 120);
     req.note = QStringLiteral(" crown ");
-    const PaymentReceipt receipt = buildPaymentReceipt(req, QStringLiteral("Smile Clinic"), ledger,
-                                                       QStringLiteral("Sara Ahmadi"), payment);
+    const PaymentReceipt receipt =
+        buildPaymentReceipt(req, QStringLiteral("Smile Clinic"), ledger, QStringLiteral("Sara Ahmadi"), payment);
     EXPECT_EQ(receipt.reference, QStringLiteral("PR-ABC123"));
     EXPECT_EQ(receipt.clinicName, QStringLiteral("Smile Clinic"));
     EXPECT_EQ(receipt.patientName, QStringLiteral("Sara Ahmadi"));
@@ -220,8 +220,8 @@ TEST(PaymentRequests, LedgerPaymentAndReceipts)
     EXPECT_FALSE(exact.requestedAmount) << "within half a cent of the amount paid";
     EXPECT_FALSE(exact.note);
 
-    const PaymentReceipt fromLedger = buildLedgerPaymentReceipt(payment, QStringLiteral("Smile Clinic"), ledger,
-                                                                QStringLiteral("Sara Ahmadi"), QStringLiteral("PR-ABC123"));
+    const PaymentReceipt fromLedger = buildLedgerPaymentReceipt(
+        payment, QStringLiteral("Smile Clinic"), ledger, QStringLiteral("Sara Ahmadi"), QStringLiteral("PR-ABC123"));
     EXPECT_EQ(fromLedger.note, QStringLiteral("crown #36"));
     EXPECT_EQ(fromLedger.reference, QStringLiteral("PR-ABC123"));
     EXPECT_FALSE(fromLedger.requestedAmount);
@@ -243,16 +243,17 @@ TEST(PaymentRequests, EmailPayloadIsExact)
                              R"(Please quote reference PR-ABC123 with your payment so we can match it to your account.\n)"
                              R"(Contact the clinic to arrange your preferred payment method.","patientName":"Sara"})"));
 
-    const PaymentRequestEmail fa = paymentRequestEmailPayload(QStringLiteral("۱۲۰ تومان"), true, QStringLiteral(" روکش "),
-                                                              QString(), QStringLiteral("PR-ABC123"));
+    const PaymentRequestEmail fa = paymentRequestEmailPayload(
+        QStringLiteral("۱۲۰ تومان"), true, QStringLiteral(" روکش "), QString(), QStringLiteral("PR-ABC123"));
     EXPECT_EQ(fa.subject, QStringLiteral("درخواست پرداخت"));
     EXPECT_EQ(fa.payload.keys(), (QStringList{QStringLiteral("kind"), QStringLiteral("message")}))
         << "no patientName for an empty name";
-    EXPECT_EQ(fa.payload.value(QStringLiteral("message")).toString(),
-              QStringLiteral("درخواست پرداخت مبلغ ۱۲۰ تومان\n"
-                             "بابت: روکش\n"
-                             "لطفاً هنگام پرداخت، کد پیگیری \u2066PR-ABC123\u2069 را ذکر کنید تا پرداخت شما شناسایی شود.\n"
-                             "برای هماهنگی روش پرداخت با مطب تماس بگیرید."));
+    EXPECT_EQ(
+        fa.payload.value(QStringLiteral("message")).toString(),
+        QStringLiteral("درخواست پرداخت مبلغ ۱۲۰ تومان\n"
+                       "بابت: روکش\n"
+                       "لطفاً هنگام پرداخت، کد پیگیری \u2066PR-ABC123\u2069 را ذکر کنید تا پرداخت شما شناسایی شود.\n"
+                       "برای هماهنگی روش پرداخت با مطب تماس بگیرید."));
 
     const PaymentRequestEmail enNote = paymentRequestEmailPayload(QStringLiteral("$5"), false, QStringLiteral("Crown"),
                                                                   QString(), QStringLiteral("PR-1"));
@@ -265,7 +266,7 @@ TEST(PaymentRequests, OpenRequestsAndPrefill)
     const QList<LedgerEntry> ledger = {entry("pr-S", "Payment", 30)};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QList<PaymentRequest> requests = {request("R", "pending", 100), request("S", "pending", 30),
-                                            request("T", "paid", 70), request("U", "cancelled", 20),
+                                            request("T", "paid", 70),     request("U", "cancelled", 20),
                                             request("V", "pending", nan), request("W", "pending", 0.1),
                                             request("X", "pending", 0.2)};
     EXPECT_EQ(openRequestedAmount(requests, ledger), 100.3) << "the stray-paid, settled and unreadable ones are out";

@@ -17,7 +17,10 @@ namespace {
 const QDateTime kNow = localAt(2026, 6, 30, 12);
 
 // whole 24-hour days back, whatever daylight saving does to the local clock
-QDateTime daysAgo(int days) { return kNow.toUTC().addDays(-days); }
+QDateTime daysAgo(int days)
+{
+    return kNow.toUTC().addDays(-days);
+}
 
 ArLedgerEntry row(const char *patient, const char *type, double amount, int days)
 {
@@ -56,8 +59,10 @@ TEST(ArAging, CreditsStayWithTheirPatient)
 {
     const QList<ArLedgerEntry> rows = {
         row("credit-only", "Payment", 40, 3),
-        row("surplus", "Charge", 20, 50), row("surplus", "Payment", 100, 5),
-        row("owes", "Charge", 70, 5), row("owes", "Payment", -10, 2), // a refund gives credit back
+        row("surplus", "Charge", 20, 50),
+        row("surplus", "Payment", 100, 5),
+        row("owes", "Charge", 70, 5),
+        row("owes", "Payment", -10, 2), // a refund gives credit back
         row("exact-half-cent", "Charge", 0.005, 1),
     };
     const QList<ArResidue> residues = arResidues(rows, kNow);
@@ -96,8 +101,8 @@ TEST(ArAging, BucketsByAge)
 TEST(ArAging, ClinicTotalsAndOverdue)
 {
     const QList<ArLedgerEntry> rows = {row("a", "Charge", 100, 95), row("a", "Charge", 40, 45),
-                                       row("b", "Charge", 25, 70), row("b", "Charge", 5, 2),
-                                       row("c", "Charge", 10, 10), row("c", "Payment", 10, 1)};
+                                       row("b", "Charge", 25, 70),  row("b", "Charge", 5, 2),
+                                       row("c", "Charge", 10, 10),  row("c", "Payment", 10, 1)};
     const ArAging all = ageReceivables(kNow, rows);
     EXPECT_EQ(all, (ArAging{5, 40, 25, 100, 170, true}));
     EXPECT_EQ(qHash(all), qHash(ArAging{5, 40, 25, 100, 170, true}));
@@ -123,10 +128,14 @@ TEST(InsuranceReceivables, ClaimPaymentIds)
         std::optional<QString> claimId;
     };
     const Case cases[] = {
-        {"claim-A~2", QStringLiteral("A")},       {"claim-A", QStringLiteral("A")},
-        {"claim-A~x", QStringLiteral("A~x")},     {"claim-", std::nullopt},
-        {"claim-A~12~3", QStringLiteral("A~12")}, {"claim-~2", QStringLiteral("~2")},
-        {"claim-A~", QStringLiteral("A~")},       {"pr-A", std::nullopt},
+        {"claim-A~2", QStringLiteral("A")},
+        {"claim-A", QStringLiteral("A")},
+        {"claim-A~x", QStringLiteral("A~x")},
+        {"claim-", std::nullopt},
+        {"claim-A~12~3", QStringLiteral("A~12")},
+        {"claim-~2", QStringLiteral("~2")},
+        {"claim-A~", QStringLiteral("A~")},
+        {"pr-A", std::nullopt},
         {"rev-claim-A", std::nullopt},
     };
     for (const Case &c : cases)
@@ -166,12 +175,12 @@ TEST(InsuranceReceivables, PerPayer)
     claims[10].payerName = QStringLiteral("Clinic Mutual");
 
     const QList<LedgerEntry> entries = {
-        entry("claim-p1", "Payment", 30, june.start.startOfDay()),           // at the start: counts
-        entry("claim-p1~2", "Payment", 50, june.end.startOfDay()),           // at the end: does not
+        entry("claim-p1", "Payment", 30, june.start.startOfDay()), // at the start: counts
+        entry("claim-p1~2", "Payment", 50, june.end.startOfDay()), // at the end: does not
         entry("claim-p1~3", "Payment", 7.5, localAt(2026, 6, 30, 23, 59)),
-        entry("claim-p2", "Payment", 90, localAt(2026, 6, 10)),              // reversed below
+        entry("claim-p2", "Payment", 90, localAt(2026, 6, 10)), // reversed below
         entry("rev-claim-p2", "Payment", -90, localAt(2026, 6, 11)),
-        entry("claim-s1", "Payment", 100, localAt(2026, 6, 12)),             // not a paid claim: ignored
+        entry("claim-s1", "Payment", 100, localAt(2026, 6, 12)), // not a paid claim: ignored
     };
 
     const QList<PayerReceivable> out = insuranceReceivables(claims, entries, june, clock);

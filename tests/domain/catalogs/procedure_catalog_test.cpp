@@ -90,8 +90,9 @@ TEST(ProcedureCatalog, BuiltInsAndCategoriesMatchTheTable)
 
 TEST(ProcedureCatalog, ReadingTheSettingsText)
 {
-    for (const std::optional<QString> &blank : {std::optional<QString>(), std::optional(QString()),
-                                                std::optional(QStringLiteral("   ")), std::optional(QStringLiteral("{x"))})
+    for (const std::optional<QString> &blank :
+         {std::optional<QString>(), std::optional(QString()), std::optional(QStringLiteral("   ")),
+          std::optional(QStringLiteral("{x"))})
         EXPECT_EQ(ProcedureCatalog::fromSettingsJson(blank), ProcedureCatalog::builtIn());
 
     const ProcedureCatalog c = ProcedureCatalog::fromSettingsJson(QStringLiteral(
@@ -99,8 +100,9 @@ TEST(ProcedureCatalog, ReadingTheSettingsText)
         R"("custom":[{"code":"D2391","name":"House composite","minutes":44.6,"tooth":true},)"
         R"({"code":"X1","name":"Guard","minutes":"20"},{"code":"X2","name":"Big","minutes":1e12},)"
         R"({"code":7,"name":"Numbered","tooth":"yes","minutes":-2.5},{"name":"no code"},{"code":"X3"},"x"]})"));
-    EXPECT_EQ(c.fees(), (QMap<QString, double>{{QStringLiteral("D0120"), 150}, {QStringLiteral("D2391"), 99.5},
-                                               {QStringLiteral("7"), 12}}));
+    EXPECT_EQ(c.fees(),
+              (QMap<QString, double>{
+                  {QStringLiteral("D0120"), 150}, {QStringLiteral("D2391"), 99.5}, {QStringLiteral("7"), 12}}));
     EXPECT_EQ(c.feeFor(QStringLiteral("D0120")), 150);
     EXPECT_EQ(c.feeFor(QStringLiteral("D1110")), std::nullopt);
 
@@ -117,7 +119,7 @@ TEST(ProcedureCatalog, ReadingTheSettingsText)
     EXPECT_FALSE(c.procedures()[11].isCustom);
     EXPECT_EQ(c.minutesFor(QStringLiteral("X1")), 30);
     EXPECT_EQ(c.minutesFor(QStringLiteral("X2")), 30); // too large for an integer: unreadable
-    EXPECT_EQ(c.minutesFor(QStringLiteral("7")), -3);  // halves away from zero
+    EXPECT_EQ(c.minutesFor(QStringLiteral("7")), -3); // halves away from zero
     EXPECT_FALSE(c.byCode(QStringLiteral("7"))->perTooth);
     EXPECT_EQ(c.minutesFor(QStringLiteral("NOPE")), 30);
     EXPECT_EQ(c.displayName(QStringLiteral("D1110"), true, QString()), QStringLiteral("جرم\u200Cگیری و بروساژ"));
@@ -136,8 +138,8 @@ TEST(ProcedureCatalog, EditingTheSettingsText)
         QString result;
         const char *expected;
     } cases[] = {
-        {"a whole fee is written as an integer", ProcedureCatalog::withFee(std::nullopt, QStringLiteral("D0120"), 150.0),
-         R"({"fees":{"D0120":150}})"},
+        {"a whole fee is written as an integer",
+         ProcedureCatalog::withFee(std::nullopt, QStringLiteral("D0120"), 150.0), R"({"fees":{"D0120":150}})"},
         {"a fraction stays", ProcedureCatalog::withFee(QStringLiteral("{}"), QStringLiteral("D0120"), 99.5),
          R"({"fees":{"D0120":99.5}})"},
         {"a fee replaces in place", ProcedureCatalog::withFee(withExtra, QStringLiteral("D0120"), 200.0),
@@ -146,20 +148,22 @@ TEST(ProcedureCatalog, EditingTheSettingsText)
         {"no fee on a code without one adds nothing",
          ProcedureCatalog::withFee(QStringLiteral(R"({"b":1, "a":[2]})"), QStringLiteral("D0120"), std::nullopt),
          R"({"b":1,"a":[2]})"},
-        {"a zero fee removes it", ProcedureCatalog::withFee(QStringLiteral(R"({"fees":{"D0120":150,"D1110":9}})"),
-                                                            QStringLiteral("D0120"), 0.0),
+        {"a zero fee removes it",
+         ProcedureCatalog::withFee(QStringLiteral(R"({"fees":{"D0120":150,"D1110":9}})"), QStringLiteral("D0120"), 0.0),
          R"({"fees":{"D1110":9}})"},
-        {"a large whole fee", ProcedureCatalog::withFee(std::nullopt, QStringLiteral("D1"), 2e15), R"({"fees":{"D1":2000000000000000.0}})"},
+        {"a large whole fee", ProcedureCatalog::withFee(std::nullopt, QStringLiteral("D1"), 2e15),
+         R"({"fees":{"D1":2000000000000000.0}})"},
         {"replacing a custom entry keeps its keys and place",
          ProcedureCatalog::withCustom(withExtra, custom("X1", "New", true, 45)),
          R"({"theme":"x","custom":[{"code":"A"},{"code":"X1","name":"New","color":"red","tooth":true,"minutes":45},)"
          R"({"code":"X1","name":"Second"}],"fees":{"D0120":150.0}})"},
-        {"a new custom entry goes last", ProcedureCatalog::withCustom(QStringLiteral("garbage"), custom("X9", "Nine", false, 30)),
+        {"a new custom entry goes last",
+         ProcedureCatalog::withCustom(QStringLiteral("garbage"), custom("X9", "Nine", false, 30)),
          R"({"custom":[{"code":"X9","name":"Nine","tooth":false,"minutes":30}]})"},
         {"removing every entry of a code", ProcedureCatalog::withoutCustom(withExtra, QStringLiteral("X1")),
          R"({"theme":"x","custom":[{"code":"A"}],"fees":{"D0120":150.0}})"},
-        {"removing without a custom list", ProcedureCatalog::withoutCustom(QStringLiteral(R"({"fees":{}})"), QStringLiteral("X1")),
-         R"({"fees":{}})"},
+        {"removing without a custom list",
+         ProcedureCatalog::withoutCustom(QStringLiteral(R"({"fees":{}})"), QStringLiteral("X1")), R"({"fees":{}})"},
         {"removing keeps elements that are not entries",
          ProcedureCatalog::withoutCustom(QStringLiteral(R"({"custom":[1,{"code":"X1"},"X1"]})"), QStringLiteral("X1")),
          R"({"custom":[1,"X1"]})"},
@@ -198,8 +202,8 @@ TEST(ProcedureCatalog, SettingsTextsCompareByMeaning)
 
 TEST(ProcedureCatalog, SearchByNameCodeAndCategory)
 {
-    const ProcedureCatalog c = ProcedureCatalog::fromSettingsJson(
-        QStringLiteral(R"({"custom":[{"code":"HX-1","name":"Root polish"}]})"));
+    const ProcedureCatalog c =
+        ProcedureCatalog::fromSettingsJson(QStringLiteral(R"({"custom":[{"code":"HX-1","name":"Root polish"}]})"));
     EXPECT_EQ(codes(c.search(QStringLiteral("root canal"))),
               (std::vector<std::string>{"D3310", "D3320", "D3330", "D3346"}));
     EXPECT_EQ(codes(c.search(QStringLiteral("عصب کشی"))), (std::vector<std::string>{"D3310", "D3320", "D3330"}));
@@ -213,8 +217,10 @@ TEST(ProcedureCatalog, SearchByNameCodeAndCategory)
 TEST(ProcedureCatalog, FrequentProceduresToppedUpFromPreferredCategories)
 {
     const QList<DentalProcedure> &all = ProcedureCatalog::builtIn().procedures();
-    const QHash<QString, int> three{{QStringLiteral("D1110"), 5}, {QStringLiteral("D0120"), 9},
-                                    {QStringLiteral("D3330"), 2}, {QStringLiteral("D7140"), 0}};
+    const QHash<QString, int> three{{QStringLiteral("D1110"), 5},
+                                    {QStringLiteral("D0120"), 9},
+                                    {QStringLiteral("D3330"), 2},
+                                    {QStringLiteral("D7140"), 0}};
     EXPECT_EQ(codes(rankFrequent(all, three, {ProcedureCategory::endo})),
               (std::vector<std::string>{"D0120", "D1110", "D3330", "D3110", "D3220", "D3310", "D3320", "D3346"}));
     EXPECT_EQ(codes(rankFrequent(all, three, {})), (std::vector<std::string>{"D0120", "D1110", "D3330"}));
@@ -235,7 +241,7 @@ TEST(ProcedureCatalog, CategoriesByNameAndTheClinicFocus)
               (QList<ProcedureCategory>{ProcedureCategory::endo, ProcedureCategory::fixedProstho}));
     EXPECT_EQ(SettingsSchema::focusCategoryOptions(),
               (QStringList{QStringLiteral("restorative"), QStringLiteral("endo"), QStringLiteral("perio"),
-                           QStringLiteral("surgery"), QStringLiteral("fixedProstho"), QStringLiteral("removableProstho"),
-                           QStringLiteral("implant"), QStringLiteral("ortho"), QStringLiteral("pediatric"),
-                           QStringLiteral("cosmetic")}));
+                           QStringLiteral("surgery"), QStringLiteral("fixedProstho"),
+                           QStringLiteral("removableProstho"), QStringLiteral("implant"), QStringLiteral("ortho"),
+                           QStringLiteral("pediatric"), QStringLiteral("cosmetic")}));
 }

@@ -46,12 +46,13 @@ TEST(PatientAiContext, IntakeAnswersAreQuotedNotRepeated)
     c.intake.chiefComplaint = QStringLiteral(" It hurts \"a lot\" ");
 
     EXPECT_EQ(c.toPromptSummary(),
-              chartHeader + QStringLiteral("\nAllergies & medical alerts: Latex"
-                                           "\nCurrent medications: Warfarin"
-                                           "\nPast medical history: Hypertension"
-                                           "\nExisting dental work: Crown #16; RCT #36"
-                                           "\nActive charted findings: Caries #26"
-                                           "\nPlanned treatment: Filling #26\n\n")
+              chartHeader
+                  + QStringLiteral("\nAllergies & medical alerts: Latex"
+                                   "\nCurrent medications: Warfarin"
+                                   "\nPast medical history: Hypertension"
+                                   "\nExisting dental work: Crown #16; RCT #36"
+                                   "\nActive charted findings: Caries #26"
+                                   "\nPlanned treatment: Filling #26\n\n")
                   + intakeHeader
                   + QStringLiteral("\nAllergies: \"Penicillin\"\nConditions ticked: \"diabetes\""
                                    "\nChief complaint: \"It hurts \\\"a lot\\\"\""));
@@ -94,17 +95,17 @@ TEST(EtiologyHistory, JsonColumn)
     c.historyJson = QStringLiteral(R"({"onset":5,"character":"sharp"})");
     EXPECT_FALSE(c.history()->onset);
     EXPECT_EQ(c.history()->character, QStringLiteral("sharp"));
-    for (const std::optional<QString> &bad : {std::optional<QString>(), std::optional<QString>(QStringLiteral("")),
-                                              std::optional<QString>(QStringLiteral("[1]")),
-                                              std::optional<QString>(QStringLiteral("{"))})
+    for (const std::optional<QString> &bad :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("")),
+          std::optional<QString>(QStringLiteral("[1]")), std::optional<QString>(QStringLiteral("{"))})
         EXPECT_FALSE(EtiologyHistory::decode(bad));
 }
 
 TEST(ConsultImages, RoundTripAndOnlyOwnFilesAreRead)
 {
     const QString root = test::testAppSupportDir();
-    const QString stored = QStringLiteral(
-        R"([{"file_path":"https://store/c1/a.jpg","type":"clinical_photo","caption":"لثه","sort_order":0},)")
+    const QString stored =
+        QStringLiteral(R"([{"file_path":"https://store/c1/a.jpg","type":"clinical_photo","caption":"لثه","sort_order":0},)")
         + QStringLiteral(R"({"file_path":")") + root
         + QStringLiteral(R"(/consult_images/b.jpg","type":"radiograph","sort_order":1},)"
                          R"({"file_path":"C:/Users/other/secret.docx","type":"radiograph","sort_order":2}])");
@@ -117,7 +118,8 @@ TEST(ConsultImages, RoundTripAndOnlyOwnFilesAreRead)
     EXPECT_EQ(images[1].localFileToRead(root), root + QStringLiteral("/consult_images/b.jpg"));
     EXPECT_FALSE(images[2].localFileToRead(root));
 
-    const auto lenient = decodeConsultImages(QStringLiteral(R"([{"file_path":"/a","sort_order":"x"},{"type":"t"},3,{"file_path":"/b"}])"));
+    const auto lenient =
+        decodeConsultImages(QStringLiteral(R"([{"file_path":"/a","sort_order":"x"},{"type":"t"},3,{"file_path":"/b"}])"));
     ASSERT_EQ(lenient.size(), 2);
     EXPECT_EQ(lenient[0].sortOrder, 0);
     EXPECT_EQ(lenient[1].sortOrder, 3);

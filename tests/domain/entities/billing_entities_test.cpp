@@ -10,8 +10,12 @@ using namespace orvik;
 
 TEST(ClaimStatus, NormalisesAndMoves)
 {
-    for (const auto &[raw, want] : {std::pair{" Sent ", "submitted"}, {"SUBMITTED", "submitted"}, {"Paid", "paid"},
-                                    {"denied", "denied"}, {"", "draft"}, {"rejected", "draft"}})
+    for (const auto &[raw, want] : {std::pair{" Sent ", "submitted"},
+                                    {"SUBMITTED", "submitted"},
+                                    {"Paid", "paid"},
+                                    {"denied", "denied"},
+                                    {"", "draft"},
+                                    {"rejected", "draft"}})
         EXPECT_EQ(ClaimStatus::normalize(QString::fromLatin1(raw)), QString::fromLatin1(want)) << raw;
 
     struct Move {
@@ -19,10 +23,10 @@ TEST(ClaimStatus, NormalisesAndMoves)
         bool allowed;
     };
     const Move moves[] = {
-        {"draft", "submitted", true}, {"draft", "draft", false},   {"draft", "paid", false},
-        {"submitted", "paid", true},  {"sent", "denied", true},    {"submitted", "draft", true},
-        {"paid", "submitted", true},  {"paid", "draft", true},     {"paid", "denied", false},
-        {"denied", "submitted", true}, {"denied", "paid", false},  {"denied", "draft", true},
+        {"draft", "submitted", true},  {"draft", "draft", false}, {"draft", "paid", false},
+        {"submitted", "paid", true},   {"sent", "denied", true},  {"submitted", "draft", true},
+        {"paid", "submitted", true},   {"paid", "draft", true},   {"paid", "denied", false},
+        {"denied", "submitted", true}, {"denied", "paid", false}, {"denied", "draft", true},
     };
     for (const Move &m : moves)
         EXPECT_EQ(ClaimStatus::canMove(QString::fromLatin1(m.from), QString::fromLatin1(m.to)), m.allowed)
@@ -42,10 +46,10 @@ TEST(ClaimStatus, OtherVocabularies)
 
 TEST(ClaimProcedures, LinesRoundTripAndProceduresDropSources)
 {
-    const QString stored = QStringLiteral(
-        R"([{"code":"D2740","description":"Crown","fee":150.0,"tooth":16,"source":"tp-1"},)"
-        R"({"code":"","description":"روکش · #36","fee":1250000.5,"source":"c-9"},)"
-        R"({"code":"D1110","description":"Cleaning","fee":40.0}])");
+    const QString stored =
+        QStringLiteral(R"([{"code":"D2740","description":"Crown","fee":150.0,"tooth":16,"source":"tp-1"},)"
+                       R"({"code":"","description":"روکش · #36","fee":1250000.5,"source":"c-9"},)"
+                       R"({"code":"D1110","description":"Cleaning","fee":40.0}])");
     const QList<ClaimLine> lines = decodeClaimLines(stored);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].source, QStringLiteral("tp-1"));
@@ -90,7 +94,8 @@ TEST(ClaimProcedures, ReadingElements)
 
 TEST(ClaimProcedures, TotalIsTheFeeSumInCents)
 {
-    const QList<ClaimProcedure> list{{QString(), QString(), 0.1, std::nullopt}, {QString(), QString(), 0.2, std::nullopt}};
+    const QList<ClaimProcedure> list{{QString(), QString(), 0.1, std::nullopt},
+                                     {QString(), QString(), 0.2, std::nullopt}};
     EXPECT_EQ(InsuranceClaim::totalOf(list), 0.3);
     EXPECT_EQ(InsuranceClaim::totalOf({}), 0.0);
     InsuranceClaim claim;
@@ -106,8 +111,9 @@ TEST(CoverageRules, EncodeWritesOnlyWhatDiffersFromTheDefault)
                                     {QStringLiteral("D2740"), false, 70.0, 2000000.0},
                                     {QStringLiteral("D0120"), true, 50.5, std::nullopt}};
     const QString text = CoverageRule::encode(rules);
-    EXPECT_EQ(text, QStringLiteral(R"([{"code":"D1110"},{"code":"D2740","covered":false,"percent":70.0,"cap":2000000.0},)"
-                                   R"({"code":"D0120","percent":50.5}])"));
+    EXPECT_EQ(text,
+              QStringLiteral(R"([{"code":"D1110"},{"code":"D2740","covered":false,"percent":70.0,"cap":2000000.0},)"
+                             R"({"code":"D0120","percent":50.5}])"));
     EXPECT_EQ(CoverageRule::encode(CoverageRule::decode(text)), text);
 }
 

@@ -11,8 +11,8 @@ TEST(ClinicSettings, DefaultsOfANewClinic)
     const ClinicSettings s(QStringLiteral("clinic-1"));
     EXPECT_EQ(s.clinicId, QStringLiteral("clinic-1"));
     EXPECT_EQ(s.currencySymbol, QStringLiteral("$"));
-    EXPECT_EQ(std::tuple(s.recallIntervalMonths, s.reminderLeadDays, s.inactiveAfterMonths, s.dayStartHour, s.dayEndHour,
-                         s.breakStartHour, s.breakEndHour, s.overdueBalanceDays),
+    EXPECT_EQ(std::tuple(s.recallIntervalMonths, s.reminderLeadDays, s.inactiveAfterMonths, s.dayStartHour,
+                         s.dayEndHour, s.breakStartHour, s.breakEndHour, s.overdueBalanceDays),
               std::tuple(6, 1, 18, 8, 19, 0, 0, 60));
     EXPECT_EQ(s.dailyProductionGoal, 0);
     EXPECT_EQ(s.toothNumbering, QStringLiteral("fdi"));
@@ -67,7 +67,8 @@ TEST(ReminderEmailCopy, WritesOnlyTheTextsThatAreSet)
 
 TEST(ReminderEmailCopy, LenientReads)
 {
-    const ReminderEmailCopy padded = ReminderEmailCopy::fromJson(QStringLiteral(R"({"greeting": "  Hi there  ", "signOff": 5, "footerNote": ["x"], "replyTo": null, "other": "y"})"));
+    const ReminderEmailCopy padded = ReminderEmailCopy::fromJson(QStringLiteral(
+        R"({"greeting": "  Hi there  ", "signOff": 5, "footerNote": ["x"], "replyTo": null, "other": "y"})"));
     EXPECT_EQ(padded, ReminderEmailCopy{.greeting = QStringLiteral("Hi there")});
     for (const char *odd : {"", "   ", "[1,2]", "\"text\"", "{broken", "null", "42"})
         EXPECT_TRUE(ReminderEmailCopy::fromJson(QString::fromUtf8(odd)).isEmpty()) << odd;
@@ -76,7 +77,8 @@ TEST(ReminderEmailCopy, LenientReads)
 TEST(OnboardingProgress, WritesSortedListsAndLeavesOutFalseFlags)
 {
     EXPECT_EQ(OnboardingProgress().toJson(), QStringLiteral("{}"));
-    const OnboardingProgress p = OnboardingProgress().markCompleted(OnboardingTask::team).markCompleted(OnboardingTask::booking);
+    const OnboardingProgress p =
+        OnboardingProgress().markCompleted(OnboardingTask::team).markCompleted(OnboardingTask::booking);
     EXPECT_EQ(p.toJson(), QStringLiteral(R"({"done":["booking","team"]})"));
 
     OnboardingProgress full;
@@ -84,8 +86,10 @@ TEST(OnboardingProgress, WritesSortedListsAndLeavesOutFalseFlags)
     full.billsInsurance = true;
     full.completed = {OnboardingTask::fees, OnboardingTask::clinicContact, OnboardingTask::branding};
     full.focusCategories = {QStringLiteral("perio"), QStringLiteral("endo")};
-    EXPECT_EQ(full.toJson(),
-              QStringLiteral(R"({"wizard":true,"done":["branding","clinicContact","fees"],"focus":["endo","perio"],"insurance":true})"));
+    EXPECT_EQ(
+        full.toJson(),
+        QStringLiteral(
+            R"({"wizard":true,"done":["branding","clinicContact","fees"],"focus":["endo","perio"],"insurance":true})"));
     const OnboardingProgress back = OnboardingProgress::fromJson(full.toJson());
     EXPECT_EQ(back.completed, full.completed);
     EXPECT_TRUE(back.wizardCompleted && back.billsInsurance);
@@ -106,10 +110,11 @@ TEST(OnboardingProgress, LenientReads)
     EXPECT_EQ(odd.completed, std::set<OnboardingTask>{OnboardingTask::fees});
     EXPECT_EQ(odd.focusCategories, (QStringList{QStringLiteral("ortho"), QStringLiteral("7"), QStringLiteral("endo")}));
 
-    const OnboardingProgress notLists = OnboardingProgress::fromJson(QStringLiteral(R"({"done":"fees","focus":{"a":1}})"));
+    const OnboardingProgress notLists =
+        OnboardingProgress::fromJson(QStringLiteral(R"({"done":"fees","focus":{"a":1}})"));
     EXPECT_EQ(notLists, OnboardingProgress());
     for (const std::optional<QString> &text :
-         {std::optional<QString>(), std::optional<QString>(QStringLiteral(" ")), std::optional<QString>(QStringLiteral("[]")),
-          std::optional<QString>(QStringLiteral("{oops"))})
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral(" ")),
+          std::optional<QString>(QStringLiteral("[]")), std::optional<QString>(QStringLiteral("{oops"))})
         EXPECT_EQ(OnboardingProgress::fromJson(text), OnboardingProgress());
 }

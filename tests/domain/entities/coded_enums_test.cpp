@@ -10,7 +10,10 @@ using namespace orvik;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // Every value encodes to its name and decodes back, in declaration order.
 template <class X, class E>

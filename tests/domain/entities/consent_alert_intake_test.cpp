@@ -10,7 +10,10 @@ using namespace orvik;
 
 namespace {
 
-QDateTime at(int hour) { return QDateTime(QDate(2024, 5, 1), QTime(hour, 0), Qt::UTC); }
+QDateTime at(int hour)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(hour, 0), Qt::UTC);
+}
 
 Alert alert(const char *id, AlertKind kind, int hour, bool critical = false)
 {
@@ -66,12 +69,9 @@ TEST(Alert, CriticalArgumentRaisesSeverityAndListOrder)
     EXPECT_EQ(textual.severity(), AlertSeverity::attention);
 
     QList<Alert> list{
-        alert("att-old", AlertKind::overdueBalance, 8),
-        alert("urg-9", AlertKind::labCaseLate, 9),
-        alert("crit-11", AlertKind::lowStock, 11, true),
-        alert("att-new", AlertKind::unconfirmedTomorrow, 12),
-        alert("b-tie", AlertKind::urgentRequest, 10),
-        alert("a-tie", AlertKind::appointmentCancelled, 10),
+        alert("att-old", AlertKind::overdueBalance, 8),  alert("urg-9", AlertKind::labCaseLate, 9),
+        alert("crit-11", AlertKind::lowStock, 11, true), alert("att-new", AlertKind::unconfirmedTomorrow, 12),
+        alert("b-tie", AlertKind::urgentRequest, 10),    alert("a-tie", AlertKind::appointmentCancelled, 10),
     };
     std::sort(list.begin(), list.end(), Alert::before);
     QStringList ids;

@@ -6,7 +6,10 @@ using namespace orvik;
 
 namespace {
 
-QDateTime at(int day) { return QDateTime(QDate(2024, 5, day), QTime(9, 0), Qt::UTC); }
+QDateTime at(int day)
+{
+    return QDateTime(QDate(2024, 5, day), QTime(9, 0), Qt::UTC);
+}
 
 DeviceRecord row(const char *id, const char *user, const char *install, std::optional<QString> hw,
                  std::optional<QDateTime> lastSeen, bool blocked = false, bool revoked = false)
@@ -87,10 +90,8 @@ TEST(DeviceRules, RowsOfOneMachineFoldIntoOneGroupHeldByTheApprovedRow)
 TEST(DeviceRules, HolderOfSameStandingIsTheMostRecentlySeenEarlierRowOnTies)
 {
     const QList<DeviceRecord> rows = {
-        row("a", "u1", "i1", QStringLiteral("HW"), std::nullopt),
-        row("b", "u1", "i2", QStringLiteral("HW"), at(3)),
-        row("c", "u1", "i3", QStringLiteral("HW"), at(3)),
-        row("d", "u1", "i4", QStringLiteral("HW"), at(2)),
+        row("a", "u1", "i1", QStringLiteral("HW"), std::nullopt), row("b", "u1", "i2", QStringLiteral("HW"), at(3)),
+        row("c", "u1", "i3", QStringLiteral("HW"), at(3)),        row("d", "u1", "i4", QStringLiteral("HW"), at(2)),
         row("e", "u1", "i5", QStringLiteral("HW"), std::nullopt),
     };
     EXPECT_EQ(DeviceRules::liveDevices(rows).first().holder.id, QStringLiteral("b"));

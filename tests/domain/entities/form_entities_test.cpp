@@ -9,7 +9,10 @@ using namespace orvik;
 
 namespace {
 
-QDateTime at(int day) { return QDateTime(QDate(2024, 5, day), QTime(9, 0), Qt::UTC); }
+QDateTime at(int day)
+{
+    return QDateTime(QDate(2024, 5, day), QTime(9, 0), Qt::UTC);
+}
 
 FormTemplate registrationTemplate()
 {
@@ -136,8 +139,8 @@ TEST(FormAnswers, RoundTripKeepsOrderAndNumberKinds)
     EXPECT_TRUE(answers.value(QStringLiteral("age")).isInteger());
     EXPECT_EQ(encodeFormAnswers(answers), stored);
 
-    for (const QString &bad : {QString(), QStringLiteral(" "), QStringLiteral("{"), QStringLiteral("[1]"),
-                               QStringLiteral("\"text\"")})
+    for (const QString &bad :
+         {QString(), QStringLiteral(" "), QStringLiteral("{"), QStringLiteral("[1]"), QStringLiteral("\"text\"")})
         EXPECT_TRUE(decodeFormAnswers(bad).isEmpty()) << bad.toStdString();
 }
 
@@ -161,8 +164,8 @@ TEST(FormSubmission, FromTemplateIsAnUnsignedDraftCopy)
 
 TEST(FormSubmission, RebasingDropsTheSignatureButKeepsStatusAndSigner)
 {
-    FormSubmission s = FormSubmission::fromTemplate({}, at(2), QStringLiteral("s1"), QStringLiteral("p1"),
-                                                    registrationTemplate());
+    FormSubmission s =
+        FormSubmission::fromTemplate({}, at(2), QStringLiteral("s1"), QStringLiteral("p1"), registrationTemplate());
     s = s.copyWith({.notes = QStringLiteral("checked"),
                     .signedAt = at(3),
                     .signedLocale = FormSubmission::signedLocaleFor(QStringLiteral("fa")),
@@ -175,9 +178,9 @@ TEST(FormSubmission, RebasingDropsTheSignatureButKeepsStatusAndSigner)
     EXPECT_FALSE(s.signatureUrl);
     s.signatureUrl = QStringLiteral("https://store/sig.png");
 
-    FormTemplate newer = registrationTemplate().copyWith(
-        {.id = QStringLiteral("c1:builtin:patient_registration"), .titleEn = QStringLiteral("Registration v2"),
-         .requiresSignature = false});
+    FormTemplate newer = registrationTemplate().copyWith({.id = QStringLiteral("c1:builtin:patient_registration"),
+                                                          .titleEn = QStringLiteral("Registration v2"),
+                                                          .requiresSignature = false});
     const FormAnswers answers{{QStringLiteral("full_name"), QStringLiteral("Sara")}};
     const FormSubmission r = s.rebasedOn(newer, answers);
     EXPECT_EQ(r.id, QStringLiteral("s1"));

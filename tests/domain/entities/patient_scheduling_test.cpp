@@ -44,10 +44,11 @@ TEST(PatientTags, DistinctLabelsAndGrouping)
 {
     const QList<PatientTag> tags{tag("p2", QStringLiteral(" ویژه ")), tag("p1", QStringLiteral("ortho")),
                                  tag("p2", QStringLiteral("Ortho")),  tag("p1", QStringLiteral("   ")),
-                                 tag("p3", QStringLiteral("بیمه")),  tag("p1", QStringLiteral("Anxious"))};
+                                 tag("p3", QStringLiteral("بیمه")),   tag("p1", QStringLiteral("Anxious"))};
     // Latin before Persian; Persian in alphabetical order (ب before و); the first spelling wins.
-    EXPECT_EQ(PatientTags::distinctLabels(tags), (QStringList{QStringLiteral("Anxious"), QStringLiteral("ortho"),
-                                                             QStringLiteral("بیمه"), QStringLiteral("ویژه")}));
+    EXPECT_EQ(PatientTags::distinctLabels(tags),
+              (QStringList{QStringLiteral("Anxious"), QStringLiteral("ortho"), QStringLiteral("بیمه"),
+                           QStringLiteral("ویژه")}));
 
     const auto grouped = PatientTags::byPatient(tags);
     ASSERT_EQ(grouped.size(), 3);
@@ -66,7 +67,7 @@ TEST(PatientDocument, ExtensionAndImageKinds)
         bool image;
     };
     const Case cases[] = {
-        {"scan.final.PDF", "pdf", false}, {"README", "", false}, {"photo.HEIC", "heic", true},
+        {"scan.final.PDF", "pdf", false}, {"README", "", false},   {"photo.HEIC", "heic", true},
         {"x-ray.jpeg", "jpeg", true},     {"archive.", "", false},
     };
     for (const Case &c : cases) {
@@ -98,8 +99,8 @@ TEST(Reminder, NotificationIdIsStableAndInRange)
     EXPECT_EQ(idOf(QStringLiteral("a")), 170824770);
     EXPECT_EQ(idOf(QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60")), 624225804);
     EXPECT_EQ(idOf(QStringLiteral("یادآور")), 10483426);
-    const QString ids[] = {QStringLiteral(""), QStringLiteral("a"), QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60"),
-                           QStringLiteral("یادآور")};
+    const QString ids[] = {QStringLiteral(""), QStringLiteral("a"),
+                           QStringLiteral("3f1e9c2a-7b44-4d1e-9a55-0c2b8f1d7e60"), QStringLiteral("یادآور")};
     for (const QString &id : ids) {
         const int n = idOf(id);
         EXPECT_GE(n, 1);

@@ -69,7 +69,8 @@ TEST(RxImages, DecodeIsAllOrNothingAndDropsUnusableImages)
     for (const Case &c : cases)
         EXPECT_EQ(decodeRxImages(c.text).size(), c.images) << c.name;
 
-    const QString stored = QStringLiteral(R"([{"url":"https://s/a.jpg","path":"/x/a.jpg","caption":"نمای جلو"},{"path":"/x/b.jpg"}])");
+    const QString stored =
+        QStringLiteral(R"([{"url":"https://s/a.jpg","path":"/x/a.jpg","caption":"نمای جلو"},{"path":"/x/b.jpg"}])");
     EXPECT_EQ(encodeRxImages(decodeRxImages(stored)), stored);
 }
 
@@ -152,7 +153,8 @@ TEST(Prescription, SigningCopyAndStatus)
 
 TEST(InventoryItem, CopyWithNeverTouchesQuantityAndClearWins)
 {
-    InventoryItem item{QStringLiteral("i1"), QStringLiteral("Gloves"), 40, 10, QStringLiteral("box"), QStringLiteral("n")};
+    InventoryItem item{QStringLiteral("i1"),  QStringLiteral("Gloves"), 40, 10,
+                       QStringLiteral("box"), QStringLiteral("n")};
     const InventoryItem cleared = item.copyWith({.note = QStringLiteral("new"), .clearNote = true});
     EXPECT_FALSE(cleared.note);
     const InventoryItem renamed = item.copyWith({.name = QStringLiteral("Nitrile gloves"), .reorderLevel = 5});
@@ -165,8 +167,11 @@ TEST(InventoryItem, CopyWithNeverTouchesQuantityAndClearWins)
 
 TEST(TreatmentPlanItem, AcceptanceReadsExactDecisionsOnly)
 {
-    for (const auto &[stored, key] : {std::pair{"Accepted", "Accepted"}, {"Declined", "Declined"},
-                                      {"accepted", "Undecided"}, {"", "Undecided"}, {"Undecided", "Undecided"}}) {
+    for (const auto &[stored, key] : {std::pair{"Accepted", "Accepted"},
+                                      {"Declined", "Declined"},
+                                      {"accepted", "Undecided"},
+                                      {"", "Undecided"},
+                                      {"Undecided", "Undecided"}}) {
         TreatmentPlanItem item;
         item.acceptance = QString::fromLatin1(stored);
         EXPECT_EQ(item.acceptanceKey(), QString::fromLatin1(key)) << stored;

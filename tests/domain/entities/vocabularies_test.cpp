@@ -14,7 +14,10 @@ using namespace orvik;
 
 namespace {
 const std::optional<QString> missing;
-std::optional<QString> t(const char16_t *s) { return QString::fromUtf16(s); }
+std::optional<QString> t(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
 } // namespace
 
 TEST(VisitStatus, NormalisesSynonymsAndDefaults)
@@ -23,15 +26,21 @@ TEST(VisitStatus, NormalisesSynonymsAndDefaults)
         std::optional<QString> raw;
         QString expected;
     } rows[] = {
-        {t(u"  Checked-In "), VisitStatus::arrived}, {t(u"No Show"), VisitStatus::noShow},
-        {t(u"SEATED"), VisitStatus::inChair},        {t(u"complete"), VisitStatus::completed},
-        {t(u"checkout"), VisitStatus::checkedOut},   {t(u"Canceled"), VisitStatus::cancelled},
-        {t(u"in chair"), VisitStatus::inChair},      {t(u"checked out"), VisitStatus::checkedOut},
-        {t(u""), VisitStatus::scheduled},            {missing, VisitStatus::scheduled},
+        {t(u"  Checked-In "), VisitStatus::arrived},
+        {t(u"No Show"), VisitStatus::noShow},
+        {t(u"SEATED"), VisitStatus::inChair},
+        {t(u"complete"), VisitStatus::completed},
+        {t(u"checkout"), VisitStatus::checkedOut},
+        {t(u"Canceled"), VisitStatus::cancelled},
+        {t(u"in chair"), VisitStatus::inChair},
+        {t(u"checked out"), VisitStatus::checkedOut},
+        {t(u""), VisitStatus::scheduled},
+        {missing, VisitStatus::scheduled},
         {t(u"rescheduled"), VisitStatus::scheduled},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(VisitStatus::normalize(row.raw), row.expected) << row.raw.value_or(QStringLiteral("<missing>")).toStdString();
+        EXPECT_EQ(VisitStatus::normalize(row.raw), row.expected)
+            << row.raw.value_or(QStringLiteral("<missing>")).toStdString();
     for (const QString &v : VisitStatus::values())
         EXPECT_EQ(VisitStatus::normalize(v), v);
 }
@@ -119,7 +128,8 @@ TEST(PatientSex, NormalisesWordsInBothLanguages)
         {missing, std::nullopt},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(PatientSex::normalize(row.raw), row.expected) << row.raw.value_or(QStringLiteral("<missing>")).toStdString();
+        EXPECT_EQ(PatientSex::normalize(row.raw), row.expected)
+            << row.raw.value_or(QStringLiteral("<missing>")).toStdString();
 
     EXPECT_EQ(PatientSex::modelLabel(t(u"non_binary")), QStringLiteral("non-binary"));
     EXPECT_EQ(PatientSex::modelLabel(t(u"f")), QStringLiteral("female"));

@@ -26,9 +26,15 @@ QJsonObject fixture()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-std::string s(const QString &text) { return text.toStdString(); }
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
 
-qsizetype lengthWithoutJoiners(const QString &text) { return QString(text).remove(QChar(0x200C)).size(); }
+qsizetype lengthWithoutJoiners(const QString &text)
+{
+    return QString(text).remove(QChar(0x200C)).size();
+}
 
 void expectSameField(const FormFieldDef &a, const FormFieldDef &b)
 {
@@ -138,7 +144,8 @@ TEST(FormLibrary, CodesIdsAndKeysAreUnique)
     EXPECT_EQ(FormLibrary::codes().size(), 19);
     EXPECT_TRUE(FormLibrary::codes().contains(QStringLiteral("consent_whitening")));
     EXPECT_FALSE(FormLibrary::codes().contains(QStringLiteral("custom_1700000000000")));
-    EXPECT_EQ(FormLibrary::byCode(QStringLiteral("patient_registration"))->id, QStringLiteral("builtin:patient_registration"));
+    EXPECT_EQ(FormLibrary::byCode(QStringLiteral("patient_registration"))->id,
+              QStringLiteral("builtin:patient_registration"));
     EXPECT_FALSE(FormLibrary::byCode(QStringLiteral("Patient_Registration")).has_value());
 }
 
@@ -158,9 +165,10 @@ TEST(FormLibrary, PersianTextsKeepTheirJoiners)
     const FormTemplate registration = *FormLibrary::byCode(QStringLiteral("patient_registration"));
     EXPECT_EQ(registration.titleFa, QStringLiteral("ثبت\u200Cنام و پذیرش بیمار"));
     const FormTemplate cancellation = *FormLibrary::byCode(QStringLiteral("cancellation_policy"));
-    EXPECT_EQ(cancellation.fields.last().labelFa,
-              QStringLiteral("سیاست نوبت\u200Cدهی، لغو نوبت و تأخیر را خوانده\u200Cام و پذیرفته\u200Cام، و می\u200Cپذیرم "
-                             "هرگاه نتوانم مراجعه کنم، در نخستین فرصت اطلاع دهم."));
+    EXPECT_EQ(
+        cancellation.fields.last().labelFa,
+        QStringLiteral("سیاست نوبت\u200Cدهی، لغو نوبت و تأخیر را خوانده\u200Cام و پذیرفته\u200Cام، و می\u200Cپذیرم "
+                       "هرگاه نتوانم مراجعه کنم، در نخستین فرصت اطلاع دهم."));
     // Verb prefixes, plurals after a joining letter and the ezafe after a silent heh, anywhere in the
     // library, hand-written statements included: none may have lost its joiner.
     const QRegularExpression lost(QStringLiteral(
@@ -175,8 +183,9 @@ TEST(FormLibrary, PersianTextsKeepTheirJoiners)
         }
         for (const QString &text : texts) {
             const auto match = lost.match(text);
-            EXPECT_FALSE(match.hasMatch()) << form.code.toStdString() << ": "
-                                           << text.mid(std::max<qsizetype>(0, match.capturedStart() - 12), 30).toStdString();
+            EXPECT_FALSE(match.hasMatch())
+                << form.code.toStdString() << ": "
+                << text.mid(std::max<qsizetype>(0, match.capturedStart() - 12), 30).toStdString();
         }
     }
 }
@@ -206,7 +215,8 @@ TEST(IntakeConstants, ConditionsAndTheirLabels)
     EXPECT_EQ(IntakeConstants::label(QStringLiteral("diabetes"), true), QStringLiteral("دیابت"));
     EXPECT_EQ(IntakeConstants::label(QStringLiteral("diabetes"), false), QStringLiteral("Diabetes"));
     EXPECT_EQ(IntakeConstants::label(QStringLiteral("Diabetes"), true), QStringLiteral("Diabetes"));
-    EXPECT_EQ(IntakeConstants::label(QStringLiteral("anticoagulants"), true), QStringLiteral("داروهای رقیق\u200Cکننده خون"));
+    EXPECT_EQ(IntakeConstants::label(QStringLiteral("anticoagulants"), true),
+              QStringLiteral("داروهای رقیق\u200Cکننده خون"));
     EXPECT_FALSE(IntakeConstants::byCode(QStringLiteral("Diabetes")).has_value());
     EXPECT_EQ(IntakeConstants::byCode(QStringLiteral("latex_allergy"))->labelEn, QStringLiteral("Latex allergy"));
 }

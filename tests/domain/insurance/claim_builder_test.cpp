@@ -58,8 +58,9 @@ InsuranceClaim storedClaim(const char *id, const QList<ClaimLine> &lines,
 
 TEST(ClaimBuilder, CodecsOfStoredLines)
 {
-    const QString text = QStringLiteral(R"([{"code":"D2740","description":"Crown","fee":150.0,"tooth":16,"source":"tp-1"},)"
-                                        R"({"code":"","description":"Cleaning","fee":40.5},"D1110"])");
+    const QString text =
+        QStringLiteral(R"([{"code":"D2740","description":"Crown","fee":150.0,"tooth":16,"source":"tp-1"},)"
+                       R"({"code":"","description":"Cleaning","fee":40.5},"D1110"])");
     const QList<ClaimLine> lines = ClaimBuilder::decodeLines(text);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(sourcesOf(lines), (QStringList{QStringLiteral("tp-1"), QStringLiteral("-"), QStringLiteral("-")}));
@@ -67,7 +68,8 @@ TEST(ClaimBuilder, CodecsOfStoredLines)
     EXPECT_EQ(lines[2].procedure.description, QString());
     EXPECT_EQ(lines[2].procedure.fee, 0.0);
     EXPECT_FALSE(lines[2].procedure.tooth);
-    EXPECT_EQ(ClaimBuilder::encodeLines(ClaimBuilder::decodeLines(QString(text).replace(QStringLiteral(",\"D1110\""), QString()))),
+    EXPECT_EQ(ClaimBuilder::encodeLines(
+                  ClaimBuilder::decodeLines(QString(text).replace(QStringLiteral(",\"D1110\""), QString()))),
               QString(text).replace(QStringLiteral(",\"D1110\""), QString()))
         << "keys and their order round-trip";
     EXPECT_EQ(InsuranceClaim::encodeProcedures(InsuranceClaim::decodeProcedures(text)),
@@ -76,7 +78,8 @@ TEST(ClaimBuilder, CodecsOfStoredLines)
                              R"({"code":"D1110","description":"","fee":0.0}])"))
         << "procedures drop the source; fees are written as reals";
 
-    const auto teeth = ClaimBuilder::decodeLines(QStringLiteral(R"([{"code":"A","tooth":16.0},{"code":"B","tooth":"16"}])"));
+    const auto teeth =
+        ClaimBuilder::decodeLines(QStringLiteral(R"([{"code":"A","tooth":16.0},{"code":"B","tooth":"16"}])"));
     ASSERT_EQ(teeth.size(), 2);
     EXPECT_EQ(teeth[0].procedure.tooth, 16);
     EXPECT_FALSE(teeth[1].procedure.tooth);
@@ -98,17 +101,28 @@ TEST(ClaimBuilder, LinesFromChargesAndPlanItems)
     };
     const Case cases[] = {
         {"item still in the plan: its code, the catalogue name, the charge's amount",
-         charge("tp-i1", 750, "whatever"), crown, {QStringLiteral("D2740"), QStringLiteral("Porcelain crown"), 750, 36}},
-        {"item gone: name and tooth read back, the single code of that name",
-         charge("tp-gone", 750, "Porcelain crown · #36"), std::nullopt,
+         charge("tp-i1", 750, "whatever"),
+         crown,
          {QStringLiteral("D2740"), QStringLiteral("Porcelain crown"), 750, 36}},
-        {"item gone, the name alone: no tooth", charge("tp-gone", 40, " Cleaning "), std::nullopt,
+        {"item gone: name and tooth read back, the single code of that name",
+         charge("tp-gone", 750, "Porcelain crown · #36"),
+         std::nullopt,
+         {QStringLiteral("D2740"), QStringLiteral("Porcelain crown"), 750, 36}},
+        {"item gone, the name alone: no tooth",
+         charge("tp-gone", 40, " Cleaning "),
+         std::nullopt,
          {QStringLiteral("D1110"), QStringLiteral("Cleaning"), 40, std::nullopt}},
-        {"item gone, a name two codes share: no code", charge("tp-gone", 600, "Crown · #11"), std::nullopt,
+        {"item gone, a name two codes share: no code",
+         charge("tp-gone", 600, "Crown · #11"),
+         std::nullopt,
          {QString(), QStringLiteral("Crown"), 600, 11}},
-        {"item gone, a name not in the catalogue", charge("tp-gone", 10, "Night guard · #2"), std::nullopt,
+        {"item gone, a name not in the catalogue",
+         charge("tp-gone", 10, "Night guard · #2"),
+         std::nullopt,
          {QString(), QStringLiteral("Night guard"), 10, 2}},
-        {"manual charge", charge("m1", 55, "Whitening · #3"), std::nullopt,
+        {"manual charge",
+         charge("m1", 55, "Whitening · #3"),
+         std::nullopt,
          {QString(), QStringLiteral("Whitening · #3"), 55, std::nullopt}},
     };
     for (const Case &c : cases) {
@@ -126,7 +140,8 @@ TEST(ClaimBuilder, LinesFromChargesAndPlanItems)
     const QList<LedgerEntry> ledger = {charge("tp-i1", 750, "Porcelain crown · #36"), charge("m1", 55, "Whitening"),
                                        entry("rev-m1", "Adjustment", 55), entry("p", "Payment", 100),
                                        charge("tp-i9", 40, "Cleaning")};
-    const QList<ClaimSource> sources = ClaimBuilder::billableSources(ledger, {planItem("i9", "D1110", std::nullopt, 40), crown});
+    const QList<ClaimSource> sources =
+        ClaimBuilder::billableSources(ledger, {planItem("i9", "D1110", std::nullopt, 40), crown});
     ASSERT_EQ(sources.size(), 2);
     EXPECT_EQ(sources[0].id(), QStringLiteral("tp-i1"));
     EXPECT_EQ(sources[0].item->id, QStringLiteral("i1"));
@@ -162,7 +177,8 @@ TEST(ClaimBuilder, LegacyLinesTakeTheirChargeWhenUnambiguous)
 
     // A matches C1 (by the completion charge's description) and C2; B matches only C1 (by its catalogue line)
     const TreatmentPlanItem item1 = planItem("i1", "D1110", std::nullopt, 70, "Scale");
-    const QList<ClaimSource> sources = {{charge("tp-i1", 80, "Cleaning"), item1}, {charge("C2", 80, "Cleaning"), std::nullopt}};
+    const QList<ClaimSource> sources = {{charge("tp-i1", 80, "Cleaning"), item1},
+                                        {charge("C2", 80, "Cleaning"), std::nullopt}};
     const QList<ClaimLine> aThenB = {line("", "Cleaning", 80), line("D1110", "Cleaning", 80)};
     EXPECT_EQ(sourcesOf(ClaimBuilder::withLegacySources(aThenB, sources, testCatalog(), std::nullopt)),
               (QStringList{QStringLiteral("C2"), QStringLiteral("tp-i1")}))
@@ -176,8 +192,8 @@ TEST(ClaimBuilder, LegacyLinesTakeTheirChargeWhenUnambiguous)
               (QStringList{QStringLiteral("-"), QStringLiteral("-")}));
 
     // lines that name their charge keep it and take it out of play; nothing is removed or reordered
-    const QList<ClaimLine> named = {line("", "Scaling", 100, std::nullopt, QStringLiteral("c2")), line("", "Scaling", 100),
-                                    line("", "Unknown", 1)};
+    const QList<ClaimLine> named = {line("", "Scaling", 100, std::nullopt, QStringLiteral("c2")),
+                                    line("", "Scaling", 100), line("", "Unknown", 1)};
     EXPECT_EQ(sourcesOf(ClaimBuilder::withLegacySources(named, twins, testCatalog(), std::nullopt)),
               (QStringList{QStringLiteral("c2"), QStringLiteral("c1"), QStringLiteral("-")}));
     EXPECT_EQ(ClaimBuilder::withLegacySources(named, {}, testCatalog(), std::nullopt).size(), 3);
@@ -196,11 +212,13 @@ TEST(ClaimBuilder, WhichClaimsBillACharge)
 
     const QList<InsuranceClaim> claims = {legacy, linked};
     EXPECT_EQ(ClaimBuilder::claimsBilling(QStringLiteral("c2"), claims, testCatalog(), std::nullopt, sources).size(), 1);
-    EXPECT_TRUE(ClaimBuilder::claimsBilling(QStringLiteral("c2"), claims, testCatalog(), QStringLiteral("old"), sources).isEmpty())
+    EXPECT_TRUE(
+        ClaimBuilder::claimsBilling(QStringLiteral("c2"), claims, testCatalog(), QStringLiteral("old"), sources).isEmpty())
         << "the claim being edited does not block its own charge";
     EXPECT_TRUE(ClaimBuilder::claimsBilling(QStringLiteral("c1"), claims, testCatalog(), std::nullopt, sources).isEmpty());
-    EXPECT_EQ(ClaimBuilder::claimsBilling(QStringLiteral("c3"), claims, testCatalog(), QStringLiteral("old"), sources)[0].id,
-              QStringLiteral("new"));
+    EXPECT_EQ(
+        ClaimBuilder::claimsBilling(QStringLiteral("c3"), claims, testCatalog(), QStringLiteral("old"), sources)[0].id,
+        QStringLiteral("new"));
 }
 
 TEST(ClaimBuilder, ChargesByDay)
@@ -297,7 +315,7 @@ TEST(ClaimBuilder, TypedFeesAndPayerNames)
         {"Social Security (Tamin Ejtemaei)", QStringLiteral("tamin")},
         {"تأمین\u200Cاجتماعی", QStringLiteral("tamin")},
         {"تأمیناجتماعی", QStringLiteral("tamin")}, // joiners do not count in the key
-        {"بيمه  دانا", QStringLiteral("dana")},      // Arabic yeh, doubled blank
+        {"بيمه  دانا", QStringLiteral("dana")}, // Arabic yeh, doubled blank
         {"Clinic Mutual", std::nullopt},
         {"   ", std::nullopt},
     };

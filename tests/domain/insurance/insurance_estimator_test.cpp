@@ -79,14 +79,19 @@ TEST(InsuranceEstimator, ScenarioTable)
         {"patient share 30", fees({100}), share30, {}, {70}, 70, 30, false, false},
         {"rule not covered", fees({100}), {30, {rule("D1", false)}}, {}, {0}, 0, 100, false, false},
         {"cap 40 at 50 %", fees({100}), {30, {rule("D1", true, 50, 40)}}, {}, {20}, 20, 80, false, false},
-        {"first rule of the code wins", fees({100}), {30, {rule("D1", true, 10), rule("D1", false)}}, {}, {10}, 10, 90,
-         false, false},
+        {"first rule of the code wins", fees({100}), {30, {rule("D1", true, 10), rule("D1", false)}}, {}, {10}, 10, 90, false, false},
         {"other codes' rules do not apply", fees({100}), {30, {rule("D9", false)}}, {}, {70}, 70, 30, false, false},
-        {"percent above 100 is 100, never more than the fee", fees({100}), {30, {rule("D1", true, 150)}}, {}, {100},
-         100, 0, false, false},
-        {"negative cap counts as 0", fees({100}), {30, {rule("D1", true, 50, -5)}}, {}, {0}, 0, 100, false, false},
-        {"ceiling shared over two lines", fees({100, 100}), share30, {100.0, std::nullopt}, {70, 30}, 100, 100, true,
+        {"percent above 100 is 100, never more than the fee",
+         fees({100}),
+         {30, {rule("D1", true, 150)}},
+         {},
+         {100},
+         100,
+         0,
+         false,
          false},
+        {"negative cap counts as 0", fees({100}), {30, {rule("D1", true, 50, -5)}}, {}, {0}, 0, 100, false, false},
+        {"ceiling shared over two lines", fees({100, 100}), share30, {100.0, std::nullopt}, {70, 30}, 100, 100, true, false},
         {"referral below the ceiling binds", fees({100, 100}), share30, {100.0, 50.0}, {50, 0}, 50, 150, false, true},
         {"ceiling below the referral binds", fees({100}), share30, {40.0, 60.0}, {40}, 40, 60, true, false},
         {"referral without a ceiling", fees({100}), share30, {std::nullopt, 10.0}, {10}, 10, 90, false, true},
@@ -185,8 +190,7 @@ TEST(InsuranceEstimator, RemainingCeiling)
     };
     EXPECT_EQ(remainingCeiling(date, PolicyCalendar::gregorian, household, c, payer, false, QStringLiteral("editing")),
               720.0);
-    EXPECT_EQ(remainingCeiling(date, PolicyCalendar::gregorian, household, c, payer, true, QStringLiteral("editing")),
-              695.0)
+    EXPECT_EQ(remainingCeiling(date, PolicyCalendar::gregorian, household, c, payer, true, QStringLiteral("editing")), 695.0)
         << "the sole coverage of its insurer also counts the holder's claims under other numbers";
     EXPECT_EQ(remainingCeiling(date, PolicyCalendar::gregorian, household, c, payer, false), 630.0);
 
@@ -236,8 +240,7 @@ TEST(InsuranceEstimator, MemberNumbersAndBilledCoverage)
     const QDateTime day = localAt(2026, 1, 1);
     EXPECT_EQ(idOf(billedCoverageOf(ceilingClaim("k", "paid", 1, "x 1", day), {asiaBlank, asia})), QStringLiteral("a"))
         << "a matching number first";
-    EXPECT_EQ(idOf(billedCoverageOf(ceilingClaim("k", "paid", 1, nullptr, day), {asiaOther, asiaBlank})),
-              QStringLiteral("o"))
+    EXPECT_EQ(idOf(billedCoverageOf(ceilingClaim("k", "paid", 1, nullptr, day), {asiaOther, asiaBlank})), QStringLiteral("o"))
         << "then the first the claim may have been billed under";
     EXPECT_EQ(idOf(billedCoverageOf(ceilingClaim("k", "paid", 1, "Q", day), {asiaOther, coverage("d", "dana", "p1")})),
               QStringLiteral("o"))

@@ -58,12 +58,14 @@ TEST(PayerCatalog, OfferedCustomAndReaderOrder)
     EXPECT_TRUE(PayerCatalog::isCustom(custom));
     EXPECT_FALSE(PayerCatalog::isCustom(QStringLiteral("asia")));
 
-    const QList<PayerInfo> some = {*PayerCatalog::byId(QStringLiteral("sos")), *PayerCatalog::byId(QStringLiteral("asia")),
-                                   *PayerCatalog::byId(QStringLiteral("tamin")), *PayerCatalog::byId(QStringLiteral("alborz")),
-                                   {QStringLiteral("custom:b"), QStringLiteral("supplementary"), QStringLiteral("Asia Insurance"),
-                                    QStringLiteral("آسیا")},
-                                   {QStringLiteral("custom:a"), QStringLiteral("supplementary"), QStringLiteral("Asia Insurance"),
-                                    QStringLiteral("آسیا")}};
+    const QList<PayerInfo> some = {*PayerCatalog::byId(QStringLiteral("sos")),
+                                   *PayerCatalog::byId(QStringLiteral("asia")),
+                                   *PayerCatalog::byId(QStringLiteral("tamin")),
+                                   *PayerCatalog::byId(QStringLiteral("alborz")),
+                                   {QStringLiteral("custom:b"), QStringLiteral("supplementary"),
+                                    QStringLiteral("Asia Insurance"), QStringLiteral("آسیا")},
+                                   {QStringLiteral("custom:a"), QStringLiteral("supplementary"),
+                                    QStringLiteral("Asia Insurance"), QStringLiteral("آسیا")}};
     EXPECT_EQ(ids(PayerCatalog::inReaderOrder(some, false)),
               (QStringList{QStringLiteral("alborz"), QStringLiteral("asia"), QStringLiteral("custom:a"),
                            QStringLiteral("custom:b"), QStringLiteral("tamin"), QStringLiteral("sos")}))

@@ -109,10 +109,21 @@ TEST(DrugCatalog, DosesPerDayAndCourseDays)
         std::optional<int> perDay;
     };
     const Frequency frequencies[] = {
-        {"every 5 hours", 5},      {"q30h", std::nullopt},  {"As needed", std::nullopt}, {"3 times a day", 3},
-        {"روزی ۲ بار", 2},         {"TWICE DAILY", 2},      {"twice daily", 2},          {"هر ۴ ساعت", 6},
-        {"۳ بار در روز", 3},       {"q8h", 3},              {"every four hours", std::nullopt},
-        {"bd after meals", 2},     {"0 times a day", 0},    {"Single dose", 1},          {"", std::nullopt},
+        {"every 5 hours", 5},
+        {"q30h", std::nullopt},
+        {"As needed", std::nullopt},
+        {"3 times a day", 3},
+        {"روزی ۲ بار", 2},
+        {"TWICE DAILY", 2},
+        {"twice daily", 2},
+        {"هر ۴ ساعت", 6},
+        {"۳ بار در روز", 3},
+        {"q8h", 3},
+        {"every four hours", std::nullopt},
+        {"bd after meals", 2},
+        {"0 times a day", 0},
+        {"Single dose", 1},
+        {"", std::nullopt},
     };
     for (const Frequency &f : frequencies) {
         SCOPED_TRACE(f.text);
@@ -123,8 +134,14 @@ TEST(DrugCatalog, DosesPerDayAndCourseDays)
         std::optional<int> days;
     };
     const Duration durations[] = {
-        {"2 weeks", 14},          {"3 months", 90}, {"1 month", 30},   {"Until finished", std::nullopt},
-        {"۱۰ روز", 10},           {"۲ هفته", 14},   {"7d", 7},         {"As needed", std::nullopt},
+        {"2 weeks", 14},
+        {"3 months", 90},
+        {"1 month", 30},
+        {"Until finished", std::nullopt},
+        {"۱۰ روز", 10},
+        {"۲ هفته", 14},
+        {"7d", 7},
+        {"As needed", std::nullopt},
         {"for a while", std::nullopt},
     };
     for (const Duration &d : durations) {
@@ -178,11 +195,16 @@ TEST(DrugCatalog, StrengthsAndDoses)
         bool none;
     };
     const Dose doses[] = {
-        {"2", 2, std::nullopt, false},         {"1-2 tablets", 2, std::nullopt, false},
-        {"5 ml", std::nullopt, 5, false},      {"5-10 cc", std::nullopt, 10, false},
-        {"۵ سی\u200Cسی", std::nullopt, 5, false}, {"500 mg", std::nullopt, std::nullopt, true},
-        {"two tablets", 2, std::nullopt, false}, {"نیم قرص", 0.5, std::nullopt, false},
-        {"یک قرص", 1, std::nullopt, false},    {"someone", std::nullopt, std::nullopt, true},
+        {"2", 2, std::nullopt, false},
+        {"1-2 tablets", 2, std::nullopt, false},
+        {"5 ml", std::nullopt, 5, false},
+        {"5-10 cc", std::nullopt, 10, false},
+        {"۵ سی\u200Cسی", std::nullopt, 5, false},
+        {"500 mg", std::nullopt, std::nullopt, true},
+        {"two tablets", 2, std::nullopt, false},
+        {"نیم قرص", 0.5, std::nullopt, false},
+        {"یک قرص", 1, std::nullopt, false},
+        {"someone", std::nullopt, std::nullopt, true},
         {"", std::nullopt, std::nullopt, true},
     };
     for (const Dose &d : doses) {
@@ -235,19 +257,19 @@ TEST(DrugCatalog, SearchRankingAndLabels)
     EXPECT_EQ(keys(DrugCatalog::builtIn().search(u("كليندامايسين"))),
               (QStringList{u("clindamycin"), u("clindamycin-premed")}));
     const QStringList rinses = keys(DrugCatalog::builtIn().search(QString(), DrugCategory::rinse));
-    EXPECT_EQ(rinses, (QStringList{u("chlorhexidine"), u("chlorhexidine-gel"), u("benzydamine"),
-                                   u("triamcinolone-paste"), u("lidocaine-gel"), u("tranexamic-rinse"),
-                                   u("fluoride-rinse"), u("high-fluoride-paste"), u("saline-rinse"),
-                                   u("peroxide-rinse")}));
+    EXPECT_EQ(rinses,
+              (QStringList{u("chlorhexidine"), u("chlorhexidine-gel"), u("benzydamine"), u("triamcinolone-paste"),
+                           u("lidocaine-gel"), u("tranexamic-rinse"), u("fluoride-rinse"), u("high-fluoride-paste"),
+                           u("saline-rinse"), u("peroxide-rinse")}));
     EXPECT_TRUE(DrugCatalog::builtIn().search(u("augmentin"), DrugCategory::analgesic).isEmpty());
 
     EXPECT_TRUE(rankFrequentDrugs({}).isEmpty());
-    const QHash<QString, int> counts{{u("ibuprofen"), 5}, {u("amoxicillin"), 2}, {u("diazepam"), 9},
-                                     {u("naproxen"), 2},  {u("fluconazole"), 1}, {u("ketorolac"), 7},
-                                     {u("tramadol"), 3},  {u("nystatin"), 4},    {u("not-a-drug"), 50},
-                                     {u("celecoxib"), 0}};
-    EXPECT_EQ(keys(rankFrequentDrugs(counts)), (QStringList{u("diazepam"), u("ketorolac"), u("ibuprofen"),
-                                                            u("nystatin"), u("tramadol"), u("amoxicillin")}));
+    const QHash<QString, int> counts{
+        {u("ibuprofen"), 5}, {u("amoxicillin"), 2}, {u("diazepam"), 9}, {u("naproxen"), 2},    {u("fluconazole"), 1},
+        {u("ketorolac"), 7}, {u("tramadol"), 3},    {u("nystatin"), 4}, {u("not-a-drug"), 50}, {u("celecoxib"), 0}};
+    EXPECT_EQ(
+        keys(rankFrequentDrugs(counts)),
+        (QStringList{u("diazepam"), u("ketorolac"), u("ibuprofen"), u("nystatin"), u("tramadol"), u("amoxicillin")}));
 
     EXPECT_EQ(sigCodeForLabel(u("Single dose"), false), u("stat"));
     EXPECT_EQ(durationCodeForLabel(u("Single dose"), false), u("once"));

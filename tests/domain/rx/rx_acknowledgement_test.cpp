@@ -38,9 +38,10 @@ TEST(RxAcknowledgements, NeedAndNothingToStamp)
     EXPECT_EQ(stamp(spaced, empty), spaced);
     EXPECT_EQ(stamp(u("[]"), empty, false), u("[]"));
 
-    EXPECT_EQ(stamp(kTwoLines, empty, false),
-              u(R"([{"name":"Ibuprofen 400 mg","dosage":"","frequency":"q4h","duration":"5 days","dose":"2","ack":[{"kind":"unchecked","reason":"benefit","by":"u1"}]},)"
-                R"({"name":"Warfarin","dosage":"5 mg","frequency":"od","duration":"","ack":[{"kind":"unchecked","reason":"benefit","by":"u1"}]}])"));
+    EXPECT_EQ(
+        stamp(kTwoLines, empty, false),
+        u(R"([{"name":"Ibuprofen 400 mg","dosage":"","frequency":"q4h","duration":"5 days","dose":"2","ack":[{"kind":"unchecked","reason":"benefit","by":"u1"}]},)"
+          R"({"name":"Warfarin","dosage":"5 mg","frequency":"od","duration":"","ack":[{"kind":"unchecked","reason":"benefit","by":"u1"}]}])"));
 }
 
 TEST(RxAcknowledgements, StampedEntries)
@@ -53,16 +54,17 @@ TEST(RxAcknowledgements, StampedEntries)
                     dose({u("Ketorolac")}, "overMaxDays", "ketorolac", {}, {}, 14, 5)};
     report.patientFactors = {{u("Nobody"), u("asthmaNsaid")}};
     const QString stamped = stamp(kTwoLines, report);
-    EXPECT_EQ(stamped,
-              u(R"([{"name":"Ibuprofen 400 mg","dosage":"","frequency":"q4h","duration":"5 days","dose":"2","ack":[)"
-                R"({"kind":"allergy","with":"NSAIDs","code":"allergy","reason":"benefit","by":"u1"},)"
-                R"({"kind":"interaction","with":"Warfarin","code":"bleeding","reason":"benefit","by":"u1"},)"
-                R"({"kind":"dose","with":"ibuprofen","code":"overDailyMax","value":4800.0,"limit":3200.0,"reason":"benefit","by":"u1"},)"
-                R"({"kind":"dose","with":"ketorolac","code":"overMaxDays","value":14,"limit":5,"reason":"benefit","by":"u1"},)"
-                R"({"kind":"patient","code":"asthmaNsaid","reason":"benefit","by":"u1"}]},)"
-                R"({"name":"Warfarin","dosage":"5 mg","frequency":"od","duration":"","ack":[)"
-                R"({"kind":"interaction","with":"Ibuprofen 400 mg","code":"bleeding","reason":"benefit","by":"u1"},)"
-                R"({"kind":"interaction","with":"aspirin 81","code":"bleeding","reason":"benefit","by":"u1"}]}])"));
+    EXPECT_EQ(
+        stamped,
+        u(R"([{"name":"Ibuprofen 400 mg","dosage":"","frequency":"q4h","duration":"5 days","dose":"2","ack":[)"
+          R"({"kind":"allergy","with":"NSAIDs","code":"allergy","reason":"benefit","by":"u1"},)"
+          R"({"kind":"interaction","with":"Warfarin","code":"bleeding","reason":"benefit","by":"u1"},)"
+          R"({"kind":"dose","with":"ibuprofen","code":"overDailyMax","value":4800.0,"limit":3200.0,"reason":"benefit","by":"u1"},)"
+          R"({"kind":"dose","with":"ketorolac","code":"overMaxDays","value":14,"limit":5,"reason":"benefit","by":"u1"},)"
+          R"({"kind":"patient","code":"asthmaNsaid","reason":"benefit","by":"u1"}]},)"
+          R"({"name":"Warfarin","dosage":"5 mg","frequency":"od","duration":"","ack":[)"
+          R"({"kind":"interaction","with":"Ibuprofen 400 mg","code":"bleeding","reason":"benefit","by":"u1"},)"
+          R"({"kind":"interaction","with":"aspirin 81","code":"bleeding","reason":"benefit","by":"u1"}]}])"));
 
     // Stamping again with another reason adds nothing; the first reason stays.
     EXPECT_EQ(stampRxReport(stamped, report, u("u2"), u("other"), true), stamped);
@@ -78,13 +80,16 @@ TEST(RxAcknowledgements, LinesKeepTheirOwnKeysAndOddElements)
 {
     RxSafetyReport report;
     report.patientFactors = {{u("amoxicillin"), u("childDose")}};
-    const QString json = u(R"([{"name":" Amoxicillin ","zeta":1,"ack":null,"alpha":"آ"},"loose",{"name":"B","ack":"broken","keep":true}])");
+    const QString json = u(
+        R"([{"name":" Amoxicillin ","zeta":1,"ack":null,"alpha":"آ"},"loose",{"name":"B","ack":"broken","keep":true}])");
     EXPECT_EQ(stamp(json, report, false),
               u(R"([{"name":" Amoxicillin ","zeta":1,"ack":[{"kind":"patient","code":"childDose","reason":"benefit","by":"u1"},)"
                 R"({"kind":"unchecked","reason":"benefit","by":"u1"}],"alpha":"آ"},"loose",)"
                 R"({"name":"B","ack":[{"kind":"unchecked","reason":"benefit","by":"u1"}],"keep":true}])"));
     const QString appended = stamp(u(R"([{"name":"Amoxicillin","extra":"x","code":"amoxicillin"}])"), report);
-    EXPECT_EQ(appended, u(R"([{"name":"Amoxicillin","extra":"x","code":"amoxicillin","ack":[{"kind":"patient","code":"childDose","reason":"benefit","by":"u1"}]}])"));
+    EXPECT_EQ(
+        appended,
+        u(R"([{"name":"Amoxicillin","extra":"x","code":"amoxicillin","ack":[{"kind":"patient","code":"childDose","reason":"benefit","by":"u1"}]}])"));
 }
 
 TEST(RxAcknowledgements, TextThatCannotCarryThemIsRefused)
@@ -109,11 +114,12 @@ TEST(RxAcknowledgements, ReadingBack)
                            R"({"kind":"allergy","with":"penicillin","value":"many","reason":"r","by":"u"},7]},)"
                            R"({"name":"No acks"},{"ack":[{"kind":"unchecked"}]}])");
     const QList<RxAcknowledgement> acks = readRxAcknowledgements(json);
-    EXPECT_EQ(acks, (QList<RxAcknowledgement>{
-                        {u("Ibuprofen"), u("dose"), u("ibuprofen"), u("overDailyMax"), 4000, 3200, {}, {}},
-                        {u("Ibuprofen"), u("allergy"), u("penicillin"), {}, std::nullopt, std::nullopt, u("r"), u("u")},
-                        {{}, u("unchecked"), {}, {}, std::nullopt, std::nullopt, {}, {}},
-                    }));
+    EXPECT_EQ(acks,
+              (QList<RxAcknowledgement>{
+                  {u("Ibuprofen"), u("dose"), u("ibuprofen"), u("overDailyMax"), 4000, 3200, {}, {}},
+                  {u("Ibuprofen"), u("allergy"), u("penicillin"), {}, std::nullopt, std::nullopt, u("r"), u("u")},
+                  {{}, u("unchecked"), {}, {}, std::nullopt, std::nullopt, {}, {}},
+              }));
     EXPECT_TRUE(readRxAcknowledgements(u("  ")).isEmpty());
     EXPECT_TRUE(readRxAcknowledgements(u("{}")).isEmpty());
     EXPECT_TRUE(readRxAcknowledgements(u("[oops")).isEmpty());
@@ -140,9 +146,10 @@ TEST(RxAcknowledgements, DistinctForDisplay)
     QStringList seen;
     for (const RxAcknowledgement &a : distinct)
         seen.append(a.kind + QLatin1Char(' ') + a.name + QLatin1Char(' ') + a.code);
-    EXPECT_EQ(seen, (QStringList{u("unchecked A "), u("interaction Ibuprofen bleeding"), u("interaction warfarin toxicity"),
-                                 u("duplicate Ibuprofen bleeding"), u("dose A overDailyMax"), u("dose C perKg"),
-                                 u("dose D perKg")}));
+    EXPECT_EQ(seen,
+              (QStringList{u("unchecked A "), u("interaction Ibuprofen bleeding"), u("interaction warfarin toxicity"),
+                           u("duplicate Ibuprofen bleeding"), u("dose A overDailyMax"), u("dose C perKg"),
+                           u("dose D perKg")}));
     const RxAcknowledgement a = ack("dose", "A", "x", "c", 1, 2);
     RxAcknowledgement b = a;
     EXPECT_EQ(qHash(a), qHash(b));
@@ -160,15 +167,16 @@ TEST(RxAcknowledgements, FromRecordsToPrintedWords)
     IntakeForm intake;
     intake.status = u("completed");
     intake.allergies = u("Penicillin");
-    const RxPatientSafety facts = gatherRxPatientSafety(false, intake, QDateTime::currentDateTimeUtc(), patient, {}, false);
+    const RxPatientSafety facts =
+        gatherRxPatientSafety(false, intake, QDateTime::currentDateTimeUtc(), patient, {}, false);
     const QList<Medication> lines{
         Medication{u("Amoxicillin 500 mg"), {}, u("Three times daily"), u("7 days"), u("1"), {}, u("capsule"), {}},
         Medication{u("Ibuprofen"), u("400 mg"), u("Every 4 hours"), u("5 days"), u("2"), {}, {}, {}},
         Medication{u("Ibuprofen 400 mg"), {}, u("As needed"), u("5 days"), u("1"), {}, {}, {}},
     };
     const RxSafetyReport report = evaluateRxSafety(facts, lines);
-    const QString stamped = stampRxReport(encodeMedications(lines), report, u("u1"), u("Discussed with the patient"),
-                                          facts.recordsRead);
+    const QString stamped =
+        stampRxReport(encodeMedications(lines), report, u("u1"), u("Discussed with the patient"), facts.recordsRead);
     const QList<RxAcknowledgement> acks = readRxAcknowledgements(stamped);
     const auto name = [](const QString &s) { return s.trimmed(); };
     const auto bare = [](const QString &s) { return s; };
@@ -179,8 +187,7 @@ TEST(RxAcknowledgements, FromRecordsToPrintedWords)
                            u("Ibuprofen + Ibuprofen 400 mg — the same drug twice"),
                            u("Ibuprofen — 4,800 mg a day, above the 3,200 mg daily maximum"),
                            u("Ibuprofen 400 mg + warfarin 5 mg daily — increased bleeding risk"),
-                           u("Ibuprofen — check the dose"),
-                           u("Reason: Discussed with the patient")}));
+                           u("Ibuprofen — check the dose"), u("Reason: Discussed with the patient")}));
     EXPECT_EQ(rxAcknowledgementWords(*fa, acks, name, true, bare),
               (QStringList{u("Amoxicillin 500 mg با وجود حساسیت ثبت\u200Cشده: Penicillin"),
                            u("بدون بررسی حساسیت امضا شد (سوابق در دسترس نبود)"),
@@ -188,6 +195,5 @@ TEST(RxAcknowledgements, FromRecordsToPrintedWords)
                            u("Ibuprofen + Ibuprofen 400 mg — یک دارو دو بار"),
                            u("ایبوپروفن — روزانه ۴٬۸۰۰ میلی\u200Cگرم، بیش از حداکثر روزانهٔ ۳٬۲۰۰ میلی\u200Cگرم"),
                            u("Ibuprofen 400 mg + warfarin 5 mg daily — افزایش خطر خونریزی"),
-                           u("ایبوپروفن — دوز را بررسی کنید"),
-                           u("دلیل: Discussed with the patient")}));
+                           u("ایبوپروفن — دوز را بررسی کنید"), u("دلیل: Discussed with the patient")}));
 }

@@ -69,17 +69,21 @@ TEST(RxDocumentLines, LinesInTheDocumentsLanguage)
     };
     const Case cases[] = {
         {"a catalogue drug in Persian",
-         med("Amoxicillin", "500 mg", "1 capsule", "Three times daily", "7 days", "21"), true,
-         {u("۵۰۰ میلی\u200Cگرم"), u("۱ کپسول"), u("۷ روز"), u("روزی سه بار"), u("Amoxicillin"),
-          u("آموکسی\u200Cسیلین"), u("۲۱")}},
+         med("Amoxicillin", "500 mg", "1 capsule", "Three times daily", "7 days", "21"),
+         true,
+         {u("۵۰۰ میلی\u200Cگرم"), u("۱ کپسول"), u("۷ روز"), u("روزی سه بار"), u("Amoxicillin"), u("آموکسی\u200Cسیلین"),
+          u("۲۱")}},
         {"a Persian line in English",
-         med("آموکسی\u200Cسیلین", "۵۰۰ میلی\u200Cگرم", "۱ قرص", "روزی سه بار", "۷ روز", "۲۱"), false,
+         med("آموکسی\u200Cسیلین", "۵۰۰ میلی\u200Cگرم", "۱ قرص", "روزی سه بار", "۷ روز", "۲۱"),
+         false,
          {u("500 mg"), u("1 tablet"), u("7 days"), u("Three times daily"), std::nullopt, u("Amoxicillin"), u("21")}},
         {"an unknown drug keeps its texts",
-         med(" Herbal rinse ", " 2 drops ", "two tablets", "after meals", "until better", " 10 "), true,
+         med(" Herbal rinse ", " 2 drops ", "two tablets", "after meals", "until better", " 10 "),
+         true,
          {u("2 drops"), u("two tablets"), u("until better"), u("after meals"), std::nullopt, u("Herbal rinse"), u("۱۰")}},
         {"a catalogue drug in English has nothing beneath",
-         med("Ibuprofen", "400 mg", "1 tablet", "tds", "5 days", "15"), false,
+         med("Ibuprofen", "400 mg", "1 tablet", "tds", "5 days", "15"),
+         false,
          {u("400 mg"), u("1 tablet"), u("5 days"), u("tds"), std::nullopt, u("Ibuprofen"), u("15")}},
     };
     for (const Case &c : cases) {

@@ -20,7 +20,10 @@ using namespace orvik::rxtest;
 
 namespace {
 
-QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0), Qt::UTC); }
+QDateTime at(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(10, 0), Qt::UTC);
+}
 
 IntakeForm intake(const char *id, const char *status, QDateTime createdAt, const char *allergies = "",
                   const char *medications = "", QStringList conditions = {}, bool pregnant = false)
@@ -62,7 +65,9 @@ struct Reads {
 
 class FakePatients : public test::PatientRepositoryBase {
 public:
-    FakePatients(Reads &reads, std::optional<Patient> p, bool fail) : reads_(reads), patient_(std::move(p)), fail_(fail) {}
+    FakePatients(Reads &reads, std::optional<Patient> p, bool fail) : reads_(reads), patient_(std::move(p)), fail_(fail)
+    {
+    }
     QCoro::Task<std::optional<Patient>> getPatientById(QString id) override
     {
         reads_.order.append(QStringLiteral("patient:") + id);
@@ -79,7 +84,9 @@ private:
 
 class FakeIntakes : public IntakeFormRepository {
 public:
-    FakeIntakes(Reads &reads, QList<IntakeForm> forms, bool fail) : reads_(reads), forms_(std::move(forms)), fail_(fail) {}
+    FakeIntakes(Reads &reads, QList<IntakeForm> forms, bool fail) : reads_(reads), forms_(std::move(forms)), fail_(fail)
+    {
+    }
     QCoro::Task<std::optional<IntakeForm>> getLatestForPatient(QString id) override
     {
         reads_.order.append(QStringLiteral("intake:") + id);
@@ -107,7 +114,10 @@ private:
 
 class FakeAlerts : public test::PatientAlertRepositoryBase {
 public:
-    FakeAlerts(Reads &reads, QList<PatientAlert> alerts, bool fail) : reads_(reads), alerts_(std::move(alerts)), fail_(fail) {}
+    FakeAlerts(Reads &reads, QList<PatientAlert> alerts, bool fail)
+        : reads_(reads), alerts_(std::move(alerts)), fail_(fail)
+    {
+    }
     QCoro::Task<QList<PatientAlert>> getAlertsForPatient(QString id) override
     {
         reads_.order.append(QStringLiteral("alerts:") + id);
@@ -162,7 +172,8 @@ TEST(RxIntakeChoice, NewestCompletedIntakeWithNewerAnswers)
     EXPECT_EQ(intakeForSafety({draft})->allergies, u("Penicillin"));
 
     const IntakeForm completed = intake("c", "completed", at(2026, 1, 1), "Penicillin", "", list({"asthma"}));
-    const IntakeForm newer = intake("n", "draft", at(2026, 2, 1), "Penicillin, latex", "", list({"kidney", "asthma"}), true);
+    const IntakeForm newer =
+        intake("n", "draft", at(2026, 2, 1), "Penicillin, latex", "", list({"kidney", "asthma"}), true);
     const auto merged = intakeForSafety({newer, completed});
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->id, u("c"));
@@ -178,14 +189,14 @@ TEST(RxIntakeChoice, NewestCompletedIntakeWithNewerAnswers)
     EXPECT_EQ(fromOlder->allergies, u("Latex"));
 
     // A no-allergy answer gives way to a real one; Persian answers join with the Arabic semicolon.
-    const auto united = intakeForSafety({intake("x", "draft", at(2026, 2, 1), "Penicillin"),
-                                         intake("y", "completed", at(2026, 1, 1), "None")});
+    const auto united = intakeForSafety(
+        {intake("x", "draft", at(2026, 2, 1), "Penicillin"), intake("y", "completed", at(2026, 1, 1), "None")});
     EXPECT_EQ(united->allergies, u("Penicillin"));
-    const auto persian = intakeForSafety({intake("x", "draft", at(2026, 2, 1), "لاتکس"),
-                                          intake("y", "completed", at(2026, 1, 1), "پنی\u200Cسیلین")});
+    const auto persian = intakeForSafety(
+        {intake("x", "draft", at(2026, 2, 1), "لاتکس"), intake("y", "completed", at(2026, 1, 1), "پنی\u200Cسیلین")});
     EXPECT_EQ(persian->allergies, u("پنی\u200Cسیلین؛ لاتکس"));
-    const auto english = intakeForSafety({intake("x", "draft", at(2026, 2, 1), "latex"),
-                                          intake("y", "completed", at(2026, 1, 1), "penicillin")});
+    const auto english = intakeForSafety(
+        {intake("x", "draft", at(2026, 2, 1), "latex"), intake("y", "completed", at(2026, 1, 1), "penicillin")});
     EXPECT_EQ(english->allergies, u("penicillin; latex"));
 }
 
@@ -211,12 +222,27 @@ TEST(RxPatientFacts, SortingRecordTextsIntoAllergiesAndMedications)
         {"a bare drug in an alert is an allergy", "", "", "", {alert("Amoxicillin")}, list({"Amoxicillin"}), {}},
         {"an anticoagulant is a medication from the notes", "", "", "warfarin", {}, {}, list({"warfarin"})},
         {"an anticoagulant is a medication from an alert", "", "", "", {alert("Warfarin")}, {}, list({"Warfarin"})},
-        {"a medication moved out of an allergy answer", "Penicillin allergy - takes warfarin daily", "", "", {},
-         list({"Penicillin allergy"}), list({"takes warfarin daily"})},
-        {"the same statement twice is listed once", "Penicillin", "", "penicillin allergy. PENICILLIN", {},
-         list({"Penicillin", "penicillin allergy"}), list({"PENICILLIN"})},
+        {"a medication moved out of an allergy answer",
+         "Penicillin allergy - takes warfarin daily",
+         "",
+         "",
+         {},
+         list({"Penicillin allergy"}),
+         list({"takes warfarin daily"})},
+        {"the same statement twice is listed once",
+         "Penicillin",
+         "",
+         "penicillin allergy. PENICILLIN",
+         {},
+         list({"Penicillin", "penicillin allergy"}),
+         list({"PENICILLIN"})},
         {"an instruction is left out", "", "", "Premed: amoxicillin 2 g before treatment", {}, {}, {}},
-        {"Persian notes", "", "", "حساسیت: پنی\u200Cسیلین\nداروها: وارفارین، آسپرین", {}, list({"پنی\u200Cسیلین"}),
+        {"Persian notes",
+         "",
+         "",
+         "حساسیت: پنی\u200Cسیلین\nداروها: وارفارین، آسپرین",
+         {},
+         list({"پنی\u200Cسیلین"}),
          list({"وارفارین", "آسپرین"})},
     };
     for (const Case &c : cases) {
@@ -272,7 +298,8 @@ TEST(RxPatientFacts, LoaderReadsThreeStoresInTurn)
     };
     const Case cases[] = {
         {"patient", true, false, false, list({"patient: Bad state: patients table unreadable"}), list({"latex", "Sulfa"})},
-        {"intake", false, true, false, list({"intake: Bad state: intake table unreadable"}), list({"Sulfa", "penicillin"})},
+        {"intake", false, true, false, list({"intake: Bad state: intake table unreadable"}),
+         list({"Sulfa", "penicillin"})},
         {"alerts", false, false, true, list({"alerts: Bad state: alert table unreadable"}), list({"latex", "penicillin"})},
     };
     for (const Case &c : cases) {
@@ -306,8 +333,8 @@ TEST(RxPatientFacts, ScreensLogAFailedRead)
     load(w, rxReadFailureLogger());
     const QStringList lines = AppLogger::recentLines();
     const auto logged = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) {
-        return l.contains(QStringLiteral("[ORVIK/prescription]")) &&
-               l.contains(QStringLiteral("reading the alerts for the Rx check failed"));
+        return l.contains(QStringLiteral("[ORVIK/prescription]"))
+            && l.contains(QStringLiteral("reading the alerts for the Rx check failed"));
     });
     ASSERT_NE(logged, lines.cend()) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("alert table unreadable")));
@@ -318,7 +345,8 @@ TEST(RxPatientFacts, DuplicatesThatOnlyRepeatAnAllergyAreDropped)
     // "amoxicillin" in the notes is both a possible allergy and a possible current medication; the
     // allergy warning says it already.
     RxPatientSafety facts = gatherRxPatientSafety(false, std::nullopt, at(2026, 1, 1), patient("amoxicillin"));
-    const RxSafetyReport report = evaluateRxSafety(facts, {Medication{u("Amoxicillin 500 mg"), {}, u("tds"), u("7 days"), u("1"), {}, {}, {}}});
+    const RxSafetyReport report =
+        evaluateRxSafety(facts, {Medication{u("Amoxicillin 500 mg"), {}, u("tds"), u("7 days"), u("1"), {}, {}, {}}});
     EXPECT_EQ(report.allergies.size(), 1);
     EXPECT_TRUE(report.duplicates.isEmpty());
     EXPECT_FALSE(report.isEmpty());

@@ -12,11 +12,12 @@ using namespace orvik;
 TEST(RxSafetyBenchmark, DISABLED_SixLinesAgainstFortyClauses)
 {
     RxPatientSafety facts;
-    const char *allergies[] = {"penicillin (rash)", "sulfa", "latex", "codeine - nausea", "حساسیت به آسپرین",
-                               "NKDA", "cephalexin hives", "erythromycin", "metronidazole", "clindamycin"};
-    const char *medications[] = {"warfarin 5 mg daily", "aspirin 81", "simvastatin 20 mg", "sertraline 50 mg",
-                                 "lithium", "methotrexate weekly", "وارفارین", "diazepam 5 mg nocte",
-                                 "atorvastatin", "fluoxetine"};
+    const char *allergies[] = {
+        "penicillin (rash)", "sulfa",        "latex",         "codeine - nausea", "حساسیت به آسپرین", "NKDA",
+        "cephalexin hives",  "erythromycin", "metronidazole", "clindamycin"};
+    const char *medications[] = {
+        "warfarin 5 mg daily", "aspirin 81", "simvastatin 20 mg",   "sertraline 50 mg", "lithium",
+        "methotrexate weekly", "وارفارین",   "diazepam 5 mg nocte", "atorvastatin",     "fluoxetine"};
     for (int round = 0; round < 2; ++round) {
         for (const char *a : allergies)
             facts.allergies.append(QString::fromUtf8(a) + QString::number(round));
@@ -26,12 +27,47 @@ TEST(RxSafetyBenchmark, DISABLED_SixLinesAgainstFortyClauses)
     facts.conditions = {QStringLiteral("asthma"), QStringLiteral("kidney"), QStringLiteral("liver")};
     facts.ageYears = 34;
     const QList<Medication> lines{
-        {QStringLiteral("Amoxicillin 500 mg"), {}, QStringLiteral("tds"), QStringLiteral("7 days"), QStringLiteral("1"), {}, {}, {}},
-        {QStringLiteral("Ibuprofen"), QStringLiteral("400 mg"), QStringLiteral("Every 4 hours"), QStringLiteral("5 days"), QStringLiteral("2"), {}, {}, {}},
-        {QStringLiteral("Acetaminophen/codeine"), QStringLiteral("500/30 mg"), QStringLiteral("q6h"), QStringLiteral("3 days"), QStringLiteral("2"), {}, {}, {}},
-        {QStringLiteral("Clarithromycin 500 mg"), {}, QStringLiteral("bd"), QStringLiteral("7 days"), QStringLiteral("1"), {}, {}, {}},
+        {QStringLiteral("Amoxicillin 500 mg"),
+         {},
+         QStringLiteral("tds"),
+         QStringLiteral("7 days"),
+         QStringLiteral("1"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("Ibuprofen"),
+         QStringLiteral("400 mg"),
+         QStringLiteral("Every 4 hours"),
+         QStringLiteral("5 days"),
+         QStringLiteral("2"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("Acetaminophen/codeine"),
+         QStringLiteral("500/30 mg"),
+         QStringLiteral("q6h"),
+         QStringLiteral("3 days"),
+         QStringLiteral("2"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("Clarithromycin 500 mg"),
+         {},
+         QStringLiteral("bd"),
+         QStringLiteral("7 days"),
+         QStringLiteral("1"),
+         {},
+         {},
+         {}},
         {QStringLiteral("Tramadol 50 mg"), {}, QStringLiteral("q8h"), QStringLiteral("3 days"), QStringLiteral("1"), {}, {}, {}},
-        {QStringLiteral("کتورولاک ۱۰ میلی\u200Cگرم"), {}, QStringLiteral("هر ۶ ساعت"), QStringLiteral("۷ روز"), QStringLiteral("۱"), {}, {}, {}},
+        {QStringLiteral("کتورولاک ۱۰ میلی\u200Cگرم"),
+         {},
+         QStringLiteral("هر ۶ ساعت"),
+         QStringLiteral("۷ روز"),
+         QStringLiteral("۱"),
+         {},
+         {},
+         {}},
     };
     evaluateRxSafety(facts, lines); // the tables and patterns are built once, before timing
     constexpr int runs = 20;

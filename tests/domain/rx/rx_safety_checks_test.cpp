@@ -26,7 +26,10 @@ struct Facts {
     bool pregnant = false;
 };
 
-QString number(double v) { return QString::number(v, 'g', 12); }
+QString number(double v)
+{
+    return QString::number(v, 'g', 12);
+}
 
 // The report as language-neutral words: lines by position, a current medication as "current".
 QStringList describe(const Facts &f)
@@ -60,8 +63,8 @@ QStringList describe(const Facts &f)
         if (w.dailyMg)
             text += QStringLiteral(" %1/%2").arg(number(*w.dailyMg), number(w.limitMg.value_or(-1)));
         if (w.kind == QLatin1String("overMaxDays"))
-            text += QStringLiteral(" days %1/%2").arg(w.days ? QString::number(*w.days) : u("-"),
-                                                      QString::number(w.maxDays.value_or(-1)));
+            text += QStringLiteral(" days %1/%2")
+                        .arg(w.days ? QString::number(*w.days) : u("-"), QString::number(w.maxDays.value_or(-1)));
         out.append(text + QLatin1Char(' ') + lines.join(QLatin1Char(',')));
     }
     for (const RxPatientFactorWarning &w : report.patientFactors)
@@ -134,7 +137,10 @@ TEST(RxSafetyChecks, WarningsOfTheCheckTable)
          list({"duplicate #0 #1 sameDrug"})},
         {"ibuprofen and naproxen are duplicates",
          {{}, {}, {line("Ibuprofen 400 mg", "", "", "tds"), line("Naproxen 500 mg", "", "", "bd")}},
-         Facts{{}, {}, {line("ایبوپروفن ۴۰۰ میلی\u200Cگرم", "", "", "روزی سه بار"), line("ناپروکسن ۵۰۰ میلی\u200Cگرم", "", "", "روزی دو بار")}},
+         Facts{{},
+               {},
+               {line("ایبوپروفن ۴۰۰ میلی\u200Cگرم", "", "", "روزی سه بار"),
+                line("ناپروکسن ۵۰۰ میلی\u200Cگرم", "", "", "روزی دو بار")}},
          list({"duplicate #0 #1 duplicate"})},
         {"a current list is split into parts",
          {{}, list({"warfarin, aspirin"}), {line("Ibuprofen 400 mg", "", "", "tds")}},
@@ -150,7 +156,10 @@ TEST(RxSafetyChecks, WarningsOfTheCheckTable)
          {}},
         {"two ibuprofen lines add up",
          {{}, {}, {line("Ibuprofen", "400 mg", "2", "tds"), line("Ibuprofen", "600 mg", "1", "qds")}},
-         Facts{{}, {}, {line("ایبوپروفن", "۴۰۰ میلی\u200Cگرم", "۲", "روزی سه بار"), line("ایبوپروفن", "۶۰۰ میلی\u200Cگرم", "۱", "روزی چهار بار")}},
+         Facts{{},
+               {},
+               {line("ایبوپروفن", "۴۰۰ میلی\u200Cگرم", "۲", "روزی سه بار"),
+                line("ایبوپروفن", "۶۰۰ میلی\u200Cگرم", "۱", "روزی چهار بار")}},
          list({"duplicate #0 #0 sameDrug", "dose overDailyMax ibuprofen 4800/3200 #0,#0"})},
         {"acetaminophen with codeine counts both ingredients",
          {{}, {}, {line("Acetaminophen/codeine", "500/30 mg", "2", "Every 4 hours")}},
@@ -199,19 +208,25 @@ TEST(RxSafetyChecks, WarningsOfTheCheckTable)
         {"tramadol at 12", {{}, {}, {line("Tramadol 50 mg", "", "", "q8h")}, 12}, std::nullopt, {}},
         {"tramadol at an unknown age", {{}, {}, {line("Tramadol 50 mg", "", "", "q8h")}}, std::nullopt, {}},
         {"conditions and pregnancy",
-         {{}, {}, {line("Ibuprofen 400 mg", "", "", "tds"), line("Paracetamol 500 mg", "", "", "qds"),
-                   line("Tramadol 50 mg", "", "", "q8h"), line("Doxycycline 100 mg")},
-          std::nullopt, list({"asthma", "kidney", "bleeding", "liver", "epilepsy"}), true},
-         Facts{{}, {}, {line("ایبوپروفن ۴۰۰ میلی\u200Cگرم", "", "", "روزی سه بار"), line("پاراستامول ۵۰۰ میلی\u200Cگرم", "", "", "روزی چهار بار"),
-                        line("ترامادول ۵۰ میلی\u200Cگرم", "", "", "هر ۸ ساعت"), line("داکسی\u200Cسایکلین ۱۰۰ میلی\u200Cگرم")},
-               std::nullopt, list({"asthma", "kidney", "bleeding", "liver", "epilepsy"}), true},
+         {{},
+          {},
+          {line("Ibuprofen 400 mg", "", "", "tds"), line("Paracetamol 500 mg", "", "", "qds"),
+           line("Tramadol 50 mg", "", "", "q8h"), line("Doxycycline 100 mg")},
+          std::nullopt,
+          list({"asthma", "kidney", "bleeding", "liver", "epilepsy"}),
+          true},
+         Facts{{},
+               {},
+               {line("ایبوپروفن ۴۰۰ میلی\u200Cگرم", "", "", "روزی سه بار"),
+                line("پاراستامول ۵۰۰ میلی\u200Cگرم", "", "", "روزی چهار بار"),
+                line("ترامادول ۵۰ میلی\u200Cگرم", "", "", "هر ۸ ساعت"), line("داکسی\u200Cسایکلین ۱۰۰ میلی\u200Cگرم")},
+               std::nullopt,
+               list({"asthma", "kidney", "bleeding", "liver", "epilepsy"}),
+               true},
          list({"patient #0 nsaidPregnancy", "patient #0 bleedingDisorderNsaid", "patient #0 kidneyNsaid",
                "patient #0 asthmaNsaid", "patient #1 liverAcetaminophen", "patient #2 epilepsyTramadol",
                "patient #3 tetracyclinePregnancy"})},
-        {"blank lines are ignored",
-         {list({"penicillin"}), list({"warfarin"}), {line("  "), line("")}},
-         std::nullopt,
-         {}},
+        {"blank lines are ignored", {list({"penicillin"}), list({"warfarin"}), {line("  "), line("")}}, std::nullopt, {}},
     };
     runCases(cases);
 }
@@ -284,7 +299,8 @@ TEST(RxSafetyChecks, DangersThatOnceSlippedThrough)
 TEST(RxSafetyChecks, AllergyRecordsAndPairs)
 {
     // The more informative record wins, whichever comes first.
-    for (const QStringList &allergies : {list({"penicillin (rash)", "Penicillin"}), list({"Penicillin", "penicillin (rash)"})}) {
+    for (const QStringList &allergies :
+         {list({"penicillin (rash)", "Penicillin"}), list({"Penicillin", "penicillin (rash)"})}) {
         const auto warnings = checkRxAllergies(allergies, {u("Amoxicillin")});
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_EQ(warnings.first().recorded, u("penicillin (rash)"));
@@ -292,14 +308,16 @@ TEST(RxSafetyChecks, AllergyRecordsAndPairs)
         EXPECT_EQ(warnings.first().medication, u("Amoxicillin"));
         EXPECT_FALSE(warnings.first().crossReactive);
     }
-    const auto persian = checkRxAllergies(list({"پنی\u200Cسیلین", "پنی\u200Cسیلین (کهیر)"}), list({" آموکسی\u200Cسیلین "}));
+    const auto persian =
+        checkRxAllergies(list({"پنی\u200Cسیلین", "پنی\u200Cسیلین (کهیر)"}), list({" آموکسی\u200Cسیلین "}));
     ASSERT_EQ(persian.size(), 1);
     EXPECT_EQ(persian.first().recorded, u("پنی\u200Cسیلین (کهیر)"));
     EXPECT_EQ(persian.first().medication, u("آموکسی\u200Cسیلین"));
 
     const auto pair = checkRxInteractions(list({"warfarin, aspirin"}), list({"Ibuprofen 400 mg"}));
-    EXPECT_EQ(pair, (QList<RxInteractionWarning>{{u("Ibuprofen 400 mg"), u("warfarin"), u("bleeding")},
-                                                 {u("Ibuprofen 400 mg"), u("aspirin"), u("bleeding")}}));
+    EXPECT_EQ(pair,
+              (QList<RxInteractionWarning>{{u("Ibuprofen 400 mg"), u("warfarin"), u("bleeding")},
+                                           {u("Ibuprofen 400 mg"), u("aspirin"), u("bleeding")}}));
     // A class named without a drug gives way to the drug that says the same.
     EXPECT_EQ(checkRxInteractions(list({"blood thinner", "warfarin"}), list({"Ibuprofen"})),
               (QList<RxInteractionWarning>{{u("Ibuprofen"), u("warfarin"), u("bleeding")}}));
@@ -313,5 +331,6 @@ TEST(RxSafetyChecks, AmountsTooLargeToHoldStayAboveTheLimit)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings.first().kind, u("overDailyMax"));
     EXPECT_GT(*warnings.first().dailyMg, 3200);
-    EXPECT_EQ(rxSuggestedQuantity(u("99999999999999999999999999999999999999999"), u("tds"), u("5 days"), false), QString());
+    EXPECT_EQ(rxSuggestedQuantity(u("99999999999999999999999999999999999999999"), u("tds"), u("5 days"), false),
+              QString());
 }

@@ -95,11 +95,16 @@ TEST(RxTables, VocabularyMatchesTheTranscription)
         EXPECT_EQ(limit.maxDays, maxDays.isNull() ? std::nullopt : std::optional<int>(maxDays.toInt()));
     }
     const std::pair<const char *, const QStringList *> lists[] = {
-        {"classWordsEn", &classWordsEn()},     {"classWordsFa", &classWordsFa()},
-        {"noneWords", &noneWords()},           {"allergyWordsEn", &allergyWordsEn()},
-        {"allergyWordsFa", &allergyWordsFa()}, {"medicationUseFa", &medicationUseFa()},
-        {"instructionFa", &instructionFa()},   {"fillerWords", &fillerWords()},
-        {"duplicateClasses", &duplicateClasses()}, {"interactionOnlyClasses", &interactionOnlyClasses()},
+        {"classWordsEn", &classWordsEn()},
+        {"classWordsFa", &classWordsFa()},
+        {"noneWords", &noneWords()},
+        {"allergyWordsEn", &allergyWordsEn()},
+        {"allergyWordsFa", &allergyWordsFa()},
+        {"medicationUseFa", &medicationUseFa()},
+        {"instructionFa", &instructionFa()},
+        {"fillerWords", &fillerWords()},
+        {"duplicateClasses", &duplicateClasses()},
+        {"interactionOnlyClasses", &interactionOnlyClasses()},
         {"containingNames", &containingNames()},
     };
     for (const auto &[key, list] : lists) {
@@ -110,7 +115,8 @@ TEST(RxTables, VocabularyMatchesTheTranscription)
     ASSERT_EQ(interactions().size(), rules.size());
     for (qsizetype i = 0; i < rules.size(); ++i) {
         const QStringList rule = texts(rules.at(i));
-        EXPECT_EQ((QStringList{interactions().at(i).first, interactions().at(i).second, interactions().at(i).reason}), rule);
+        EXPECT_EQ((QStringList{interactions().at(i).first, interactions().at(i).second, interactions().at(i).reason}),
+                  rule);
     }
     EXPECT_EQ(crossReactionPair(), texts(fx.value(QStringLiteral("crossReactions")).toArray().at(0)));
 
@@ -129,9 +135,9 @@ TEST(RxTables, VocabularyMatchesTheTranscription)
         {"deniedBeforeFa", pregnancy.value(QStringLiteral("deniedBeforeFa")).toString()},
         {"deniedAfterFa", pregnancy.value(QStringLiteral("deniedAfterFa")).toString()},
     };
-    const QString ours[] = {p.noKnownAllergyPhrase, p.medicationUseEn, p.instructionEn, p.allergyNote, p.partSeparator,
-                            p.pregnancyWordEn, p.deniedBeforeEn, p.deniedAfterEn, p.pregnancyWordFa,
-                            p.deniedBeforeFa, p.deniedAfterFa};
+    const QString ours[] = {p.noKnownAllergyPhrase, p.medicationUseEn, p.instructionEn,  p.allergyNote,
+                            p.partSeparator,        p.pregnancyWordEn, p.deniedBeforeEn, p.deniedAfterEn,
+                            p.pregnancyWordFa,      p.deniedBeforeFa,  p.deniedAfterFa};
     for (size_t i = 0; i < std::size(patterns); ++i) {
         SCOPED_TRACE(patterns[i].first);
         EXPECT_EQ(ours[i], patterns[i].second);

@@ -8,7 +8,10 @@
 namespace orvik::rxtest {
 
 // Texts of the case tables, written as UTF-8 literals.
-inline QString u(const char *s) { return QString::fromUtf8(s); }
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 inline QStringList list(std::initializer_list<const char *> items)
 {

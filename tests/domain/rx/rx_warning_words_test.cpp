@@ -9,7 +9,10 @@ using namespace orvik;
 namespace {
 
 // Brackets show where the document wrapper ran; the namer turns a known drug into its catalogue name.
-QString wrap(const QString &s) { return QStringLiteral("[") + s + QStringLiteral("]"); }
+QString wrap(const QString &s)
+{
+    return QStringLiteral("[") + s + QStringLiteral("]");
+}
 QString namer(const QString &s)
 {
     return s.trimmed() == QLatin1String("amox") ? QStringLiteral("Amoxicillin") : s.trimmed();
@@ -18,8 +21,14 @@ QString namer(const QString &s)
 RxAcknowledgement ack(const char *kind, const char *name, const char *with, const char *code,
                       std::optional<double> value = {}, std::optional<double> limit = {}, const char *reason = "")
 {
-    return RxAcknowledgement{QString::fromUtf8(name), QString::fromUtf8(kind), QString::fromUtf8(with),
-                             QString::fromUtf8(code), value, limit, QString::fromUtf8(reason), QStringLiteral("u1")};
+    return RxAcknowledgement{QString::fromUtf8(name),
+                             QString::fromUtf8(kind),
+                             QString::fromUtf8(with),
+                             QString::fromUtf8(code),
+                             value,
+                             limit,
+                             QString::fromUtf8(reason),
+                             QStringLiteral("u1")};
 }
 
 struct Catalogues {
@@ -32,7 +41,10 @@ QStringList words(const AppLocalizations &l10n, const QList<RxAcknowledgement> &
     return rxAcknowledgementWords(l10n, acks, namer, isFa, wrap);
 }
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -64,7 +76,8 @@ TEST(RxWarningWords, OneLinePerWarningKindInBothLanguages)
          "[tramadol] — tramadol lowers the seizure threshold (epilepsy)",
          "[tramadol] — ترامادول آستانهٔ تشنج را پایین می‌آورد (صرع)"},
         {ack("patient", "doxy", "", "tetracyclineChild"), "[doxy] — a tetracycline under 8 stains the teeth for good",
-         "[doxy] — تتراسایکلین زیر ۸ سال دندان را برای همیشه رنگی می‌کند"},
+         "[doxy] — تتراسایکلین زیر ۸ سال دندان را برای همیشه رنگی "
+         "می‌کند"},
         {ack("patient", "x", "", "somethingNew"), "[x] — check against this patient's record",
          "[x] — با پروندهٔ این بیمار بررسی کنید"},
         {ack("unchecked", "x", "", ""), "Signed without an allergy check (records unavailable)",
@@ -90,7 +103,8 @@ TEST(RxWarningWords, DoseLinesNameTheIngredientAndFormatNumbers)
     const Case cases[] = {
         {ack("dose", "Tylenol 500", "acetaminophen", "overDailyMax", 6000, 4000),
          "[Acetaminophen] — 6,000 mg a day, above the 4,000 mg daily maximum",
-         "[استامینوفن] — روزانه ۶٬۰۰۰ میلی‌گرم، بیش از حداکثر روزانهٔ ۴٬۰۰۰ میلی‌گرم"},
+         "[استامینوفن] — روزانه ۶٬۰۰۰ میلی‌گرم، بیش از حداکثر روزانهٔ ۴٬۰۰۰ "
+         "میلی‌گرم"},
         {ack("dose", "Tylenol 500", "acetaminophen", "overDailyMax", 4500.5, std::nullopt),
          "[Acetaminophen] — check the dose", "[استامینوفن] — دوز را بررسی کنید"},
         {ack("dose", "Toradol", "ketorolac", "overMaxDays", 10.6, 7),
@@ -105,8 +119,10 @@ TEST(RxWarningWords, DoseLinesNameTheIngredientAndFormatNumbers)
         {ack("dose", "amox", "", "perKg"), "[Amoxicillin] — a per-kg dose with no amount written",
          "[Amoxicillin] — دوز بر حسب وزن، بدون مقدار نوشته‌شده"},
         // An ingredient without a dose-limit row falls back to the drug's own name.
-        {ack("dose", "amox", "aspirin", "overDailyMax", 1.25, 1), "[Amoxicillin] — 1.25 mg a day, above the 1 mg daily maximum",
-         "[Amoxicillin] — روزانه ۱٫۲۵ میلی‌گرم، بیش از حداکثر روزانهٔ ۱ میلی‌گرم"},
+        {ack("dose", "amox", "aspirin", "overDailyMax", 1.25, 1),
+         "[Amoxicillin] — 1.25 mg a day, above the 1 mg daily maximum",
+         "[Amoxicillin] — روزانه ۱٫۲۵ میلی‌گرم، بیش از حداکثر روزانهٔ ۱ "
+         "میلی‌گرم"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.en);
@@ -122,7 +138,7 @@ TEST(RxWarningWords, RepeatsAndReasonsAreCollapsed)
         ack("interaction", "warfarin", "aspirin", "bleeding", {}, {}, "  benefit outweighs  "),
         ack("interaction", "aspirin", "warfarin", "bleeding", {}, {}, "other"), // same pair reversed: dropped
         ack("unchecked", "", "", "", {}, {}, ""),
-        ack("unchecked", "x", "", "", {}, {}, "ignored"),                     // any second unchecked: dropped
+        ack("unchecked", "x", "", "", {}, {}, "ignored"), // any second unchecked: dropped
         ack("patient", "ibuprofen", "", "asthmaNsaid", {}, {}, "benefit outweighs"),
         ack("dose", "a", "", "perKg", {}, {}, "   "),
         ack("dose", "b", "", "perKg"), // empty with: the names tell doses apart

@@ -16,7 +16,10 @@ QStringList keysOf(const QList<SettingSpec> &specs)
     return keys;
 }
 
-QVariant i(qint64 n) { return QVariant::fromValue<qint64>(n); }
+QVariant i(qint64 n)
+{
+    return QVariant::fromValue<qint64>(n);
+}
 
 const ClinicSettings base{QStringLiteral("clinic-1")};
 
@@ -43,10 +46,12 @@ TEST(SettingsSchema, CatalogueGeneratedSpecsAndCards)
     ASSERT_EQ(cards.size(), 21);
     EXPECT_EQ(keysOf(cards.at(0)),
               (QStringList{QStringLiteral("clinicName"), QStringLiteral("clinicPhone"), QStringLiteral("clinicAddress")}));
-    const auto dayHours = std::find_if(cards.begin(), cards.end(), [](const auto &c) { return c.first().card == QStringLiteral("dayHours"); });
+    const auto dayHours = std::find_if(cards.begin(), cards.end(),
+                                       [](const auto &c) { return c.first().card == QStringLiteral("dayHours"); });
     ASSERT_NE(dayHours, cards.end());
-    EXPECT_EQ(keysOf(*dayHours), (QStringList{QStringLiteral("dayStartHour"), QStringLiteral("dayEndHour"),
-                                              QStringLiteral("breakStartHour"), QStringLiteral("breakEndHour")}));
+    EXPECT_EQ(keysOf(*dayHours),
+              (QStringList{QStringLiteral("dayStartHour"), QStringLiteral("dayEndHour"),
+                           QStringLiteral("breakStartHour"), QStringLiteral("breakEndHour")}));
     EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("mutedAlertKinds")).options.size(), 7);
     EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("focusCategories")).options.size(), 10);
     EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("dailyProductionGoal")).max, 1'000'000'000'000LL);
@@ -58,12 +63,24 @@ TEST(SettingsSchema, DefaultsReadFromANewClinic)
         const char *key;
         QVariant expected;
     } rows[] = {
-        {"clinicName", QString()},         {"currencySymbol", QStringLiteral("$")}, {"dailyProductionGoal", i(0)},
-        {"overdueBalanceDays", i(60)},     {"dayStartHour", i(8)},                  {"dayEndHour", i(19)},
-        {"recallIntervalMonths", i(6)},    {"reminderLeadDays", i(1)},              {"inactiveAfterMonths", i(18)},
-        {"toothNumbering", QStringLiteral("fdi")}, {"billsInsurance", false},       {"publicBookingEnabled", false},
-        {"publicBookingSlug", QString()},  {"brandColor", QString()},               {"defaultLocale", QString()},
-        {"focusCategories", QStringList()}, {"workingDays", QVariantList()},        {"operatories", QStringList()},
+        {"clinicName", QString()},
+        {"currencySymbol", QStringLiteral("$")},
+        {"dailyProductionGoal", i(0)},
+        {"overdueBalanceDays", i(60)},
+        {"dayStartHour", i(8)},
+        {"dayEndHour", i(19)},
+        {"recallIntervalMonths", i(6)},
+        {"reminderLeadDays", i(1)},
+        {"inactiveAfterMonths", i(18)},
+        {"toothNumbering", QStringLiteral("fdi")},
+        {"billsInsurance", false},
+        {"publicBookingEnabled", false},
+        {"publicBookingSlug", QString()},
+        {"brandColor", QString()},
+        {"defaultLocale", QString()},
+        {"focusCategories", QStringList()},
+        {"workingDays", QVariantList()},
+        {"operatories", QStringList()},
         {"mutedAlertKinds", SettingsSchema::alertKindOptions()},
     };
     for (const auto &row : rows)
@@ -98,14 +115,17 @@ TEST(SettingsSchema, WritesClampAndNormalise)
         {"publicBookingEnabled", i(1), false},
         {"publicBookingEnabled", true, true},
         {"emailGreeting", QStringLiteral("  Dear patient "), QStringLiteral("Dear patient")},
-        {"operatories", QVariantList{QStringLiteral("  Chair A "), QString(), 3}, QStringList{QStringLiteral("Chair A"), QStringLiteral("3")}},
+        {"operatories", QVariantList{QStringLiteral("  Chair A "), QString(), 3},
+         QStringList{QStringLiteral("Chair A"), QStringLiteral("3")}},
         {"workingDays", QVariantList{QStringLiteral("6"), 1, QStringLiteral("Mon")}, QVariantList{1, 6}},
-        {"focusCategories", QStringList{QStringLiteral("perio"), QStringLiteral(" endo ")}, QStringList{QStringLiteral("endo"), QStringLiteral("perio")}},
+        {"focusCategories", QStringList{QStringLiteral("perio"), QStringLiteral(" endo ")},
+         QStringList{QStringLiteral("endo"), QStringLiteral("perio")}},
     };
     for (const auto &row : rows) {
         const QString key = QString::fromUtf8(row.key);
         const ClinicSettings written = SettingsSchema::put(base, key, row.written);
-        EXPECT_EQ(SettingsSchema::byKey(key).read(written), row.stored) << row.key << " " << row.written.toString().toStdString();
+        EXPECT_EQ(SettingsSchema::byKey(key).read(written), row.stored)
+            << row.key << " " << row.written.toString().toStdString();
     }
 
     // An unchanged stored value outside the bounds is kept.
@@ -120,15 +140,17 @@ TEST(SettingsSchema, WritesClampAndNormalise)
     EXPECT_FALSE(SettingsSchema::put(branded, QStringLiteral("brandColor"), QStringLiteral(" ")).brandColor);
 
     // The e-mail texts and the onboarding flags land in their JSON columns.
-    const ClinicSettings email = SettingsSchema::put(base, QStringLiteral("emailReplyTo"), QStringLiteral(" desk@clinic.ir "));
+    const ClinicSettings email =
+        SettingsSchema::put(base, QStringLiteral("emailReplyTo"), QStringLiteral(" desk@clinic.ir "));
     EXPECT_EQ(email.reminderEmail.toJson(), QStringLiteral(R"({"replyTo":"desk@clinic.ir"})"));
     const ClinicSettings insured = SettingsSchema::put(base, QStringLiteral("billsInsurance"), true);
     EXPECT_EQ(insured.onboardingJson, QStringLiteral(R"({"insurance":true})"));
     ClinicSettings broken = base;
     broken.onboardingJson = QStringLiteral("{not json");
     EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("focusCategories")).read(broken), QStringList());
-    EXPECT_EQ(SettingsSchema::put(broken, QStringLiteral("focusCategories"), QStringList{QStringLiteral("ortho")}).onboardingJson,
-              QStringLiteral(R"({"focus":["ortho"]})"));
+    EXPECT_EQ(
+        SettingsSchema::put(broken, QStringLiteral("focusCategories"), QStringList{QStringLiteral("ortho")}).onboardingJson,
+        QStringLiteral(R"({"focus":["ortho"]})"));
     // Writing one onboarding setting keeps the rest of the progress.
     ClinicSettings progressed = base;
     progressed.onboardingJson = OnboardingProgress().markCompleted(OnboardingTask::team).toJson();
@@ -144,7 +166,8 @@ TEST(SettingsSchema, MutedAlertKindsAreEditedAsTheKindsThatStayOn)
     EXPECT_EQ(on.toStringList().size(), 6);
     EXPECT_FALSE(on.toStringList().contains(QStringLiteral("low_stock")));
 
-    const ClinicSettings written = SettingsSchema::put(s, QStringLiteral("mutedAlertKinds"), QStringList{QStringLiteral("low_stock")});
+    const ClinicSettings written =
+        SettingsSchema::put(s, QStringLiteral("mutedAlertKinds"), QStringList{QStringLiteral("low_stock")});
     EXPECT_EQ(written.mutedAlertKinds,
               (QStringList{QStringLiteral("appointment_cancelled"), QStringLiteral("future_kind"),
                            QStringLiteral("lab_case_late"), QStringLiteral("medical_alert_today"),
@@ -175,9 +198,15 @@ TEST(SettingsSchema, Problems)
          std::pair{QStringLiteral("operatories"), SettingProblem::comma}},
         {"no chairs", [](ClinicSettings &s) { s.operatories.clear(); },
          std::pair{QStringLiteral("operatories"), SettingProblem::empty}},
-        {"chairs of 2001", [](ClinicSettings &s) { s.operatories = {QString(1000, QLatin1Char('a')), QString(999, QLatin1Char('b')), QStringLiteral("")}; },
+        {"chairs of 2001",
+         [](ClinicSettings &s) {
+             s.operatories = {QString(1000, QLatin1Char('a')), QString(999, QLatin1Char('b')), QStringLiteral("")};
+         },
          std::pair{QStringLiteral("operatories"), SettingProblem::tooLong}},
-        {"chairs of 2000", [](ClinicSettings &s) { s.operatories = {QString(1000, QLatin1Char('a')), QString(999, QLatin1Char('b'))}; },
+        {"chairs of 2000",
+         [](ClinicSettings &s) {
+             s.operatories = {QString(1000, QLatin1Char('a')), QString(999, QLatin1Char('b'))};
+         },
          std::nullopt},
         {"no working day", [](ClinicSettings &s) { s.workingDays.clear(); },
          std::pair{QStringLiteral("workingDays"), SettingProblem::empty}},
@@ -261,7 +290,8 @@ TEST(SettingsSchema, UndeclaredKeysAndWrongValueTypesAreClearErrors)
         SettingsSchema::put(base, QStringLiteral("clinicColour"), QStringLiteral("x"));
         FAIL() << "expected an error";
     } catch (const SettingArgumentError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No setting declared for \"clinicColour\" \u2014 add it to SettingsSchema.all"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("No setting declared for \"clinicColour\" \u2014 add it to SettingsSchema.all"));
     }
     EXPECT_THROW(SettingsSchema::put(base, QStringLiteral("dayStartHour"), QStringLiteral("9")), SettingArgumentError);
     EXPECT_THROW(SettingsSchema::put(base, QStringLiteral("dayStartHour"), QVariant()), SettingArgumentError);
@@ -270,6 +300,8 @@ TEST(SettingsSchema, UndeclaredKeysAndWrongValueTypesAreClearErrors)
     EXPECT_THROW(SettingsSchema::put(base, QStringLiteral("operatories"), QStringLiteral("A,B")), SettingArgumentError);
     // problemFor never throws on odd values.
     EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("clinicName")).problemFor(42), std::nullopt);
-    EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("currencySymbol")).problemFor(QStringLiteral(" ")), SettingProblem::empty);
-    EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("operatories")).problemFor(QStringLiteral("A")), SettingProblem::empty);
+    EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("currencySymbol")).problemFor(QStringLiteral(" ")),
+              SettingProblem::empty);
+    EXPECT_EQ(SettingsSchema::byKey(QStringLiteral("operatories")).problemFor(QStringLiteral("A")),
+              SettingProblem::empty);
 }

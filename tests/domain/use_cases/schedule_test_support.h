@@ -30,9 +30,18 @@ inline std::string utc(const QDateTime &t)
     return t.isValid() ? t.toUTC().toString(Qt::ISODate).toStdString() : "invalid";
 }
 
-inline std::string wall(const std::optional<QDateTime> &t) { return t ? wall(*t) : "none"; }
+inline std::string wall(const std::optional<QDateTime> &t)
+{
+    return t ? wall(*t) : "none";
+}
 
-inline std::string day(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate).toStdString() : "invalid"; }
-inline std::string day(const std::optional<QDate> &d) { return d ? day(*d) : "none"; }
+inline std::string day(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate).toStdString() : "invalid";
+}
+inline std::string day(const std::optional<QDate> &d)
+{
+    return d ? day(*d) : "none";
+}
 
 } // namespace orvik::test

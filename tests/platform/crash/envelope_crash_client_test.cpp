@@ -125,7 +125,10 @@ protected:
         test::run(CrashReporter::startFromCache(prefs, QStringLiteral("17"), QStringLiteral("orvik@1.0.0+17"), tags));
         CrashReporter::attachToLogger();
     }
-    void settle() { ASSERT_TRUE(test::waitUntil([&] { return client->inFlight() == 0; }, 15000)); }
+    void settle()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return client->inFlight() == 0; }, 15000));
+    }
 
     QSslConfiguration original;
     FakeClock clock;
@@ -157,7 +160,8 @@ TEST_F(EnvelopeCrashClientTest, ALoggedErrorArrivesAsOneScrubbedEventWithTagsAnd
         EXPECT_FALSE(body.contains(leak)) << leak;
 
     const QJsonObject e = receiver.event(0);
-    const QJsonArray exceptions = e.value(QStringLiteral("exception")).toObject().value(QStringLiteral("values")).toArray();
+    const QJsonArray exceptions =
+        e.value(QStringLiteral("exception")).toObject().value(QStringLiteral("values")).toArray();
     ASSERT_EQ(exceptions.size(), 1);
     EXPECT_EQ(exceptions[0].toObject().value(QStringLiteral("value")).toString(),
               QStringLiteral("token <token> for mi***@clinic.example at /home/<user>/Orvik, call <phone>"));
@@ -169,7 +173,8 @@ TEST_F(EnvelopeCrashClientTest, ALoggedErrorArrivesAsOneScrubbedEventWithTagsAnd
     EXPECT_EQ(e.value(QStringLiteral("environment")).toString(), QStringLiteral("production"));
     const QJsonArray crumbs = e.value(QStringLiteral("breadcrumbs")).toObject().value(QStringLiteral("values")).toArray();
     ASSERT_EQ(crumbs.size(), 2);
-    EXPECT_EQ(crumbs[0].toObject().value(QStringLiteral("message")).toString(), QStringLiteral("pulled rows for <phone>"));
+    EXPECT_EQ(crumbs[0].toObject().value(QStringLiteral("message")).toString(),
+              QStringLiteral("pulled rows for <phone>"));
     EXPECT_EQ(crumbs[1].toObject().value(QStringLiteral("message")).toString(),
               QStringLiteral("refresh slow for so***@clinic.example"));
     EXPECT_EQ(crumbs[1].toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warning"));

@@ -54,7 +54,8 @@ public:
     PrivateBus()
     {
         daemon_.setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")));
-        daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon_.setArguments(
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         daemon_.start();
         if (!daemon_.waitForStarted(5000))
             return;

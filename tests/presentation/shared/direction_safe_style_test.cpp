@@ -34,7 +34,8 @@ std::pair<Span, Span> iconAndText(QPushButton &button, std::optional<QColor> tex
         if (!textColour)
             return c.red() < 90 && c.green() < 90 && c.blue() < 90;
         return std::abs(c.red() - textColour->red()) + std::abs(c.green() - textColour->green())
-            + std::abs(c.blue() - textColour->blue()) < 90;
+            + std::abs(c.blue() - textColour->blue())
+            < 90;
     };
     for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
         for (int x = 0; x < image.width(); ++x) {

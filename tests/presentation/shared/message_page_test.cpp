@@ -27,8 +27,11 @@ TEST(MessagePage, TheDetailLineTakesItsOwnDirection)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::PageHost host(QStringLiteral("fa"), QSize(600, 300));
-        auto *page = new MessagePage([](const AppLocalizations &) { return MessagePage::Texts{"عنوان", "متن", {}}; },
-                                     c.detail, &host);
+        auto *page = new MessagePage(
+            [](const AppLocalizations &) {
+                return MessagePage::Texts{"عنوان", "متن", {}};
+            },
+            c.detail, &host);
         auto *layout = new QVBoxLayout(&host);
         layout->addWidget(page);
         auto *detail = page->findChild<QLabel *>(QStringLiteral("messageDetail"));

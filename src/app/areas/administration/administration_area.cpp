@@ -45,17 +45,16 @@ AreaModule administrationArea()
         });
     });
 
-    area.store<ClinicRoleRepository>("ClinicRoleRepository", 3, {QStringLiteral("clinic_roles")}, [] {
-            return OfflineClinicRoleRepository::create(database(), ClinicSession::instance(), engine());
-        })
+    area.store<ClinicRoleRepository>(
+            "ClinicRoleRepository", 3, {QStringLiteral("clinic_roles")},
+            [] { return OfflineClinicRoleRepository::create(database(), ClinicSession::instance(), engine()); })
         .afterTouch([] {
             // pushes the current role's permission matrix into the session
             fireAndForget(sl().get<ClinicRoleRepository>()->primeSession(), QStringLiteral("Sync"),
                           QStringLiteral("role matrix priming"));
         });
-    area.store<ClinicSettingsRepository>("ClinicSettingsRepository", 24, {QStringLiteral("clinic_settings")}, [] {
-            return OfflineClinicSettingsRepository::create(database(), engine());
-        })
+    area.store<ClinicSettingsRepository>("ClinicSettingsRepository", 24, {QStringLiteral("clinic_settings")},
+                                         [] { return OfflineClinicSettingsRepository::create(database(), engine()); })
         .syncedForLab();
     area.store<AuditRepository>("AuditRepository", 25, {QStringLiteral("audit_log")},
                                 [] { return OfflineAuditRepository::create(database(), engine()); });
@@ -69,12 +68,11 @@ AreaModule administrationArea()
         [] { return OfflineClinicMemberRepository::create(database(), ClinicSession::instance(), engine()); });
     // a change of this device's own row asks the backend for a fresh verdict
     area.store<DeviceRepository>("DeviceRepository", 44, {QStringLiteral("devices")}, [] {
-        return OfflineDeviceRepository::create(database(), engine(), ClinicSession::instance(),
-                                               OfflineDeviceRepository::DeviceIdLookup{}, [] {
-                                                   fireAndForget(DeviceGate::instance().refresh(),
-                                                                 QStringLiteral("DeviceGate"),
-                                                                 QStringLiteral("own device row refresh"));
-                                               });
+        return OfflineDeviceRepository::create(
+            database(), engine(), ClinicSession::instance(), OfflineDeviceRepository::DeviceIdLookup{}, [] {
+                fireAndForget(DeviceGate::instance().refresh(), QStringLiteral("DeviceGate"),
+                              QStringLiteral("own device row refresh"));
+            });
     });
     return area;
 }

@@ -28,9 +28,9 @@ AreaModule chartArea()
     AreaModule area(QStringLiteral("chart"));
     area.store<ClinicalRecordRepository>("ClinicalRecordRepository", 5, {QStringLiteral("clinical_records")},
                                          [] { return OfflineClinicalRecordRepository::create(database(), engine()); });
-    area.store<PerioExamRepository>(
-        "PerioExamRepository", 6, {QStringLiteral("perio_exams"), QStringLiteral("perio_measurements")},
-        [] { return OfflinePerioExamRepository::create(database(), engine()); });
+    area.store<PerioExamRepository>("PerioExamRepository", 6,
+                                    {QStringLiteral("perio_exams"), QStringLiteral("perio_measurements")},
+                                    [] { return OfflinePerioExamRepository::create(database(), engine()); });
     area.store<ClinicalNoteRepository>("ClinicalNoteRepository", 19, {QStringLiteral("clinical_notes")},
                                        [] { return OfflineClinicalNoteRepository::create(database(), engine()); });
     area.store<DotPhraseMacroRepository>("DotPhraseMacroRepository", 37, {QStringLiteral("dot_phrase_macros")},

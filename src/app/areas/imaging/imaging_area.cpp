@@ -27,8 +27,7 @@ AreaModule imagingArea()
     area.service<RadiographStorage>([] { return std::make_shared<RadiographStorage>(); });
     area.service<DocumentStorage>([] { return std::make_shared<DocumentStorage>(); });
     // One renderer for the whole run, so its caches and decode gate are shared by every screen.
-    area.service<RadiographRenderer>(
-        [] { return std::make_shared<RadiographRenderer>(sl().get<R2StorageDatasource>()); });
+    area.service<RadiographRenderer>([] { return std::make_shared<RadiographRenderer>(sl().get<R2StorageDatasource>()); });
     return area;
 }
 

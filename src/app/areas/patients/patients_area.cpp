@@ -67,9 +67,9 @@ AreaModule patientsArea()
             [] { return ClinicConfig::instance().reminderLeadDays; });
     });
 
-    area.store<PatientRepository>("PatientRepository", 1, {QStringLiteral("patients")}, [] {
-            return OfflinePatientRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
-        })
+    area.store<PatientRepository>(
+            "PatientRepository", 1, {QStringLiteral("patients")},
+            [] { return OfflinePatientRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()); })
         .syncedForLab();
     area.store<AppointmentRepository>("AppointmentRepository", 2, {QStringLiteral("appointments")}, [] {
         return OfflineAppointmentRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>(),
@@ -86,10 +86,10 @@ AreaModule patientsArea()
     area.store<FamilyRepository>("FamilyRepository", 21, {QStringLiteral("families")}, [] {
         return OfflineFamilyRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
-    area.store<AppointmentRequestRepository>("AppointmentRequestRepository", 31,
-                                             {QStringLiteral("appointment_requests")}, [] {
-        return OfflineAppointmentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
-    });
+    area.store<AppointmentRequestRepository>(
+        "AppointmentRequestRepository", 31, {QStringLiteral("appointment_requests")}, [] {
+            return OfflineAppointmentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        });
     area.store<PatientAlertRepository>("PatientAlertRepository", 32, {QStringLiteral("patient_alerts")}, [] {
         return OfflinePatientAlertRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });

@@ -92,13 +92,12 @@ AreaModule shellArea()
     area.service<PendingUploadRetrier>([] {
         auto db = sl().get<db::AppDatabase>();
         auto engine = sl().get<SyncEngine>();
-        return makePendingUploadRetrier(ClinicSession::instance(), db, engine,
-                                        pendingUploadStores(sl().get<ConsentRepository>(),
-                                                            sl().get<IntakeFormRepository>(),
-                                                            sl().get<FormSubmissionRepository>(),
-                                                            sl().get<PatientDocumentRepository>(),
-                                                            sl().get<RadiographRepository>()),
-                                        sl().get<R2StorageDatasource>());
+        return makePendingUploadRetrier(
+            ClinicSession::instance(), db, engine,
+            pendingUploadStores(sl().get<ConsentRepository>(), sl().get<IntakeFormRepository>(),
+                                sl().get<FormSubmissionRepository>(), sl().get<PatientDocumentRepository>(),
+                                sl().get<RadiographRepository>()),
+            sl().get<R2StorageDatasource>());
     });
     area.service<UpdateService>([] { return std::make_shared<UpdateService>(sl().get<PreferencesStore>()); });
     area.pages.push_back(registerShellPages);

@@ -13,8 +13,10 @@ namespace orvik {
 AreaModule signInArea()
 {
     AreaModule area(QStringLiteral("sign-in"));
-    area.service<AuthIdentityStrategy>([] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
-    area.service<AuthRepository>([] { return std::make_shared<SupabaseAuthRepositoryImpl>(sl().get<AuthIdentityStrategy>()); });
+    area.service<AuthIdentityStrategy>(
+        [] { return std::make_shared<DaroIdentityStrategy>(sl().get<PreferencesStore>()); });
+    area.service<AuthRepository>(
+        [] { return std::make_shared<SupabaseAuthRepositoryImpl>(sl().get<AuthIdentityStrategy>()); });
     area.setup(registerAuthUseCases);
     area.pages.push_back(registerAuthPages);
     return area;

@@ -16,20 +16,18 @@ namespace orvik {
 AreaModule treatmentArea()
 {
     AreaModule area(QStringLiteral("treatment"));
-    area.store<TreatmentPlanRepository>("TreatmentPlanRepository", 7,
-                                        {QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items")}, [] {
-                                            return OfflineTreatmentPlanRepository::create(sl().get<db::AppDatabase>(),
-                                                                                          *sl().get<SyncEngine>());
-                                        });
+    area.store<TreatmentPlanRepository>(
+        "TreatmentPlanRepository", 7, {QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items")},
+        [] { return OfflineTreatmentPlanRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()); });
     area.store<TreatmentMaterialRepository>("TreatmentMaterialRepository", 8, {QStringLiteral("treatment_materials")}, [] {
         return OfflineTreatmentMaterialRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     area.store<PrescriptionRepository>("PrescriptionRepository", 9, {QStringLiteral("prescriptions")}, [] {
         return OfflinePrescriptionRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
-    area.store<LabCaseRepository>("LabCaseRepository", 10, {QStringLiteral("lab_cases")}, [] {
-            return OfflineLabCaseRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
-        })
+    area.store<LabCaseRepository>(
+            "LabCaseRepository", 10, {QStringLiteral("lab_cases")},
+            [] { return OfflineLabCaseRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()); })
         .syncedForLab();
     area.store<RxTemplateRepository>("RxTemplateRepository", 39, {QStringLiteral("rx_templates")}, [] {
         return OfflineRxTemplateRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
@@ -37,11 +35,10 @@ AreaModule treatmentArea()
     area.store<InventoryRepository>("InventoryRepository", 22, {QStringLiteral("inventory_items")}, [] {
         return OfflineInventoryRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
-    area.store<InventoryTransactionRepository>("InventoryTransactionRepository", 42,
-                                               {QStringLiteral("inventory_transactions")}, [] {
-                                                   return OfflineInventoryTransactionRepository::create(
-                                                       sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
-                                               });
+    area.store<InventoryTransactionRepository>(
+        "InventoryTransactionRepository", 42, {QStringLiteral("inventory_transactions")}, [] {
+            return OfflineInventoryTransactionRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
+        });
     return area;
 }
 

@@ -34,7 +34,10 @@ struct Edge {
     bool inside(double value) const { return value > 0 || (value == 0 && owner); }
 };
 
-int channel(Argb c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int channel(Argb c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
 
 // x / 255 rounded to nearest, exact for 0 <= x <= 255 * 255.
 inline int div255(int x)
@@ -64,8 +67,7 @@ inline void blend(QRgb &dst, int a, int r, int g, int b)
 
 } // namespace
 
-void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const double ysIn[3],
-                                      const Argb colorsIn[3])
+void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const double ysIn[3], const Argb colorsIn[3])
 {
     const int width = image.width(), height = image.height();
     if (width <= 0 || height <= 0)
@@ -125,7 +127,7 @@ void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const
 
     auto insideAt = [&](double xc, double yc) {
         return edges[0].inside(edges[0].at(xc, yc)) && edges[1].inside(edges[1].at(xc, yc))
-               && edges[2].inside(edges[2].at(xc, yc));
+            && edges[2].inside(edges[2].at(xc, yc));
     };
 
     for (int row = rowFirst; row <= rowLast; ++row) {
@@ -178,7 +180,7 @@ void TriangleRasterizer::drawTriangle(QImage &image, const double xsIn[3], const
         if (opaque) {
             for (int i = 0; i < count; ++i) {
                 line[i] = 0xFF000000u | (static_cast<QRgb>(level(v[1])) << 16) | (static_cast<QRgb>(level(v[2])) << 8)
-                          | static_cast<QRgb>(level(v[3]));
+                    | static_cast<QRgb>(level(v[3]));
                 v[1] += step[1];
                 v[2] += step[2];
                 v[3] += step[3];

@@ -27,24 +27,26 @@ bool inList(const char *const *list, size_t count, const uchar *vr)
     return false;
 }
 
-bool isLongVr(const uchar *vr) { return inList(kLongVrs, std::size(kLongVrs), vr); }
-bool isValidVr(const uchar *vr) { return isLongVr(vr) || inList(kShortVrs, std::size(kShortVrs), vr); }
+bool isLongVr(const uchar *vr)
+{
+    return inList(kLongVrs, std::size(kLongVrs), vr);
+}
+bool isValidVr(const uchar *vr)
+{
+    return isLongVr(vr) || inList(kShortVrs, std::size(kShortVrs), vr);
+}
 
 QString impliedVr(DicomTag tag)
 {
     switch (tag) {
-    case 0x00020010:
-        return QStringLiteral("UI");
+    case 0x00020010: return QStringLiteral("UI");
     case 0x00080060:
-    case 0x00280004:
-        return QStringLiteral("CS");
+    case 0x00280004: return QStringLiteral("CS");
     case 0x00181164:
     case 0x00280030:
     case 0x00281050:
-    case 0x00281051:
-        return QStringLiteral("DS");
-    case 0x00280008:
-        return QStringLiteral("IS");
+    case 0x00281051: return QStringLiteral("DS");
+    case 0x00280008: return QStringLiteral("IS");
     case 0x00280002:
     case 0x00280006:
     case 0x00280010:
@@ -55,15 +57,12 @@ QString impliedVr(DicomTag tag)
     case 0x00280103:
     case 0x00281101:
     case 0x00281102:
-    case 0x00281103:
-        return QStringLiteral("US");
+    case 0x00281103: return QStringLiteral("US");
     case 0x00281201:
     case 0x00281202:
     case 0x00281203:
-    case 0x7FE00010:
-        return QStringLiteral("OW");
-    default:
-        return {};
+    case 0x7FE00010: return QStringLiteral("OW");
+    default: return {};
     }
 }
 
@@ -250,7 +249,10 @@ private:
     bool explicit_;
 };
 
-quint16 leU16(const char *p) { return quint16(uchar(p[0]) | (uchar(p[1]) << 8)); }
+quint16 leU16(const char *p)
+{
+    return quint16(uchar(p[0]) | (uchar(p[1]) << 8));
+}
 
 } // namespace
 
@@ -359,8 +361,8 @@ std::optional<DicomDataset> DicomDataset::parse(const QByteArray &bytes)
 
     QString syntax = ds.string(dicom_tag::kTransferSyntaxUid).value_or(QString());
     if (syntax.isEmpty()) {
-        const bool vrBytes = buf.size() - start >= 6 &&
-                             isValidVr(reinterpret_cast<const uchar *>(buf.constData() + start + 4));
+        const bool vrBytes =
+            buf.size() - start >= 6 && isValidVr(reinterpret_cast<const uchar *>(buf.constData() + start + 4));
         syntax = vrBytes ? dicom_uid::kExplicitLittle : dicom_uid::kImplicitLittle;
     }
     ds.transferSyntax = syntax;
@@ -416,8 +418,9 @@ std::optional<qint64> DicomDataset::integer(DicomTag tag) const
     const bool big = e->endian == DicomEndian::big;
     auto word = [&](qsizetype at) { return big ? quint16((p[at] << 8) | p[at + 1]) : quint16(p[at] | (p[at + 1] << 8)); };
     auto dword = [&](qsizetype at) {
-        return big ? (quint32(p[at]) << 24) | (quint32(p[at + 1]) << 16) | (quint32(p[at + 2]) << 8) | p[at + 3]
-                   : quint32(p[at]) | (quint32(p[at + 1]) << 8) | (quint32(p[at + 2]) << 16) | (quint32(p[at + 3]) << 24);
+        return big
+            ? (quint32(p[at]) << 24) | (quint32(p[at + 1]) << 16) | (quint32(p[at + 2]) << 8) | p[at + 3]
+            : quint32(p[at]) | (quint32(p[at + 1]) << 8) | (quint32(p[at + 2]) << 16) | (quint32(p[at + 3]) << 24);
     };
     const QString &vr = e->vr;
     if (vr == u"US")

@@ -104,28 +104,22 @@ QString foldName(const QString &text)
             continue;
         switch (c) {
         case 0x064A:
-        case 0x0649:
-            out += QChar(0x06CC);
-            break;
-        case 0x0643:
-            out += QChar(0x06A9);
-            break;
-        case 0x0629:
-            out += QChar(0x0647);
-            break;
+        case 0x0649: out += QChar(0x06CC); break;
+        case 0x0643: out += QChar(0x06A9); break;
+        case 0x0629: out += QChar(0x0647); break;
         case 0x0623:
         case 0x0625:
-        case 0x0622:
-            out += QChar(0x0627);
-            break;
-        default:
-            out += ch;
+        case 0x0622: out += QChar(0x0627); break;
+        default: out += ch;
         }
     }
     return out;
 }
 
-QList<uint> codePoints(const QString &s) { return s.toUcs4(); }
+QList<uint> codePoints(const QString &s)
+{
+    return s.toUcs4();
+}
 
 bool isArabicScript(const QString &token)
 {
@@ -265,9 +259,15 @@ std::optional<QString> DicomHeader::displayPatientName() const
     return patientName ? dicomDisplayName(*patientName) : std::nullopt;
 }
 
-std::optional<RadiographType> DicomHeader::radiographType() const { return radiographTypeForModality(modality); }
+std::optional<RadiographType> DicomHeader::radiographType() const
+{
+    return radiographTypeForModality(modality);
+}
 
-QString DicomHeader::compressionLabel() const { return dicomTransferSyntaxLabel(transferSyntaxUid); }
+QString DicomHeader::compressionLabel() const
+{
+    return dicomTransferSyntaxLabel(transferSyntaxUid);
+}
 
 std::optional<DicomHeader> readDicomHeader(const QByteArray &bytes)
 {

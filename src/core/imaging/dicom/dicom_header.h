@@ -21,7 +21,7 @@ struct DicomHeader {
     std::optional<QString> patientName; // the raw person-name value, decoded by character set
     std::optional<QString> patientId;
     std::optional<QDateTime> birthDate; // local
-    std::optional<QString> modality;    // upper-cased
+    std::optional<QString> modality; // upper-cased
     std::optional<QDateTime> capturedAt; // local
     std::optional<QString> pixelSpacing; // as stored, e.g. "0.1\0.1"
 

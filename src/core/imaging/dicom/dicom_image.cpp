@@ -44,8 +44,8 @@ struct Meta {
 
 bool isJpegFamily(const QString &ts)
 {
-    return ts == u"1.2.840.10008.1.2.4.50" || ts == u"1.2.840.10008.1.2.4.51" || ts == u"1.2.840.10008.1.2.4.57" ||
-           ts == u"1.2.840.10008.1.2.4.70";
+    return ts == u"1.2.840.10008.1.2.4.50" || ts == u"1.2.840.10008.1.2.4.51" || ts == u"1.2.840.10008.1.2.4.57"
+        || ts == u"1.2.840.10008.1.2.4.70";
 }
 
 std::optional<Meta> readMeta(const DicomDataset &ds, const DicomElement &pixels)
@@ -61,8 +61,8 @@ std::optional<Meta> readMeta(const DicomDataset &ds, const DicomElement &pixels)
     if (spp != 1 && spp != 3)
         return std::nullopt;
     m.samplesPerPixel = int(spp);
-    m.photometric = ds.string(dicom_tag::kPhotometric).value_or(m.samplesPerPixel == 3 ? QStringLiteral("RGB") : kMono2)
-                        .toUpper();
+    m.photometric =
+        ds.string(dicom_tag::kPhotometric).value_or(m.samplesPerPixel == 3 ? QStringLiteral("RGB") : kMono2).toUpper();
     m.frames = std::max<qint64>(1, ds.integer(dicom_tag::kNumberOfFrames).value_or(1));
     const auto bits = ds.integer(dicom_tag::kBitsAllocated);
     qint64 allocated;
@@ -189,7 +189,9 @@ std::optional<DicomImage> fromNative(const DicomDataset &ds, const Meta &m, QByt
 {
     const auto *p = reinterpret_cast<const uchar *>(frame.data());
     const bool big = endian == DicomEndian::big;
-    auto word = [&](qint64 i) -> quint32 { return big ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8); };
+    auto word = [&](qint64 i) -> quint32 {
+        return big ? (p[2 * i] << 8) | p[2 * i + 1] : p[2 * i] | (p[2 * i + 1] << 8);
+    };
     DicomImage img{m.columns, m.rows, {}, {}, {}};
     if (m.isMonochrome() && m.samplesPerPixel == 1) {
         if (m.bitsAllocated == 8) {
@@ -277,7 +279,8 @@ std::optional<DicomImage> fromJpeg(const Meta &m, const QByteArray &stream)
     DicomImage img{image.width(), image.height(), {}, {}, {}};
     const qint64 n = qint64(image.width()) * image.height();
     if (m.isMonochrome()) {
-        const bool oneChannel = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+        const bool oneChannel =
+            image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
         const QImage rgb = oneChannel ? image.convertToFormat(QImage::Format_Grayscale8)
                                       : image.convertToFormat(QImage::Format_RGB888);
         QByteArray out(n, Qt::Uninitialized);

@@ -51,7 +51,7 @@ RadiographUndecodable::RadiographUndecodable(QString id, bool dicom)
 QString RadiographUndecodable::toString() const
 {
     return QStringLiteral("RadiographUndecodable(") + id_ + (dicom_ ? QStringLiteral(", dicom") : QString())
-           + QLatin1Char(')');
+        + QLatin1Char(')');
 }
 
 RadiographRenderer::RadiographRenderer(std::shared_ptr<R2StorageDatasource> storage)
@@ -293,7 +293,8 @@ QCoro::Task<RasterPtr> RadiographRenderer::sourceRaster(Radiograph film)
     if (RasterPtr hit = cached(full_, film.id, true))
         co_return hit;
     auto loading = shared(QStringLiteral("full:") + film.id, [this, film] {
-        return decodeFilm(film, [](QByteArray bytes) { return decodeRaster(bytes); }, false);
+        return decodeFilm(
+            film, [](QByteArray bytes) { return decodeRaster(bytes); }, false);
     });
     co_return co_await std::move(loading);
 }

@@ -47,7 +47,8 @@ AiErrorKind proxyKind(int status, const QString &lower)
     };
     if (status == 0)
         return AiErrorKind::offline;
-    if (has({"ai_truncated", "ai_blocked", "ai_no_content", "no content", "ai_rejected", "missing_prompt", "too_many_images"}))
+    if (has({"ai_truncated", "ai_blocked", "ai_no_content", "no content", "ai_rejected", "missing_prompt",
+             "too_many_images"}))
         return AiErrorKind::unknown;
     if (has({"ai_upstream_timeout"}) || status == 504)
         return AiErrorKind::timedOut;

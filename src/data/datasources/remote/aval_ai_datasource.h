@@ -45,7 +45,7 @@ public:
     using NumberingProvider = std::function<ToothNumberingSystem()>;
 
     struct Options {
-        Invoker invoker;             // empty: the backend client's server-function call
+        Invoker invoker; // empty: the backend client's server-function call
         std::chrono::milliseconds limit{75000};
         NumberingProvider numbering; // empty: the applied clinic configuration
         Clock *clock = &Clock::system();

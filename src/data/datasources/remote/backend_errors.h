@@ -22,7 +22,7 @@ public:
 // The request was abandoned through its abort signal.
 class RequestAbortedException : public AppException {
 public:
-    RequestAbortedException() : AppException(QStringLiteral("request aborted")) {}
+    RequestAbortedException() : AppException(QStringLiteral("request aborted")) { }
     QString toString() const override { return QStringLiteral("RequestAbortedException: request aborted"); }
 };
 
@@ -57,8 +57,8 @@ private:
 class RestException : public AppException {
 public:
     RestException(QString code, QString message, std::optional<QString> details, std::optional<QString> hint, int status)
-        : AppException(std::move(message)), code_(std::move(code)), details_(std::move(details)), hint_(std::move(hint)),
-          status_(status)
+        : AppException(std::move(message)), code_(std::move(code)), details_(std::move(details)),
+          hint_(std::move(hint)), status_(status)
     {
     }
     const QString &code() const { return code_; }

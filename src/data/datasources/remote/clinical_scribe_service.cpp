@@ -52,7 +52,8 @@ ClinicalScribeService::ClinicalScribeService(QString apiKey, Options options)
         options_.numbering = [] { return ClinicConfig::instance().toothNumbering; };
     GenerationSettings settings;
     settings.temperature = 0.3;
-    model_ = std::make_shared<GenerativeModelClient>(generativeModelName(), apiKey_, settings, options_.httpClient, options_.baseUrl);
+    model_ = std::make_shared<GenerativeModelClient>(generativeModelName(), apiKey_, settings, options_.httpClient,
+                                                     options_.baseUrl);
 }
 
 bool ClinicalScribeService::isAvailable() const
@@ -62,7 +63,8 @@ bool ClinicalScribeService::isAvailable() const
 
 AiAnalysisException ClinicalScribeService::emptyReplyError()
 {
-    return AiAnalysisException(QStringLiteral("The AI returned no usable reply. Please try again."), AiErrorKind::overloaded);
+    return AiAnalysisException(QStringLiteral("The AI returned no usable reply. Please try again."),
+                               AiErrorKind::overloaded);
 }
 
 QString ClinicalScribeService::usableReplyText(const GenerativeReply &reply)
@@ -99,14 +101,16 @@ QCoro::Task<SoapNote> ClinicalScribeService::generate(QString roughNotes, std::o
 {
     if (!isAvailable())
         throw notConfigured();
-    std::function<QCoro::Task<SoapNote>()> action = [this, roughNotes, patientContext, language]() -> QCoro::Task<SoapNote> {
+    std::function<QCoro::Task<SoapNote>()> action = [this, roughNotes, patientContext,
+                                                     language]() -> QCoro::Task<SoapNote> {
         QElapsedTimer elapsed;
         elapsed.start();
         std::exception_ptr failure;
         SoapNote note;
         try {
             const std::optional<QString> lang = language ? language : noteLanguage(roughNotes, false);
-            const QString prompt = buildSoapPrompt(roughNotes, lang, patientContext, toothSystemPromptLine(options_.numbering()));
+            const QString prompt =
+                buildSoapPrompt(roughNotes, lang, patientContext, toothSystemPromptLine(options_.numbering()));
             auto asking = ask(prompt);
             const QString text = co_await std::move(asking);
             const std::optional<SoapNote> read = readSoapNote(text);
@@ -120,7 +124,9 @@ QCoro::Task<SoapNote> ClinicalScribeService::generate(QString roughNotes, std::o
             co_return note;
         const AiAnalysisException error = asAiFailure(failure);
         AppLogger::error(kTag, QStringLiteral("generate failed (%1)").arg(aiErrorKindName(error.kind())), failure);
-        auto logged = AiTranscript::log(elapsed.elapsed(), {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
+        auto logged =
+            AiTranscript::log(elapsed.elapsed(),
+                              {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
         co_await std::move(logged);
         throw error;
     };
@@ -147,7 +153,9 @@ QCoro::Task<QString> ClinicalScribeService::draftText(QString prompt, QString jo
             co_return text;
         const AiAnalysisException error = asAiFailure(failure);
         AppLogger::error(kTag, QStringLiteral("draftText failed (%1)").arg(aiErrorKindName(error.kind())), failure);
-        auto logged = AiTranscript::log(elapsed.elapsed(), {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
+        auto logged =
+            AiTranscript::log(elapsed.elapsed(),
+                              {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
         co_await std::move(logged);
         throw error;
     };

@@ -31,7 +31,8 @@ public:
     ClinicalScribeService(QString apiKey, Options options);
 
     bool isAvailable() const;
-    QCoro::Task<SoapNote> generate(QString roughNotes, std::optional<QString> patientContext, std::optional<QString> language);
+    QCoro::Task<SoapNote> generate(QString roughNotes, std::optional<QString> patientContext,
+                                   std::optional<QString> language);
     // job: "summary" or "outreach".
     QCoro::Task<QString> draftText(QString prompt, QString job);
 

@@ -87,7 +87,8 @@ CommsFailure commsRefusal(int status, const QJsonValue &rawBody, bool telegram)
         return CommsFailure::badAddress;
     if (!telegram && status == 422) {
         const QString text = body.isObject() ? body.toObject().value(QStringLiteral("message")).toVariant().toString()
-                                             : body.isString() ? body.toString() : QString();
+            : body.isString()                ? body.toString()
+                                             : QString();
         static const QRegularExpression namesRecipient(QStringLiteral("invalid\\W{0,2}to\\W{0,2}field"),
                                                        QRegularExpression::CaseInsensitiveOption);
         if (namesRecipient.match(text).hasMatch())
@@ -127,8 +128,8 @@ CommsSendResult commsSentOf(const QJsonValue &data)
     return CommsSendResult{std::nullopt, o.value(QStringLiteral("stamped")) == QJsonValue(true)};
 }
 
-QCoro::Task<CommsSendResult> sendWithOutcome(CommsSender &sender, QString text, QString subject, json::Object templateValues,
-                                             QString to, std::optional<QString> reminderId)
+QCoro::Task<CommsSendResult> sendWithOutcome(CommsSender &sender, QString text, QString subject,
+                                             json::Object templateValues, QString to, std::optional<QString> reminderId)
 {
     auto send = sender.sendDetailed(std::move(text), std::move(subject), std::move(templateValues), std::move(to),
                                     std::move(reminderId));
@@ -181,7 +182,8 @@ QCoro::Task<CommsSendResult> EmailReminderService::sendDetailed(std::optional<QS
     co_return result;
 }
 
-QCoro::Task<bool> EmailReminderService::send(QString subject, json::Object templateValues, QString to, std::optional<QString> html)
+QCoro::Task<bool> EmailReminderService::send(QString subject, json::Object templateValues, QString to,
+                                             std::optional<QString> html)
 {
     auto call = sendDetailed(std::move(html), std::move(subject), std::move(templateValues), std::move(to));
     const CommsSendResult result = co_await std::move(call);
@@ -191,8 +193,8 @@ QCoro::Task<bool> EmailReminderService::send(QString subject, json::Object templ
 QCoro::Task<CommsSendResult> EmailCommsSender::sendDetailed(QString text, QString subject, json::Object templateValues,
                                                             QString to, std::optional<QString> reminderId)
 {
-    auto call = service_->sendDetailed(plainTextAsHtml(text), std::move(subject), std::move(templateValues), std::move(to),
-                                       std::move(reminderId));
+    auto call = service_->sendDetailed(plainTextAsHtml(text), std::move(subject), std::move(templateValues),
+                                       std::move(to), std::move(reminderId));
     co_return co_await std::move(call);
 }
 

@@ -17,10 +17,10 @@ namespace orvik {
 
 // Why a message to a patient was not sent.
 enum class CommsFailure {
-    offline,    // no answer came; the message may not have been sent
-    readOnly,   // "read_only"
+    offline, // no answer came; the message may not have been sent
+    readOnly, // "read_only"
     notPatient, // "recipient_not_patient"
-    dailyCap,   // "daily_cap"
+    dailyCap, // "daily_cap"
     badAddress, // blank, refused as a recipient, or refused by Telegram
     other,
 };
@@ -29,7 +29,7 @@ QString commsFailureName(CommsFailure failure);
 
 struct CommsSendResult {
     std::optional<CommsFailure> failure; // none: sent
-    bool stamped = false;                // the server recorded the send on the reminder
+    bool stamped = false; // the server recorded the send on the reminder
 
     bool sent() const { return !failure; }
     bool operator==(const CommsSendResult &) const = default;
@@ -49,13 +49,14 @@ CommsSendResult commsSentOf(const QJsonValue &data);
 class CommsSender {
 public:
     virtual ~CommsSender() = default;
-    virtual QCoro::Task<CommsSendResult> sendDetailed(QString text, QString subject, json::Object templateValues, QString to,
-                                                      std::optional<QString> reminderId = std::nullopt) = 0;
+    virtual QCoro::Task<CommsSendResult> sendDetailed(QString text, QString subject, json::Object templateValues,
+                                                      QString to, std::optional<QString> reminderId = std::nullopt) = 0;
 };
 
 // What features call: the sender's sendDetailed.
-QCoro::Task<CommsSendResult> sendWithOutcome(CommsSender &sender, QString text, QString subject, json::Object templateValues,
-                                             QString to, std::optional<QString> reminderId = std::nullopt);
+QCoro::Task<CommsSendResult> sendWithOutcome(CommsSender &sender, QString text, QString subject,
+                                             json::Object templateValues, QString to,
+                                             std::optional<QString> reminderId = std::nullopt);
 
 // E-mails through "send-reminder".
 class EmailReminderService {
@@ -68,7 +69,8 @@ public:
     // html: the e-mail's HTML as the caller built it; without one the subject, escaped, is sent.
     QCoro::Task<CommsSendResult> sendDetailed(std::optional<QString> html, QString subject, json::Object templateValues,
                                               QString to, std::optional<QString> reminderId = std::nullopt);
-    QCoro::Task<bool> send(QString subject, json::Object templateValues, QString to, std::optional<QString> html = std::nullopt);
+    QCoro::Task<bool> send(QString subject, json::Object templateValues, QString to,
+                           std::optional<QString> html = std::nullopt);
 
 private:
     Invoker invoker_;
@@ -79,7 +81,7 @@ QString plainTextAsHtml(const QString &text);
 
 class EmailCommsSender final : public CommsSender {
 public:
-    explicit EmailCommsSender(std::shared_ptr<EmailReminderService> service) : service_(std::move(service)) {}
+    explicit EmailCommsSender(std::shared_ptr<EmailReminderService> service) : service_(std::move(service)) { }
     // The plain message text goes out escaped as the e-mail's HTML.
     QCoro::Task<CommsSendResult> sendDetailed(QString text, QString subject, json::Object templateValues, QString to,
                                               std::optional<QString> reminderId = std::nullopt) override;

@@ -78,7 +78,8 @@ QCoro::Task<QString> keepConsultImageLocally(QByteArray bytes, QString extension
 
 AiAnalysisException nonAnswerFailure()
 {
-    return AiAnalysisException(QStringLiteral("The AI answer could not be read. Please try again."), AiErrorKind::unknown);
+    return AiAnalysisException(QStringLiteral("The AI answer could not be read. Please try again."),
+                               AiErrorKind::unknown);
 }
 
 } // namespace orvik

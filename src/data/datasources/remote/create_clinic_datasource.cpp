@@ -45,13 +45,15 @@ QString joinErrorCode(std::exception_ptr error)
         if (!e.isFetchFailure() && e.status() != 0) {
             // Details that came as a JSON text are not parsed here.
             if (e.details().isObject()) {
-                const QString code = e.details().toObject().value(QStringLiteral("error")).toVariant().toString().trimmed();
+                const QString code =
+                    e.details().toObject().value(QStringLiteral("error")).toVariant().toString().trimmed();
                 if (!code.isEmpty())
                     return code;
             }
             return QStringLiteral("error");
         }
-        return e.fetchFailure() && isTimeoutOrAbort(e.fetchFailure()) ? QStringLiteral("timeout") : QStringLiteral("offline");
+        return e.fetchFailure() && isTimeoutOrAbort(e.fetchFailure()) ? QStringLiteral("timeout")
+                                                                      : QStringLiteral("offline");
     } catch (const SocketException &) {
         return QStringLiteral("offline");
     } catch (const AuthRetryableFetchException &) {
@@ -67,7 +69,8 @@ QCoro::Task<QString> CreateClinicDatasource::create(QString name)
     QString clinicId;
     try {
         const FunctionResponse answer = co_await client().invoke(
-            QStringLiteral("create-clinic"), jsonBodyOf(QStringLiteral("name"), name, QStringLiteral("region"), QStringLiteral("global")));
+            QStringLiteral("create-clinic"),
+            jsonBodyOf(QStringLiteral("name"), name, QStringLiteral("region"), QStringLiteral("global")));
         const auto id = clinicIdOf(answer.data);
         if (!id)
             throw AppException(QStringLiteral("create-clinic returned no clinic_id: ") + bodyText(answer.data));

@@ -32,7 +32,7 @@ std::optional<QDateTime> date(const QJsonObject &row, const char *key)
 DeviceApprovalOutcome DeviceApprovalOutcomes::fromStatus(const QJsonValue &value)
 {
     return value.toVariant().toString().trimmed() == QStringLiteral("removed") ? DeviceApprovalOutcome::removed
-                                                                              : DeviceApprovalOutcome::approved;
+                                                                               : DeviceApprovalOutcome::approved;
 }
 
 std::optional<DeviceRecord> deviceRecordFromRemote(const QJsonObject &row)
@@ -84,8 +84,8 @@ QCoro::Task<QJsonValue> DeviceAdminDatasource::write(QString procedure, QByteArr
 
 QCoro::Task<DeviceApprovalOutcome> DeviceAdminDatasource::approveDevice(QString rowId)
 {
-    const QJsonValue answer = co_await write(QStringLiteral("approve_clinic_device"),
-                                             jsonBodyOf(QStringLiteral("p_device_row"), rowId));
+    const QJsonValue answer =
+        co_await write(QStringLiteral("approve_clinic_device"), jsonBodyOf(QStringLiteral("p_device_row"), rowId));
     co_return DeviceApprovalOutcomes::fromStatus(answer.isObject() ? answer.toObject().value(QStringLiteral("status"))
                                                                    : QJsonValue());
 }

@@ -19,8 +19,8 @@ std::optional<QString> GenerativeReply::text() const
     return joinedText;
 }
 
-GenerativeModelClient::GenerativeModelClient(QString model, QString apiKey, GenerationSettings settings, HttpTransport *http,
-                                             QString baseUrl)
+GenerativeModelClient::GenerativeModelClient(QString model, QString apiKey, GenerationSettings settings,
+                                             HttpTransport *http, QString baseUrl)
     : model_(std::move(model)), apiKey_(std::move(apiKey)), settings_(std::move(settings)), http_(http),
       baseUrl_(std::move(baseUrl))
 {
@@ -39,9 +39,10 @@ QByteArray GenerativeModelClient::requestBody(const QList<GenerativePart> &parts
         if (p.mimeType.isEmpty())
             partList.append(json::Object{{QStringLiteral("text"), p.text}});
         else
-            partList.append(json::Object{{QStringLiteral("inline_data"),
-                                          json::Object{{QStringLiteral("mime_type"), p.mimeType},
-                                                       {QStringLiteral("data"), QString::fromLatin1(p.data.toBase64())}}}});
+            partList.append(
+                json::Object{{QStringLiteral("inline_data"),
+                              json::Object{{QStringLiteral("mime_type"), p.mimeType},
+                                           {QStringLiteral("data"), QString::fromLatin1(p.data.toBase64())}}}});
     }
     json::Object config;
     config.insert(QStringLiteral("temperature"), settings_.temperature);
@@ -50,12 +51,14 @@ QByteArray GenerativeModelClient::requestBody(const QList<GenerativePart> &parts
         config.insert(QStringLiteral("stopSequences"), json::Value::fromStrings(settings_.stopSequences));
     json::Object body;
     body.insert(QStringLiteral("contents"),
-                json::Array{json::Object{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("parts"), partList}}});
+                json::Array{json::Object{{QStringLiteral("role"), QStringLiteral("user")},
+                                         {QStringLiteral("parts"), partList}}});
     body.insert(QStringLiteral("generationConfig"), std::move(config));
     return json::Value(std::move(body)).toJson().toUtf8();
 }
 
-QCoro::Task<GenerativeReply> GenerativeModelClient::generateContent(QList<GenerativePart> parts, std::chrono::milliseconds limit)
+QCoro::Task<GenerativeReply> GenerativeModelClient::generateContent(QList<GenerativePart> parts,
+                                                                    std::chrono::milliseconds limit)
 {
     HttpRequest request;
     request.method = "POST";
@@ -82,7 +85,8 @@ QCoro::Task<GenerativeReply> GenerativeModelClient::generateContent(QList<Genera
         co_return reply;
     }
     const json::Object &root = parsed->toObject();
-    const json::Value &block = root.value(QStringLiteral("promptFeedback")).toObject().value(QStringLiteral("blockReason"));
+    const json::Value &block =
+        root.value(QStringLiteral("promptFeedback")).toObject().value(QStringLiteral("blockReason"));
     if (block.isString())
         reply.blockReason = block.toString();
     const json::Array &candidates = root.value(QStringLiteral("candidates")).toArray();
@@ -96,7 +100,8 @@ QCoro::Task<GenerativeReply> GenerativeModelClient::generateContent(QList<Genera
         reply.finishReason = first.value(QStringLiteral("finishReason")).toString();
     QString text;
     bool anyText = false;
-    for (const json::Value &part : first.value(QStringLiteral("content")).toObject().value(QStringLiteral("parts")).toArray()) {
+    for (const json::Value &part :
+         first.value(QStringLiteral("content")).toObject().value(QStringLiteral("parts")).toArray()) {
         const json::Value &t = part.toObject().value(QStringLiteral("text"));
         if (t.isString()) {
             text += t.toString();

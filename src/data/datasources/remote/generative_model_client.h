@@ -60,9 +60,9 @@ struct GenerativePart {
 // The model's answer as the callers read it.
 struct GenerativeReply {
     std::optional<QString> finishReason; // of the first candidate ("STOP", "MAX_TOKENS", ...)
-    std::optional<QString> blockReason;  // the prompt was blocked
-    bool malformed = false;              // not in the API's shape
-    std::optional<QString> joinedText;   // the first candidate's text parts, joined
+    std::optional<QString> blockReason; // the prompt was blocked
+    bool malformed = false; // not in the API's shape
+    std::optional<QString> joinedText; // the first candidate's text parts, joined
 
     static constexpr const char *maxLengthReason = "MAX_TOKENS";
     bool cutAtLength() const { return finishReason == QLatin1String(maxLengthReason); }
@@ -80,7 +80,8 @@ public:
 
     // One user message of the given parts. API refusals throw GenerativeApiException; transport failures
     // propagate as the transport reports them.
-    QCoro::Task<GenerativeReply> generateContent(QList<GenerativePart> parts, std::chrono::milliseconds limit = std::chrono::milliseconds(120000));
+    QCoro::Task<GenerativeReply> generateContent(QList<GenerativePart> parts,
+                                                 std::chrono::milliseconds limit = std::chrono::milliseconds(120000));
 
     const QString &model() const { return model_; }
 

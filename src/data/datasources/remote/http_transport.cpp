@@ -48,8 +48,8 @@ static QCoro::Task<Exchange> exchangeOnce(QNetworkAccessManager &nam, Clock &clo
         throw RequestAbortedException();
     QNetworkReply *reply =
         request.body.isEmpty() && (request.method == "GET" || request.method == "HEAD" || request.method == "DELETE")
-            ? nam.sendCustomRequest(nr, request.method)
-            : nam.sendCustomRequest(nr, request.method, request.body);
+        ? nam.sendCustomRequest(nr, request.method)
+        : nam.sendCustomRequest(nr, request.method, request.body);
     state->reply = reply;
     QObject::connect(reply, &QNetworkReply::sslErrors,
                      [state](const QList<QSslError> &errors) { state->sslErrors += errors; });
@@ -104,9 +104,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
         auto once = exchangeOnce(nam_, clock_, routed, request);
         done = co_await std::move(once);
         // a certificate the device cannot verify: the route switches and the request goes once more, via the backup
-        if (attempt == 0 && route && done.status == 0 && !done.timedOut && !done.aborted &&
-            done.error == QNetworkReply::SslHandshakeFailedError &&
-            route->noteFailure(request.url, TlsHandshakeFailure(done.errorText, QString(), done.sslErrors)))
+        if (attempt == 0 && route && done.status == 0 && !done.timedOut && !done.aborted
+            && done.error == QNetworkReply::SslHandshakeFailedError
+            && route->noteFailure(request.url, TlsHandshakeFailure(done.errorText, QString(), done.sslErrors)))
             continue;
         break;
     }

@@ -40,7 +40,7 @@ struct HttpResponse {
 // RequestAbortedException. The limit runs on the given clock so tests can drive it.
 class HttpTransport {
 public:
-    explicit HttpTransport(Clock &clock = Clock::system()) : clock_(clock) {}
+    explicit HttpTransport(Clock &clock = Clock::system()) : clock_(clock) { }
     QCoro::Task<HttpResponse> send(HttpRequest request);
     Clock &clock() const { return clock_; }
 

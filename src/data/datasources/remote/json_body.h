@@ -30,7 +30,9 @@ inline QByteArray orderedJsonBody(const std::vector<std::pair<QString, QJsonValu
 }
 
 namespace detail {
-inline void addMembers(std::vector<std::pair<QString, QJsonValue>> &) {}
+inline void addMembers(std::vector<std::pair<QString, QJsonValue>> &)
+{
+}
 template <class V, class... Rest>
 void addMembers(std::vector<std::pair<QString, QJsonValue>> &members, const QString &key, V &&value, Rest &&...rest)
 {

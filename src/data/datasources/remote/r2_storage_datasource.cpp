@@ -48,7 +48,9 @@ QCoro::Task<QJsonValue> invokeFunction(QString name, QByteArray body, AbortSigna
 // Plain lambdas that start a coroutine: the task never reaches back into the closure.
 R2StorageDatasource::Signer functionSigner(const QString &name)
 {
-    return [name](QByteArray body, AbortSignalPtr abort) { return invokeFunction(name, std::move(body), std::move(abort)); };
+    return [name](QByteArray body, AbortSignalPtr abort) {
+        return invokeFunction(name, std::move(body), std::move(abort));
+    };
 }
 
 QCoro::Task<QString> uploadThrough(std::shared_ptr<R2StorageDatasource> storage, QByteArray bytes, QString extension,
@@ -72,7 +74,8 @@ QString answerText(const QJsonValue &v)
 
 QString mimeTypeForExtension(const QString &dottedExtension)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("upload") + dottedExtension, QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("upload") + dottedExtension, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return QStringLiteral("application/octet-stream");
     return type.name();
@@ -100,7 +103,9 @@ std::shared_ptr<R2StorageDatasource> R2StorageDatasource::widened(double deadlin
 {
     Options options;
     options.clock = &clock;
-    options.putTimeout = [deadlineFactor](qint64 bytes) { return widenedPutDeadline(putTimeoutFor(bytes), deadlineFactor); };
+    options.putTimeout = [deadlineFactor](qint64 bytes) {
+        return widenedPutDeadline(putTimeoutFor(bytes), deadlineFactor);
+    };
     return std::make_shared<R2StorageDatasource>(std::move(options));
 }
 
@@ -149,14 +154,16 @@ QCoro::Task<QString> R2StorageDatasource::uploadImageBytes(QByteArray bytes, QSt
     const QString contentType = mimeTypeForExtension(dotted);
 
     auto abort = AbortSignal::create();
-    auto signing = options_.uploadSigner(jsonBodyOf(QStringLiteral("filename"), objectName, QStringLiteral("contentType"), contentType), abort);
+    auto signing = options_.uploadSigner(
+        jsonBodyOf(QStringLiteral("filename"), objectName, QStringLiteral("contentType"), contentType), abort);
     auto bounded = awaitWithin(std::move(signing), options_.signingLimit, *options_.clock);
     const std::optional<QJsonValue> answer = co_await std::move(bounded);
     if (!answer) {
         abort->abort();
-        throw UploadTimeoutException(QStringLiteral("R2 upload signing took longer than %1 s")
-                                         .arg(std::chrono::duration_cast<std::chrono::seconds>(options_.signingLimit).count()),
-                                     options_.signingLimit);
+        throw UploadTimeoutException(
+            QStringLiteral("R2 upload signing took longer than %1 s")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(options_.signingLimit).count()),
+            options_.signingLimit);
     }
     const QJsonObject signedAnswer = answer->toObject();
     const QJsonValue uploadUrl = signedAnswer.value(QStringLiteral("uploadUrl"));
@@ -185,7 +192,8 @@ QCoro::Task<QString> R2StorageDatasource::uploadImageBytes(QByteArray bytes, QSt
         }
     }
     if (!response.ok())
-        throw AppException(QStringLiteral("R2 upload failed (%1): %2").arg(response.status).arg(QString::fromUtf8(response.body)));
+        throw AppException(
+            QStringLiteral("R2 upload failed (%1): %2").arg(response.status).arg(QString::fromUtf8(response.body)));
     AppLogger::info(kTag, QStringLiteral("Uploaded %1 (%2 bytes)").arg(objectName).arg(bytes.size()));
     co_return publicUrl.toString();
 }

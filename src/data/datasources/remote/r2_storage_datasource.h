@@ -44,7 +44,7 @@ public:
     using PutTimeout = std::function<std::chrono::milliseconds(qint64 bytes)>;
 
     struct Options {
-        Signer uploadSigner;   // empty: "generate-r2-upload-url" on the backend client
+        Signer uploadSigner; // empty: "generate-r2-upload-url" on the backend client
         Signer downloadSigner; // empty: "generate-r2-download-url" on the backend client
         std::chrono::milliseconds signingLimit{15000};
         PutTimeout putTimeout; // empty: putTimeoutFor

@@ -66,7 +66,8 @@ RadiographAiService::RadiographAiService(QString apiKey, Options options)
         options_.clock = &Clock::system();
     GenerationSettings settings;
     settings.temperature = 0.2;
-    model_ = std::make_shared<GenerativeModelClient>(generativeModelName(), apiKey_, settings, options_.httpClient, options_.baseUrl);
+    model_ = std::make_shared<GenerativeModelClient>(generativeModelName(), apiKey_, settings, options_.httpClient,
+                                                     options_.baseUrl);
 }
 
 bool RadiographAiService::isAvailable() const
@@ -84,7 +85,9 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::analyze(QByteArray imageBytes
         AppLogger::info(kTag, QStringLiteral("Analyzing radiograph (%1-pass consensus)").arg(kPasses));
         std::vector<QCoro::Task<PassOutcome>> running;
         for (int i = 0; i < kPasses; ++i) {
-            std::function<QCoro::Task<QList<AiFinding>>()> one = [this, prompt, imageBytes] { return runPass(prompt, imageBytes); };
+            std::function<QCoro::Task<QList<AiFinding>>()> one = [this, prompt, imageBytes] {
+                return runPass(prompt, imageBytes);
+            };
             running.push_back(settle(AiActionScope::pass<QList<AiFinding>>(i, one)));
         }
         QList<QList<AiFinding>> succeeded;
@@ -114,7 +117,8 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::runPass(QString prompt, QByte
     std::exception_ptr failure;
     QList<AiFinding> findings;
     try {
-        QList<GenerativePart> parts{GenerativePart::ofText(prompt), GenerativePart::ofData(imageBytes, imageMimeFor(imageBytes))};
+        QList<GenerativePart> parts{GenerativePart::ofText(prompt),
+                                    GenerativePart::ofData(imageBytes, imageMimeFor(imageBytes))};
         std::shared_ptr<GenerativeModelClient> model = model_;
         std::function<QCoro::Task<GenerativeReply>()> call = [model, parts] { return callModel(model, parts); };
         auto retried = withAiRetry<GenerativeReply>(call, *options_.clock);
@@ -133,7 +137,8 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::runPass(QString prompt, QByte
         co_return findings;
     const AiAnalysisException error = asAiFailure(failure);
     AppLogger::error(kTag, QStringLiteral("analyze failed (%1)").arg(aiErrorKindName(error.kind())), failure);
-    auto logged = AiTranscript::log(elapsed.elapsed(), {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
+    auto logged = AiTranscript::log(
+        elapsed.elapsed(), {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
     co_await std::move(logged);
     throw error;
 }

@@ -32,7 +32,8 @@ public:
     RadiographAiService(QString apiKey, Options options);
 
     bool isAvailable() const;
-    QCoro::Task<QList<AiFinding>> analyze(QByteArray imageBytes, QString patientContext, std::optional<QString> noteLanguage);
+    QCoro::Task<QList<AiFinding>> analyze(QByteArray imageBytes, QString patientContext,
+                                          std::optional<QString> noteLanguage);
 
 private:
     QCoro::Task<QList<AiFinding>> runPass(QString prompt, QByteArray imageBytes);

@@ -54,7 +54,7 @@ RestQuery &RestQuery::orFilter(const QString &body)
 RestQuery &RestQuery::order(const QString &column, bool ascending, bool nullsLast)
 {
     orders_ << column + (ascending ? QStringLiteral(".asc") : QStringLiteral(".desc"))
-                   + (nullsLast ? QStringLiteral(".nullslast") : QString());
+            + (nullsLast ? QStringLiteral(".nullslast") : QString());
     return *this;
 }
 
@@ -92,7 +92,7 @@ QString RestQuery::queryString() const
     QStringList parts;
     for (const auto &[k, v] : all)
         parts << QString::fromUtf8(QUrl::toPercentEncoding(k)) + QLatin1Char('=')
-                     + QString::fromUtf8(QUrl::toPercentEncoding(v, "(),.:*!$'"));
+                + QString::fromUtf8(QUrl::toPercentEncoding(v, "(),.:*!$'"));
     return parts.join(QLatin1Char('&'));
 }
 
@@ -101,7 +101,8 @@ QCoro::Task<QByteArray> RestQuery::send(RestQuery query, QByteArray method, QByt
     HttpRequest request;
     request.method = method;
     const QString text = query.queryString();
-    request.url = QUrl(query.client_->restUrl() + QLatin1Char('/') + query.table_ + (text.isEmpty() ? QString() : QLatin1Char('?') + text),
+    request.url = QUrl(query.client_->restUrl() + QLatin1Char('/') + query.table_
+                           + (text.isEmpty() ? QString() : QLatin1Char('?') + text),
                        QUrl::StrictMode);
     request.body = std::move(body);
     if (!prefer.isEmpty())
@@ -127,7 +128,8 @@ QCoro::Task<std::optional<QJsonObject>> RestQuery::maybeSingle()
     if (rows.isEmpty())
         co_return std::nullopt;
     if (rows.size() > 1)
-        throw RestException(QStringLiteral("PGRST116"), QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+        throw RestException(QStringLiteral("PGRST116"),
+                            QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                             QStringLiteral("The result contains %1 rows").arg(rows.size()), std::nullopt, 406);
     co_return rows.first().toObject();
 }
@@ -140,7 +142,8 @@ QCoro::Task<> RestQuery::insert(QByteArray json)
 QCoro::Task<> RestQuery::upsert(QByteArray json, bool ignoreDuplicates)
 {
     co_await send(*this, "POST", std::move(json),
-                  ignoreDuplicates ? "resolution=ignore-duplicates,return=minimal" : "resolution=merge-duplicates,return=minimal");
+                  ignoreDuplicates ? "resolution=ignore-duplicates,return=minimal"
+                                   : "resolution=merge-duplicates,return=minimal");
 }
 
 QCoro::Task<> RestQuery::update(QByteArray json)

@@ -23,11 +23,14 @@ class SupabaseClient;
 // percent-encoded. Failures are RestException (an answer) or the transport's exceptions.
 class RestQuery {
 public:
-    RestQuery(SupabaseClient *client, QString table) : client_(client), table_(std::move(table)) {}
+    RestQuery(SupabaseClient *client, QString table) : client_(client), table_(std::move(table)) { }
 
     RestQuery &select(const QString &columns = QStringLiteral("*"));
     RestQuery &eq(const QString &column, const QString &value) { return filter(column, QStringLiteral("eq"), value); }
-    RestQuery &eq(const QString &column, bool value) { return filter(column, QStringLiteral("eq"), value ? QStringLiteral("true") : QStringLiteral("false")); }
+    RestQuery &eq(const QString &column, bool value)
+    {
+        return filter(column, QStringLiteral("eq"), value ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     RestQuery &neq(const QString &column, const QString &value) { return filter(column, QStringLiteral("neq"), value); }
     RestQuery &gt(const QString &column, const QString &value) { return filter(column, QStringLiteral("gt"), value); }
     RestQuery &gte(const QString &column, const QString &value) { return filter(column, QStringLiteral("gte"), value); }
@@ -36,7 +39,10 @@ public:
     // in.(a,b,"c,d"): a value holding a reserved character goes in double quotes.
     RestQuery &in(const QString &column, const QStringList &values);
     // is.null / is.true / is.false
-    RestQuery &is(const QString &column, const QString &literal) { return filter(column, QStringLiteral("is"), literal); }
+    RestQuery &is(const QString &column, const QString &literal)
+    {
+        return filter(column, QStringLiteral("is"), literal);
+    }
     // The backend's own filter text, e.g. ("updated_at", "gte.2024-01-01T00:00:00.000Z").
     RestQuery &rawFilter(const QString &column, const QString &expression);
     // or=(…) with its body as written, e.g. "updated_at.gt.\"x\",and(updated_at.eq.\"x\",id.gt.\"y\")".

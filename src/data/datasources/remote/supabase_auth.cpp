@@ -125,7 +125,8 @@ QCoro::Task<> SupabaseAuth::restoreSession()
     const auto stored = co_await storage_->accessToken();
     if (!stored || stored->isEmpty())
         co_return;
-    const auto parsed = AuthSession::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object(), transport_.clock().now());
+    const auto parsed =
+        AuthSession::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object(), transport_.clock().now());
     if (!parsed) {
         AppLogger::warning(kTag, QStringLiteral("stored session unreadable; starting signed out"));
         co_await storage_->removePersistedSession();
@@ -149,8 +150,9 @@ QCoro::Task<> SupabaseAuth::restoreSession()
 
 QCoro::Task<AuthResponse> SupabaseAuth::signInWithPassword(QString email, QString password)
 {
-    const QJsonValue answer = co_await post(QStringLiteral("token?grant_type=password"),
-                                            jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("password"), password));
+    const QJsonValue answer =
+        co_await post(QStringLiteral("token?grant_type=password"),
+                      jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("password"), password));
     AuthResponse r = responseOf(answer);
     if (r.session)
         co_await adopt(*r.session, AuthChangeEvent::signedIn);
@@ -162,7 +164,9 @@ QCoro::Task<AuthResponse> SupabaseAuth::signUp(QString email, QString password, 
     const QJsonObject pkce = pkceFields();
     const QJsonValue answer = co_await post(
         QStringLiteral("signup"),
-        jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("password"), password, QStringLiteral("data"), data, QStringLiteral("code_challenge"), pkce.value(QStringLiteral("code_challenge")), QStringLiteral("code_challenge_method"), pkce.value(QStringLiteral("code_challenge_method"))));
+        jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("password"), password, QStringLiteral("data"), data,
+                   QStringLiteral("code_challenge"), pkce.value(QStringLiteral("code_challenge")),
+                   QStringLiteral("code_challenge_method"), pkce.value(QStringLiteral("code_challenge_method"))));
     AuthResponse r = responseOf(answer);
     if (r.session)
         co_await adopt(*r.session, AuthChangeEvent::signedIn);
@@ -171,12 +175,14 @@ QCoro::Task<AuthResponse> SupabaseAuth::signUp(QString email, QString password, 
 
 QCoro::Task<AuthResponse> SupabaseAuth::verifyOtp(QString email, QString token, QString type)
 {
-    const QJsonValue answer = co_await post(QStringLiteral("verify"),
-                                            jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("token"), token, QStringLiteral("type"), type));
+    const QJsonValue answer = co_await post(
+        QStringLiteral("verify"),
+        jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("token"), token, QStringLiteral("type"), type));
     AuthResponse r = responseOf(answer);
     if (r.session)
-        co_await adopt(*r.session, type == QStringLiteral("recovery") ? AuthChangeEvent::passwordRecovery
-                                                                        : AuthChangeEvent::signedIn);
+        co_await adopt(*r.session,
+                       type == QStringLiteral("recovery") ? AuthChangeEvent::passwordRecovery
+                                                          : AuthChangeEvent::signedIn);
     co_return r;
 }
 
@@ -184,22 +190,29 @@ QCoro::Task<> SupabaseAuth::resend(QString email, QString type)
 {
     const QJsonObject pkce = pkceFields();
     co_await post(QStringLiteral("resend"),
-                  jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("type"), type, QStringLiteral("code_challenge"), pkce.value(QStringLiteral("code_challenge")), QStringLiteral("code_challenge_method"), pkce.value(QStringLiteral("code_challenge_method"))));
+                  jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("type"), type,
+                             QStringLiteral("code_challenge"), pkce.value(QStringLiteral("code_challenge")),
+                             QStringLiteral("code_challenge_method"),
+                             pkce.value(QStringLiteral("code_challenge_method"))));
 }
 
 QCoro::Task<> SupabaseAuth::resetPasswordForEmail(QString email)
 {
     const QJsonObject pkce = pkceFields();
     co_await post(QStringLiteral("recover"),
-                  jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("code_challenge"), pkce.value(QStringLiteral("code_challenge")), QStringLiteral("code_challenge_method"), pkce.value(QStringLiteral("code_challenge_method"))));
+                  jsonBodyOf(QStringLiteral("email"), email, QStringLiteral("code_challenge"),
+                             pkce.value(QStringLiteral("code_challenge")), QStringLiteral("code_challenge_method"),
+                             pkce.value(QStringLiteral("code_challenge_method"))));
 }
 
 QCoro::Task<AuthResponse> SupabaseAuth::exchangeCodeForSession(QString authCode)
 {
     if (!codeVerifier_)
-        throw AuthApiException(QStringLiteral("No code verifier for this flow"), 400, QStringLiteral("pkce_missing_verifier"));
-    const QJsonValue answer = co_await post(QStringLiteral("token?grant_type=pkce"),
-                                            jsonBodyOf(QStringLiteral("auth_code"), authCode, QStringLiteral("code_verifier"), *codeVerifier_));
+        throw AuthApiException(QStringLiteral("No code verifier for this flow"), 400,
+                               QStringLiteral("pkce_missing_verifier"));
+    const QJsonValue answer =
+        co_await post(QStringLiteral("token?grant_type=pkce"),
+                      jsonBodyOf(QStringLiteral("auth_code"), authCode, QStringLiteral("code_verifier"), *codeVerifier_));
     codeVerifier_.reset();
     AuthResponse r = responseOf(answer);
     if (r.session)
@@ -212,7 +225,8 @@ QCoro::Task<AuthUser> SupabaseAuth::updatePassword(QString password)
     if (!session_)
         throw AuthApiException(QStringLiteral("Auth session missing!"), 400, QStringLiteral("session_missing"));
     const QString bearer = co_await bearerToken();
-    const QJsonValue answer = co_await post(QStringLiteral("user"), jsonBodyOf(QStringLiteral("password"), password), bearer, "PUT");
+    const QJsonValue answer =
+        co_await post(QStringLiteral("user"), jsonBodyOf(QStringLiteral("password"), password), bearer, "PUT");
     const auto user = AuthUser::fromJson(answer.toObject());
     if (!user)
         throw AuthApiException(QStringLiteral("No user in the answer"), 500, QStringLiteral("unexpected_failure"));
@@ -244,7 +258,8 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
                                                 jsonBodyOf(QStringLiteral("refresh_token"), session_->refreshToken));
         const auto fresh = AuthSession::fromJson(answer.toObject(), transport_.clock().now());
         if (!fresh)
-            throw AuthApiException(QStringLiteral("No session in the refresh answer"), 500, QStringLiteral("unexpected_failure"));
+            throw AuthApiException(QStringLiteral("No session in the refresh answer"), 500,
+                                   QStringLiteral("unexpected_failure"));
         co_await adopt(*fresh, AuthChangeEvent::tokenRefreshed);
     } catch (const AuthApiException &) {
         failure = std::current_exception();

@@ -18,8 +18,8 @@ namespace orvik {
 // change is announced on onAuthStateChange().
 class SupabaseAuth {
 public:
-    SupabaseAuth(QString baseUrl, QString anonKey, HttpTransport &transport, std::shared_ptr<SecureLocalStorage> storage,
-                 std::chrono::milliseconds timeout);
+    SupabaseAuth(QString baseUrl, QString anonKey, HttpTransport &transport,
+                 std::shared_ptr<SecureLocalStorage> storage, std::chrono::milliseconds timeout);
 
     // Reads the kept session; an expired one is refreshed (kept as it is while the server is out of reach).
     QCoro::Task<> restoreSession();

@@ -17,7 +17,7 @@
 namespace orvik {
 
 struct SupabaseConfig {
-    QString url;     // SUPABASE_URL_IR
+    QString url; // SUPABASE_URL_IR
     QString anonKey; // SUPABASE_ANON_KEY_IR
     std::shared_ptr<SecureLocalStorage> sessionStorage;
     Clock *clock = &Clock::system();

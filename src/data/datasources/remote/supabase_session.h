@@ -30,7 +30,10 @@ struct AuthSession {
     QJsonObject raw;
 
     static std::optional<AuthSession> fromJson(const QJsonObject &json, const QDateTime &now);
-    bool expiresWithin(qint64 seconds, const QDateTime &now) const { return expiresAt - now.toSecsSinceEpoch() <= seconds; }
+    bool expiresWithin(qint64 seconds, const QDateTime &now) const
+    {
+        return expiresAt - now.toSecsSinceEpoch() <= seconds;
+    }
     bool operator==(const AuthSession &o) const { return raw == o.raw; }
 };
 

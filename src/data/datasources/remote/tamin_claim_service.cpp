@@ -44,7 +44,8 @@ QCoro::Task<TaminSubmitResult> TaminClaimService::submit(QString claimId, QStrin
     std::exception_ptr failure;
     FunctionResponse answer;
     try {
-        auto call = invoker_(jsonBodyOf(QStringLiteral("submissionId"), submissionId, QStringLiteral("claimId"), claimId));
+        auto call =
+            invoker_(jsonBodyOf(QStringLiteral("submissionId"), submissionId, QStringLiteral("claimId"), claimId));
         answer = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();

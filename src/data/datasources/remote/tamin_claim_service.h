@@ -12,7 +12,7 @@
 namespace orvik {
 
 struct TaminSubmitResult {
-    bool ok = false;            // the server submitted the claim
+    bool ok = false; // the server submitted the claim
     bool notConfigured = false; // the server has no electronic claim submission set up
     std::optional<QString> error;
     bool operator==(const TaminSubmitResult &) const = default;

@@ -21,14 +21,28 @@ QString MemberAdminException::toString() const
 
 QString MemberAdminCode::normalize(const QString &text)
 {
-    static const QSet<QString> known{
-        QStringLiteral("offline"), QStringLiteral("timeout"), QStringLiteral("not_admin"), QStringLiteral("owner_only"),
-        QStringLiteral("self_target"), QStringLiteral("manager_ceiling"), QStringLiteral("provider_blocks_lab"),
-        QStringLiteral("lab_cannot_be_provider"), QStringLiteral("no_member"), QStringLiteral("member_inactive"),
-        QStringLiteral("lab_target"), QStringLiteral("provider_taken"), QStringLiteral("provider_not_found"),
-        QStringLiteral("doctor_not_linked"), QStringLiteral("already_member"), QStringLiteral("reauth_failed"),
-        QStringLiteral("too_many_attempts"), QStringLiteral("not_found"), QStringLiteral("bad_request"),
-        QStringLiteral("provider_protected"), QStringLiteral("unauthorized"), QStringLiteral("server_error")};
+    static const QSet<QString> known{QStringLiteral("offline"),
+                                     QStringLiteral("timeout"),
+                                     QStringLiteral("not_admin"),
+                                     QStringLiteral("owner_only"),
+                                     QStringLiteral("self_target"),
+                                     QStringLiteral("manager_ceiling"),
+                                     QStringLiteral("provider_blocks_lab"),
+                                     QStringLiteral("lab_cannot_be_provider"),
+                                     QStringLiteral("no_member"),
+                                     QStringLiteral("member_inactive"),
+                                     QStringLiteral("lab_target"),
+                                     QStringLiteral("provider_taken"),
+                                     QStringLiteral("provider_not_found"),
+                                     QStringLiteral("doctor_not_linked"),
+                                     QStringLiteral("already_member"),
+                                     QStringLiteral("reauth_failed"),
+                                     QStringLiteral("too_many_attempts"),
+                                     QStringLiteral("not_found"),
+                                     QStringLiteral("bad_request"),
+                                     QStringLiteral("provider_protected"),
+                                     QStringLiteral("unauthorized"),
+                                     QStringLiteral("server_error")};
     const QString t = text.trimmed();
     if (known.contains(t))
         return t;
@@ -55,13 +69,14 @@ MemberAdminException teamAdminErrorOf(std::exception_ptr error)
                 if (doc.isObject())
                     details = doc.object();
             }
-            const QString text = details.isObject() ? details.toObject().value(QStringLiteral("error")).toVariant().toString().trimmed()
-                                                    : QString();
+            const QString text = details.isObject()
+                ? details.toObject().value(QStringLiteral("error")).toVariant().toString().trimmed()
+                : QString();
             return MemberAdminException(MemberAdminCode::normalize(text),
                                         text.isEmpty() ? std::nullopt : std::optional<QString>(text));
         }
         return MemberAdminException(e.fetchFailure() && isTimeoutOrAbort(e.fetchFailure()) ? QStringLiteral("timeout")
-                                                                                          : QStringLiteral("offline"));
+                                                                                           : QStringLiteral("offline"));
     } catch (const RestException &e) {
         const QString message = e.message().trimmed();
         return MemberAdminException(MemberAdminCode::normalize(message), message);

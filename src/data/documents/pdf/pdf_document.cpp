@@ -19,7 +19,10 @@ struct PlacedPage {
     std::vector<std::pair<const Laid *, double>> items; // y from the top of the content area
 };
 
-QSizeF pointsOf(const PageSetup &page) { return page.size.size(QPageSize::Point); }
+QSizeF pointsOf(const PageSetup &page)
+{
+    return page.size.size(QPageSize::Point);
+}
 
 class Paginator {
 public:
@@ -82,8 +85,8 @@ private:
                 const int number = int(pages.size()) + 1;
                 page.header = running(s, s.header, number, total);
                 page.footer = running(s, s.footer, number, total);
-                room = contentHeight(s) - (page.header ? page.header->height : 0) -
-                       (page.footer ? page.footer->height : 0);
+                room =
+                    contentHeight(s) - (page.header ? page.header->height : 0) - (page.footer ? page.footer->height : 0);
                 y = 0;
                 pages.push_back(std::move(page));
             };

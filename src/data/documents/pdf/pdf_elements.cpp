@@ -18,7 +18,10 @@ namespace {
 // Absorbs the rounding of measured widths so that a text laid out at its own width does not wrap.
 constexpr double kSlack = 0.5;
 
-bool startIsRight(const LayoutContext &ctx) { return ctx.rtl; }
+bool startIsRight(const LayoutContext &ctx)
+{
+    return ctx.rtl;
+}
 
 QFont fontFor(const LayoutContext &ctx, const TextStyle &style)
 {
@@ -33,16 +36,11 @@ QFont fontFor(const LayoutContext &ctx, const TextStyle &style)
 Qt::Alignment absoluteAlignment(Align align, bool rtl)
 {
     switch (align) {
-    case Align::left:
-        return Qt::AlignLeft | Qt::AlignAbsolute;
-    case Align::right:
-        return Qt::AlignRight | Qt::AlignAbsolute;
-    case Align::center:
-        return Qt::AlignHCenter;
-    case Align::start:
-        return (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-    case Align::end:
-        return (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+    case Align::left: return Qt::AlignLeft | Qt::AlignAbsolute;
+    case Align::right: return Qt::AlignRight | Qt::AlignAbsolute;
+    case Align::center: return Qt::AlignHCenter;
+    case Align::start: return (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    case Align::end: return (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
     }
     return Qt::AlignLeft | Qt::AlignAbsolute;
 }
@@ -125,7 +123,7 @@ Laid shifted(Laid inner, double width, double dx)
 
 class ColumnElement final : public Element {
 public:
-    ColumnElement(Elements children, ColumnOptions options) : children_(std::move(children)), options_(options) {}
+    ColumnElement(Elements children, ColumnOptions options) : children_(std::move(children)), options_(options) { }
 
     double maxWidth(const LayoutContext &ctx) const override
     {
@@ -189,14 +187,10 @@ private:
     {
         const double free = width - childWidth;
         switch (options_.cross) {
-        case CrossAlign::stretch:
-            return 0;
-        case CrossAlign::center:
-            return free / 2;
-        case CrossAlign::start:
-            return startIsRight(ctx) ? free : 0;
-        case CrossAlign::end:
-            return startIsRight(ctx) ? 0 : free;
+        case CrossAlign::stretch: return 0;
+        case CrossAlign::center: return free / 2;
+        case CrossAlign::start: return startIsRight(ctx) ? free : 0;
+        case CrossAlign::end: return startIsRight(ctx) ? 0 : free;
         }
         return 0;
     }
@@ -212,7 +206,7 @@ private:
 
 class ExpandedElement final : public Element {
 public:
-    ExpandedElement(ElementPtr child, int flex) : child_(std::move(child)), flex_(std::max(1, flex)) {}
+    ExpandedElement(ElementPtr child, int flex) : child_(std::move(child)), flex_(std::max(1, flex)) { }
     double maxWidth(const LayoutContext &ctx) const override { return child_->maxWidth(ctx); }
     double minWidth(const LayoutContext &ctx) const override { return child_->minWidth(ctx); }
     Laid layout(const LayoutContext &ctx, double width) const override { return child_->layout(ctx, width); }
@@ -226,7 +220,7 @@ private:
 
 class RowElement final : public Element {
 public:
-    RowElement(Elements children, RowOptions options) : children_(std::move(children)), options_(options) {}
+    RowElement(Elements children, RowOptions options) : children_(std::move(children)), options_(options) { }
 
     double maxWidth(const LayoutContext &ctx) const override
     {
@@ -271,14 +265,9 @@ public:
         double lead = 0, gap = 0;
         if (totalFlex == 0) {
             switch (options_.main) {
-            case MainAlign::start:
-                break;
-            case MainAlign::end:
-                lead = free;
-                break;
-            case MainAlign::center:
-                lead = free / 2;
-                break;
+            case MainAlign::start: break;
+            case MainAlign::end: lead = free; break;
+            case MainAlign::center: lead = free / 2; break;
             case MainAlign::spaceBetween:
                 if (children_.size() > 1)
                     gap = free / double(children_.size() - 1);
@@ -418,9 +407,7 @@ private:
                 result[i] = columnSpec(i).value;
                 fixedSum += result[i];
                 break;
-            case TableColumn::Kind::relative:
-                weightSum += std::max(0.0, columnSpec(i).value);
-                break;
+            case TableColumn::Kind::relative: weightSum += std::max(0.0, columnSpec(i).value); break;
             case TableColumn::Kind::content:
                 wideSum += wide[i];
                 narrowSum += narrow[i];
@@ -537,9 +524,8 @@ public:
         const double scale = std::min(boxWidth / std::max(1, picture_.width()), height_ / std::max(1, picture_.height()));
         const QSizeF drawn(picture_.width() * scale, picture_.height() * scale);
         const QRectF target(QPointF((width - drawn.width()) / 2, (height_ - drawn.height()) / 2), drawn);
-        return {width, height_, [picture = picture_, target](QPainter &p, QPointF at) {
-                    p.drawImage(target.translated(at), picture);
-                }};
+        return {width, height_,
+                [picture = picture_, target](QPainter &p, QPointF at) { p.drawImage(target.translated(at), picture); }};
     }
 
     QString describe() const override { return QStringLiteral("picture"); }
@@ -552,7 +538,7 @@ private:
 
 class BoxElement final : public Element {
 public:
-    BoxElement(ElementPtr child, BoxStyle style) : child_(std::move(child)), style_(std::move(style)) {}
+    BoxElement(ElementPtr child, BoxStyle style) : child_(std::move(child)), style_(std::move(style)) { }
 
     double maxWidth(const LayoutContext &ctx) const override
     {
@@ -594,7 +580,10 @@ public:
                 }};
     }
 
-    QString describe() const override { return child_ ? QStringLiteral("box of ") + child_->describe() : QStringLiteral("box"); }
+    QString describe() const override
+    {
+        return child_ ? QStringLiteral("box of ") + child_->describe() : QStringLiteral("box");
+    }
 
 private:
     double chrome() const { return style_.padding.left() + style_.padding.right() + 2 * style_.border; }
@@ -605,7 +594,7 @@ private:
 
 class SpaceElement final : public Element {
 public:
-    SpaceElement(double width, double height) : width_(width), height_(height) {}
+    SpaceElement(double width, double height) : width_(width), height_(height) { }
     double maxWidth(const LayoutContext &) const override { return width_; }
     Laid layout(const LayoutContext &, double width) const override { return {std::min(width, width_), height_, {}}; }
     QString describe() const override { return QStringLiteral("space"); }
@@ -647,7 +636,7 @@ public:
 
 class KeepElement final : public Element {
 public:
-    KeepElement(ElementPtr child, QString name) : child_(std::move(child)), name_(std::move(name)) {}
+    KeepElement(ElementPtr child, QString name) : child_(std::move(child)), name_(std::move(name)) { }
     double maxWidth(const LayoutContext &ctx) const override { return child_->maxWidth(ctx); }
     double minWidth(const LayoutContext &ctx) const override { return child_->minWidth(ctx); }
     Laid layout(const LayoutContext &ctx, double width) const override { return child_->layout(ctx, width); }
@@ -702,9 +691,15 @@ ElementPtr row(Elements children, RowOptions options)
     return std::make_shared<RowElement>(std::move(children), options);
 }
 
-ElementPtr expanded(ElementPtr child, int flex) { return std::make_shared<ExpandedElement>(std::move(child), flex); }
+ElementPtr expanded(ElementPtr child, int flex)
+{
+    return std::make_shared<ExpandedElement>(std::move(child), flex);
+}
 
-ElementPtr table(TableSpec spec) { return std::make_shared<TableElement>(std::move(spec)); }
+ElementPtr table(TableSpec spec)
+{
+    return std::make_shared<TableElement>(std::move(spec));
+}
 
 ElementPtr image(const QByteArray &bytes, std::optional<double> width, double height)
 {
@@ -714,19 +709,34 @@ ElementPtr image(const QByteArray &bytes, std::optional<double> width, double he
     return std::make_shared<ImageElement>(std::move(picture), width, height);
 }
 
-ElementPtr box(ElementPtr child, BoxStyle style) { return std::make_shared<BoxElement>(std::move(child), std::move(style)); }
+ElementPtr box(ElementPtr child, BoxStyle style)
+{
+    return std::make_shared<BoxElement>(std::move(child), std::move(style));
+}
 
-ElementPtr space(double width, double height) { return std::make_shared<SpaceElement>(width, height); }
+ElementPtr space(double width, double height)
+{
+    return std::make_shared<SpaceElement>(width, height);
+}
 
 ElementPtr rule(double thickness, QColor color, double band)
 {
     return std::make_shared<RuleElement>(thickness, std::move(color), band);
 }
 
-ElementPtr pageBreak() { return std::make_shared<PageBreakElement>(); }
+ElementPtr pageBreak()
+{
+    return std::make_shared<PageBreakElement>();
+}
 
-ElementPtr keep(ElementPtr child, const QString &name) { return std::make_shared<KeepElement>(std::move(child), name); }
+ElementPtr keep(ElementPtr child, const QString &name)
+{
+    return std::make_shared<KeepElement>(std::move(child), name);
+}
 
-ElementPtr nothing() { return space(0, 0); }
+ElementPtr nothing()
+{
+    return space(0, 0);
+}
 
 } // namespace orvik::pdf

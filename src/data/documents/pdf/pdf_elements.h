@@ -128,7 +128,7 @@ struct TableColumn {
 // Columns always run left to right: a document that wants its first column at the right reverses its cells.
 struct TableSpec {
     std::vector<TableColumn> columns; // empty: every column content-sized
-    std::vector<TableRow> header;     // repeated at the top of every page the table continues on
+    std::vector<TableRow> header; // repeated at the top of every page the table continues on
     std::vector<TableRow> rows;
     double border = 1;
     QColor borderColor = Qt::black;
@@ -147,15 +147,21 @@ struct BoxStyle {
     double radius = 0;
     QMarginsF padding;
     std::optional<QColor> background;
-    std::optional<double> width;  // unset: the width given
+    std::optional<double> width; // unset: the width given
     std::optional<double> height; // unset: the content's
 };
 ElementPtr box(ElementPtr child, BoxStyle style);
 
 // Width counts in a row, height in a column.
 ElementPtr space(double width, double height);
-inline ElementPtr vspace(double height) { return space(0, height); }
-inline ElementPtr hspace(double width) { return space(width, 0); }
+inline ElementPtr vspace(double height)
+{
+    return space(0, height);
+}
+inline ElementPtr hspace(double width)
+{
+    return space(width, 0);
+}
 
 // A line of `thickness` across the width, centred in a band of `band` points (at least the thickness).
 ElementPtr rule(double thickness, QColor color, double band = 0);

@@ -6,7 +6,10 @@
 
 #include <optional>
 
-static void initDocumentFonts() { Q_INIT_RESOURCE(document_fonts); }
+static void initDocumentFonts()
+{
+    Q_INIT_RESOURCE(document_fonts);
+}
 
 namespace orvik {
 
@@ -14,7 +17,7 @@ namespace {
 
 class FontReader {
 public:
-    explicit FontReader(const QByteArray &bytes) : d_(bytes) {}
+    explicit FontReader(const QByteArray &bytes) : d_(bytes) { }
 
     std::optional<quint32> u32(qint64 at) const
     {
@@ -224,6 +227,9 @@ pdf::Theme PdfFonts::theme()
     return theme;
 }
 
-pdf::Theme PdfFonts::plainTheme() { return theme(); }
+pdf::Theme PdfFonts::plainTheme()
+{
+    return theme();
+}
 
 } // namespace orvik

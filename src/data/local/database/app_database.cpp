@@ -9,7 +9,7 @@ namespace orvik::db {
 // the transaction), collecting the tables they changed.
 class AppDatabase::Transaction final : public SqlExecutor {
 public:
-    explicit Transaction(DatabaseExecutor &executor) : executor_(executor) {}
+    explicit Transaction(DatabaseExecutor &executor) : executor_(executor) { }
     QCoro::Task<ExecResult> run(Statement statement) override
     {
         auto result = co_await executor_.run(statement);
@@ -19,17 +19,16 @@ public:
                     touched << t;
         co_return result;
     }
-    QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) override
-    {
-        co_await body(*this);
-    }
+    QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) override { co_await body(*this); }
     QStringList touched;
 
 private:
     DatabaseExecutor &executor_;
 };
 
-AppDatabase::AppDatabase(std::shared_ptr<DatabaseExecutor> executor) : AppDatabase(std::move(executor), true) {}
+AppDatabase::AppDatabase(std::shared_ptr<DatabaseExecutor> executor) : AppDatabase(std::move(executor), true)
+{
+}
 
 AppDatabase::AppDatabase(std::shared_ptr<DatabaseExecutor> executor, bool installSchema)
     : executor_(std::move(executor))

@@ -22,8 +22,8 @@ public:
     class Guard {
     public:
         Guard() = default;
-        explicit Guard(std::shared_ptr<State> state) : state_(std::move(state)) {}
-        Guard(Guard &&o) noexcept : state_(std::exchange(o.state_, {})) {}
+        explicit Guard(std::shared_ptr<State> state) : state_(std::move(state)) { }
+        Guard(Guard &&o) noexcept : state_(std::exchange(o.state_, {})) { }
         Guard &operator=(Guard &&o) noexcept
         {
             if (this != &o) {
@@ -45,7 +45,7 @@ public:
 
     class Awaiter {
     public:
-        explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) { }
         bool await_ready() const noexcept
         {
             if (state_->locked)
@@ -60,7 +60,7 @@ public:
         std::shared_ptr<State> state_;
     };
 
-    AsyncMutex() : state_(std::make_shared<State>()) {}
+    AsyncMutex() : state_(std::make_shared<State>()) { }
     ~AsyncMutex()
     {
         // waiters of a destroyed lock are never resumed

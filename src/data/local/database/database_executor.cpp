@@ -2,7 +2,9 @@
 
 namespace orvik::db {
 
-DatabaseExecutor::DatabaseExecutor(Preparer preparer) : preparer_(std::move(preparer)) {}
+DatabaseExecutor::DatabaseExecutor(Preparer preparer) : preparer_(std::move(preparer))
+{
+}
 
 namespace {
 // A plain coroutine, not a capturing coroutine lambda: g++ 12 mishandles the captures of those.
@@ -54,20 +56,23 @@ QCoro::Task<> DatabaseExecutor::ensureOpen()
     const OpenPlan plan = *plan_;
     std::exception_ptr hookFailure;
     // a named awaiter: g++ 12 destroys temporaries of a co_await expression twice
-    WorkerJob opening(&worker_, [this, plan, &hookFailure] {
-        auto connection = SqliteConnection::open(plan.path);
-        if (plan.passPhrase)
-            connection->applyKey(*plan.passPhrase);
-        connection->useWriteAheadLog(); // after the key: the mode is stored in the (encrypted) header
-        try {
-            if (hook_)
-                hook_(*connection);
-        } catch (...) {
-            hookFailure = std::current_exception();
-            return;
-        }
-        conn_ = std::move(connection);
-    }, alive_);
+    WorkerJob opening(
+        &worker_,
+        [this, plan, &hookFailure] {
+            auto connection = SqliteConnection::open(plan.path);
+            if (plan.passPhrase)
+                connection->applyKey(*plan.passPhrase);
+            connection->useWriteAheadLog(); // after the key: the mode is stored in the (encrypted) header
+            try {
+                if (hook_)
+                    hook_(*connection);
+            } catch (...) {
+                hookFailure = std::current_exception();
+                return;
+            }
+            conn_ = std::move(connection);
+        },
+        alive_);
     co_await opening;
     if (hookFailure) {
         failure_ = hookFailure;
@@ -80,8 +85,8 @@ QCoro::Task<ExecResult> DatabaseExecutor::run(Statement statement)
 {
     co_await ensureOpen();
     ExecResult result;
-    WorkerJob job(&worker_, [this, &result, &statement] { result = conn_->execute(statement.sql, statement.args); },
-                  alive_);
+    WorkerJob job(
+        &worker_, [this, &result, &statement] { result = conn_->execute(statement.sql, statement.args); }, alive_);
     co_await job;
     co_return result;
 }

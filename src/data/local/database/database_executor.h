@@ -51,7 +51,8 @@ public:
     {
         co_await ensureOpen();
         std::optional<T> out;
-        WorkerJob job(&worker_, [&out, &fn, this] { out.emplace(fn(*conn_)); }, alive_);
+        WorkerJob job(
+            &worker_, [&out, &fn, this] { out.emplace(fn(*conn_)); }, alive_);
         co_await job;
         co_return std::move(*out);
     }

@@ -2,7 +2,9 @@
 
 namespace orvik::db {
 
-DatabaseWorker::DatabaseWorker() : thread_([this] { loop(); }) {}
+DatabaseWorker::DatabaseWorker() : thread_([this] { loop(); })
+{
+}
 
 DatabaseWorker::~DatabaseWorker()
 {

@@ -21,8 +21,8 @@ const QString kTag = QStringLiteral("DB");
 // Stops at the first failure without a word: a leftover file is tried again at the next open.
 void removeLegacyPlaintextDb(const std::function<QString()> &documentsFolder)
 {
-    const QString folder = documentsFolder ? documentsFolder()
-                                           : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        documentsFolder ? documentsFolder() : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         return;
     for (const char *name : {"orvik_app.sqlite", "orvik_app.sqlite-wal", "orvik_app.sqlite-shm"}) {

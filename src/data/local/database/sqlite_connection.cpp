@@ -28,9 +28,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path)
     if (rc != SQLITE_OK) {
         const QString msg = messageOf(db);
         sqlite3_close_v2(db);
-        throw SqliteException(rc, QStringLiteral("SqliteException(%1): %2, while opening the database file")
-                                      .arg(rc)
-                                      .arg(msg));
+        throw SqliteException(
+            rc, QStringLiteral("SqliteException(%1): %2, while opening the database file").arg(rc).arg(msg));
     }
     sqlite3_extended_result_codes(db, 1);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
@@ -69,9 +68,8 @@ void SqliteConnection::applyKey(const QString &passPhrase)
 
 void SqliteConnection::fail(int code, const QString &sql) const
 {
-    throw SqliteException(code, QStringLiteral("SqliteException(%1): %2, while running: %3")
-                                    .arg(code)
-                                    .arg(messageOf(db_), sql));
+    throw SqliteException(
+        code, QStringLiteral("SqliteException(%1): %2, while running: %3").arg(code).arg(messageOf(db_), sql));
 }
 
 sqlite3_stmt *SqliteConnection::prepared(const QString &sql)
@@ -105,10 +103,11 @@ ExecResult SqliteConnection::execute(const QString &sql, const QVariantList &arg
     } reset{stmt};
 
     if (sqlite3_bind_parameter_count(stmt) != args.size())
-        throw SqliteException(SQLITE_RANGE, QStringLiteral("SqliteException: %1 arguments for %2 placeholders in: %3")
-                                                .arg(args.size())
-                                                .arg(sqlite3_bind_parameter_count(stmt))
-                                                .arg(sql));
+        throw SqliteException(SQLITE_RANGE,
+                              QStringLiteral("SqliteException: %1 arguments for %2 placeholders in: %3")
+                                  .arg(args.size())
+                                  .arg(sqlite3_bind_parameter_count(stmt))
+                                  .arg(sql));
     for (int i = 0; i < args.size(); ++i) {
         const QVariant &a = args[i];
         int rc = SQLITE_OK;
@@ -120,8 +119,7 @@ ExecResult SqliteConnection::execute(const QString &sql, const QVariantList &arg
             rc = sqlite3_bind_double(stmt, i + 1, a.toDouble());
         } else if (a.typeId() == QMetaType::QByteArray) {
             const QByteArray b = a.toByteArray();
-            rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray t = a.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt, i + 1, t.constData(), static_cast<sqlite3_uint64>(t.size()),
@@ -146,23 +144,17 @@ ExecResult SqliteConnection::execute(const QString &sql, const QVariantList &arg
         row.reserve(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                row.emplace_back(static_cast<qint64>(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(stmt, c));
-                break;
+            case SQLITE_INTEGER: row.emplace_back(static_cast<qint64>(sqlite3_column_int64(stmt, c))); break;
+            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, c)); break;
             case SQLITE_TEXT:
                 row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
                                                    sqlite3_column_bytes(stmt, c)));
                 break;
             case SQLITE_BLOB:
-                row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
-                                            sqlite3_column_bytes(stmt, c)));
+                row.emplace_back(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
                 break;
-            default:
-                row.emplace_back();
-                break;
+            default: row.emplace_back(); break;
             }
         }
         result.rows.rows.push_back(std::move(row));
@@ -189,9 +181,10 @@ void SqliteConnection::useWriteAheadLog()
     const QString answered = mode.rows.isEmpty() ? QString() : mode.rows.rows[0][0].toString();
     // a database in memory keeps its own journal; a file that refuses the log is not opened half-way
     if (answered != QStringLiteral("wal") && answered != QStringLiteral("memory"))
-        throw SqliteException(SQLITE_ERROR, QStringLiteral("SqliteException: the database refused the write-ahead "
-                                                           "log (journal mode %1)")
-                                                .arg(answered));
+        throw SqliteException(SQLITE_ERROR,
+                              QStringLiteral("SqliteException: the database refused the write-ahead "
+                                             "log (journal mode %1)")
+                                  .arg(answered));
     executeScript(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 

@@ -16,7 +16,7 @@ namespace orvik::db {
 // SQLite refused a statement; the text carries SQLite's message and the statement (never its arguments).
 class SqliteException : public AppException {
 public:
-    SqliteException(int code, const QString &message) : AppException(message), code_(code) {}
+    SqliteException(int code, const QString &message) : AppException(message), code_(code) { }
     int code() const { return code_; }
 
 private:
@@ -25,7 +25,7 @@ private:
 
 struct ExecResult {
     ResultSet rows;
-    qint64 changes = 0;       // rows this statement inserted, updated or deleted
+    qint64 changes = 0; // rows this statement inserted, updated or deleted
     qint64 lastInsertRowId = 0;
 };
 
@@ -59,7 +59,7 @@ public:
     sqlite3 *handle() const { return db_; }
 
 private:
-    explicit SqliteConnection(sqlite3 *db) : db_(db) {}
+    explicit SqliteConnection(sqlite3 *db) : db_(db) { }
     sqlite3_stmt *prepared(const QString &sql);
     [[noreturn]] void fail(int code, const QString &sql) const;
 

@@ -47,8 +47,8 @@ bool removeQuarantineKeepingChanges(const QString &supportFolder, const QString 
         if (entry.fileName() == QStringLiteral("outbox.jsonl"))
             continue;
         ok = (entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                                  : QFile::remove(entry.absoluteFilePath())) &&
-             ok;
+                                                  : QFile::remove(entry.absoluteFilePath()))
+            && ok;
     }
     return ok;
 }
@@ -239,8 +239,8 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
 
     if (folder) {
         try {
-            auto sweeping = sweepKeepingAlive(
-                std::make_shared<std::function<QCoro::Task<>(QString)>>(options.sweep), *folder);
+            auto sweeping =
+                sweepKeepingAlive(std::make_shared<std::function<QCoro::Task<>(QString)>>(options.sweep), *folder);
             if (purge) {
                 auto bounded = withDeadline(std::move(sweeping), options.sweepWait, *s.clock);
                 co_await std::move(bounded);
@@ -273,8 +273,8 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
     }
 
     QString line = !nextClinic.isEmpty()
-                       ? QStringLiteral("clinic changed ") + wipedClinic + QStringLiteral(" → ") + nextClinic
-                       : QStringLiteral("device removed from ") + wipedClinic;
+        ? QStringLiteral("clinic changed ") + wipedClinic + QStringLiteral(" → ") + nextClinic
+        : QStringLiteral("device removed from ") + wipedClinic;
     line += QStringLiteral(": cleared %1 tables / %2 rows; files: %3 kept aside (device-only), %4 folders set aside, "
                            "%5 left for the sweep")
                 .arg(cleared.tables.size())

@@ -24,7 +24,7 @@ thread_local std::optional<GenerationTag> currentTag;
 
 LocalDataChangedException::LocalDataChangedException()
     : AppException(QStringLiteral(
-          "LocalDataChangedException: the local data changed hands while this job ran; its write was refused"))
+        "LocalDataChangedException: the local data changed hands while this job ran; its write was refused"))
 {
 }
 

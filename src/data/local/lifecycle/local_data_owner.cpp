@@ -18,16 +18,11 @@ struct LocalDataOwner::Flight {
 QString localDataVerdictText(LocalDataVerdict verdict)
 {
     switch (verdict) {
-    case LocalDataVerdict::undecided:
-        return QStringLiteral("LocalDataVerdict.undecided");
-    case LocalDataVerdict::adopt:
-        return QStringLiteral("LocalDataVerdict.adopt");
-    case LocalDataVerdict::keep:
-        return QStringLiteral("LocalDataVerdict.keep");
-    case LocalDataVerdict::wipe:
-        return QStringLiteral("LocalDataVerdict.wipe");
-    case LocalDataVerdict::wipeFailed:
-        return QStringLiteral("LocalDataVerdict.wipeFailed");
+    case LocalDataVerdict::undecided: return QStringLiteral("LocalDataVerdict.undecided");
+    case LocalDataVerdict::adopt: return QStringLiteral("LocalDataVerdict.adopt");
+    case LocalDataVerdict::keep: return QStringLiteral("LocalDataVerdict.keep");
+    case LocalDataVerdict::wipe: return QStringLiteral("LocalDataVerdict.wipe");
+    case LocalDataVerdict::wipeFailed: return QStringLiteral("LocalDataVerdict.wipeFailed");
     }
     return {};
 }
@@ -109,9 +104,9 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
                 stored = co_await std::move(probe);
             } catch (...) {
                 const auto error = std::current_exception();
-                AppLogger::error(kTag,
-                                 QStringLiteral("could not read who the unclaimed local data belongs to; not claiming it"),
-                                 error, errorStackTrace(error));
+                AppLogger::error(
+                    kTag, QStringLiteral("could not read who the unclaimed local data belongs to; not claiming it"),
+                    error, errorStackTrace(error));
                 co_return failed(clinicId);
             }
         } else {
@@ -121,11 +116,8 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
 
     const auto verdict = decide(clinicId, stored);
     switch (verdict) {
-    case LocalDataVerdict::adopt:
-        storeOwner(clinicId);
-        co_return settled(clinicId, verdict);
-    case LocalDataVerdict::keep:
-        co_return settled(clinicId, verdict);
+    case LocalDataVerdict::adopt: storeOwner(clinicId); co_return settled(clinicId, verdict);
+    case LocalDataVerdict::keep: co_return settled(clinicId, verdict);
     case LocalDataVerdict::wipe: {
         const QString previous = *stored;
         try {
@@ -134,8 +126,8 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
         } catch (...) {
             const auto error = std::current_exception();
             AppLogger::error(kTag,
-                             QStringLiteral("clinic changed ") + previous + QStringLiteral(" → ") + clinicId +
-                                 QStringLiteral(" but the local wipe failed"),
+                             QStringLiteral("clinic changed ") + previous + QStringLiteral(" → ") + clinicId
+                                 + QStringLiteral(" but the local wipe failed"),
                              error, errorStackTrace(error));
             co_return failed(clinicId);
         }
@@ -143,8 +135,7 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
         co_return settled(clinicId, verdict);
     }
     case LocalDataVerdict::undecided:
-    case LocalDataVerdict::wipeFailed:
-        break;
+    case LocalDataVerdict::wipeFailed: break;
     }
     co_return verdict;
 }

@@ -42,7 +42,7 @@ struct QuarantinePass {
 // What a set-aside did; the empty value is what the wipe takes when it is skipped, fails or runs late.
 struct ClinicFilesSetAside {
     int keptAside = 0;
-    QStringList setAside;     // tombstone names created
+    QStringList setAside; // tombstone names created
     QStringList leftForSweep; // clinic folders left in place and recorded for the sweep
 };
 
@@ -111,11 +111,10 @@ public:
     // ---- set-aside and sweep (local_data_wipe_sweep.cpp)
     static bool isTombstone(const QString &name);
     static QString tombstoneName(const QString &folder, const QDateTime &wipeTime);
-    static QCoro::Task<ClinicFilesSetAside> setAsideClinicFiles(QString supportFolder, Stop stop, QString wipedClinic,
-                                                                QSet<QString> referenced,
-                                                                std::vector<DeviceOnlyFile> records,
-                                                                std::shared_ptr<PreferencesStore> preferences,
-                                                                QDateTime wipeTime, std::shared_ptr<QuarantineSeal> seal);
+    static QCoro::Task<ClinicFilesSetAside>
+    setAsideClinicFiles(QString supportFolder, Stop stop, QString wipedClinic, QSet<QString> referenced,
+                        std::vector<DeviceOnlyFile> records, std::shared_ptr<PreferencesStore> preferences,
+                        QDateTime wipeTime, std::shared_ptr<QuarantineSeal> seal);
     static void recordLeftovers(PreferencesStore &preferences, const QDateTime &wipeTime, const QStringList &folders);
     static QMap<QString, QDateTime> readSweep(const PreferencesStore &preferences);
     static bool writeSweep(PreferencesStore &preferences, const QMap<QString, QDateTime> &record);

@@ -74,8 +74,8 @@ QCoro::Task<QSet<QString>> LocalDataWipe::referencedPaths(db::SqlExecutor &datab
 {
     QSet<QString> paths;
     for (const auto &t : pathTables()) {
-        auto reading = database.query(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND \"%1\" != ''")
-                                          .arg(t.path, t.table));
+        auto reading = database.query(
+            QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" IS NOT NULL AND \"%1\" != ''").arg(t.path, t.table));
         const auto rs = co_await std::move(reading);
         for (const auto &row : rs.rows)
             paths.insert(normalPath(row[0].toString()));
@@ -91,7 +91,8 @@ QCoro::Task<QSet<QString>> LocalDataWipe::referencedPaths(db::SqlExecutor &datab
     }
     for (const auto &table : consultTables()) {
         auto reading = database.query(
-            QStringLiteral("SELECT \"images_json\" FROM \"%1\" WHERE \"images_json\" IS NOT NULL AND \"images_json\" != ''")
+            QStringLiteral(
+                "SELECT \"images_json\" FROM \"%1\" WHERE \"images_json\" IS NOT NULL AND \"images_json\" != ''")
                 .arg(table));
         const auto rs = co_await std::move(reading);
         for (const auto &row : rs.rows)
@@ -140,10 +141,11 @@ QCoro::Task<std::vector<DeviceOnlyFile>> LocalDataWipe::deviceOnlyFiles(db::SqlE
     std::vector<DeviceOnlyFile> out;
     for (const auto &t : pathTables()) {
         auto reading = database.query(
-            QStringLiteral("SELECT \"id\", \"patient_id\", \"clinic_id\", \"%1\", \"%2\" FROM \"%3\" WHERE \"deleted\" = 0 "
-                           "AND \"%1\" IS NOT NULL AND \"%1\" != ''")
-                    .arg(t.path, t.url, t.table) +
-                skipCondition,
+            QStringLiteral(
+                "SELECT \"id\", \"patient_id\", \"clinic_id\", \"%1\", \"%2\" FROM \"%3\" WHERE \"deleted\" = 0 "
+                "AND \"%1\" IS NOT NULL AND \"%1\" != ''")
+                    .arg(t.path, t.url, t.table)
+                + skipCondition,
             skipArgs);
         const auto rs = co_await std::move(reading);
         for (const auto &row : rs.rows) {
@@ -163,8 +165,8 @@ QCoro::Task<std::vector<DeviceOnlyFile>> LocalDataWipe::deviceOnlyFiles(db::SqlE
     {
         auto reading = database.query(
             QStringLiteral("SELECT \"id\", \"patient_id\", \"clinic_id\", \"images_json\" FROM \"prescriptions\" "
-                           "WHERE \"deleted\" = 0 AND \"images_json\" != '[]'") +
-                skipCondition,
+                           "WHERE \"deleted\" = 0 AND \"images_json\" != '[]'")
+                + skipCondition,
             skipArgs);
         const auto rs = co_await std::move(reading);
         for (const auto &row : rs.rows) {
@@ -183,12 +185,13 @@ QCoro::Task<std::vector<DeviceOnlyFile>> LocalDataWipe::deviceOnlyFiles(db::SqlE
         }
     }
     for (const auto &table : consultTables()) {
-        auto reading = database.query(QStringLiteral("SELECT \"id\", \"patient_id\", \"clinic_id\", \"images_json\" FROM "
-                                                     "\"%1\" WHERE \"deleted\" = 0 AND \"images_json\" IS NOT NULL AND "
-                                                     "\"images_json\" != ''")
-                                              .arg(table) +
-                                          skipCondition,
-                                      skipArgs);
+        auto reading =
+            database.query(QStringLiteral("SELECT \"id\", \"patient_id\", \"clinic_id\", \"images_json\" FROM "
+                                          "\"%1\" WHERE \"deleted\" = 0 AND \"images_json\" IS NOT NULL AND "
+                                          "\"images_json\" != ''")
+                                   .arg(table)
+                               + skipCondition,
+                           skipArgs);
         const auto rs = co_await std::move(reading);
         for (const auto &row : rs.rows)
             for (const auto &path : consultLocalImagePaths(textAt(rs, row, QStringLiteral("images_json"))))
@@ -214,8 +217,7 @@ std::vector<DeviceOnlyFile> LocalDataWipe::existing(const std::vector<DeviceOnly
 }
 
 std::vector<DeviceOnlyFile> LocalDataWipe::unreferencedFiles(const QString &supportFolder,
-                                                             const QSet<QString> &referenced,
-                                                             const QString &ownerClinic)
+                                                             const QSet<QString> &referenced, const QString &ownerClinic)
 {
     QSet<QString> normalReferenced;
     for (const auto &p : referenced)
@@ -256,17 +258,17 @@ QCoro::Task<std::optional<QString>> LocalDataWipe::foreignOwner(db::SqlExecutor 
         else
             continue;
         const QString from = QStringLiteral(" FROM \"%1\" WHERE ").arg(table->sqlName);
-        auto other = database.query(QStringLiteral("SELECT \"%1\"").arg(column) + from +
-                                        QStringLiteral("\"%1\" IS NOT NULL AND \"%1\" != ? AND \"%1\" != '' AND "
-                                                       "substr(\"%1\", 1, 8) != ? LIMIT 1")
-                                            .arg(column),
+        auto other = database.query(QStringLiteral("SELECT \"%1\"").arg(column) + from
+                                        + QStringLiteral("\"%1\" IS NOT NULL AND \"%1\" != ? AND \"%1\" != '' AND "
+                                                         "substr(\"%1\", 1, 8) != ? LIMIT 1")
+                                              .arg(column),
                                     {clinic, QStringLiteral("pending:")});
         const auto found = co_await std::move(other);
         if (!found.isEmpty())
             co_return found.rows[0][0].toString();
         if (!ownSeen) {
-            auto own = database.query(QStringLiteral("SELECT 1") + from + QStringLiteral("\"%1\" = ? LIMIT 1").arg(column),
-                                      {clinic});
+            auto own = database.query(
+                QStringLiteral("SELECT 1") + from + QStringLiteral("\"%1\" = ? LIMIT 1").arg(column), {clinic});
             const auto hit = co_await std::move(own);
             ownSeen = !hit.isEmpty();
         }

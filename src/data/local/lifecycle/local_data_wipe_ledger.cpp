@@ -57,9 +57,8 @@ std::vector<DeviceOnlyFile> LocalDataWipe::pendingDeviceOnly(const PreferencesSt
     return out;
 }
 
-bool LocalDataWipe::updatePending(
-    PreferencesStore &preferences,
-    const std::function<std::vector<DeviceOnlyFile>(std::vector<DeviceOnlyFile>)> &transform)
+bool LocalDataWipe::updatePending(PreferencesStore &preferences,
+                                  const std::function<std::vector<DeviceOnlyFile>(std::vector<DeviceOnlyFile>)> &transform)
 {
     const auto next = transform(pendingDeviceOnly(preferences));
     if (next.empty())
@@ -110,8 +109,7 @@ void LocalDataWipe::forgetDeviceOnly(PreferencesStore &preferences, const QStrin
         throw StateError(QStringLiteral("the device-only files could not be dropped"));
 }
 
-std::vector<DeviceOnlyFile> LocalDataWipe::keptOnPurge(const std::vector<DeviceOnlyFile> &records,
-                                                      const QString &clinic)
+std::vector<DeviceOnlyFile> LocalDataWipe::keptOnPurge(const std::vector<DeviceOnlyFile> &records, const QString &clinic)
 {
     std::vector<DeviceOnlyFile> out;
     for (const auto &r : records)

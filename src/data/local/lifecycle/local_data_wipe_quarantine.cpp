@@ -77,8 +77,8 @@ QString LocalDataWipe::safeName(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-                          u == '-';
+        const bool keep =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
         out.append(keep ? c : QChar(u'_'));
     }
     return out;
@@ -182,8 +182,8 @@ QCoro::Task<QuarantinePass> LocalDataWipe::quarantinePending(QString supportFold
         }
         if (QFileInfo::exists(target))
             target = QDir(targetInfo.absolutePath())
-                         .filePath(QString::number(movedAt.toMSecsSinceEpoch()) + QLatin1Char('_') +
-                                   QFileInfo(record.path).fileName());
+                         .filePath(QString::number(movedAt.toMSecsSinceEpoch()) + QLatin1Char('_')
+                                   + QFileInfo(record.path).fileName());
         if (QFileInfo::exists(target)) {
             pass.held.insert(folderName);
             continue;
@@ -191,8 +191,8 @@ QCoro::Task<QuarantinePass> LocalDataWipe::quarantinePending(QString supportFold
         if (!buffers.count(quarantine))
             bufferOrder.append(quarantine);
         auto &buffer = buffers[quarantine];
-        buffer.lines.append(manifestLine(record, QDir::toNativeSeparators(QDir(quarantine).relativeFilePath(target)),
-                                         movedAt));
+        buffer.lines.append(
+            manifestLine(record, QDir::toNativeSeparators(QDir(quarantine).relativeFilePath(target)), movedAt));
         buffer.files.push_back(MovedFile{record.path, target, folderName});
     }
 

@@ -43,12 +43,10 @@ QString LocalDataWipe::tombstoneName(const QString &folder, const QDateTime &wip
     return folder + kTombstoneMark + QString::number(wipeTime.toMSecsSinceEpoch());
 }
 
-QCoro::Task<ClinicFilesSetAside> LocalDataWipe::setAsideClinicFiles(QString supportFolder, Stop stop,
-                                                                    QString wipedClinic, QSet<QString> referenced,
-                                                                    std::vector<DeviceOnlyFile> records,
-                                                                    std::shared_ptr<PreferencesStore> preferences,
-                                                                    QDateTime wipeTime,
-                                                                    std::shared_ptr<QuarantineSeal> seal)
+QCoro::Task<ClinicFilesSetAside>
+LocalDataWipe::setAsideClinicFiles(QString supportFolder, Stop stop, QString wipedClinic, QSet<QString> referenced,
+                                   std::vector<DeviceOnlyFile> records, std::shared_ptr<PreferencesStore> preferences,
+                                   QDateTime wipeTime, std::shared_ptr<QuarantineSeal> seal)
 {
     const auto stopped = [&stop] { return stop && stop(); };
     recordDeviceOnly(*preferences, records, wipedClinic);
@@ -74,8 +72,8 @@ QCoro::Task<ClinicFilesSetAside> LocalDataWipe::setAsideClinicFiles(QString supp
             result.leftForSweep.append(name);
     }
     if (!stopped()) {
-        const QString transcript = QDir(support.filePath(QStringLiteral("orvik_logs")))
-                                       .filePath(QStringLiteral("ai_transcript.jsonl"));
+        const QString transcript =
+            QDir(support.filePath(QStringLiteral("orvik_logs"))).filePath(QStringLiteral("ai_transcript.jsonl"));
         if (QFileInfo::exists(transcript))
             QFile::remove(transcript);
     }
@@ -84,8 +82,7 @@ QCoro::Task<ClinicFilesSetAside> LocalDataWipe::setAsideClinicFiles(QString supp
     co_return result;
 }
 
-void LocalDataWipe::recordLeftovers(PreferencesStore &preferences, const QDateTime &wipeTime,
-                                    const QStringList &folders)
+void LocalDataWipe::recordLeftovers(PreferencesStore &preferences, const QDateTime &wipeTime, const QStringList &folders)
 {
     auto record = readSweep(preferences);
     for (const auto &name : folders)

@@ -71,13 +71,13 @@ QCoro::Task<ClearedTables> LocalDataWipe::clearAllTables(db::SqlExecutor &databa
                     const auto entry = db::OutboxEntry::fromRow(row);
                     if (payloadClinic(entry.payload) == keep)
                         continue;
-                    auto del = tx.execute(QStringLiteral("DELETE FROM \"outbox_entries\" WHERE \"id\" = ?"),
-                                          {entry.id}, {kOutbox});
+                    auto del = tx.execute(QStringLiteral("DELETE FROM \"outbox_entries\" WHERE \"id\" = ?"), {entry.id},
+                                          {kOutbox});
                     deleted += co_await std::move(del);
                 }
             } else if (const auto column = clinicKeyColumn(*table)) {
-                auto del = tx.execute(QStringLiteral("DELETE FROM ") + quoted(name) + QStringLiteral(" WHERE ") +
-                                          quoted(*column) + QStringLiteral(" IS NOT ?"),
+                auto del = tx.execute(QStringLiteral("DELETE FROM ") + quoted(name) + QStringLiteral(" WHERE ")
+                                          + quoted(*column) + QStringLiteral(" IS NOT ?"),
                                       {*keep}, {name});
                 deleted = co_await std::move(del);
             } else {
@@ -114,7 +114,7 @@ QCoro::Task<std::vector<db::OutboxEntry>> LocalDataWipe::changesToDrop(db::SqlEx
 }
 
 std::vector<db::OutboxEntry> LocalDataWipe::changesKeptOnPurge(const std::vector<db::OutboxEntry> &entries,
-                                                                const QString &clinic)
+                                                               const QString &clinic)
 {
     std::vector<db::OutboxEntry> out;
     for (const auto &entry : entries) {
@@ -153,9 +153,9 @@ bool LocalDataWipe::removeShareFiles(const QString &folder)
 const QStringList &LocalDataWipe::clinicBoundPrefKeys()
 {
     static const QStringList keys{
-        QStringLiteral("default_provider_id"),   QStringLiteral("procedure_last_materials_v1"),
+        QStringLiteral("default_provider_id"),       QStringLiteral("procedure_last_materials_v1"),
         QStringLiteral("setup_checklist_dismissed"), QStringLiteral("clinic_default_locale"),
-        QStringLiteral("alerts_notified_ids"),   QStringLiteral("local_write_counter_v1"),
+        QStringLiteral("alerts_notified_ids"),       QStringLiteral("local_write_counter_v1"),
         QStringLiteral("radiograph_auto_analyze"),
     };
     return keys;

@@ -19,7 +19,7 @@ class OneShotSignal {
     };
 
 public:
-    OneShotSignal() : state_(std::make_shared<State>()) {}
+    OneShotSignal() : state_(std::make_shared<State>()) { }
 
     bool isDone() const { return state_->done; }
 
@@ -30,15 +30,16 @@ public:
         state_->done = true;
         auto waiters = std::exchange(state_->waiters, {});
         for (auto h : waiters)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 
     class Awaiter {
     public:
-        explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) { }
         bool await_ready() const noexcept { return state_->done; }
         void await_suspend(std::coroutine_handle<> h) { state_->waiters.push_back(h); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
 
     private:
         std::shared_ptr<State> state_;

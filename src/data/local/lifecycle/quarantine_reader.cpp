@@ -16,8 +16,8 @@ QCoro::Task<QuarantineReadout> readQuarantineFolder(QString supportFolder, QStri
     if (target.isEmpty() || !asked.isDir())
         throw QuarantineFolderRefused(QStringLiteral("no quarantine folder at ") + folder);
     if (root.isEmpty() || QFileInfo(target).absolutePath() != root)
-        throw QuarantineFolderRefused(folder + QStringLiteral(" is not a clinic folder of the quarantine (") +
-                         QDir(supportFolder).filePath(QStringLiteral("quarantine")) + QStringLiteral(")"));
+        throw QuarantineFolderRefused(folder + QStringLiteral(" is not a clinic folder of the quarantine (")
+                                      + QDir(supportFolder).filePath(QStringLiteral("quarantine")) + QStringLiteral(")"));
 
     QuarantineReadout out;
     for (const char *name : {"outbox.jsonl", "manifest.jsonl"}) {

@@ -19,7 +19,7 @@ public:
 
 struct QuarantineReadout {
     QList<QByteArray> lines; // "outbox.jsonl" then "manifest.jsonl", each in file order, in their plain form
-    int unreadable = 0;      // sealed lines that did not open (damaged, or sealed with another key)
+    int unreadable = 0; // sealed lines that did not open (damaged, or sealed with another key)
 };
 
 // Support's way back to a wiped clinic's unsent changes: the plain lines of one quarantine folder. Refuses

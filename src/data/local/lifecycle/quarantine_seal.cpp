@@ -120,12 +120,14 @@ QByteArray QuarantineSeal::sealLine(const QByteArray &key, const QByteArray &jso
     int total = 0;
     const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *iv = reinterpret_cast<const unsigned char *>(nonce.constData());
-    bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-              EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, k, iv) == 1;
-    ok = ok && EVP_EncryptUpdate(c.ctx, reinterpret_cast<unsigned char *>(cipher.data()), &len,
-                                 reinterpret_cast<const unsigned char *>(jsonLine.constData()),
-                                 static_cast<int>(jsonLine.size())) == 1;
+    bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
+        && EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, k, iv) == 1;
+    ok = ok
+        && EVP_EncryptUpdate(c.ctx, reinterpret_cast<unsigned char *>(cipher.data()), &len,
+                             reinterpret_cast<const unsigned char *>(jsonLine.constData()),
+                             static_cast<int>(jsonLine.size()))
+            == 1;
     total = len;
     ok = ok && EVP_EncryptFinal_ex(c.ctx, reinterpret_cast<unsigned char *>(cipher.data()) + total, &len) == 1;
     total += len;
@@ -152,12 +154,13 @@ std::optional<QByteArray> QuarantineSeal::openLine(const QByteArray &key, const 
     int total = 0;
     const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *iv = reinterpret_cast<const unsigned char *>(nonce.constData());
-    bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-              EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, k, iv) == 1;
-    ok = ok && EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char *>(plain.data()), &len,
-                                 reinterpret_cast<const unsigned char *>(cipher.constData()),
-                                 static_cast<int>(cipher.size())) == 1;
+    bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
+        && EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, k, iv) == 1;
+    ok = ok
+        && EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char *>(plain.data()), &len,
+                             reinterpret_cast<const unsigned char *>(cipher.constData()), static_cast<int>(cipher.size()))
+            == 1;
     total = len;
     QByteArray tagCopy = tag;
     ok = ok && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagBytes, tagCopy.data()) == 1;

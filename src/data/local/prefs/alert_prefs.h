@@ -27,7 +27,7 @@ public:
     static inline const QString kNotifiedIds = QStringLiteral("alerts_notified_ids");
     static inline const QString kNudgeDismissed = QStringLiteral("alerts_notify_nudge_dismissed");
 
-    explicit AlertPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
+    explicit AlertPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) { }
 
     // Rises after each write of the master switch and after the nudge is dismissed.
     const Observable<int> &revision() const { return revision_; }

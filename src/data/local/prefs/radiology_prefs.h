@@ -30,7 +30,7 @@ public:
     static inline const QString kAutoAnalyze = QStringLiteral("radiograph_auto_analyze");
     static inline const QString kAppLocale = QStringLiteral("app_locale");
 
-    explicit RadiologyPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
+    explicit RadiologyPrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) { }
 
     int dicomPort() const;
     QString dicomAeTitle() const;

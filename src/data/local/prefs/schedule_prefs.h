@@ -16,7 +16,7 @@ class SchedulePrefs {
 public:
     static inline const QString kDefaultProvider = QStringLiteral("default_provider_id");
 
-    explicit SchedulePrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
+    explicit SchedulePrefs(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) { }
 
     // An empty stored id reads as none.
     std::optional<QString> defaultProviderId() const;

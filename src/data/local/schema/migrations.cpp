@@ -135,8 +135,7 @@ const std::vector<Step> &steps()
         {52, {add("devices", {"hw_id", "blocked", "blocked_reason"})}},
         {53, {create({"treatment_materials"})}},
         {54,
-         {add("clinic_settings", {"brand_color", "logo_url", "document_logo_url", "default_locale",
-                                  "default_timezone"})}},
+         {add("clinic_settings", {"brand_color", "logo_url", "document_logo_url", "default_locale", "default_timezone"})}},
         {55, {create({"account_deletion_requests"})}},
         {56, {add("prescriptions", {"images_json"})}},
         {57, {create({"form_templates", "form_submissions"})}},
@@ -180,14 +179,14 @@ bool addColumnIfMissing(SqliteConnection &connection, const QString &table, cons
     const ColumnDef *col = def.column(column);
     if (!col)
         throw StateError(QStringLiteral("%1 declares no column %2").arg(table, column));
-    const auto info = connection.execute(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) +
-                                         QLatin1Char(')'));
+    const auto info =
+        connection.execute(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) + QLatin1Char(')'));
     const int nameAt = info.rows.columnIndex(QStringLiteral("name"));
     for (const auto &row : info.rows.rows)
         if (row[static_cast<size_t>(nameAt)].toString() == column)
             return false;
-    connection.execute(QStringLiteral("ALTER TABLE ") + quoteIdentifier(table) + QStringLiteral(" ADD COLUMN ") +
-                       columnDeclarationSql(*col));
+    connection.execute(QStringLiteral("ALTER TABLE ") + quoteIdentifier(table) + QStringLiteral(" ADD COLUMN ")
+                       + columnDeclarationSql(*col));
     return true;
 }
 
@@ -215,7 +214,8 @@ void migrateSchema(SqliteConnection &connection)
     if (stored == kSchemaVersion)
         return;
     if (stored > kSchemaVersion) {
-        AppLogger::error(kTag, QStringLiteral("schema version %1 is newer than %2; not opening").arg(stored).arg(kSchemaVersion));
+        AppLogger::error(
+            kTag, QStringLiteral("schema version %1 is newer than %2; not opening").arg(stored).arg(kSchemaVersion));
         throw DatabaseUnavailableException(std::make_exception_ptr(SchemaTooNewException(stored)));
     }
     if (stored == 0) {

@@ -201,11 +201,12 @@ QCoro::Task<> ClinicSession::load()
         }
 
         co_await persist();
-        AppLogger::info(kTag, QStringLiteral("clinic=") + clinicId + QStringLiteral(" role=") + userRoleName(role) +
-                                  QStringLiteral(" owner=") + flagText(isOwner) + QStringLiteral(" provider=") +
-                                  flagText(isProvider) + QStringLiteral(" status=") + memberStatusName(memberStatus) +
-                                  QStringLiteral(" scoped=") + QString::number(assignedDoctorIds.size()) +
-                                  QStringLiteral(" hasRealClinic=") + flagText(hasRealClinic()));
+        AppLogger::info(kTag,
+                        QStringLiteral("clinic=") + clinicId + QStringLiteral(" role=") + userRoleName(role)
+                            + QStringLiteral(" owner=") + flagText(isOwner) + QStringLiteral(" provider=")
+                            + flagText(isProvider) + QStringLiteral(" status=") + memberStatusName(memberStatus)
+                            + QStringLiteral(" scoped=") + QString::number(assignedDoctorIds.size())
+                            + QStringLiteral(" hasRealClinic=") + flagText(hasRealClinic()));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -226,8 +227,9 @@ QCoro::Task<> ClinicSession::loadMembership(QString user)
             providerId.reset();
             capabilities.clear();
             memberStatus = MemberStatus::disabled;
-            AppLogger::info(kTag, QStringLiteral("no live membership row for clinic=") + clinicId +
-                                      QStringLiteral(": rights cleared"));
+            AppLogger::info(kTag,
+                            QStringLiteral("no live membership row for clinic=") + clinicId
+                                + QStringLiteral(": rights cleared"));
             co_return;
         }
         const QString table = QStringLiteral("clinic_members");
@@ -333,24 +335,24 @@ QCoro::Task<> ClinicSession::clear()
     bumpRevision();
     if (!store_)
         co_return;
-    for (const QString &key : {kClinicId, kRole, kClinicName, kRegion, kIsOwner, kIsProvider, kProviderId,
-                               kMemberStatus, kAssignedDoctorIds, kHasDoctorLinks, kMustChangePassword,
-                               kCapabilities, kRoleMatrix, kUserId})
+    for (const QString &key :
+         {kClinicId, kRole, kClinicName, kRegion, kIsOwner, kIsProvider, kProviderId, kMemberStatus, kAssignedDoctorIds,
+          kHasDoctorLinks, kMustChangePassword, kCapabilities, kRoleMatrix, kUserId})
         requireSaved(store_->remove(key), key);
 }
 
 QCoro::Task<bool> ClinicSession::adoptOwnMembership(CapabilityMap caps, bool owner, bool provider,
-                                                    std::optional<QString> link, UserRole newRole,
-                                                    MemberStatus status)
+                                                    std::optional<QString> link, UserRole newRole, MemberStatus status)
 {
     link = providerLink(link);
-    const bool changed = newRole != role || owner != isOwner || provider != isProvider || status != memberStatus ||
-                         link != providerId || !capabilitiesEqual(caps, capabilities);
+    const bool changed = newRole != role || owner != isOwner || provider != isProvider || status != memberStatus
+        || link != providerId || !capabilitiesEqual(caps, capabilities);
     if (!changed)
         co_return false;
-    AppLogger::info(kTag, QStringLiteral("own membership row synced: role=") + userRoleName(newRole) +
-                              QStringLiteral(" owner=") + flagText(owner) + QStringLiteral(" provider=") +
-                              flagText(provider) + QStringLiteral(" status=") + memberStatusName(status));
+    AppLogger::info(kTag,
+                    QStringLiteral("own membership row synced: role=") + userRoleName(newRole)
+                        + QStringLiteral(" owner=") + flagText(owner) + QStringLiteral(" provider=")
+                        + flagText(provider) + QStringLiteral(" status=") + memberStatusName(status));
     role = newRole;
     isOwner = owner;
     isProvider = provider;

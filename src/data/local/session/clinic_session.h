@@ -43,7 +43,7 @@ public:
     static std::shared_ptr<ClinicSession> shared();
 
     ClinicSession() = default;
-    explicit ClinicSession(std::shared_ptr<ClinicSessionBackend> backend) : backend_(std::move(backend)) {}
+    explicit ClinicSession(std::shared_ptr<ClinicSessionBackend> backend) : backend_(std::move(backend)) { }
     ClinicSession(const ClinicSession &) = delete;
     ClinicSession &operator=(const ClinicSession &) = delete;
 

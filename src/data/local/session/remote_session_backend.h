@@ -10,7 +10,7 @@ class SupabaseClient;
 class RemoteSessionBackend final : public ClinicSessionBackend {
 public:
     // client: absent means the process-wide client.
-    explicit RemoteSessionBackend(SupabaseClient *client = nullptr) : client_(client) {}
+    explicit RemoteSessionBackend(SupabaseClient *client = nullptr) : client_(client) { }
 
     std::optional<QString> currentUserId() const override;
     QCoro::Task<std::optional<QJsonObject>> profile(QString userId) override;

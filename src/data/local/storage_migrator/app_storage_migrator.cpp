@@ -136,8 +136,7 @@ QCoro::Task<> AppStorageMigrator::migrate()
         failure = std::current_exception();
     }
     if (failure)
-        AppLogger::error(kTag, QStringLiteral("Storage migration failed (non-fatal)"), failure,
-                         errorStackTrace(failure));
+        AppLogger::error(kTag, QStringLiteral("Storage migration failed (non-fatal)"), failure, errorStackTrace(failure));
 }
 
 bool AppStorageMigrator::moveDir(const QString &name)
@@ -170,8 +169,9 @@ bool AppStorageMigrator::moveDir(const QString &name)
             }
             ++moved;
         } catch (...) {
-            AppLogger::warning(kTag, QStringLiteral("Could not move ") + path + QStringLiteral(": ") +
-                                         errorText(std::current_exception()));
+            AppLogger::warning(kTag,
+                               QStringLiteral("Could not move ") + path + QStringLiteral(": ")
+                                   + errorText(std::current_exception()));
         }
     }
     QDir dir(source);
@@ -224,10 +224,10 @@ QCoro::Task<> AppStorageMigrator::rewriteDbPaths()
             const QString from = prefix.first;
             const QString to = prefix.second;
             const int n = sqlLength(from);
-            const QString sql = QStringLiteral("UPDATE ") + table +
-                                QStringLiteral(" SET local_path = ? || substr(local_path, ?) "
-                                               "WHERE local_path IS NOT NULL AND substr(local_path, 1, ?) = ? "
-                                               "AND substr(local_path, ?, 1) IN ('/', '\\')");
+            const QString sql = QStringLiteral("UPDATE ") + table
+                + QStringLiteral(" SET local_path = ? || substr(local_path, ?) "
+                                 "WHERE local_path IS NOT NULL AND substr(local_path, 1, ?) = ? "
+                                 "AND substr(local_path, ?, 1) IN ('/', '\\')");
             QVariantList args;
             args << to << (n + 1) << n << from << (n + 1);
             QStringList writes(table);

@@ -22,8 +22,8 @@ public:
     using Renamer = std::function<std::optional<QString>(const QString &from, const QString &to)>;
 
     static inline const QString kTag = QStringLiteral("Storage");
-    static const QStringList &folders();                       // in the order they move
-    static const QStringList &pathTables();                    // tables whose local_path is rewritten
+    static const QStringList &folders(); // in the order they move
+    static const QStringList &pathTables(); // tables whose local_path is rewritten
     static inline const QString kWatchFolderKey = QStringLiteral("radiograph_watch_folder");
 
     AppStorageMigrator(QString documentsDir, QString supportDir, db::SqlExecutor &database,

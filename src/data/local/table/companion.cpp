@@ -6,7 +6,9 @@
 
 namespace orvik::db {
 
-Companion::Companion(const TableDef &table) : table_(&table), values_(table.columns.size()) {}
+Companion::Companion(const TableDef &table) : table_(&table), values_(table.columns.size())
+{
+}
 
 Companion Companion::of(const TableDef &table, std::initializer_list<std::pair<QString, QVariant>> values)
 {
@@ -61,8 +63,8 @@ QString Companion::toString() const
     QStringList parts;
     for (size_t i = 0; i < values_.size(); ++i) {
         const auto &c = table_->columns[i];
-        parts << c.fieldName + QStringLiteral(": ") +
-                     (values_[i] ? toDisplayText(c.type, *values_[i]) : QStringLiteral("absent"));
+        parts << c.fieldName + QStringLiteral(": ")
+                + (values_[i] ? toDisplayText(c.type, *values_[i]) : QStringLiteral("absent"));
     }
     QString camel = camelFromSnake(table_->sqlName);
     if (!camel.isEmpty())
@@ -79,16 +81,11 @@ namespace {
 QString typeWord(SqlType type)
 {
     switch (type) {
-    case SqlType::Text:
-        return QStringLiteral("text");
-    case SqlType::Integer:
-        return QStringLiteral("integer");
-    case SqlType::Real:
-        return QStringLiteral("real");
-    case SqlType::Boolean:
-        return QStringLiteral("boolean");
-    case SqlType::DateTime:
-        return QStringLiteral("date-time");
+    case SqlType::Text: return QStringLiteral("text");
+    case SqlType::Integer: return QStringLiteral("integer");
+    case SqlType::Real: return QStringLiteral("real");
+    case SqlType::Boolean: return QStringLiteral("boolean");
+    case SqlType::DateTime: return QStringLiteral("date-time");
     }
     return {};
 }
@@ -113,8 +110,9 @@ void validateIntegrity(const Companion &values, bool isInserting)
             continue;
         }
         if (!suitsType(c.type, *v))
-            problems << c.fieldName + QStringLiteral(": a %1 value does not suit a %2 column")
-                                          .arg(QString::fromLatin1(v->typeName()), typeWord(c.type));
+            problems << c.fieldName
+                    + QStringLiteral(": a %1 value does not suit a %2 column")
+                          .arg(QString::fromLatin1(v->typeName()), typeWord(c.type));
     }
     if (!problems.isEmpty())
         throw InvalidDataException(table.sqlName, problems);

@@ -12,14 +12,11 @@ QString quoteIdentifier(const QString &name)
 QString sqlTypeName(SqlType type)
 {
     switch (type) {
-    case SqlType::Text:
-        return QStringLiteral("TEXT");
-    case SqlType::Real:
-        return QStringLiteral("REAL");
+    case SqlType::Text: return QStringLiteral("TEXT");
+    case SqlType::Real: return QStringLiteral("REAL");
     case SqlType::Integer:
     case SqlType::Boolean:
-    case SqlType::DateTime:
-        return QStringLiteral("INTEGER");
+    case SqlType::DateTime: return QStringLiteral("INTEGER");
     }
     return QStringLiteral("TEXT");
 }
@@ -53,8 +50,8 @@ QString quotedList(const QStringList &names)
 QString createTableSql(const TableDef &table)
 {
     // AUTOINCREMENT is only legal on an inline INTEGER PRIMARY KEY.
-    const bool inlinePk = table.primaryKey.size() == 1 && table.column(table.primaryKey.first()) &&
-                          table.column(table.primaryKey.first())->autoIncrement;
+    const bool inlinePk = table.primaryKey.size() == 1 && table.column(table.primaryKey.first())
+        && table.column(table.primaryKey.first())->autoIncrement;
     QStringList parts;
     for (const auto &c : table.columns)
         parts << columnDeclarationSql(c, inlinePk && c.sqlName == table.primaryKey.first());
@@ -62,16 +59,16 @@ QString createTableSql(const TableDef &table)
         parts << QStringLiteral("PRIMARY KEY (") + quotedList(table.primaryKey) + QLatin1Char(')');
     for (const auto &u : table.uniqueKeys)
         parts << QStringLiteral("UNIQUE (") + quotedList(u) + QLatin1Char(')');
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.sqlName) + QStringLiteral(" (") +
-           parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.sqlName) + QStringLiteral(" (")
+        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QString createIndexSql(const IndexDef &index)
 {
     QString sql = index.unique ? QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ")
                                : QStringLiteral("CREATE INDEX IF NOT EXISTS ");
-    sql += index.name + QStringLiteral(" ON ") + index.table + QStringLiteral(" (") +
-           index.columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    sql += index.name + QStringLiteral(" ON ") + index.table + QStringLiteral(" (")
+        + index.columns.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!index.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + index.where;
     return sql;

@@ -18,16 +18,12 @@ bool suitsType(SqlType type, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return true;
     switch (type) {
-    case SqlType::Text:
-        return value.typeId() == QMetaType::QString;
-    case SqlType::Integer:
-        return isIntegral(value);
+    case SqlType::Text: return value.typeId() == QMetaType::QString;
+    case SqlType::Integer: return isIntegral(value);
     case SqlType::Real:
         return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float || isIntegral(value);
-    case SqlType::Boolean:
-        return value.typeId() == QMetaType::Bool;
-    case SqlType::DateTime:
-        return value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid();
+    case SqlType::Boolean: return value.typeId() == QMetaType::Bool;
+    case SqlType::DateTime: return value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid();
     }
     return false;
 }
@@ -37,14 +33,10 @@ QVariant toStorage(SqlType type, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (type) {
-    case SqlType::Text:
-        return value.toString();
-    case SqlType::Integer:
-        return value.toLongLong();
-    case SqlType::Real:
-        return value.toDouble();
-    case SqlType::Boolean:
-        return qint64(value.toBool() ? 1 : 0);
+    case SqlType::Text: return value.toString();
+    case SqlType::Integer: return value.toLongLong();
+    case SqlType::Real: return value.toDouble();
+    case SqlType::Boolean: return qint64(value.toBool() ? 1 : 0);
     case SqlType::DateTime:
         // integer division truncates toward zero, also before 1970
         return qint64(value.toDateTime().toMSecsSinceEpoch() / 1000);
@@ -57,16 +49,11 @@ QVariant fromStorage(SqlType type, const QVariant &stored)
     if (!stored.isValid() || stored.isNull())
         return {};
     switch (type) {
-    case SqlType::Text:
-        return stored.toString();
-    case SqlType::Integer:
-        return stored.toLongLong();
-    case SqlType::Real:
-        return stored.toDouble();
-    case SqlType::Boolean:
-        return stored.toLongLong() != 0;
-    case SqlType::DateTime:
-        return QDateTime::fromSecsSinceEpoch(stored.toLongLong(), Qt::LocalTime);
+    case SqlType::Text: return stored.toString();
+    case SqlType::Integer: return stored.toLongLong();
+    case SqlType::Real: return stored.toDouble();
+    case SqlType::Boolean: return stored.toLongLong() != 0;
+    case SqlType::DateTime: return QDateTime::fromSecsSinceEpoch(stored.toLongLong(), Qt::LocalTime);
     }
     return {};
 }
@@ -76,17 +63,12 @@ QVariant argumentToStorage(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return qint64(value.toBool() ? 1 : 0);
-    case QMetaType::QDateTime:
-        return qint64(value.toDateTime().toMSecsSinceEpoch() / 1000);
+    case QMetaType::Bool: return qint64(value.toBool() ? 1 : 0);
+    case QMetaType::QDateTime: return qint64(value.toDateTime().toMSecsSinceEpoch() / 1000);
     case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::QByteArray:
-        return value;
-    default:
-        break;
+    case QMetaType::Float: return value.toDouble();
+    case QMetaType::QByteArray: return value;
+    default: break;
     }
     if (isIntegral(value))
         return value.toLongLong();
@@ -107,16 +89,11 @@ QJsonValue toJsonValue(SqlType type, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return QJsonValue::Null;
     switch (type) {
-    case SqlType::Text:
-        return value.toString();
-    case SqlType::Integer:
-        return value.toLongLong();
-    case SqlType::Real:
-        return value.toDouble();
-    case SqlType::Boolean:
-        return value.toBool();
-    case SqlType::DateTime:
-        return value.toDateTime().toMSecsSinceEpoch();
+    case SqlType::Text: return value.toString();
+    case SqlType::Integer: return value.toLongLong();
+    case SqlType::Real: return value.toDouble();
+    case SqlType::Boolean: return value.toBool();
+    case SqlType::DateTime: return value.toDateTime().toMSecsSinceEpoch();
     }
     return QJsonValue::Null;
 }
@@ -126,14 +103,10 @@ QString toDisplayText(SqlType type, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return QStringLiteral("null");
     switch (type) {
-    case SqlType::Boolean:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case SqlType::DateTime:
-        return value.toDateTime().toString(Qt::ISODateWithMs);
-    case SqlType::Real:
-        return QString::number(value.toDouble());
-    default:
-        return value.toString();
+    case SqlType::Boolean: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case SqlType::DateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
+    case SqlType::Real: return QString::number(value.toDouble());
+    default: return value.toString();
     }
 }
 

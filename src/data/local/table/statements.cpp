@@ -19,13 +19,13 @@ Statement insertStatement(const Companion &values, InsertMode mode)
         if (!table.primaryKey.contains(c.sqlName))
             updates << quoteIdentifier(c.sqlName) + QStringLiteral(" = excluded.") + quoteIdentifier(c.sqlName);
     }
-    const QString verb = mode == InsertMode::OrIgnore ? QStringLiteral("INSERT OR IGNORE INTO ")
-                                                      : QStringLiteral("INSERT INTO ");
+    const QString verb =
+        mode == InsertMode::OrIgnore ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ");
     if (names.isEmpty())
         s.sql = verb + quoteIdentifier(table.sqlName) + QStringLiteral(" DEFAULT VALUES");
     else
-        s.sql = verb + quoteIdentifier(table.sqlName) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        s.sql = verb + quoteIdentifier(table.sqlName) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (mode == InsertMode::OrUpdate && !names.isEmpty()) {
         QStringList key;
         for (const auto &k : table.primaryKey)
@@ -48,8 +48,8 @@ Statement updateStatement(const Companion &values, const QString &where, const Q
         sets << quoteIdentifier(c.sqlName) + QStringLiteral(" = ?");
         s.args << toStorage(c.type, *values.at(i));
     }
-    s.sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.sqlName) + QStringLiteral(" SET ") +
-            sets.join(QStringLiteral(", "));
+    s.sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.sqlName) + QStringLiteral(" SET ")
+        + sets.join(QStringLiteral(", "));
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where;
     s.args << argumentsToStorage(whereArgs);
@@ -74,8 +74,8 @@ Statement selectStatement(const TableDef &table, const QString &where, const QVa
     for (const auto &c : table.columns)
         cols << quoteIdentifier(c.sqlName);
     Statement s;
-    s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-            quoteIdentifier(table.sqlName);
+    s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + quoteIdentifier(table.sqlName);
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty())
@@ -90,8 +90,8 @@ QString aliasedColumnsSql(const TableDef &table, const QString &alias)
 {
     QStringList cols;
     for (const auto &c : table.columns)
-        cols << quoteIdentifier(alias) + QLatin1Char('.') + quoteIdentifier(c.sqlName) + QStringLiteral(" AS ") +
-                    quoteIdentifier(alias + QLatin1Char('.') + c.sqlName);
+        cols << quoteIdentifier(alias) + QLatin1Char('.') + quoteIdentifier(c.sqlName) + QStringLiteral(" AS ")
+                + quoteIdentifier(alias + QLatin1Char('.') + c.sqlName);
     return cols.join(QStringLiteral(", "));
 }
 

@@ -15,13 +15,13 @@ enum class SqlType { Text, Integer, Real, Boolean, DateTime };
 // One column of a table declaration. Build with the helpers below:
 //   text("first_name"), dateTime("date_of_birth").orNull(), boolean("deleted").withDefault("0")
 struct ColumnDef {
-    QString sqlName;            // snake_case, as in SQL and on the wire
-    QString fieldName;          // lowerCamelCase, the row value's JSON key
+    QString sqlName; // snake_case, as in SQL and on the wire
+    QString fieldName; // lowerCamelCase, the row value's JSON key
     SqlType type = SqlType::Text;
     bool nullable = false;
     std::optional<QString> defaultSql; // the SQL text of a constant DEFAULT ("0", "'upsert'", "''")
-    std::optional<QString> check;      // an extra CHECK expression; booleans get theirs automatically
-    bool autoIncrement = false;        // INTEGER PRIMARY KEY AUTOINCREMENT (outbox ids)
+    std::optional<QString> check; // an extra CHECK expression; booleans get theirs automatically
+    bool autoIncrement = false; // INTEGER PRIMARY KEY AUTOINCREMENT (outbox ids)
 
     ColumnDef orNull() const
     {
@@ -75,11 +75,11 @@ struct IndexDef {
 // A table, declared once: its DDL, row value, insert/update set, integrity check, JSON form and
 // watch queries all follow from it.
 struct TableDef {
-    QString sqlName;                 // plural snake_case, also the remote table name
-    std::vector<ColumnDef> columns;  // in their fixed order
+    QString sqlName; // plural snake_case, also the remote table name
+    std::vector<ColumnDef> columns; // in their fixed order
     QStringList primaryKey{QStringLiteral("id")};
     std::vector<QStringList> uniqueKeys;
-    QString rowName;                 // the row value's printed name ("OutboxEntry"); empty: derived
+    QString rowName; // the row value's printed name ("OutboxEntry"); empty: derived
 
     const ColumnDef *column(const QString &sqlName) const;
     int indexOf(const QString &sqlName) const; // -1 when absent

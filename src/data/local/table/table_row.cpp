@@ -30,8 +30,9 @@ TableRow TableRow::fromResult(const TableDef &table, const ResultSet &result, in
         const int i = result.columnIndex(name);
         QVariant typed = i < 0 ? QVariant() : fromStorage(c.type, cells[static_cast<size_t>(i)]);
         if (!c.nullable && !typed.isValid())
-            problems << c.fieldName + (i < 0 ? QStringLiteral(": missing from the result")
-                                              : QStringLiteral(": null in a NOT NULL column"));
+            problems << c.fieldName
+                    + (i < 0 ? QStringLiteral(": missing from the result")
+                             : QStringLiteral(": null in a NOT NULL column"));
         values.push_back(std::move(typed));
     }
     if (!problems.isEmpty())
@@ -160,18 +161,10 @@ size_t TableRow::hash() const
         size_t vh = 0;
         if (v.isValid()) {
             switch (table_->columns[i].type) {
-            case SqlType::DateTime:
-                vh = qHash(v.toDateTime().toMSecsSinceEpoch());
-                break;
-            case SqlType::Real:
-                vh = qHash(v.toDouble());
-                break;
-            case SqlType::Text:
-                vh = qHash(v.toString());
-                break;
-            default:
-                vh = qHash(v.toLongLong());
-                break;
+            case SqlType::DateTime: vh = qHash(v.toDateTime().toMSecsSinceEpoch()); break;
+            case SqlType::Real: vh = qHash(v.toDouble()); break;
+            case SqlType::Text: vh = qHash(v.toString()); break;
+            default: vh = qHash(v.toLongLong()); break;
             }
         }
         h = h * 31 + vh + 1;

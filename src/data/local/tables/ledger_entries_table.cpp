@@ -6,19 +6,20 @@ const TableDef &ledgerEntriesTable()
 {
     static const TableDef table{
         .sqlName = QStringLiteral("ledger_entries"),
-        .columns = {
-            text(QStringLiteral("id")),
-            text(QStringLiteral("patient_id")),
-            // "Charge", "Payment" or "Adjustment"; the sign of amount means something per type
-            text(QStringLiteral("type")),
-            real(QStringLiteral("amount")),
-            dateTime(QStringLiteral("date")),
-            text(QStringLiteral("description")),
-            text(QStringLiteral("provider_id")).orNull(),
-            text(QStringLiteral("clinic_id")),
-            dateTime(QStringLiteral("updated_at")),
-            boolean(QStringLiteral("deleted")).withDefault(QStringLiteral("0")),
-        },
+        .columns =
+            {
+                text(QStringLiteral("id")),
+                text(QStringLiteral("patient_id")),
+                // "Charge", "Payment" or "Adjustment"; the sign of amount means something per type
+                text(QStringLiteral("type")),
+                real(QStringLiteral("amount")),
+                dateTime(QStringLiteral("date")),
+                text(QStringLiteral("description")),
+                text(QStringLiteral("provider_id")).orNull(),
+                text(QStringLiteral("clinic_id")),
+                dateTime(QStringLiteral("updated_at")),
+                boolean(QStringLiteral("deleted")).withDefault(QStringLiteral("0")),
+            },
         .rowName = QStringLiteral("LedgerEntryRow"),
     };
     return table;

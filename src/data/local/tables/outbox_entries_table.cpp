@@ -48,14 +48,14 @@ QVariant orNull(const std::optional<QString> &v)
 
 TableRow OutboxEntry::toRow() const
 {
-    return TableRow(outboxEntriesTable(), {id, remoteTable, rowId, operation, orNull(payload), createdAt, attempts,
-                                           orNull(lastError)});
+    return TableRow(outboxEntriesTable(),
+                    {id, remoteTable, rowId, operation, orNull(payload), createdAt, attempts, orNull(lastError)});
 }
 
 bool OutboxEntry::operator==(const OutboxEntry &o) const
 {
-    return id == o.id && remoteTable == o.remoteTable && rowId == o.rowId && operation == o.operation &&
-           payload == o.payload && createdAt == o.createdAt && attempts == o.attempts && lastError == o.lastError;
+    return id == o.id && remoteTable == o.remoteTable && rowId == o.rowId && operation == o.operation
+        && payload == o.payload && createdAt == o.createdAt && attempts == o.attempts && lastError == o.lastError;
 }
 
 size_t qHash(const OutboxEntry &e, size_t seed)
@@ -68,11 +68,12 @@ size_t qHash(const OutboxEntry &e, size_t seed)
 Companion outboxEntryInsert(const QString &remoteTable, const QString &rowId, const QString &operation,
                             const std::optional<QString> &payload, const QDateTime &createdAt)
 {
-    return Companion::of(outboxEntriesTable(), {{QStringLiteral("remote_table"), remoteTable},
-                                                {QStringLiteral("row_id"), rowId},
-                                                {QStringLiteral("operation"), operation},
-                                                {QStringLiteral("payload"), orNull(payload)},
-                                                {QStringLiteral("created_at"), createdAt}});
+    return Companion::of(outboxEntriesTable(),
+                         {{QStringLiteral("remote_table"), remoteTable},
+                          {QStringLiteral("row_id"), rowId},
+                          {QStringLiteral("operation"), operation},
+                          {QStringLiteral("payload"), orNull(payload)},
+                          {QStringLiteral("created_at"), createdAt}});
 }
 
 } // namespace orvik::db

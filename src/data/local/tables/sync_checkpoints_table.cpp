@@ -21,8 +21,7 @@ const TableDef &syncCheckpointsTable()
 
 SyncCheckpoint SyncCheckpoint::fromRow(const TableRow &row)
 {
-    return SyncCheckpoint{row.text(QStringLiteral("remote_table")),
-                          row.dateTimeOrNull(QStringLiteral("last_pulled_at"))};
+    return SyncCheckpoint{row.text(QStringLiteral("remote_table")), row.dateTimeOrNull(QStringLiteral("last_pulled_at"))};
 }
 
 TableRow SyncCheckpoint::toRow() const
@@ -38,9 +37,9 @@ size_t qHash(const SyncCheckpoint &c, size_t seed)
 
 Companion syncCheckpointSet(const QString &remoteTable, const std::optional<QDateTime> &lastPulledAt)
 {
-    return Companion::of(syncCheckpointsTable(), {{QStringLiteral("remote_table"), remoteTable},
-                                                  {QStringLiteral("last_pulled_at"),
-                                                   lastPulledAt ? QVariant(*lastPulledAt) : QVariant()}});
+    return Companion::of(syncCheckpointsTable(),
+                         {{QStringLiteral("remote_table"), remoteTable},
+                          {QStringLiteral("last_pulled_at"), lastPulledAt ? QVariant(*lastPulledAt) : QVariant()}});
 }
 
 } // namespace orvik::db

@@ -62,7 +62,8 @@ struct RealtimeFeed::Connection {
     QList<QSslError> sslErrors; // the handshake's certificate findings, for the backup route
 };
 
-RealtimeFeed::RealtimeFeed(SupabaseClient &client, QString clinicId, RealtimeRowCallback onRow, RealtimeFeedOptions options)
+RealtimeFeed::RealtimeFeed(SupabaseClient &client, QString clinicId, RealtimeRowCallback onRow,
+                           RealtimeFeedOptions options)
     : client_(client), clinicId_(std::move(clinicId)), onRow_(std::move(onRow)), options_(std::move(options)),
       clock_(options_.clock ? *options_.clock : Clock::system())
 {
@@ -157,8 +158,9 @@ void RealtimeFeed::ensureLive()
         return;
     if (staleForScope()) {
         const bool lab = options_.labScope ? options_.labScope() : false;
-        AppLogger::info(kTag, QStringLiteral("seat changed (lab: %1) — rebuilding the live channel")
-                                  .arg(lab ? QStringLiteral("true") : QStringLiteral("false")));
+        AppLogger::info(kTag,
+                        QStringLiteral("seat changed (lab: %1) — rebuilding the live channel")
+                            .arg(lab ? QStringLiteral("true") : QStringLiteral("false")));
         live_.set(false);
         rebuild();
         return;
@@ -227,22 +229,28 @@ void RealtimeFeed::openSocket()
         if (connection_ && connection_->id == id)
             connection_->sslErrors += errors;
     });
-    QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket, [this, id, socket](QAbstractSocket::SocketError error) {
-        if (!connection_ || connection_->id != id || connection_->open)
-            return; // an open connection reports its end through disconnected
-        BackupTlsRoute *route = BackupTlsRoute::installed();
-        if (route && error == QAbstractSocket::SslHandshakeFailedError &&
-            route->noteFailure(connection_->url, TlsHandshakeFailure(socket->errorString(), QString(), connection_->sslErrors))) {
-            // the route switched: open again through the backup, outside this socket's own signal
-            closeSocket();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, life = std::weak_ptr<int>(life_)] {
-                if (!life.expired() && started_ && !connection_)
-                    openSocket();
-            }, Qt::QueuedConnection);
-            return;
-        }
-        onSocketClosed(socket->errorString());
-    });
+    QObject::connect(
+        socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket,
+        [this, id, socket](QAbstractSocket::SocketError error) {
+            if (!connection_ || connection_->id != id || connection_->open)
+                return; // an open connection reports its end through disconnected
+            BackupTlsRoute *route = BackupTlsRoute::installed();
+            if (route && error == QAbstractSocket::SslHandshakeFailedError
+                && route->noteFailure(connection_->url,
+                                      TlsHandshakeFailure(socket->errorString(), QString(), connection_->sslErrors))) {
+                // the route switched: open again through the backup, outside this socket's own signal
+                closeSocket();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this, life = std::weak_ptr<int>(life_)] {
+                        if (!life.expired() && started_ && !connection_)
+                            openSocket();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            onSocketClosed(socket->errorString());
+        });
 
     QUrl url(client_.url());
     url.setScheme(url.scheme() == QStringLiteral("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
@@ -408,8 +416,10 @@ void RealtimeFeed::onText(const QString &text)
         if (payload.value(QStringLiteral("status")).toString() == QStringLiteral("ok")) {
             onStatus(channel, RealtimeStatus::subscribed, {});
         } else {
-            const json::Value &reason = payload.value(QStringLiteral("response")).toObject().value(QStringLiteral("reason"));
-            onStatus(channel, RealtimeStatus::channelError, reason.isNull() ? QStringLiteral("join refused") : reason.textForm());
+            const json::Value &reason =
+                payload.value(QStringLiteral("response")).toObject().value(QStringLiteral("reason"));
+            onStatus(channel, RealtimeStatus::channelError,
+                     reason.isNull() ? QStringLiteral("join refused") : reason.textForm());
         }
     } else if (event == QStringLiteral("phx_error")) {
         if (sameJoin)
@@ -452,8 +462,9 @@ void RealtimeFeed::onStatus(const std::shared_ptr<Channel> &channel, RealtimeSta
         broadcastFailures_ = 0;
         if (!live_.value()) {
             const int n = static_cast<int>(scopeTables().size());
-            AppLogger::info(kTag, channel->broadcast ? QStringLiteral("realtime live (broadcast, %1 tables)").arg(n)
-                                                     : QStringLiteral("realtime live (%1 tables)").arg(n));
+            AppLogger::info(kTag,
+                            channel->broadcast ? QStringLiteral("realtime live (broadcast, %1 tables)").arg(n)
+                                               : QStringLiteral("realtime live (%1 tables)").arg(n));
         }
         live_.set(true);
         return;
@@ -466,9 +477,11 @@ void RealtimeFeed::onStatus(const std::shared_ptr<Channel> &channel, RealtimeSta
         ++broadcastFailures_;
         if (broadcastFailures_ >= 2) {
             g_transport = RealtimeTransport::postgresChanges;
-            AppLogger::info(kTag, QStringLiteral("broadcast join failed %1× (%2) — falling back to postgres_changes for this session")
-                                      .arg(broadcastFailures_)
-                                      .arg(reason));
+            AppLogger::info(
+                kTag,
+                QStringLiteral("broadcast join failed %1× (%2) — falling back to postgres_changes for this session")
+                    .arg(broadcastFailures_)
+                    .arg(reason));
         }
     }
     scheduleRetry(error);
@@ -480,9 +493,10 @@ void RealtimeFeed::scheduleRetry(const QString &error)
         return;
     const std::chrono::seconds delay = realtimeRetryDelay(retryAttempt_);
     ++retryAttempt_;
-    AppLogger::info(kTag, QStringLiteral("realtime channel down (%1) — rebuild in %2s")
-                              .arg(error.isEmpty() ? QStringLiteral("closed") : error)
-                              .arg(delay.count()));
+    AppLogger::info(kTag,
+                    QStringLiteral("realtime channel down (%1) — rebuild in %2s")
+                        .arg(error.isEmpty() ? QStringLiteral("closed") : error)
+                        .arg(delay.count()));
     retryPending_ = true;
     fireAndForget(retryAfter(delay, generation_), kTag, QStringLiteral("realtime rebuild"));
 }

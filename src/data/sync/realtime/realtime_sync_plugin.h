@@ -14,10 +14,10 @@ namespace orvik {
 
 struct RealtimeSyncPluginOptions {
     Clock *clock = &Clock::system();
-    std::function<SupabaseClient &()> client;     // default: the process-wide client
-    Stream<QList<ConnectionKind>> connectivity;   // default: systemConnectivity()
-    Stream<AppLifecycleState> lifecycle;          // default: systemLifecycle()
-    bool useSystemSignals = true;                 // false: only the streams given (tests)
+    std::function<SupabaseClient &()> client; // default: the process-wide client
+    Stream<QList<ConnectionKind>> connectivity; // default: systemConnectivity()
+    Stream<AppLifecycleState> lifecycle; // default: systemLifecycle()
+    bool useSystemSignals = true; // false: only the streams given (tests)
     // Every change of the member's session (default: the clinic session's revision); a change of lab scope
     // rebuilds the channel, settles the local rows and runs a cycle.
     Stream<int> sessionChanges;

@@ -50,7 +50,8 @@ void SyncTriggers::onConnectivity(const QList<ConnectionKind> &kinds)
 {
     if (!started_)
         return;
-    const bool online = std::any_of(kinds.begin(), kinds.end(), [](ConnectionKind k) { return k != ConnectionKind::none; });
+    const bool online =
+        std::any_of(kinds.begin(), kinds.end(), [](ConnectionKind k) { return k != ConnectionKind::none; });
     if (!online) {
         if (hooks_.wentOffline)
             hooks_.wentOffline();

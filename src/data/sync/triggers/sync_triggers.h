@@ -27,10 +27,10 @@ struct SyncDueInputs {
 };
 
 struct SyncTriggerHooks {
-    std::function<void()> syncNow;          // one cycle (single flight: a running one runs again)
-    std::function<void()> ensureLive;       // re-check the realtime feed (may be empty)
-    std::function<void()> wentOffline;      // the network is gone: phase offline, feed not live (may be empty)
-    std::function<SyncDueInputs()> status;  // read at every tick
+    std::function<void()> syncNow; // one cycle (single flight: a running one runs again)
+    std::function<void()> ensureLive; // re-check the realtime feed (may be empty)
+    std::function<void()> wentOffline; // the network is gone: phase offline, feed not live (may be empty)
+    std::function<SyncDueInputs()> status; // read at every tick
 };
 
 // The events that start sync cycles besides writes: the network coming back, the application resuming and

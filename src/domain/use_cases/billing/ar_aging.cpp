@@ -33,7 +33,10 @@ struct OrderedSums {
 
 } // namespace
 
-ArAging ArAging::unaged(double total) { return {total, 0, 0, 0, total, false}; }
+ArAging ArAging::unaged(double total)
+{
+    return {total, 0, 0, 0, total, false};
+}
 
 size_t qHash(const ArAging &a, size_t seed)
 {

@@ -12,9 +12,8 @@ QString storedServiceName(const TreatmentPlanItem &item, const ProcedureCatalog 
     return catalog.displayName(item.procedureCode, false, item.description);
 }
 
-LedgerEntry completionCharge(const QDateTime &completedAt, const ProcedureCatalog &catalog,
-                             const TreatmentPlanItem &item, const QString &patientId,
-                             const std::optional<QString> &providerId)
+LedgerEntry completionCharge(const QDateTime &completedAt, const ProcedureCatalog &catalog, const TreatmentPlanItem &item,
+                             const QString &patientId, const std::optional<QString> &providerId)
 {
     LedgerEntry e;
     e.id = planChargeIdFor(item.id);
@@ -30,16 +29,14 @@ LedgerEntry completionCharge(const QDateTime &completedAt, const ProcedureCatalo
 }
 
 std::optional<QString> completionProvider(const TreatmentPlanItem &item, const QList<Appointment> &appointments,
-                                          const QDateTime &completedAt,
-                                          const std::optional<QString> &defaultProviderId)
+                                          const QDateTime &completedAt, const std::optional<QString> &defaultProviderId)
 {
     const auto latestArrived = [&](const std::function<bool(const Appointment &)> &matches) {
         return latestAppointmentProvider(
             appointments, [&](const Appointment &a) { return VisitStatus::hasArrived(a.visitStatus) && matches(a); });
     };
-    if (auto p = latestArrived([&](const Appointment &a) {
-            return a.planId == item.planId && a.visitNumber == item.visitNumber;
-        }))
+    if (auto p = latestArrived(
+            [&](const Appointment &a) { return a.planId == item.planId && a.visitNumber == item.visitNumber; }))
         return p;
     if (defaultProviderId && !defaultProviderId->isEmpty())
         return defaultProviderId;

@@ -19,14 +19,12 @@ QString storedServiceName(const TreatmentPlanItem &item, const ProcedureCatalog 
 
 // The charge of a completed plan line: id "tp-" + the item id (completing twice writes the same entry),
 // the fee, the stored service name and " · #" + the tooth when there is one.
-LedgerEntry completionCharge(const QDateTime &completedAt, const ProcedureCatalog &catalog,
-                             const TreatmentPlanItem &item, const QString &patientId,
-                             const std::optional<QString> &providerId);
+LedgerEntry completionCharge(const QDateTime &completedAt, const ProcedureCatalog &catalog, const TreatmentPlanItem &item,
+                             const QString &patientId, const std::optional<QString> &providerId);
 
 // The provider credited: the plan visit's arrived appointment, else the default provider, else a
 // same-day arrived appointment, else none. Latest start wins inside a step.
 std::optional<QString> completionProvider(const TreatmentPlanItem &item, const QList<Appointment> &appointments,
-                                          const QDateTime &completedAt,
-                                          const std::optional<QString> &defaultProviderId);
+                                          const QDateTime &completedAt, const std::optional<QString> &defaultProviderId);
 
 } // namespace orvik

@@ -34,13 +34,22 @@ double paidInWithin(const InsuranceClaim &claim, const QHash<QString, QList<Ledg
     return sum;
 }
 
-bool namesNoPayer(const InsuranceClaim &c) { return !c.payerId || c.payerId->trimmed().isEmpty(); }
+bool namesNoPayer(const InsuranceClaim &c)
+{
+    return !c.payerId || c.payerId->trimmed().isEmpty();
+}
 
-QDateTime serviceDateOf(const InsuranceClaim &c) { return c.dateOfService.value_or(c.claimDate); }
+QDateTime serviceDateOf(const InsuranceClaim &c)
+{
+    return c.dateOfService.value_or(c.claimDate);
+}
 
 } // namespace
 
-QString PayerReceivable::nameFor(bool persian) const { return payerNameFor(persian, nameEn, nameFa); }
+QString PayerReceivable::nameFor(bool persian) const
+{
+    return payerNameFor(persian, nameEn, nameFa);
+}
 
 double UnfiledReceivables::billed() const
 {

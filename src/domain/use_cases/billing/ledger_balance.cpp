@@ -17,20 +17,20 @@ const QString kCharge = QStringLiteral("Charge");
 const QString kPayment = QStringLiteral("Payment");
 const QString kAdjustment = QStringLiteral("Adjustment");
 
-bool sameLocalDay(const QDateTime &a, const QDateTime &b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
+bool sameLocalDay(const QDateTime &a, const QDateTime &b)
+{
+    return a.toLocalTime().date() == b.toLocalTime().date();
+}
 
 } // namespace
 
 QString ledgerTypeFor(LedgerEntryChoice choice)
 {
     switch (choice) {
-    case LedgerEntryChoice::charge:
-        return kCharge;
+    case LedgerEntryChoice::charge: return kCharge;
     case LedgerEntryChoice::payment:
-    case LedgerEntryChoice::refund:
-        return kPayment;
-    case LedgerEntryChoice::discount:
-        break;
+    case LedgerEntryChoice::refund: return kPayment;
+    case LedgerEntryChoice::discount: break;
     }
     return kAdjustment;
 }
@@ -43,19 +43,16 @@ double ledgerAmountFor(LedgerEntryChoice choice, double typed)
 QString ledgerEntryProblemName(LedgerEntryProblem problem)
 {
     switch (problem) {
-    case LedgerEntryProblem::notFinite:
-        return QStringLiteral("notFinite");
-    case LedgerEntryProblem::negativeCharge:
-        return QStringLiteral("negativeCharge");
-    case LedgerEntryProblem::negativeAdjustment:
-        break;
+    case LedgerEntryProblem::notFinite: return QStringLiteral("notFinite");
+    case LedgerEntryProblem::negativeCharge: return QStringLiteral("negativeCharge");
+    case LedgerEntryProblem::negativeAdjustment: break;
     }
     return QStringLiteral("negativeAdjustment");
 }
 
 InvalidLedgerEntry::InvalidLedgerEntry(QString id, LedgerEntryProblem problem)
-    : AppException(QStringLiteral("InvalidLedgerEntry: ") + id + QStringLiteral(" (") + ledgerEntryProblemName(problem) +
-                   QLatin1Char(')')),
+    : AppException(QStringLiteral("InvalidLedgerEntry: ") + id + QStringLiteral(" (") + ledgerEntryProblemName(problem)
+                   + QLatin1Char(')')),
       id_(std::move(id)), problem_(problem)
 {
 }
@@ -65,15 +62,30 @@ LedgerVoidNeedsAdmin::LedgerVoidNeedsAdmin(QString id)
 {
 }
 
-QString planChargeIdFor(const QString &planItemId) { return kPlanChargePrefix + planItemId; }
+QString planChargeIdFor(const QString &planItemId)
+{
+    return kPlanChargePrefix + planItemId;
+}
 
-QString ledgerReversalIdFor(const QString &id) { return kReversalPrefix + id; }
+QString ledgerReversalIdFor(const QString &id)
+{
+    return kReversalPrefix + id;
+}
 
-bool isLedgerReversal(const LedgerEntry &entry) { return entry.id.startsWith(kReversalPrefix); }
+bool isLedgerReversal(const LedgerEntry &entry)
+{
+    return entry.id.startsWith(kReversalPrefix);
+}
 
-bool isRequestPaymentEntryId(const QString &id) { return id.startsWith(kRequestPaymentPrefix); }
+bool isRequestPaymentEntryId(const QString &id)
+{
+    return id.startsWith(kRequestPaymentPrefix);
+}
 
-double ledgerDelta(const LedgerEntry &entry) { return entry.type == kCharge ? entry.amount : -entry.amount; }
+double ledgerDelta(const LedgerEntry &entry)
+{
+    return entry.type == kCharge ? entry.amount : -entry.amount;
+}
 
 double ledgerBalance(const QList<LedgerEntry> &entries)
 {
@@ -224,7 +236,10 @@ QDateTime ledgerEntryDate(const QDate &day, const QDateTime &now)
     return QDateTime(day, QTime(12, 0), Qt::LocalTime);
 }
 
-bool isFutureLedgerDay(const QDate &day, const QDateTime &now) { return day > now.toLocalTime().date(); }
+bool isFutureLedgerDay(const QDate &day, const QDateTime &now)
+{
+    return day > now.toLocalTime().date();
+}
 
 std::optional<QString> latestAppointmentProvider(const QList<Appointment> &appointments,
                                                  const std::function<bool(const Appointment &)> &matches)
@@ -244,16 +259,15 @@ std::optional<QString> defaultLedgerProvider(const QList<Appointment> &appointme
                                              const QDateTime &now)
 {
     const auto latest = [&](const std::function<bool(const Appointment &)> &matches) {
-        return latestAppointmentProvider(appointments,
-                                         [&](const Appointment &a) { return acceptsProvider(*a.providerId) && matches(a); });
+        return latestAppointmentProvider(
+            appointments, [&](const Appointment &a) { return acceptsProvider(*a.providerId) && matches(a); });
     };
     if (auto p = latest([&](const Appointment &a) {
             return sameLocalDay(a.startTime, now) && VisitStatus::hasArrived(a.visitStatus);
         }))
         return p;
-    if (auto p = latest([&](const Appointment &a) {
-            return VisitStatus::countsAsCompleted(a.visitStatus) && a.startTime <= now;
-        }))
+    if (auto p = latest(
+            [&](const Appointment &a) { return VisitStatus::countsAsCompleted(a.visitStatus) && a.startTime <= now; }))
         return p;
     return latest([&](const Appointment &a) {
         const QString s = VisitStatus::normalize(a.visitStatus);

@@ -100,8 +100,8 @@ std::optional<LedgerEntry> strayRequestPayment(const PaymentRequest &request, co
     return std::nullopt;
 }
 
-LedgerEntry ledgerPaymentForRequest(const PaymentRequest &request, const QString &ledgerId,
-                                    const QDateTime &receivedAt, double amount)
+LedgerEntry ledgerPaymentForRequest(const PaymentRequest &request, const QString &ledgerId, const QDateTime &receivedAt,
+                                    double amount)
 {
     LedgerEntry e;
     e.id = ledgerId;
@@ -119,9 +119,18 @@ QString storedPaymentDescription(const PaymentRequest &request)
     return note.isEmpty() ? request.reference : request.reference + kMiddleDot + note;
 }
 
-bool canMarkPaid(const QString &status) { return status == PaymentRequestStatus::pending; }
-bool canDelete(const QString &status) { return status != PaymentRequestStatus::paid; }
-bool canUndoReceived(const QString &status) { return status == PaymentRequestStatus::paid; }
+bool canMarkPaid(const QString &status)
+{
+    return status == PaymentRequestStatus::pending;
+}
+bool canDelete(const QString &status)
+{
+    return status != PaymentRequestStatus::paid;
+}
+bool canUndoReceived(const QString &status)
+{
+    return status == PaymentRequestStatus::paid;
+}
 
 RequestPaymentStanding requestPaymentStanding(const PaymentRequest &request, const QList<LedgerEntry> &entries)
 {
@@ -248,16 +257,16 @@ PaymentRequestEmail paymentRequestEmailPayload(const QString &amountText, bool p
         lines << QStringLiteral("درخواست پرداخت مبلغ ") + amountText;
         if (!forWhat.isEmpty())
             lines << QStringLiteral("بابت: ") + forWhat;
-        lines << QStringLiteral("لطفاً هنگام پرداخت، کد پیگیری \u2066") + reference +
-                     QStringLiteral("\u2069 را ذکر کنید تا پرداخت شما شناسایی شود.");
+        lines << QStringLiteral("لطفاً هنگام پرداخت، کد پیگیری \u2066") + reference
+                + QStringLiteral("\u2069 را ذکر کنید تا پرداخت شما شناسایی شود.");
         lines << QStringLiteral("برای هماهنگی روش پرداخت با مطب تماس بگیرید.");
     } else {
         email.subject = QStringLiteral("Payment request");
         lines << QStringLiteral("A payment of ") + amountText + QStringLiteral(" has been requested.");
         if (!forWhat.isEmpty())
             lines << QStringLiteral("For: ") + forWhat;
-        lines << QStringLiteral("Please quote reference ") + reference +
-                     QStringLiteral(" with your payment so we can match it to your account.");
+        lines << QStringLiteral("Please quote reference ") + reference
+                + QStringLiteral(" with your payment so we can match it to your account.");
         lines << QStringLiteral("Contact the clinic to arrange your preferred payment method.");
     }
     email.payload.insert(QStringLiteral("kind"), QStringLiteral("paymentRequest"));
@@ -271,8 +280,8 @@ double openRequestedAmount(const QList<PaymentRequest> &requests, const QList<Le
 {
     double sum = 0;
     for (const PaymentRequest &r : requests)
-        if (r.status == PaymentRequestStatus::pending && std::isfinite(r.amount) && r.amount > 0 &&
-            !strayRequestPayment(r, entries))
+        if (r.status == PaymentRequestStatus::pending && std::isfinite(r.amount) && r.amount > 0
+            && !strayRequestPayment(r, entries))
             sum += r.amount;
     return roundMoney(sum);
 }

@@ -64,8 +64,8 @@ int paymentRound(const QString &requestId, const QSet<QString> &ledgerIds);
 // A payment of an unpaid request that is on the ledger and not reversed (another device changed it).
 std::optional<LedgerEntry> strayRequestPayment(const PaymentRequest &request, const QList<LedgerEntry> &entries);
 
-LedgerEntry ledgerPaymentForRequest(const PaymentRequest &request, const QString &ledgerId,
-                                    const QDateTime &receivedAt, double amount);
+LedgerEntry ledgerPaymentForRequest(const PaymentRequest &request, const QString &ledgerId, const QDateTime &receivedAt,
+                                    double amount);
 // The reference, then " · " and the trimmed note when there is one.
 QString storedPaymentDescription(const PaymentRequest &request);
 

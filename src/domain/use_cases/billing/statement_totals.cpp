@@ -31,6 +31,9 @@ double StatementTotals::due() const
     return d > kMoneyZero ? d : 0.0;
 }
 
-double StatementTotals::credit() const { return balance < -kMoneyZero ? -balance : 0.0; }
+double StatementTotals::credit() const
+{
+    return balance < -kMoneyZero ? -balance : 0.0;
+}
 
 } // namespace orvik

@@ -10,12 +10,12 @@ namespace orvik {
 
 // A patient's three account figures beside the ledger.
 struct StatementTotals {
-    double balance = 0;           // ledgerBalance, 0 within half a cent of zero
+    double balance = 0; // ledgerBalance, 0 within half a cent of zero
     double awaitingInsurance = 0; // insurers' shares on submitted claims
 
     StatementTotals() = default;
     // Taken as given.
-    StatementTotals(double owed, double awaiting) : balance(owed), awaitingInsurance(awaiting) {}
+    StatementTotals(double owed, double awaiting) : balance(owed), awaitingInsurance(awaiting) { }
 
     static StatementTotals of(const QList<LedgerEntry> &entries, const QList<InsuranceClaim> &claims,
                               const QString &patientId);

@@ -32,21 +32,11 @@ VisitTally tallyVisits(const QList<VisitGroup> &groups)
     for (const VisitGroup &g : groups) {
         const VisitOutcome outcome = visitOutcomeOf(g.status, g.visitStatus);
         switch (outcome) {
-        case VisitOutcome::completed:
-            t.completed += g.count;
-            break;
-        case VisitOutcome::noShow:
-            t.noShow += g.count;
-            break;
-        case VisitOutcome::cancelled:
-            t.cancelled += g.count;
-            break;
-        case VisitOutcome::inProgress:
-            t.inProgress += g.count;
-            break;
-        case VisitOutcome::scheduled:
-            t.scheduled += g.count;
-            break;
+        case VisitOutcome::completed: t.completed += g.count; break;
+        case VisitOutcome::noShow: t.noShow += g.count; break;
+        case VisitOutcome::cancelled: t.cancelled += g.count; break;
+        case VisitOutcome::inProgress: t.inProgress += g.count; break;
+        case VisitOutcome::scheduled: t.scheduled += g.count; break;
         }
         if (g.past && (outcome == VisitOutcome::inProgress || outcome == VisitOutcome::scheduled))
             t.pastOpen += g.count;

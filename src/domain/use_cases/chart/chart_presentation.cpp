@@ -113,8 +113,9 @@ QList<PlanCard> ChartPresentation::cards(const QList<ClinicalRecord> &records, b
             if (std::any_of(card.records.begin(), card.records.end(),
                             [&](const ClinicalRecord &r) { return r.surfaceId == surface; }))
                 card.surfaces.append(surface);
-        std::stable_sort(card.records.begin(), card.records.end(),
-                         [](const ClinicalRecord &a, const ClinicalRecord &b) { return a.dateRecorded < b.dateRecorded; });
+        std::stable_sort(card.records.begin(), card.records.end(), [](const ClinicalRecord &a, const ClinicalRecord &b) {
+            return a.dateRecorded < b.dateRecorded;
+        });
     }
     const QList<int> &order = readingOrder(primary);
     const auto position = [&](int tooth) {
@@ -157,8 +158,8 @@ QList<ClinicalRecord> ChartPresentation::plannedAsDone(const QList<ClinicalRecor
             done.append({i, r});
             continue;
         }
-        const bool takenCareOf = std::any_of(treatments.begin(), treatments.end(),
-                                             [&](qsizetype t) { return treats(records[t], r); });
+        const bool takenCareOf =
+            std::any_of(treatments.begin(), treatments.end(), [&](qsizetype t) { return treats(records[t], r); });
         if (takenCareOf)
             continue;
         if (const auto treatment = treatedAs(r.conditionCode))

@@ -14,7 +14,7 @@ namespace orvik {
 struct PlanCard {
     int tooth = 0;
     QString conditionCode;
-    QStringList surfaces;           // of M, D, O, B, L in that order; never WHOLE
+    QStringList surfaces; // of M, D, O, B, L in that order; never WHOLE
     QList<ClinicalRecord> records; // oldest first
 
     bool inProgress() const;

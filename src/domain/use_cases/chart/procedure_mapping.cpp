@@ -49,8 +49,8 @@ bool isProblemCode(const QString &conditionCode)
 
 bool isDiagnosisCode(const QString &conditionCode)
 {
-    return conditionCode == QLatin1String("CARIES") || conditionCode == QLatin1String("FRACTURE") ||
-           conditionCode == QLatin1String("PERIAPICAL") || conditionCode == QLatin1String("BONE_LOSS");
+    return conditionCode == QLatin1String("CARIES") || conditionCode == QLatin1String("FRACTURE")
+        || conditionCode == QLatin1String("PERIAPICAL") || conditionCode == QLatin1String("BONE_LOSS");
 }
 
 int conditionRank(const QString &conditionCode)

@@ -51,8 +51,8 @@ WholeToothLayerKind layerKindOf(const QString &code)
 {
     if (code == QLatin1String("RCT"))
         return WholeToothLayerKind::endo;
-    if (code == QLatin1String("CROWN") || code == QLatin1String("VENEER") || code == QLatin1String("BRIDGE") ||
-        code == QLatin1String("IMPLANT"))
+    if (code == QLatin1String("CROWN") || code == QLatin1String("VENEER") || code == QLatin1String("BRIDGE")
+        || code == QLatin1String("IMPLANT"))
         return WholeToothLayerKind::restoration;
     if (code == QLatin1String("EXTRACT"))
         return WholeToothLayerKind::extraction;
@@ -193,8 +193,8 @@ WholeToothState ToothChart::wholeTooth(const QList<ClinicalRecord> &records, int
             if (isLossRecord(r))
                 continue;
             // what stood on a tooth before it was lost is not drawn; only a planned replacement is
-            if (state.loss && effectiveDate(r) < effectiveDate(*state.loss) &&
-                !(isPlanned(r) && isReplacement(r.conditionCode)))
+            if (state.loss && effectiveDate(r) < effectiveDate(*state.loss)
+                && !(isPlanned(r) && isReplacement(r.conditionCode)))
                 continue;
             state.layers.append({r, layerKindOf(r.conditionCode)});
         }
@@ -231,8 +231,8 @@ bool ToothChart::isLossRecord(const ClinicalRecord &record)
 {
     if (record.conditionCode == QLatin1String("MISSING"))
         return ToothStatus::isEstablished(record.status);
-    return record.conditionCode == QLatin1String("EXTRACT") &&
-           ToothStatus::normalize(record.status) == ToothStatus::completed;
+    return record.conditionCode == QLatin1String("EXTRACT")
+        && ToothStatus::normalize(record.status) == ToothStatus::completed;
 }
 
 QList<ClinicalRecord> ToothChart::recordsAsOf(const QList<ClinicalRecord> &records, const QDateTime &moment)

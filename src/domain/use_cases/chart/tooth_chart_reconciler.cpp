@@ -125,8 +125,7 @@ QList<ClinicalRecord> ToothChartReconciler::findingsNotOnOpenPlan(const QList<Cl
         if (isProblemCode(finding.conditionCode)) {
             const QString own = procedureOf(finding);
             const bool treatedByOtherWork = std::any_of(items.begin(), items.end(), [&](const TreatmentPlanItem &item) {
-                return item.status != PlanLineStatus::completed && item.procedureCode != own &&
-                       addresses(item, finding);
+                return item.status != PlanLineStatus::completed && item.procedureCode != own && addresses(item, finding);
             });
             if (treatedByOtherWork)
                 continue;
@@ -148,8 +147,9 @@ QList<ClinicalRecord> ToothChartReconciler::unaddressedFindings(const QList<Clin
         if (!teeth.contains(r.toothNumber))
             teeth.insert(r.toothNumber, ToothChart::wholeTooth(records, r.toothNumber));
         const WholeToothState &tooth = teeth[r.toothNumber];
-        if (tooth.loss && (r.conditionCode == QLatin1String("EXTRACT") || !tooth.replacement ||
-                           ToothChart::effectiveDate(r) < ToothChart::effectiveDate(*tooth.loss)))
+        if (tooth.loss
+            && (r.conditionCode == QLatin1String("EXTRACT") || !tooth.replacement
+                || ToothChart::effectiveDate(r) < ToothChart::effectiveDate(*tooth.loss)))
             continue;
         if (std::any_of(items.begin(), items.end(), [&](const TreatmentPlanItem &item) { return addresses(item, r); }))
             continue;

@@ -23,7 +23,8 @@ QList<RecentNoShow> selectRecentNoShows(const QList<NoShowAppt> &rows, const QDa
         const bool noShow = s.contains(QLatin1String("no"));
         const bool cancelled = s.contains(QLatin1String("cancel"));
         if (row.startTime > now) {
-            if (!noShow && !cancelled && ConfirmationStatus::normalize(row.confirmationStatus) != ConfirmationStatus::declined)
+            if (!noShow && !cancelled
+                && ConfirmationStatus::normalize(row.confirmationStatus) != ConfirmationStatus::declined)
                 bookedAhead.insert(row.patientId);
             continue;
         }

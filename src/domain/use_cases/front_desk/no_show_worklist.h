@@ -11,7 +11,7 @@ struct NoShowAppt {
     QString patientId;
     QString id;
     QDateTime startTime;
-    QString status;             // the legacy status text as stored
+    QString status; // the legacy status text as stored
     QString confirmationStatus; // as stored
 };
 

@@ -20,7 +20,10 @@ QString identifyingId(const std::optional<QString> &nationalId)
     return {};
 }
 
-QString mailKey(const std::optional<QString> &email) { return email.value_or(QString()).trimmed().toLower(); }
+QString mailKey(const std::optional<QString> &email)
+{
+    return email.value_or(QString()).trimmed().toLower();
+}
 
 bool sameDay(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
@@ -46,8 +49,8 @@ bool PatientDedup::isLikelyMatch(const Patient &existing, const DedupCandidate &
 
     if (first.isEmpty())
         return false;
-    if (first != normalizeSearchText(existing.firstName) ||
-        normalizeSearchText(candidate.lastName) != normalizeSearchText(existing.lastName))
+    if (first != normalizeSearchText(existing.firstName)
+        || normalizeSearchText(candidate.lastName) != normalizeSearchText(existing.lastName))
         return false;
     const QString mail = mailKey(candidate.email);
     if (!mail.isEmpty() && mail == mailKey(existing.email))

@@ -15,7 +15,7 @@ namespace orvik {
 namespace {
 
 struct Term {
-    QString text;   // the word through normalizeSearchText
+    QString text; // the word through normalizeSearchText
     QString digits; // the word's Latin digits only
 };
 
@@ -89,9 +89,15 @@ PatientSearchKeys PatientSearch::keysOf(const Patient &patient)
     return keys;
 }
 
-KeyedPatient PatientSearch::keyed(const Patient &patient) { return KeyedPatient{patient, keysOf(patient)}; }
+KeyedPatient PatientSearch::keyed(const Patient &patient)
+{
+    return KeyedPatient{patient, keysOf(patient)};
+}
 
-bool PatientSearch::matches(const Patient &patient, const QString &query) { return matches(keysOf(patient), query); }
+bool PatientSearch::matches(const Patient &patient, const QString &query)
+{
+    return matches(keysOf(patient), query);
+}
 
 bool PatientSearch::matches(const PatientSearchKeys &keys, const QString &query)
 {

@@ -12,7 +12,7 @@ namespace orvik {
 // national id's digits. Computed once per patient and kept with it (the patient store's roster keeps
 // them beside its patients), since typing searches every patient on every keystroke.
 struct PatientSearchKeys {
-    QStringList names;  // first, last and preferred name through normalizeSearchText (empty when absent)
+    QStringList names; // first, last and preferred name through normalizeSearchText (empty when absent)
     QStringList phones; // the phone's digits, its key and the 98 form of a key with a leading 0
     QString nationalId; // digits only
 };

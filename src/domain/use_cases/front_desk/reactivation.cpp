@@ -19,8 +19,9 @@ QList<ReactivationCandidate> rankReactivation(const QList<ReactivationCandidate>
     for (const ReactivationCandidate &c : candidates)
         if (c.unscheduled > 0 || c.balance > 0 || c.recall >= 1)
             open << c;
-    std::stable_sort(open.begin(), open.end(),
-                     [](const ReactivationCandidate &a, const ReactivationCandidate &b) { return a.score() > b.score(); });
+    std::stable_sort(open.begin(), open.end(), [](const ReactivationCandidate &a, const ReactivationCandidate &b) {
+        return a.score() > b.score();
+    });
     return open;
 }
 

@@ -12,9 +12,9 @@ struct ReactivationCandidate {
     QString patientId;
     QString name;
     double unscheduled = 0; // planned treatment not booked
-    double balance = 0;     // open balance
-    int recall = 0;         // days since the recall fell due, 0 when not overdue
-    double visitValue = 0;  // one recall visit, the same for a whole run
+    double balance = 0; // open balance
+    int recall = 0; // days since the recall fell due, 0 when not overdue
+    double visitValue = 0; // one recall visit, the same for a whole run
 
     // Treatment, half the balance, and an overdue recall weighing 0.41 visits on its first day up to
     // 4.05 visits from a year on.

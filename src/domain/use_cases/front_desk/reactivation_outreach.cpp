@@ -31,8 +31,7 @@ QString reasonSentence(OutreachReason reason, bool persian)
         return persian ? QStringLiteral("زمان معاینهٔ دوره\u200Cای شما فرارسیده است؛ خوشحال می\u200Cشویم دوباره شما را "
                                         "ببینیم.")
                        : QStringLiteral("you're due for a routine check-up — we'd love to see you again.");
-    case OutreachReason::general:
-        break;
+    case OutreachReason::general: break;
     }
     return persian ? QStringLiteral("مدتی از آخرین مراجعهٔ شما گذشته است؛ خوشحال می\u200Cشویم دوباره شما را ببینیم.")
                    : QStringLiteral("it's been a while since your last visit — we'd love to see you again.");
@@ -43,10 +42,8 @@ QString contextSentence(OutreachReason reason)
     switch (reason) {
     case OutreachReason::treatment:
         return QStringLiteral("They have dental treatment that was planned but not yet scheduled.");
-    case OutreachReason::recall:
-        return QStringLiteral("They are overdue for a routine check-up / recall visit.");
-    case OutreachReason::general:
-        break;
+    case OutreachReason::recall: return QStringLiteral("They are overdue for a routine check-up / recall visit.");
+    case OutreachReason::general: break;
     }
     return QStringLiteral("It has been a while since their last visit.");
 }
@@ -97,7 +94,8 @@ QString buildReactivationPrompt(const ReactivationCandidate &candidate, const QS
     QString clinic = clinicName.trimmed();
     if (clinic.isEmpty())
         clinic = persian ? QStringLiteral("کلینیک دندانپزشکی") : QStringLiteral("the dental clinic");
-    const QString language = persian ? QStringLiteral("Persian (formal, friendly)") : QStringLiteral("English (warm, friendly)");
+    const QString language =
+        persian ? QStringLiteral("Persian (formal, friendly)") : QStringLiteral("English (warm, friendly)");
     const QStringList lines{
         QStringLiteral("You are a friendly dental front-desk assistant writing a SHORT message that"),
         QStringLiteral("invites a patient back, on behalf of \"") + clinic + QStringLiteral("\"."),
@@ -157,7 +155,10 @@ OutreachDraft OutreachDraft::withName(const QString &patientName) const
     return d;
 }
 
-bool OutreachDraft::isComplete() const { return !subject.trimmed().isEmpty() && !body.trimmed().isEmpty(); }
+bool OutreachDraft::isComplete() const
+{
+    return !subject.trimmed().isEmpty() && !body.trimmed().isEmpty();
+}
 
 QString OutreachDraft::textAround(const QString &editedBody) const
 {

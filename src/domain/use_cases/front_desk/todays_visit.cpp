@@ -85,9 +85,8 @@ double TodaysVisit::subtotal() const
 
 int TodaysVisit::unpricedCount() const
 {
-    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const TreatmentPlanItem &item) {
-        return !(item.fee > 0);
-    }));
+    return static_cast<int>(
+        std::count_if(items.begin(), items.end(), [](const TreatmentPlanItem &item) { return !(item.fee > 0); }));
 }
 
 std::optional<TodaysVisit> resolveTodaysVisit(const QList<Appointment> &appointments, const PlanLinesById &linesByPlan,
@@ -98,8 +97,8 @@ std::optional<TodaysVisit> resolveTodaysVisit(const QList<Appointment> &appointm
     const QDate today = (now.isValid() ? now : QDateTime::currentDateTime()).toLocalTime().date();
 
     if (const std::optional<Appointment> linked = todaysLinkedAppointment(appointments, today)) {
-        const bool planKnown = std::any_of(plans.begin(), plans.end(),
-                                           [&](const TreatmentPlan &p) { return p.id == *linked->planId; });
+        const bool planKnown =
+            std::any_of(plans.begin(), plans.end(), [&](const TreatmentPlan &p) { return p.id == *linked->planId; });
         if (planKnown) {
             if (auto visit = visitOf(linesByPlan.value(*linked->planId), linked->visitNumber, linked->startTime))
                 return visit;

@@ -16,7 +16,7 @@ namespace orvik {
 struct TodaysVisit {
     int visitNumber = 1;
     QList<TreatmentPlanItem> items; // the visit's outstanding lines, by sequence order
-    int visitCount = 1;             // the plan's highest visit number
+    int visitCount = 1; // the plan's highest visit number
     std::optional<QDateTime> appointmentAt; // today's appointment linked to this visit
 
     // Sum of the fees above 0.

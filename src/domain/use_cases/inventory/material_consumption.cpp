@@ -152,8 +152,8 @@ std::optional<MaterialReturnStep> planReturn(const TreatmentMaterial &material,
     // Consumed before take ids existed: put back what the material records, unless a return came after.
     if (!material.consumedAt || material.consumedQty <= 0)
         return std::nullopt;
-    const bool returnedSince = std::any_of(returns.begin(), returns.end(),
-                                           [&](const QDateTime &at) { return at >= *material.consumedAt; });
+    const bool returnedSince =
+        std::any_of(returns.begin(), returns.end(), [&](const QDateTime &at) { return at >= *material.consumedAt; });
     if (returnedSince)
         return std::nullopt;
     return MaterialReturnStep{returnId, material.consumedQty};

@@ -14,8 +14,7 @@ namespace {
 // Sums stay in 64 bits and come back clamped to an int, so a corrupt ledger cannot overflow.
 int clampedInt(long long sum)
 {
-    return static_cast<int>(
-        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 long long sumOf(const QList<InventoryTransaction> &transactions)

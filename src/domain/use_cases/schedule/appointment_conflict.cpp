@@ -36,7 +36,10 @@ QDateTime ceilToQuarterHour(const QDateTime &time)
     return localDateTimeAt(local.date(), minute / 60, minute % 60);
 }
 
-bool filled(const std::optional<QString> &id) { return id && !id->isEmpty(); }
+bool filled(const std::optional<QString> &id)
+{
+    return id && !id->isEmpty();
+}
 
 } // namespace
 

@@ -44,8 +44,7 @@ struct AppointmentConflict {
     static bool holdsChair(const Appointment &appointment, const QDateTime &now);
     // A patient clash anywhere wins; then the first chair clash; then the first provider clash.
     // Spans that only touch do not clash. An invalid `now` means the current time.
-    static std::optional<AppointmentClash> firstClash(const QList<Appointment> &existing,
-                                                      const ProposedBooking &proposed,
+    static std::optional<AppointmentClash> firstClash(const QList<Appointment> &existing, const ProposedBooking &proposed,
                                                       const QDateTime &now = QDateTime());
     // What is left of a slot that has begun: from now rounded up to 15 minutes, when at least
     // 15 minutes remain; a slot not yet begun is returned as it is.

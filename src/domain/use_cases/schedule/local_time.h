@@ -11,6 +11,9 @@ namespace orvik {
 QDateTime localDateTimeAt(const QDate &date, int hour, int minute);
 
 // The local midnight of the date, or the first moment of the day when midnight is skipped.
-inline QDateTime localMidnight(const QDate &date) { return date.startOfDay(); }
+inline QDateTime localMidnight(const QDate &date)
+{
+    return date.startOfDay();
+}
 
 } // namespace orvik

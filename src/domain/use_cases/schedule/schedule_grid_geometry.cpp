@@ -13,11 +13,20 @@ namespace {
 constexpr int kMinDrawnMinutes = 20;
 constexpr int kDayMinutes = 1440;
 
-int floorDiv(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
-int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
+int floorDiv(int a, int b)
+{
+    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
+int ceilDiv(int a, int b)
+{
+    return -floorDiv(-a, b);
+}
 
 // Clamped into [lo, hi], the lower bound checked first.
-int clampInto(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
+int clampInto(int x, int lo, int hi)
+{
+    return x < lo ? lo : (x > hi ? hi : x);
+}
 
 // A block drawn from `start` to `end` kept inside the window, pulled up to keep up to 20 minutes.
 GridSlot keepInWindow(int start, int end, int w0, int w1)
@@ -177,13 +186,15 @@ int DayGridGeometry::snap(double minutes)
 GridSlot DayGridGeometry::move(const GridSlot &slot, double dy) const
 {
     const int duration = slot.endMin - slot.startMin;
-    const int start = clampInto(snap(slot.startMin + dy / pixelsPerMinute), startMin, std::max(startMin, endMin - duration));
+    const int start =
+        clampInto(snap(slot.startMin + dy / pixelsPerMinute), startMin, std::max(startMin, endMin - duration));
     return {start, start + duration};
 }
 
 GridSlot DayGridGeometry::resizeEnd(const GridSlot &slot, double dy) const
 {
-    const int end = clampInto(snap(slot.endMin + dy / pixelsPerMinute), std::min(slot.startMin + minMinutes, endMin), endMin);
+    const int end =
+        clampInto(snap(slot.endMin + dy / pixelsPerMinute), std::min(slot.startMin + minMinutes, endMin), endMin);
     return {slot.startMin, end};
 }
 

@@ -53,7 +53,7 @@ struct DayGridGeometry {
     int startMin = 0;
     int endMin = 0;
 
-    explicit DayGridGeometry(const GridSlot &window) : startMin(window.startMin), endMin(window.endMin) {}
+    explicit DayGridGeometry(const GridSlot &window) : startMin(window.startMin), endMin(window.endMin) { }
 
     // The nearest multiple of 15 (halves away from zero).
     static int snap(double minutes);

@@ -16,9 +16,10 @@ void registerAuthPages()
     PageRegistry::add(QStringLiteral("ChooseLanguagePage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         return new ChooseLanguagePage(parent);
     });
-    PageRegistry::add(QStringLiteral("EmailConfirmationPage"), [](const PageArguments &args, QWidget *parent) -> QWidget * {
-        return new EmailConfirmationPage(args.text(QStringLiteral("email")), parent);
-    });
+    PageRegistry::add(QStringLiteral("EmailConfirmationPage"),
+                      [](const PageArguments &args, QWidget *parent) -> QWidget * {
+                          return new EmailConfirmationPage(args.text(QStringLiteral("email")), parent);
+                      });
     PageRegistry::add(QStringLiteral("ForgotPasswordPage"), [](const PageArguments &args, QWidget *parent) -> QWidget * {
         return new ForgotPasswordPage(args.optionalText(QStringLiteral("initialEmail")), parent);
     });

@@ -29,7 +29,10 @@ AdaptiveLayoutBase::~AdaptiveLayoutBase()
         delete item;
 }
 
-void AdaptiveLayoutBase::addItem(QLayoutItem *item) { items_.push_back(item); }
+void AdaptiveLayoutBase::addItem(QLayoutItem *item)
+{
+    items_.push_back(item);
+}
 
 QLayoutItem *AdaptiveLayoutBase::itemAt(int index) const
 {
@@ -140,8 +143,7 @@ void ListDetailLayout::setGeometry(const QRect &r)
 
 // --- SupportingPaneLayout ---
 
-SupportingPaneLayout::SupportingPaneLayout(QWidget *parent, QWidget *content, QWidget *pane, bool paneFirst,
-                                           int spacing)
+SupportingPaneLayout::SupportingPaneLayout(QWidget *parent, QWidget *content, QWidget *pane, bool paneFirst, int spacing)
     : AdaptiveLayoutBase(parent), content_(content), pane_(pane), paneFirst_(paneFirst), spacing_(spacing)
 {
     setContentsMargins(0, 0, 0, 0);

@@ -87,7 +87,7 @@ public:
         int runSpacing = 14;
     };
     explicit ResponsiveGrid(QWidget *parent, Options options);
-    explicit ResponsiveGrid(QWidget *parent) : ResponsiveGrid(parent, Options{}) {}
+    explicit ResponsiveGrid(QWidget *parent) : ResponsiveGrid(parent, Options{}) { }
 
     int columns(int width) const;
 

@@ -37,7 +37,7 @@ private:
 // A glass surface of its child with the default insets, no tap and no tint.
 class GlassCard : public GlassSurface {
 public:
-    explicit GlassCard(QWidget *child, QWidget *parent = nullptr) : GlassSurface(child, parent) {}
+    explicit GlassCard(QWidget *child, QWidget *parent = nullptr) : GlassSurface(child, parent) { }
 };
 
 // The body of a glass sheet, plain: `surfaceSunken` with top corners of 24 and square bottom corners, a drag

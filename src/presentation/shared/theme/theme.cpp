@@ -49,11 +49,8 @@ public:
             case QEvent::ApplicationPaletteChange:
             case QEvent::LanguageChange:
             case QEvent::ParentChange:
-            case QEvent::Show:
-                apply();
-                break;
-            default:
-                break;
+            case QEvent::Show: apply(); break;
+            default: break;
             }
         }
         return QObject::eventFilter(watched, event);

@@ -25,8 +25,14 @@ namespace Theme {
 const RudodazaThemeData &of(const QWidget *widget);
 double textScale(const QWidget *widget);
 // The palette and the type scale of that theme.
-inline const RudodazaColors &mc(const QWidget *widget) { return of(widget).colors; }
-inline const RudodazaText &mt(const QWidget *widget) { return of(widget).text; }
+inline const RudodazaColors &mc(const QWidget *widget)
+{
+    return of(widget).colors;
+}
+inline const RudodazaText &mt(const QWidget *widget)
+{
+    return of(widget).text;
+}
 
 // The style's font at the view's text scale, for the text it will show (no letter spacing for Arabic script).
 QFont font(const QWidget *widget, const TextStyle &style, const QString &text = QString());

@@ -19,7 +19,10 @@
 
 namespace orvik::dicomtest {
 
-inline bool hasDcmtk() { return !QStandardPaths::findExecutable(QStringLiteral("dump2dcm")).isEmpty(); }
+inline bool hasDcmtk()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("dump2dcm")).isEmpty();
+}
 
 // Runs one dcmtk program to its end; a failure is a test failure with the program's own words.
 inline bool runTool(const QString &program, const QStringList &args, const QString &workDir = {})
@@ -35,8 +38,9 @@ inline bool runTool(const QString &program, const QStringList &args, const QStri
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << args.join(u' ').toStdString() << " failed: "
-                      << p.readAllStandardError().toStdString() << p.readAllStandardOutput().toStdString();
+        ADD_FAILURE() << program.toStdString() << " " << args.join(u' ').toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString()
+                      << p.readAllStandardOutput().toStdString();
         return false;
     }
     return true;
@@ -151,15 +155,15 @@ inline QString imageDump(int rows, int columns, int allocated, int stored, int h
 // A minimal writer for inputs dcmtk will not make: each call appends one element.
 class RawWriter {
 public:
-    explicit RawWriter(bool explicitVr = true, bool big = false) : explicit_(explicitVr), big_(big) {}
+    explicit RawWriter(bool explicitVr = true, bool big = false) : explicit_(explicitVr), big_(big) { }
 
     RawWriter &element(quint16 group, quint16 elem, const char *vr, const QByteArray &value)
     {
         u16(group);
         u16(elem);
         const QByteArray code(vr);
-        const bool longVr = code == "OB" || code == "OW" || code == "SQ" || code == "UN" || code == "UT" ||
-                            code == "OD" || code == "OF" || code == "OL" || code == "UC" || code == "UR";
+        const bool longVr = code == "OB" || code == "OW" || code == "SQ" || code == "UN" || code == "UT" || code == "OD"
+            || code == "OF" || code == "OL" || code == "UC" || code == "UR";
         if (explicit_) {
             out_.append(code);
             if (longVr) {

@@ -13,11 +13,11 @@ using namespace orvik::dicomtest;
 
 namespace {
 
-const QString kDump = imageDump(2, 3, 16, 16, 15, 0) +
-                      QStringLiteral("(0010,0010) PN [Doe^Jane]\n"
-                                     "(0010,0020) LO [ID-77]\n"
-                                     "(0018,1164) DS [0.1\\0.1]\n"
-                                     "(7fe0,0010) OW =pixels.raw\n");
+const QString kDump = imageDump(2, 3, 16, 16, 15, 0)
+    + QStringLiteral("(0010,0010) PN [Doe^Jane]\n"
+                     "(0010,0020) LO [ID-77]\n"
+                     "(0018,1164) DS [0.1\\0.1]\n"
+                     "(7fe0,0010) OW =pixels.raw\n");
 const std::vector<quint16> kSamples = {0, 1, 4095, 4096, 32768, 65535};
 
 std::vector<quint16> samplesOf(const DicomDataset &ds)
@@ -98,8 +98,9 @@ TEST(DicomDatasetTest, BareDataSetsReadLittleEndianOnly)
     EXPECT_EQ(samplesOf(*ds), kSamples);
     EXPECT_EQ(ds->element(0x00020010), nullptr);
 
-    const QByteArray bareImplicit = maker.convert(QStringLiteral("dcmconv"), {QStringLiteral("-F"), QStringLiteral("+ti")},
-                                                  QStringLiteral("src.dcm"), QStringLiteral("b"));
+    const QByteArray bareImplicit =
+        maker.convert(QStringLiteral("dcmconv"), {QStringLiteral("-F"), QStringLiteral("+ti")},
+                      QStringLiteral("src.dcm"), QStringLiteral("b"));
     const auto implicitDs = DicomDataset::parse(bareImplicit);
     ASSERT_TRUE(implicitDs);
     EXPECT_EQ(implicitDs->transferSyntax, QStringLiteral("1.2.840.10008.1.2"));
@@ -203,12 +204,13 @@ TEST(DicomDatasetTest, PixelDataEdges)
 {
     const QByteArray meta50 = RawWriter::meta("1.2.840.10008.1.2.4.50");
     // delimiter right after the offset table: an empty list, and the walk goes on
-    const auto emptyList = DicomDataset::parse(RawWriter::part10(meta50, RawWriter()
-                                                                             .header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
-                                                                             .header(0xFFFE, 0xE000, "", 0)
-                                                                             .header(0xFFFE, 0xE0DD, "", 0)
-                                                                             .element(0x7FE1, 0x0001, "LO", "ok")
-                                                                             .bytes()));
+    const auto emptyList = DicomDataset::parse(RawWriter::part10(meta50,
+                                                                 RawWriter()
+                                                                     .header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
+                                                                     .header(0xFFFE, 0xE000, "", 0)
+                                                                     .header(0xFFFE, 0xE0DD, "", 0)
+                                                                     .element(0x7FE1, 0x0001, "LO", "ok")
+                                                                     .bytes()));
     ASSERT_TRUE(emptyList);
     ASSERT_NE(emptyList->element(dicom_tag::kPixelData), nullptr);
     EXPECT_TRUE(emptyList->element(dicom_tag::kPixelData)->fragments->empty());
@@ -300,8 +302,9 @@ TEST(DicomDatasetTest, Lookups)
     EXPECT_EQ(ds->uint16At(0x0008000B, 1), 0x8000);
     EXPECT_FALSE(ds->uint16At(0x0008000B, 2));
 
-    const auto big = DicomDataset::parse(RawWriter::part10(
-        RawWriter::meta("1.2.840.10008.1.2.2"), RawWriter(true, true).element(0x0028, 0x0010, "US", QByteArray::fromHex("0102")).bytes()));
+    const auto big = DicomDataset::parse(
+        RawWriter::part10(RawWriter::meta("1.2.840.10008.1.2.2"),
+                          RawWriter(true, true).element(0x0028, 0x0010, "US", QByteArray::fromHex("0102")).bytes()));
     ASSERT_TRUE(big);
     EXPECT_EQ(big->integer(dicom_tag::kRows), 0x0102);
     EXPECT_EQ(big->uint16At(dicom_tag::kRows, 0), 0x0102);

@@ -54,18 +54,20 @@ TEST(DicomHeaderTest, PixelSupportAndCompressionLabel)
          DicomPixelSupport::noImage, QStringLiteral("1.2.840.10008.1.2.1")},
         {"no pixel data", maker.make(imageDump(8, 8, 8, 8, 7, 0)), DicomPixelSupport::noImage,
          QStringLiteral("1.2.840.10008.1.2.1")},
-        {"12 bits allocated", maker.make(imageDump(2, 2, 12, 12, 11, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
-                                         le16s({1, 2, 3, 4})),
+        {"12 bits allocated",
+         maker.make(imageDump(2, 2, 12, 12, 11, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"), le16s({1, 2, 3, 4})),
          DicomPixelSupport::unsupported, QStringLiteral("1.2.840.10008.1.2.1")},
         {"RLE", maker.convert(QStringLiteral("dcmcrle"), {}, QStringLiteral("g.dcm"), QStringLiteral("r.dcm")),
          DicomPixelSupport::supported, QStringLiteral("RLE")},
         {"JPEG-LS", maker.convert(QStringLiteral("dcmcjpls"), {}, QStringLiteral("g.dcm"), QStringLiteral("l.dcm")),
          DicomPixelSupport::unsupported, QStringLiteral("JPEG-LS")},
         {"JPEG lossless +el",
-         maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+el")}, QStringLiteral("g.dcm"), QStringLiteral("e.dcm")),
+         maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+el")}, QStringLiteral("g.dcm"),
+                       QStringLiteral("e.dcm")),
          DicomPixelSupport::unsupported, QStringLiteral("JPEG Lossless")},
         {"JPEG lossless +e1",
-         maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+e1")}, QStringLiteral("g.dcm"), QStringLiteral("f.dcm")),
+         maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+e1")}, QStringLiteral("g.dcm"),
+                       QStringLiteral("f.dcm")),
          DicomPixelSupport::unsupported, QStringLiteral("JPEG Lossless")},
     };
     for (const Row &row : rows) {
@@ -87,8 +89,9 @@ TEST(DicomHeaderTest, PixelSupportAndCompressionLabel)
     EXPECT_EQ(readDicomHeader(nativeUnderJpeg)->pixelSupport, DicomPixelSupport::unsupported);
 
     const QString jpeg = jpegFile(maker.path(QStringLiteral("in.jpg")));
-    ASSERT_TRUE(runTool(QStringLiteral("img2dcm"),
-                        {QStringLiteral("-k"), QStringLiteral("0008,0060=OT"), jpeg, maker.path(QStringLiteral("i.dcm"))}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("img2dcm"),
+                {QStringLiteral("-k"), QStringLiteral("0008,0060=OT"), jpeg, maker.path(QStringLiteral("i.dcm"))}));
     const auto fromJpeg = readDicomHeader(readFile(maker.path(QStringLiteral("i.dcm"))));
     ASSERT_TRUE(fromJpeg);
     EXPECT_EQ(fromJpeg->transferSyntaxUid, QStringLiteral("1.2.840.10008.1.2.4.50"));
@@ -204,8 +207,9 @@ TEST(DicomHeaderTest, DisplayNamesAndFilmTypes)
 TEST(DicomHeaderTest, NameTokensFoldArabicForms)
 {
     // Arabic yeh and kaf fold to Persian, diacritics and joiners go, one-letter pieces are dropped
-    EXPECT_EQ(nameTokens(QStringLiteral("علي\u064E كاظمي-زاده A. O'Neil")),
-              (QStringList{QStringLiteral("علی"), QStringLiteral("کاظمی"), QStringLiteral("زاده"), QStringLiteral("neil")}));
+    EXPECT_EQ(
+        nameTokens(QStringLiteral("علي\u064E كاظمي-زاده A. O'Neil")),
+        (QStringList{QStringLiteral("علی"), QStringLiteral("کاظمی"), QStringLiteral("زاده"), QStringLiteral("neil")}));
     EXPECT_EQ(nameTokens(QStringLiteral("فاطمة أحمدی\u200Cنژاد")),
               (QStringList{QStringLiteral("فاطمه"), QStringLiteral("احمدینژاد")}));
 }
@@ -214,8 +218,8 @@ TEST(DicomHeaderTest, PatientMatching)
 {
     const QDateTime born(QDate(1990, 5, 1), QTime(0, 0), Qt::LocalTime);
     const QDateTime other(QDate(1991, 5, 1), QTime(0, 0), Qt::LocalTime);
-    const DicomPatientRecord aliRezaee{QStringLiteral("rec-1"), QStringLiteral("12345"), born, QStringLiteral("Ali"),
-                                       QStringLiteral("Rezaee"), std::nullopt};
+    const DicomPatientRecord aliRezaee{QStringLiteral("rec-1"), QStringLiteral("12345"),  born,
+                                       QStringLiteral("Ali"),   QStringLiteral("Rezaee"), std::nullopt};
     const DicomPatientRecord persian{QStringLiteral("rec-2"), std::nullopt, born, QStringLiteral("علی"),
                                      QStringLiteral("رضایی"), std::nullopt};
     const DicomPatientRecord persianNoBirth{QStringLiteral("rec-3"), std::nullopt, std::nullopt, QStringLiteral("علی"),
@@ -227,9 +231,13 @@ TEST(DicomHeaderTest, PatientMatching)
         DicomPatientMatch expected;
     } rows[] = {
         {"Persian-digit id matches the national id before anything else",
-         {QStringLiteral("۱۲۳-۴۵"), QStringLiteral("OTHER^NAME"), other}, aliRezaee, DicomPatientMatch::same},
+         {QStringLiteral("۱۲۳-۴۵"), QStringLiteral("OTHER^NAME"), other},
+         aliRezaee,
+         DicomPatientMatch::same},
         {"id matches the record id", {QStringLiteral("REC 1"), std::nullopt, other}, aliRezaee, DicomPatientMatch::same},
-        {"differing birth dates", {std::nullopt, QStringLiteral("REZAEE^ALI"), other}, aliRezaee,
+        {"differing birth dates",
+         {std::nullopt, QStringLiteral("REZAEE^ALI"), other},
+         aliRezaee,
          DicomPatientMatch::different},
         {"LEE^AN against Li Lee",
          {std::nullopt, QStringLiteral("LEE^AN"), std::nullopt},
@@ -239,25 +247,39 @@ TEST(DicomHeaderTest, PatientMatching)
          {std::nullopt, QStringLiteral("ALIREZA^"), std::nullopt},
          {QStringLiteral("r"), std::nullopt, std::nullopt, QStringLiteral("Ali"), QStringLiteral("Reza"), std::nullopt},
          DicomPatientMatch::same},
-        {"REZAIE^ALI, one substitution", {std::nullopt, QStringLiteral("REZAIE^ALI"), std::nullopt}, aliRezaee,
+        {"REZAIE^ALI, one substitution",
+         {std::nullopt, QStringLiteral("REZAIE^ALI"), std::nullopt},
+         aliRezaee,
          DicomPatientMatch::same},
-        {"VEZIZE^ALI, three substitutions", {std::nullopt, QStringLiteral("VEZIZE^ALI"), std::nullopt}, aliRezaee,
+        {"VEZIZE^ALI, three substitutions",
+         {std::nullopt, QStringLiteral("VEZIZE^ALI"), std::nullopt},
+         aliRezaee,
          DicomPatientMatch::different},
-        {"family known but no given token known", {std::nullopt, QStringLiteral("REZAEE^HASSAN"), std::nullopt},
-         aliRezaee, DicomPatientMatch::different},
+        {"family known but no given token known",
+         {std::nullopt, QStringLiteral("REZAEE^HASSAN"), std::nullopt},
+         aliRezaee,
+         DicomPatientMatch::different},
         {"preferred name counts",
          {std::nullopt, QStringLiteral("SMITH^BOB"), std::nullopt},
          {QStringLiteral("r"), std::nullopt, std::nullopt, QStringLiteral("Robert"), QStringLiteral("Smith"),
           QStringLiteral("Bob")},
          DicomPatientMatch::same},
-        {"Latin name, Persian record, same birth date", {std::nullopt, QStringLiteral("REZAEE^ALI"), born}, persian,
+        {"Latin name, Persian record, same birth date",
+         {std::nullopt, QStringLiteral("REZAEE^ALI"), born},
+         persian,
          DicomPatientMatch::same},
-        {"Latin name, Persian record, no birth date", {std::nullopt, QStringLiteral("REZAEE^ALI"), std::nullopt},
-         persianNoBirth, DicomPatientMatch::unknown},
-        {"Arabic spelling of a Persian record", {std::nullopt, QStringLiteral("رضايي^علي"), std::nullopt},
-         persianNoBirth, DicomPatientMatch::same},
-        {"Persian group beside a Latin group", {std::nullopt, QStringLiteral("SMITH^JOHN=رضایی^علی"), std::nullopt},
-         persianNoBirth, DicomPatientMatch::same},
+        {"Latin name, Persian record, no birth date",
+         {std::nullopt, QStringLiteral("REZAEE^ALI"), std::nullopt},
+         persianNoBirth,
+         DicomPatientMatch::unknown},
+        {"Arabic spelling of a Persian record",
+         {std::nullopt, QStringLiteral("رضايي^علي"), std::nullopt},
+         persianNoBirth,
+         DicomPatientMatch::same},
+        {"Persian group beside a Latin group",
+         {std::nullopt, QStringLiteral("SMITH^JOHN=رضایی^علی"), std::nullopt},
+         persianNoBirth,
+         DicomPatientMatch::same},
     };
     for (const Row &row : rows)
         EXPECT_EQ(matchDicomPatient(row.object, row.record), row.expected) << row.name;

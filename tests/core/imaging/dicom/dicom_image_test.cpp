@@ -98,13 +98,27 @@ TEST(DicomImageTest, NativeMonochromeSamples)
         std::vector<int> expected;
         bool sixteen;
     } rows[] = {
-        {"12 in 16, high bit 11", imageDump(2, 2, 16, 12, 11, 0) + px, le16s({0, 1000, 4095, 2048}), {0, 1000, 4095, 2048}, true},
-        {"12 in 16, high bit 15", imageDump(2, 2, 16, 12, 15, 0) + px, le16s({0, 1000 << 4, 0xFFF0, 2048 << 4 | 0xF}),
-         {0, 1000, 4095, 2048}, true},
+        {"12 in 16, high bit 11",
+         imageDump(2, 2, 16, 12, 11, 0) + px,
+         le16s({0, 1000, 4095, 2048}),
+         {0, 1000, 4095, 2048},
+         true},
+        {"12 in 16, high bit 15",
+         imageDump(2, 2, 16, 12, 15, 0) + px,
+         le16s({0, 1000 << 4, 0xFFF0, 2048 << 4 | 0xF}),
+         {0, 1000, 4095, 2048},
+         true},
         {"signed 16", imageDump(2, 2, 16, 16, 15, 1) + px, le16s({0x8000, 0, 0x7FFF, 0xFFFF}), {0, 32768, 65535, 32767}, true},
-        {"MONOCHROME1 16", imageDump(1, 2, 16, 10, 9, 0, QStringLiteral("MONOCHROME1")) + px, le16s({0, 1023}), {1023, 0}, true},
-        {"MONOCHROME1 8", imageDump(2, 2, 8, 8, 7, 0, QStringLiteral("MONOCHROME1")) + px8,
-         QByteArray::fromHex("00ff6401"), {255, 0, 155, 254}, false},
+        {"MONOCHROME1 16",
+         imageDump(1, 2, 16, 10, 9, 0, QStringLiteral("MONOCHROME1")) + px,
+         le16s({0, 1023}),
+         {1023, 0},
+         true},
+        {"MONOCHROME1 8",
+         imageDump(2, 2, 8, 8, 7, 0, QStringLiteral("MONOCHROME1")) + px8,
+         QByteArray::fromHex("00ff6401"),
+         {255, 0, 155, 254},
+         false},
         {"signed 8", imageDump(1, 2, 8, 8, 7, 1) + px8, QByteArray::fromHex("8000"), {0, 128}, false},
     };
     for (const Row &row : rows) {
@@ -123,12 +137,12 @@ TEST(DicomImageTest, ColourAndPalette)
         GTEST_SKIP() << "dcmtk not installed";
     DicomMaker maker;
     const QString rgbDump = QStringLiteral("(0028,0006) US 1\n(7fe0,0010) OB =pixels.raw\n");
-    const QByteArray planar = maker.make(imageDump(1, 2, 8, 8, 7, 0, QStringLiteral("RGB"), 3) + rgbDump,
-                                         QByteArray::fromHex("0a141e28323c"));
+    const QByteArray planar =
+        maker.make(imageDump(1, 2, 8, 8, 7, 0, QStringLiteral("RGB"), 3) + rgbDump, QByteArray::fromHex("0a141e28323c"));
     EXPECT_EQ(rgbValues(pngImage(dicomToPng(planar))), (std::vector<int>{10, 30, 50, 20, 40, 60}));
 
-    const QByteArray ybr = maker.make(imageDump(1, 2, 8, 8, 7, 0, QStringLiteral("YBR_FULL"), 3) +
-                                          QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
+    const QByteArray ybr = maker.make(imageDump(1, 2, 8, 8, 7, 0, QStringLiteral("YBR_FULL"), 3)
+                                          + QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
                                       QByteArray::fromHex("00ffff808080"));
     EXPECT_EQ(rgbValues(pngImage(dicomToPng(ybr))), (std::vector<int>{178, 0, 225, 128, 128, 128}));
 
@@ -137,10 +151,11 @@ TEST(DicomImageTest, ColourAndPalette)
     for (int k = 0; k < 65536; ++k)
         big[size_t(k)] = quint16((k & 0xFF) << 8);
     writeFile(maker.path(QStringLiteral("lut.raw")), le16s(big));
-    const QString lut65536 = QStringLiteral("(0028,1101) US 0\\0\\16\n(0028,1102) US 0\\0\\16\n(0028,1103) US 0\\0\\16\n"
-                                            "(0028,1201) OW =lut.raw\n(0028,1202) OW =lut.raw\n(0028,1203) OW =lut.raw\n");
-    const QByteArray pal16 = maker.make(imageDump(1, 2, 16, 16, 15, 0, QStringLiteral("PALETTE COLOR")) + lut65536 +
-                                            QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
+    const QString lut65536 =
+        QStringLiteral("(0028,1101) US 0\\0\\16\n(0028,1102) US 0\\0\\16\n(0028,1103) US 0\\0\\16\n"
+                       "(0028,1201) OW =lut.raw\n(0028,1202) OW =lut.raw\n(0028,1203) OW =lut.raw\n");
+    const QByteArray pal16 = maker.make(imageDump(1, 2, 16, 16, 15, 0, QStringLiteral("PALETTE COLOR")) + lut65536
+                                            + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
                                         le16s({0x1234, 0xFFFF}));
     EXPECT_EQ(rgbValues(pngImage(dicomToPng(pal16))), (std::vector<int>{0x34, 0x34, 0x34, 0xFF, 0xFF, 0xFF}));
 
@@ -149,8 +164,8 @@ TEST(DicomImageTest, ColourAndPalette)
     writeFile(maker.path(QStringLiteral("g.raw")), le16s({0x0100, 0x0200, 0x0300, 0x0400}));
     const QString lut4 = QStringLiteral("(0028,1101) US 4\\10\\16\n(0028,1102) US 4\\10\\16\n(0028,1103) US 4\\10\\16\n"
                                         "(0028,1201) OW =r.raw\n(0028,1202) OW =g.raw\n(0028,1203) OW =r.raw\n");
-    const QByteArray pal8 = maker.make(imageDump(1, 3, 8, 8, 7, 0, QStringLiteral("PALETTE COLOR")) + lut4 +
-                                           QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
+    const QByteArray pal8 = maker.make(imageDump(1, 3, 8, 8, 7, 0, QStringLiteral("PALETTE COLOR")) + lut4
+                                           + QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
                                        QByteArray::fromHex("050c64"));
     EXPECT_EQ(rgbValues(pngImage(dicomToPng(pal8))),
               (std::vector<int>{0x11, 0x01, 0x11, 0x33, 0x03, 0x33, 0x44, 0x04, 0x44}));
@@ -204,8 +219,9 @@ TEST(DicomImageTest, RleDecodesBitExact)
         words.push_back(quint16(v));
         expected.push_back(v);
     }
-    ASSERT_FALSE(maker.make(imageDump(48, 64, 16, 12, 11, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
-                            le16s(words), {}, QStringLiteral("m.dcm"))
+    ASSERT_FALSE(maker
+                     .make(imageDump(48, 64, 16, 12, 11, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
+                           le16s(words), {}, QStringLiteral("m.dcm"))
                      .isEmpty());
     const QByteArray rle =
         maker.convert(QStringLiteral("dcmcrle"), {}, QStringLiteral("m.dcm"), QStringLiteral("mr.dcm"));
@@ -213,9 +229,10 @@ TEST(DicomImageTest, RleDecodesBitExact)
     EXPECT_EQ(grey16Values(pngImage(dicomToPng(rle))), expected);
 
     const QByteArray rgb = noisy8(8 * 3, 8, 7);
-    ASSERT_FALSE(maker.make(imageDump(8, 8, 8, 8, 7, 0, QStringLiteral("RGB"), 3) +
-                                QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
-                            rgb, {}, QStringLiteral("c.dcm"))
+    ASSERT_FALSE(maker
+                     .make(imageDump(8, 8, 8, 8, 7, 0, QStringLiteral("RGB"), 3)
+                               + QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
+                           rgb, {}, QStringLiteral("c.dcm"))
                      .isEmpty());
     const QByteArray rgbRle =
         maker.convert(QStringLiteral("dcmcrle"), {}, QStringLiteral("c.dcm"), QStringLiteral("cr.dcm"));
@@ -235,13 +252,15 @@ TEST(DicomImageTest, RleSegments)
         return h;
     };
     // literal run of 2, a repeat of 3, a skipped 128, then the input ends: the rest is zeros
-    const QByteArray segment = QByteArray::fromHex("010a0bfe07" "80");
+    const QByteArray segment = QByteArray::fromHex("010a0bfe07"
+                                                   "80");
     const auto short1 = decodeRleSegments(header({1, 64}) + segment, 8);
     ASSERT_TRUE(short1);
     EXPECT_EQ(short1->at(0), QByteArray::fromHex("0a0b070707000000"));
 
     // output past the pixel count is dropped
-    const auto clipped = decodeRleSegments(header({2, 64, 66}) + QByteArray::fromHex("fd01") + QByteArray::fromHex("0002"), 2);
+    const auto clipped =
+        decodeRleSegments(header({2, 64, 66}) + QByteArray::fromHex("fd01") + QByteArray::fromHex("0002"), 2);
     ASSERT_TRUE(clipped);
     EXPECT_EQ(clipped->at(0), QByteArray::fromHex("0101"));
     EXPECT_EQ(clipped->at(1), QByteArray::fromHex("0200"));
@@ -254,8 +273,9 @@ TEST(DicomImageTest, JpegAgainstDcmtk)
     if (!hasDcmtk())
         GTEST_SKIP() << "dcmtk not installed";
     DicomMaker maker;
-    ASSERT_FALSE(maker.make(imageDump(32, 32, 8, 8, 7, 0) + QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
-                            noisy8(32, 32, 1), {}, QStringLiteral("g.dcm"))
+    ASSERT_FALSE(maker
+                     .make(imageDump(32, 32, 8, 8, 7, 0) + QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
+                           noisy8(32, 32, 1), {}, QStringLiteral("g.dcm"))
                      .isEmpty());
     for (const QString &option : {QStringLiteral("+eb"), QStringLiteral("+ee")}) {
         SCOPED_TRACE(option.toStdString());
@@ -267,17 +287,20 @@ TEST(DicomImageTest, JpegAgainstDcmtk)
     }
 
     // RGB baseline
-    ASSERT_FALSE(maker.make(imageDump(16, 16, 8, 8, 7, 0, QStringLiteral("RGB"), 3) +
-                                QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
-                            noisy8(48, 16, 3), {}, QStringLiteral("c.dcm"))
+    ASSERT_FALSE(maker
+                     .make(imageDump(16, 16, 8, 8, 7, 0, QStringLiteral("RGB"), 3)
+                               + QStringLiteral("(0028,0006) US 0\n(7fe0,0010) OB =pixels.raw\n"),
+                           noisy8(48, 16, 3), {}, QStringLiteral("c.dcm"))
                      .isEmpty());
-    const QByteArray colour =
-        maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+eb")}, QStringLiteral("c.dcm"), QStringLiteral("cj.dcm"));
-    ASSERT_TRUE(runTool(QStringLiteral("dcmj2pnm"), {QStringLiteral("+on"), maker.path(QStringLiteral("cj.dcm")),
-                                                    maker.path(QStringLiteral("cj.png"))}));
-    EXPECT_LE(maxDifference(rgbValues(pngImage(dicomToPng(colour))),
-                            rgbValues(QImage(maker.path(QStringLiteral("cj.png"))).convertToFormat(QImage::Format_RGB888))),
-              2);
+    const QByteArray colour = maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+eb")},
+                                            QStringLiteral("c.dcm"), QStringLiteral("cj.dcm"));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("dcmj2pnm"),
+                {QStringLiteral("+on"), maker.path(QStringLiteral("cj.dcm")), maker.path(QStringLiteral("cj.png"))}));
+    EXPECT_LE(
+        maxDifference(rgbValues(pngImage(dicomToPng(colour))),
+                      rgbValues(QImage(maker.path(QStringLiteral("cj.png"))).convertToFormat(QImage::Format_RGB888))),
+        2);
 }
 
 TEST(DicomImageTest, JpegFragmentsAndFrames)
@@ -291,11 +314,13 @@ TEST(DicomImageTest, JpegFragmentsAndFrames)
         frames.append(char(i));
     for (int i = 0; i < 256; ++i)
         frames.append(char(255 - i));
-    ASSERT_FALSE(maker.make(imageDump(16, 16, 8, 8, 7, 0) + QStringLiteral("(0028,0008) IS 2\n(7fe0,0010) OB =pixels.raw\n"),
-                            frames, {}, QStringLiteral("mf.dcm"))
-                     .isEmpty());
-    const QByteArray multi =
-        maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+eb")}, QStringLiteral("mf.dcm"), QStringLiteral("mfj.dcm"));
+    ASSERT_FALSE(
+        maker
+            .make(imageDump(16, 16, 8, 8, 7, 0) + QStringLiteral("(0028,0008) IS 2\n(7fe0,0010) OB =pixels.raw\n"),
+                  frames, {}, QStringLiteral("mf.dcm"))
+            .isEmpty());
+    const QByteArray multi = maker.convert(QStringLiteral("dcmcjpeg"), {QStringLiteral("+eb")},
+                                           QStringLiteral("mf.dcm"), QStringLiteral("mfj.dcm"));
     const auto mds = DicomDataset::parse(multi);
     ASSERT_TRUE(mds);
     ASSERT_EQ(mds->element(dicom_tag::kPixelData)->fragments->size(), 2u);
@@ -306,8 +331,9 @@ TEST(DicomImageTest, JpegFragmentsAndFrames)
     EXPECT_LT(first[0], 50);
 
     // one frame split into several fragments decodes their concatenation
-    ASSERT_FALSE(maker.make(imageDump(64, 64, 8, 8, 7, 0) + QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
-                            noisy8(64, 64, 9), {}, QStringLiteral("big.dcm"))
+    ASSERT_FALSE(maker
+                     .make(imageDump(64, 64, 8, 8, 7, 0) + QStringLiteral("(7fe0,0010) OB =pixels.raw\n"),
+                           noisy8(64, 64, 9), {}, QStringLiteral("big.dcm"))
                      .isEmpty());
     const QByteArray split = maker.convert(QStringLiteral("dcmcjpeg"),
                                            {QStringLiteral("+eb"), QStringLiteral("+q"), QStringLiteral("100"),
@@ -316,7 +342,8 @@ TEST(DicomImageTest, JpegFragmentsAndFrames)
     const auto sds = DicomDataset::parse(split);
     ASSERT_TRUE(sds);
     ASSERT_GE(sds->element(dicom_tag::kPixelData)->fragments->size(), 3u);
-    EXPECT_LE(maxDifference(grey8Values(pngImage(dicomToPng(split))), referenceGrey(maker, QStringLiteral("split.dcm"))), 2);
+    EXPECT_LE(maxDifference(grey8Values(pngImage(dicomToPng(split))), referenceGrey(maker, QStringLiteral("split.dcm"))),
+              2);
 }
 
 TEST(DicomImageTest, DecoderConvertsEachKeyOnce)
@@ -325,8 +352,8 @@ TEST(DicomImageTest, DecoderConvertsEachKeyOnce)
         GTEST_SKIP() << "dcmtk not installed";
     DicomDecoder::resetForTests();
     DicomMaker maker;
-    const QByteArray film = maker.make(imageDump(1, 2, 16, 16, 15, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"),
-                                       le16s({7, 9}));
+    const QByteArray film =
+        maker.make(imageDump(1, 2, 16, 16, 15, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n"), le16s({7, 9}));
     // the default conversion runs in the background and gives the same PNG as the direct call
     const auto background = test::run(DicomDecoder::toPng(QStringLiteral("film-0"), film));
     EXPECT_EQ(background, dicomToPng(film));

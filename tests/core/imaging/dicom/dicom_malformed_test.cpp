@@ -30,11 +30,14 @@ QByteArray imageSet(int rows, int columns, const char *photometric, int allocate
                .element(0x0028, 0x0011, "US", le16s({columns}))
                .element(0x0028, 0x0100, "US", le16s({allocated}))
                .raw(extra)
-               .bytes() +
-           pixelElement;
+               .bytes()
+        + pixelElement;
 }
 
-QByteArray file(const char *syntax, const QByteArray &set) { return RawWriter::part10(RawWriter::meta(syntax), set); }
+QByteArray file(const char *syntax, const QByteArray &set)
+{
+    return RawWriter::part10(RawWriter::meta(syntax), set);
+}
 
 bool viewsInside(const DicomDataset &ds, const QByteArray &buffer)
 {
@@ -129,50 +132,54 @@ TEST(DicomMalformedTest, ReaderTable)
          RawWriter::part10(RawWriter().header(0x0002, 0x0001, "OB", 0x7FFFFFF0).bytes(), {}), true, 0},
         {"meta element header cut short", RawWriter::part10(QByteArray::fromHex("0200100055"), {}), true, 0},
         {"element length past the end",
-         file("1.2.840.10008.1.2.1", RawWriter().element(0x0008, 0x0060, "CS", "PX").header(0x0010, 0x0010, "UN", 0xFFFFFFF0).bytes()),
+         file("1.2.840.10008.1.2.1",
+              RawWriter().element(0x0008, 0x0060, "CS", "PX").header(0x0010, 0x0010, "UN", 0xFFFFFFF0).bytes()),
          true, 2},
-        {"16-bit length past the end", RawWriter().element(0x0008, 0x0060, "CS", "PX").raw(QByteArray::fromHex("10001000504eff7f")).bytes(),
-         true, 1},
-        {"stray item delimiter at the top", file("1.2.840.10008.1.2.1",
-                                                RawWriter().header(0xFFFE, 0xE00D, "", 0).element(0x0008, 0x0060, "CS", "PX").bytes()),
+        {"16-bit length past the end",
+         RawWriter().element(0x0008, 0x0060, "CS", "PX").raw(QByteArray::fromHex("10001000504eff7f")).bytes(), true, 1},
+        {"stray item delimiter at the top",
+         file("1.2.840.10008.1.2.1",
+              RawWriter().header(0xFFFE, 0xE00D, "", 0).element(0x0008, 0x0060, "CS", "PX").bytes()),
          true, 2},
-        {"unknown item tag", file("1.2.840.10008.1.2.1", RawWriter().header(0xFFFE, 0x1234, "", 0).element(0x0008, 0x0060, "CS", "PX").bytes()),
+        {"unknown item tag",
+         file("1.2.840.10008.1.2.1",
+              RawWriter().header(0xFFFE, 0x1234, "", 0).element(0x0008, 0x0060, "CS", "PX").bytes()),
          true, 1},
-        {"sequence without delimiter", file("1.2.840.10008.1.2.1",
-                                            RawWriter()
-                                                .element(0x0008, 0x0060, "CS", "PX")
-                                                .header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
-                                                .header(0xFFFE, 0xE000, "", 0xFFFFFFFF)
-                                                .element(0x0008, 0x1150, "UI", "1.2")
-                                                .bytes()),
+        {"sequence without delimiter",
+         file("1.2.840.10008.1.2.1",
+              RawWriter()
+                  .element(0x0008, 0x0060, "CS", "PX")
+                  .header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
+                  .header(0xFFFE, 0xE000, "", 0xFFFFFFFF)
+                  .element(0x0008, 0x1150, "UI", "1.2")
+                  .bytes()),
          true, 2},
-        {"item with a defined length past its end", file("1.2.840.10008.1.2.1",
-                                                         RawWriter()
-                                                             .header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
-                                                             .header(0xFFFE, 0xE000, "", 0x7FFFFFFF)
-                                                             .bytes()),
+        {"item with a defined length past its end",
+         file("1.2.840.10008.1.2.1",
+              RawWriter().header(0x0008, 0x1115, "SQ", 0xFFFFFFFF).header(0xFFFE, 0xE000, "", 0x7FFFFFFF).bytes()),
          true, 1},
-        {"sequence with a foreign tag inside", file("1.2.840.10008.1.2.1",
-                                                    RawWriter()
-                                                        .header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
-                                                        .element(0x0008, 0x0060, "CS", "PX")
-                                                        .bytes()),
+        {"sequence with a foreign tag inside",
+         file("1.2.840.10008.1.2.1",
+              RawWriter().header(0x0008, 0x1115, "SQ", 0xFFFFFFFF).element(0x0008, 0x0060, "CS", "PX").bytes()),
          true, 1},
-        {"fragment item of undefined length", file("1.2.840.10008.1.2.4.50",
-                                                   RawWriter()
-                                                       .header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
-                                                       .header(0xFFFE, 0xE000, "", 0)
-                                                       .header(0xFFFE, 0xE000, "", 0xFFFFFFFF)
-                                                       .bytes()),
+        {"fragment item of undefined length",
+         file("1.2.840.10008.1.2.4.50",
+              RawWriter()
+                  .header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
+                  .header(0xFFFE, 0xE000, "", 0)
+                  .header(0xFFFE, 0xE000, "", 0xFFFFFFFF)
+                  .bytes()),
          true, 1},
         {"broken deflate stream", file("1.2.840.10008.1.2.1.99", QByteArray::fromHex("ffffffffffffffff")), false, 0},
-        {"truncated deflate stream", file("1.2.840.10008.1.2.1.99",
-                                          rawDeflate(RawWriter().element(0x0008, 0x0060, "CS", QByteArray(4000, 'x')).bytes()).left(20)),
+        {"truncated deflate stream",
+         file("1.2.840.10008.1.2.1.99",
+              rawDeflate(RawWriter().element(0x0008, 0x0060, "CS", QByteArray(4000, 'x')).bytes()).left(20)),
          false, 0},
-        {"deflated data set", file("1.2.840.10008.1.2.1.99", rawDeflate(RawWriter().element(0x0008, 0x0060, "CS", "PX").bytes())),
-         true, 2},
+        {"deflated data set",
+         file("1.2.840.10008.1.2.1.99", rawDeflate(RawWriter().element(0x0008, 0x0060, "CS", "PX").bytes())), true, 2},
         {"implicit undefined-length element read as a sequence",
-         file("1.2.840.10008.1.2", RawWriter(false).header(0x0009, 0x0010, "", 0xFFFFFFFF).header(0xFFFE, 0xE0DD, "", 0).bytes()),
+         file("1.2.840.10008.1.2",
+              RawWriter(false).header(0x0009, 0x0010, "", 0xFFFFFFFF).header(0xFFFE, 0xE0DD, "", 0).bytes()),
          true, 2},
     };
     for (const Row &row : rows) {
@@ -202,8 +209,8 @@ TEST(DicomMalformedTest, EveryTruncationReadsSafely)
                                .element(0x0028, 0x0010, "US", le16s({2}))
                                .element(0x0028, 0x0011, "US", le16s({2}))
                                .element(0x0028, 0x0100, "US", le16s({8}))
-                               .bytes() +
-                           encapsulated(rleHeader({1, 64}) + QByteArray::fromHex("03010203040000"));
+                               .bytes()
+        + encapsulated(rleHeader({1, 64}) + QByteArray::fromHex("03010203040000"));
     for (const char *syntax : {"1.2.840.10008.1.2.5", "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.1"}) {
         const QByteArray whole = file(syntax, set);
         ASSERT_TRUE(DicomDataset::parse(whole));
@@ -252,8 +259,8 @@ TEST(DicomMalformedTest, RleTable)
         EXPECT_EQ(decodeRleSegments(row.fragment, row.pixels), row.expected) << row.name;
 
     // too few segments for 16-bit samples
-    const QByteArray oneSegment16 = file("1.2.840.10008.1.2.5",
-                                         imageSet(1, 2, "MONOCHROME2", 16, {}, encapsulated(rleHeader({1, 64}) + run)));
+    const QByteArray oneSegment16 =
+        file("1.2.840.10008.1.2.5", imageSet(1, 2, "MONOCHROME2", 16, {}, encapsulated(rleHeader({1, 64}) + run)));
     EXPECT_FALSE(decodeDicomImage(*DicomDataset::parse(oneSegment16)));
 }
 
@@ -280,12 +287,14 @@ TEST(DicomMalformedTest, PaletteTable)
         std::optional<std::vector<int>> rgb;
     } rows[] = {
         {"8-bit entries", palette(d8, QByteArray::fromHex("0a141e28"), d8), std::vector<int>{10, 10, 10, 40, 40, 40}},
-        {"fewer data bytes than entries", palette(d8, QByteArray::fromHex("0a14"), d8), std::vector<int>{10, 10, 10, 0, 0, 0}},
+        {"fewer data bytes than entries", palette(d8, QByteArray::fromHex("0a14"), d8),
+         std::vector<int>{10, 10, 10, 0, 0, 0}},
         {"odd data with 16-bit entries", palette(le16s({4, 0, 16}), QByteArray::fromHex("00aa00bb00"), le16s({4, 0, 16})),
          std::vector<int>{0xaa, 0xaa, 0xaa, 0, 0, 0}},
         {"first mapped past every index", palette(le16s({4, 200, 8}), QByteArray::fromHex("0a141e28"), le16s({4, 200, 8})),
          std::vector<int>{10, 10, 10, 10, 10, 10}},
-        {"descriptor without its first word", palette(d8, QByteArray::fromHex("0a141e28"), QByteArray("\x04", 1)), std::nullopt},
+        {"descriptor without its first word", palette(d8, QByteArray::fromHex("0a141e28"), QByteArray("\x04", 1)),
+         std::nullopt},
         {"empty data", palette(d8, QByteArray(), d8), std::nullopt},
     };
     for (const Row &row : rows) {
@@ -314,16 +323,18 @@ TEST(DicomMalformedTest, BombsGiveNoneQuickly)
     EXPECT_LT(timer.elapsed(), 20000);
 
     // about 100 bytes of RLE claiming 65535 × 65535 pixels
-    const QByteArray rleBomb = file("1.2.840.10008.1.2.5",
-                                    imageSet(65535, 65535, "MONOCHROME2", 8, {}, encapsulated(rleHeader({1, 64}) + "\xff\x00")));
+    const QByteArray rleBomb =
+        file("1.2.840.10008.1.2.5",
+             imageSet(65535, 65535, "MONOCHROME2", 8, {}, encapsulated(rleHeader({1, 64}) + "\xff\x00")));
     timer.restart();
     EXPECT_FALSE(decodeDicomImage(*DicomDataset::parse(rleBomb)));
     EXPECT_FALSE(dicomToPng(rleBomb));
 
     // a native frame over the bound, with as many bytes as it claims only in its header
-    const QByteArray nativeBomb = file("1.2.840.10008.1.2.1",
-                                       imageSet(65535, 65535, "MONOCHROME2", 16, {},
-                                                RawWriter().header(0x7FE0, 0x0010, "OW", 0xFFFFFFFE).raw("abcd").bytes()));
+    const QByteArray nativeBomb =
+        file("1.2.840.10008.1.2.1",
+             imageSet(65535, 65535, "MONOCHROME2", 16, {},
+                      RawWriter().header(0x7FE0, 0x0010, "OW", 0xFFFFFFFE).raw("abcd").bytes()));
     EXPECT_FALSE(dicomToPng(nativeBomb));
 
     // a JPEG whose frame header claims 60000 × 60000 inside an object that claims a small frame

@@ -14,8 +14,8 @@
 namespace orvik {
 namespace {
 
-const QRegularExpression kUuidName(
-    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.([a-z0-9]+)$"));
+const QRegularExpression
+    kUuidName(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.([a-z0-9]+)$"));
 
 QByteArray contentOf(const QString &path)
 {
@@ -67,15 +67,15 @@ TEST(DocumentStorage, SafeNamesAndExtensions)
     struct Ext {
         const char *in;
         const char *out;
-    } exts[] = {{".PDF", "pdf"}, {"Jpg", "jpg"}, {"tar.gz", "bin"}, {"", "bin"}, {".", "bin"},
-                {"abcdefghijk", "bin"}, {"abcdefgh", "abcdefgh"}, {"p_f", "bin"}};
+    } exts[] = {{".PDF", "pdf"}, {"Jpg", "jpg"},         {"tar.gz", "bin"},        {"", "bin"},
+                {".", "bin"},    {"abcdefghijk", "bin"}, {"abcdefgh", "abcdefgh"}, {"p_f", "bin"}};
     for (const Ext &e : exts)
         EXPECT_EQ(DocumentStorage::safeExtension(QString::fromLatin1(e.in)), QString::fromLatin1(e.out)) << e.in;
 
     EXPECT_EQ(DocumentStorage::sharedCopyDirPath(QStringLiteral("/s"), QStringLiteral("doc_1-A")),
               QStringLiteral("/s/documents/doc_1-A"));
-    for (const QString &bad : {QStringLiteral("a.b"), QStringLiteral("a/b"), QStringLiteral(".."), QString(),
-                               QString(65, QLatin1Char('a'))})
+    for (const QString &bad :
+         {QStringLiteral("a.b"), QStringLiteral("a/b"), QStringLiteral(".."), QString(), QString(65, QLatin1Char('a'))})
         EXPECT_EQ(DocumentStorage::sharedCopyDirPath(QStringLiteral("/s"), bad), std::nullopt) << bad.toStdString();
     EXPECT_TRUE(DocumentStorage::isSafeFolderName(QString(64, QLatin1Char('a'))));
 

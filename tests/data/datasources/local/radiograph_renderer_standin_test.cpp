@@ -44,7 +44,8 @@ TEST(RadiographRendererStandin, FetchesTheStoredObjectThroughItsSignedUrl)
     // an object the storage never had: no signed URL, and the unsigned stored URL is refused
     Radiograph missing;
     missing.id = QStringLiteral("missing-film");
-    missing.remoteUrl = url.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/00000000-0000-4000-8000-000000000000.png");
+    missing.remoteUrl =
+        url.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/00000000-0000-4000-8000-000000000000.png");
     EXPECT_FALSE(test::run(renderer.sourceRaster(missing)));
     EXPECT_TRUE(test::logged(test::LogLevel::info, QStringLiteral("RadiographRenderer"),
                              QStringLiteral("remote fetch 403 for missing-film")))

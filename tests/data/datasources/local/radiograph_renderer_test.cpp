@@ -287,7 +287,9 @@ TEST(RadiographRenderer, RemoteFetchStopsAtItsTimeAndSizeBounds)
                              QStringLiteral("remote fetch failed for slow: ")));
 
     const QByteArray big(64 * 1024, 'x');
-    test::LoopbackHttp large([&](const test::LoopbackHttp::Received &) { return test::LoopbackHttp::Answer{200, big}; });
+    test::LoopbackHttp large([&](const test::LoopbackHttp::Received &) {
+        return test::LoopbackHttp::Answer{200, big};
+    });
     RadiographRenderer::Options o;
     o.maxRemoteBodyBytes = 1024;
     RadiographRenderer bounded(nullptr, o);
@@ -366,8 +368,9 @@ TEST(RadiographRenderer, ReceivedSixteenBitObjectRendersWithItsWindow)
     DicomMaker maker;
     const QString dump = imageDump(4, 4, 16, 16, 15, 0) + QStringLiteral("(7fe0,0010) OW =pixels.raw\n");
     ASSERT_FALSE(maker.make(dump, le16s(words)).isEmpty());
-    const auto sent = runPeer(QStringLiteral("storescu"),
-                              {QStringLiteral("127.0.0.1"), QString::number(*server.boundPort()), maker.path(QStringLiteral("out.dcm"))});
+    const auto sent = runPeer(
+        QStringLiteral("storescu"),
+        {QStringLiteral("127.0.0.1"), QString::number(*server.boundPort()), maker.path(QStringLiteral("out.dcm"))});
     ASSERT_EQ(sent.exitCode, 0) << sent.output.toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return announced.size() == 1; }));
 
@@ -386,9 +389,9 @@ TEST(RadiographRenderer, ReceivedSixteenBitObjectRendersWithItsWindow)
     window.windowHigh = 6000;
     const RasterPtr shown = test::run(renderer.render(film, window));
     EXPECT_FALSE(shown->isGray16());
-    EXPECT_EQ(uchar(shown->rgba()[4 * 4]), 0);     // 4000
-    EXPECT_EQ(uchar(shown->rgba()[5 * 4]), 128);   // 5000: 0.1275 × 1000 = 127.5
-    EXPECT_EQ(uchar(shown->rgba()[6 * 4]), 255);   // 6000
+    EXPECT_EQ(uchar(shown->rgba()[4 * 4]), 0); // 4000
+    EXPECT_EQ(uchar(shown->rgba()[5 * 4]), 128); // 5000: 0.1275 × 1000 = 127.5
+    EXPECT_EQ(uchar(shown->rgba()[6 * 4]), 255); // 6000
     server.stop();
 }
 

@@ -121,7 +121,7 @@ TEST(ClinicConfig, DayHoursAreTakenOnlyAsAPair)
         int start, end;
         ClinicDay expected;
     } cases[] = {
-        {20, 8, {8, 19, 13, 12}}, {0, 24, {0, 24, 13, 12}}, {-1, 5, {8, 19, 13, 12}},
+        {20, 8, {8, 19, 13, 12}},  {0, 24, {0, 24, 13, 12}}, {-1, 5, {8, 19, 13, 12}},
         {10, 10, {8, 19, 13, 12}}, {7, 22, {7, 22, 13, 12}},
     };
     for (const auto &c : cases) {
@@ -168,8 +168,8 @@ TEST(ClinicConfig, CopiesTheOtherValuesAsTheyAre)
     for (const char *numbering : {"universal", "Universal", "fdi", ""}) {
         s.toothNumbering = QString::fromLatin1(numbering);
         f.config.apply(s);
-        EXPECT_EQ(f.config.toothNumbering, qstrcmp(numbering, "universal") == 0 ? ToothNumberingSystem::universal
-                                                                                 : ToothNumberingSystem::fdi)
+        EXPECT_EQ(f.config.toothNumbering,
+                  qstrcmp(numbering, "universal") == 0 ? ToothNumberingSystem::universal : ToothNumberingSystem::fdi)
             << numbering;
     }
 }

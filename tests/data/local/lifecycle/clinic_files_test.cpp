@@ -21,8 +21,12 @@ struct FilesRig {
                     bool deleted = false)
     {
         test::insertRow(*db, QStringLiteral("radiographs"),
-                        {{"id", id}, {"clinic_id", clinic}, {"patient_id", "pt-" + id}, {"local_path", path},
-                         {"remote_url", url.isEmpty() ? QVariant() : QVariant(url)}, {"deleted", deleted ? 1 : 0}});
+                        {{"id", id},
+                         {"clinic_id", clinic},
+                         {"patient_id", "pt-" + id},
+                         {"local_path", path},
+                         {"remote_url", url.isEmpty() ? QVariant() : QVariant(url)},
+                         {"deleted", deleted ? 1 : 0}});
     }
     QStringList deviceOnlyIds(std::optional<QString> keep = std::nullopt)
     {
@@ -63,30 +67,38 @@ TEST(ClinicFiles, DeviceOnlyFilesAreThoseTheBackendDoesNotHaveYet)
     rig.radiograph("kept", "B", "/f/b.png");
     test::queueChange(*rig.db, "radiographs", "queued", std::nullopt);
     test::insertRow(*rig.db, "prescriptions",
-                    {{"id", "rx"}, {"clinic_id", "A"}, {"patient_id", "pt"},
-                     {"images_json", "[{\"path\":\"/f/rx1.png\"},{\"path\":\"/f/rx2.png\",\"url\":\"https://r2/rx2\"},"
-                                     "{\"url\":\"https://r2/only\"}]"}});
-    test::insertRow(*rig.db, "pathology_cases",
-                    {{"id", "pc"}, {"clinic_id", "A"}, {"patient_id", "pt"},
-                     {"images_json", "[{\"file_path\":\"/f/c.jpg\"},{\"file_path\":\"https://x/c.jpg\"},{\"file_path\":\"\"}]"}});
+                    {{"id", "rx"},
+                     {"clinic_id", "A"},
+                     {"patient_id", "pt"},
+                     {"images_json",
+                      "[{\"path\":\"/f/rx1.png\"},{\"path\":\"/f/rx2.png\",\"url\":\"https://r2/rx2\"},"
+                      "{\"url\":\"https://r2/only\"}]"}});
+    test::insertRow(
+        *rig.db, "pathology_cases",
+        {{"id", "pc"},
+         {"clinic_id", "A"},
+         {"patient_id", "pt"},
+         {"images_json", "[{\"file_path\":\"/f/c.jpg\"},{\"file_path\":\"https://x/c.jpg\"},{\"file_path\":\"\"}]"}});
 
-    EXPECT_EQ(rig.deviceOnlyIds(), (QStringList{"radiographs/local", "radiographs/queued+url", "radiographs/kept",
-                                                "prescriptions/rx", "pathology_cases/pc"}));
-    EXPECT_EQ(rig.deviceOnlyIds(QStringLiteral("B")), (QStringList{"radiographs/local", "radiographs/queued+url",
-                                                                   "prescriptions/rx", "pathology_cases/pc"}));
+    EXPECT_EQ(rig.deviceOnlyIds(),
+              (QStringList{"radiographs/local", "radiographs/queued+url", "radiographs/kept", "prescriptions/rx",
+                           "pathology_cases/pc"}));
+    EXPECT_EQ(rig.deviceOnlyIds(QStringLiteral("B")),
+              (QStringList{"radiographs/local", "radiographs/queued+url", "prescriptions/rx", "pathology_cases/pc"}));
 
     const auto referenced = test::run(LocalDataWipe::referencedPaths(*rig.db));
-    EXPECT_EQ(referenced, (QSet<QString>{"/f/local.png", "/f/up.png", "/f/q.png", "/f/d.png", "/f/b.png", "/f/rx1.png",
-                                         "/f/rx2.png", "/f/c.jpg"}))
+    EXPECT_EQ(referenced,
+              (QSet<QString>{"/f/local.png", "/f/up.png", "/f/q.png", "/f/d.png", "/f/b.png", "/f/rx1.png",
+                             "/f/rx2.png", "/f/c.jpg"}))
         << "deleted rows still reference their files; web links are not paths";
 
     EXPECT_EQ(LocalDataWipe::consultLocalImagePaths(QStringLiteral("{\"file_path\":\"/a\"}")), QStringList());
     EXPECT_EQ(LocalDataWipe::consultLocalImagePaths(QStringLiteral("not json")), QStringList());
 
     const QString real = test::writeFile(rig.at("radiographs/x.png"));
-    const auto kept = LocalDataWipe::existing({DeviceOnlyFile{"A", "1", real, {}, "radiographs", {}},
-                                               DeviceOnlyFile{"A", "2", real, {}, "radiographs", {}},
-                                               DeviceOnlyFile{"A", "3", rig.at("radiographs/none.png"), {}, "radiographs", {}}});
+    const auto kept = LocalDataWipe::existing(
+        {DeviceOnlyFile{"A", "1", real, {}, "radiographs", {}}, DeviceOnlyFile{"A", "2", real, {}, "radiographs", {}},
+         DeviceOnlyFile{"A", "3", rig.at("radiographs/none.png"), {}, "radiographs", {}}});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].id, QStringLiteral("1"));
 }
@@ -117,7 +129,10 @@ TEST(ClinicFiles, ForeignOwnerNamesWhoElseOwnsTheData)
              test::insertRow(db, "ledger_entries", {{"id", "l"}, {"clinic_id", "B"}});
          },
          QStringLiteral("B")},
-        {"another clinic's settings", [](db::SqlExecutor &db) { test::insertRow(db, "clinic_settings", {{"id", "C"}}); },
+        {"another clinic's settings",
+         [](db::SqlExecutor &db) {
+             test::insertRow(db, "clinic_settings", {{"id", "C"}});
+         },
          QStringLiteral("C")},
         {"pending and empty keys are ignored",
          [](db::SqlExecutor &db) {
@@ -125,7 +140,8 @@ TEST(ClinicFiles, ForeignOwnerNamesWhoElseOwnsTheData)
              test::insertRow(db, "patients", {{"id", "p2"}, {"clinic_id", ""}});
          },
          std::nullopt},
-        {"outbox of another clinic", [](db::SqlExecutor &db) { test::queueChange(db, "patients", "x", test::clinicPayload("D")); },
+        {"outbox of another clinic",
+         [](db::SqlExecutor &db) { test::queueChange(db, "patients", "x", test::clinicPayload("D")); },
          QStringLiteral("D")},
     };
     int n = 0;
@@ -152,7 +168,8 @@ TEST(ClinicFiles, UnreferencedFolderBecomesATombstoneAndTheNextSweepDeletesIt)
     const auto result = rig.setAside({}, {DeviceOnlyFile{"A", "d1", device, "pt", "patient_documents", {}}});
     EXPECT_EQ(result.keptAside, 1);
     const QString ms = QString::number(kWipe.toMSecsSinceEpoch());
-    EXPECT_EQ(result.setAside, (QStringList{"radiographs.wiped-" + ms, "documents.wiped-" + ms, "dicom_incoming.wiped-" + ms}));
+    EXPECT_EQ(result.setAside,
+              (QStringList{"radiographs.wiped-" + ms, "documents.wiped-" + ms, "dicom_incoming.wiped-" + ms}));
     EXPECT_TRUE(result.leftForSweep.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(rig.at("quarantine/A/documents/only-here.pdf")));
     EXPECT_FALSE(QFileInfo::exists(transcript));
@@ -204,8 +221,9 @@ TEST(ClinicFiles, SweepRecordKeepsTheLaterTimeAndDropsWhatItCannotRead)
     EXPECT_EQ(record.value("radiographs"), kWipe);
     EXPECT_EQ(record.value("documents"), kWipe.addDays(-1));
 
-    rig.prefs->setString(kFileSweepKey, "{\"radiographs\":\"2026-01-01T00:00:00.000Z\",\"photos\":\"2026-01-01T00:00:00.000Z\","
-                                        "\"documents\":\"yesterday\",\"consult_images\":5}");
+    rig.prefs->setString(kFileSweepKey,
+                         "{\"radiographs\":\"2026-01-01T00:00:00.000Z\",\"photos\":\"2026-01-01T00:00:00.000Z\","
+                         "\"documents\":\"yesterday\",\"consult_images\":5}");
     record = LocalDataWipe::readSweep(*rig.prefs);
     EXPECT_EQ(record.keys(), QStringList{"radiographs"});
     rig.prefs->setString(kFileSweepKey, "[1]");

@@ -38,29 +38,25 @@ inline void insertRow(db::SqlExecutor &database, const QString &table, const QVa
             continue;
         } else {
             switch (c.type) {
-            case db::SqlType::Text:
-                value = QString();
-                break;
-            case db::SqlType::Real:
-                value = 0.0;
-                break;
-            default:
-                value = qint64(0);
+            case db::SqlType::Text: value = QString(); break;
+            case db::SqlType::Real: value = 0.0; break;
+            default: value = qint64(0);
             }
         }
         columns.append(QLatin1Char('"') + c.sqlName + QLatin1Char('"'));
         marks.append(QStringLiteral("?"));
         args.append(value);
     }
-    run(database.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')),
-                         args, {table}));
+    run(database.execute(
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), args,
+        {table}));
 }
 
 inline qint64 countRows(db::SqlExecutor &database, const QString &table, const QString &where = {},
                         const QVariantList &args = {})
 {
-    const auto rs = run(database.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table) +
-                                           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+    const auto rs = run(database.query(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)
+                                           + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                                        args));
     return rs.rows[0][0].toLongLong();
 }

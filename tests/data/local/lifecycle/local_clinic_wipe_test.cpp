@@ -91,7 +91,8 @@ struct WipeRig {
 
     QStringList quarantine(const QString &clinic)
     {
-        return test::quarantineLines(secure, at(QStringLiteral("quarantine/") + clinic + QStringLiteral("/outbox.jsonl")));
+        return test::quarantineLines(secure,
+                                     at(QStringLiteral("quarantine/") + clinic + QStringLiteral("/outbox.jsonl")));
     }
 };
 
@@ -113,10 +114,12 @@ void seedAandB(WipeRig &rig)
     }
     test::queueChange(*rig.db, "audit_log", "log1", test::clinicPayload("A"));
     const QString own = test::writeFile(rig.at("radiographs/a-only.png"));
-    test::insertRow(*rig.db, "radiographs", {{"id", "ra"}, {"clinic_id", "A"}, {"patient_id", "pA"}, {"local_path", own}});
-    const QString kept = test::writeFile(rig.at("radiographs/b.png"));
     test::insertRow(*rig.db, "radiographs",
-                    {{"id", "rb"}, {"clinic_id", "B"}, {"patient_id", "pB"}, {"local_path", kept}, {"remote_url", "https://r2/b"}});
+                    {{"id", "ra"}, {"clinic_id", "A"}, {"patient_id", "pA"}, {"local_path", own}});
+    const QString kept = test::writeFile(rig.at("radiographs/b.png"));
+    test::insertRow(
+        *rig.db, "radiographs",
+        {{"id", "rb"}, {"clinic_id", "B"}, {"patient_id", "pB"}, {"local_path", kept}, {"remote_url", "https://r2/b"}});
     test::writeFile(rig.at("documents/stray.pdf"));
 }
 
@@ -159,8 +162,8 @@ TEST(LocalClinicWipe, ClinicChangeKeepsTheNextClinicsDataAndQuarantinesTheOthers
     const QString line = lastLocalDataLine();
     EXPECT_TRUE(line.contains(QStringLiteral("clinic changed A → B: cleared %1 tables / ").arg(db::allTables().size())))
         << line.toStdString();
-    EXPECT_TRUE(line.endsWith(
-        QStringLiteral("files: 2 kept aside (device-only), 1 folders set aside, 1 left for the sweep")))
+    EXPECT_TRUE(
+        line.endsWith(QStringLiteral("files: 2 kept aside (device-only), 1 folders set aside, 1 left for the sweep")))
         << line.toStdString();
 }
 
@@ -250,8 +253,8 @@ TEST(LocalClinicWipe, ASlowSetAsideIsCutAtItsLimitAndFinishesInTheBackground)
     bool finished = false;
     bool stopSeenAtEnd = false;
     rig.setAside = [&](QString, LocalDataWipe::Stop stop, QString, QSet<QString>, std::vector<DeviceOnlyFile>,
-                       std::shared_ptr<PreferencesStore>, QDateTime, std::shared_ptr<QuarantineSeal>)
-        -> QCoro::Task<ClinicFilesSetAside> {
+                       std::shared_ptr<PreferencesStore>, QDateTime,
+                       std::shared_ptr<QuarantineSeal>) -> QCoro::Task<ClinicFilesSetAside> {
         auto waiting = rig.clock.sleep(std::chrono::seconds(8));
         co_await std::move(waiting);
         stopSeenAtEnd = stop();
@@ -282,8 +285,10 @@ TEST(LocalClinicWipe, FilesOfAnUnnamedClinicAreRecordedAsUnknown)
     const QString stray = test::writeFile(rig.at("dicom_incoming/s.dcm"));
     // the set-aside is stopped at once, so the ledger shows what the guarded phase recorded
     rig.setAside = [](QString, LocalDataWipe::Stop, QString, QSet<QString>, std::vector<DeviceOnlyFile>,
-                      std::shared_ptr<PreferencesStore>, QDateTime, std::shared_ptr<QuarantineSeal>)
-        -> QCoro::Task<ClinicFilesSetAside> { co_return ClinicFilesSetAside{}; };
+                      std::shared_ptr<PreferencesStore>, QDateTime,
+                      std::shared_ptr<QuarantineSeal>) -> QCoro::Task<ClinicFilesSetAside> {
+        co_return ClinicFilesSetAside{};
+    };
 
     rig.wipe("A", "B");
 
@@ -312,7 +317,8 @@ TEST(LocalClinicWipe, TheQuarantineIsOnTheDiskBeforeTheOutboxIsCleared)
     const qsizetype commit = events.indexOf(QStringLiteral("commit outbox_entries"));
     ASSERT_GE(commit, 0) << events.join('\n').toStdString();
     const QStringList before = events.mid(0, commit);
-    EXPECT_TRUE(before.contains(QStringLiteral("file ") + rig.at("quarantine/A/outbox.jsonl"))) << events.join('\n').toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("file ") + rig.at("quarantine/A/outbox.jsonl")))
+        << events.join('\n').toStdString();
     EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.at("quarantine/A"))) << "the new file's entry";
     EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.at("quarantine"))) << "the new clinic folder's entry";
     EXPECT_TRUE(before.contains(QStringLiteral("folder ") + rig.support)) << "the new quarantine root's entry";
@@ -367,8 +373,9 @@ TEST(LocalClinicWipe, KilledAtAnyStepEveryUnsentChangeIsInTheOutboxOrTheQuaranti
         env.insert(QStringLiteral("ORVIK_WIPE_KILL_AT"), QString::number(killAt));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + kKilledWipeChild, QStringLiteral("--gtest_also_run_disabled_tests")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=") + kKilledWipeChild, QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForFinished(60000)) << where;
         const bool killed = child.exitStatus() == QProcess::CrashExit;
         const QString output = QString::fromUtf8(child.readAll());
@@ -390,7 +397,8 @@ TEST(LocalClinicWipe, KilledAtAnyStepEveryUnsentChangeIsInTheOutboxOrTheQuaranti
         }
         EXPECT_TRUE(inOutbox.contains(QStringLiteral("pB"))) << where << ": the next clinic's change stays";
         if (!killed) {
-            EXPECT_EQ(inOutbox, QStringList{QStringLiteral("pB")}) << "a wipe run to its end clears the wiped clinic's changes";
+            EXPECT_EQ(inOutbox, QStringList{QStringLiteral("pB")})
+                << "a wipe run to its end clears the wiped clinic's changes";
             EXPECT_EQ(lines.size(), kUnsentOfA.size());
             break;
         }
@@ -402,7 +410,8 @@ TEST(LocalClinicWipe, KilledAtAnyStepEveryUnsentChangeIsInTheOutboxOrTheQuaranti
 TEST(LocalClinicWipeChild, DISABLED_WipesAndIsKilledAtItsStep)
 {
     const int killAt = qEnvironmentVariableIntValue("ORVIK_WIPE_KILL_AT");
-    auto db = std::make_shared<db::AppDatabase>(db::DatabaseExecutor::forFile(qEnvironmentVariable("ORVIK_WIPE_DB"), std::nullopt));
+    auto db = std::make_shared<db::AppDatabase>(
+        db::DatabaseExecutor::forFile(qEnvironmentVariable("ORVIK_WIPE_DB"), std::nullopt));
     auto secure = std::make_shared<InMemorySecureStorage>();
     test::run(secure->write(kQuarantineKeyEntry, qEnvironmentVariable("ORVIK_WIPE_KEY")));
     const QString support = qEnvironmentVariable("ORVIK_WIPE_SUPPORT");

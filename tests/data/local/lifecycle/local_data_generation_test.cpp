@@ -45,8 +45,9 @@ TEST(LocalDataGeneration, JobStartedBeforeAHandOverIsRefusedAndIsCurrentAgainAft
         LocalDataGeneration::assertCurrent(carried);
         FAIL() << "a stale job's write must be refused";
     } catch (const LocalDataChangedException &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("LocalDataChangedException: the local data changed hands while this job "
-                                              "ran; its write was refused"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("LocalDataChangedException: the local data changed hands while this job "
+                                 "ran; its write was refused"));
     }
     EXPECT_FALSE(LocalDataGeneration::isStale(std::nullopt)) << "work never tagged is never stale";
     EXPECT_FALSE(LocalDataGeneration::isStale(LocalDataGeneration::capture()));

@@ -92,16 +92,35 @@ TEST(LocalDataOwner, EnsureForVerdictsByWhatTheDeviceHolds)
     const std::vector<Case> cases{
         {"fresh device", std::nullopt, std::nullopt, std::nullopt, LocalDataVerdict::adopt, 1, {}},
         {"same clinic", QStringLiteral("A"), std::nullopt, std::nullopt, LocalDataVerdict::keep, 0, {}},
-        {"foreign clinic stored", QStringLiteral("B"), std::nullopt, std::nullopt, LocalDataVerdict::wipe, 0,
+        {"foreign clinic stored",
+         QStringLiteral("B"),
+         std::nullopt,
+         std::nullopt,
+         LocalDataVerdict::wipe,
+         0,
          {QStringLiteral("B->A")}},
-        {"rows of B found", std::nullopt, QStringLiteral("B"), std::nullopt, LocalDataVerdict::wipe, 1,
+        {"rows of B found",
+         std::nullopt,
+         QStringLiteral("B"),
+         std::nullopt,
+         LocalDataVerdict::wipe,
+         1,
          {QStringLiteral("B->A")}},
-        {"unknown owner", std::nullopt, QStringLiteral("(unknown)"), std::nullopt, LocalDataVerdict::wipe, 1,
+        {"unknown owner",
+         std::nullopt,
+         QStringLiteral("(unknown)"),
+         std::nullopt,
+         LocalDataVerdict::wipe,
+         1,
          {QStringLiteral("(unknown)->A")}},
-        {"hint of B", std::nullopt, std::nullopt, QStringLiteral("B"), LocalDataVerdict::wipe, 0,
-         {QStringLiteral("B->A")}},
-        {"hint of the same clinic asks the probe", std::nullopt, std::nullopt, QStringLiteral("A"),
-         LocalDataVerdict::adopt, 1, {}},
+        {"hint of B", std::nullopt, std::nullopt, QStringLiteral("B"), LocalDataVerdict::wipe, 0, {QStringLiteral("B->A")}},
+        {"hint of the same clinic asks the probe",
+         std::nullopt,
+         std::nullopt,
+         QStringLiteral("A"),
+         LocalDataVerdict::adopt,
+         1,
+         {}},
         {"pending owner stored", QStringLiteral("pending:A"), std::nullopt, std::nullopt, LocalDataVerdict::adopt, 1, {}},
     };
     for (const auto &c : cases) {
@@ -142,7 +161,8 @@ TEST(LocalDataOwner, FailedWipeKeepsTheUserOutUntilARetrySucceeds)
     EXPECT_TRUE(rig.owner->failedFor(QStringLiteral("A")));
     EXPECT_EQ(rig.owner->revision().value(), 1);
     EXPECT_EQ(rig.owner->owner(), QStringLiteral("B")) << "the stored owner stays, so the next try decides the same";
-    EXPECT_TRUE(AppLogger::recentLines().join('\n').contains(QStringLiteral("clinic changed B → A but the local wipe failed")));
+    EXPECT_TRUE(
+        AppLogger::recentLines().join('\n').contains(QStringLiteral("clinic changed B → A but the local wipe failed")));
 
     EXPECT_EQ(rig.ensure(QStringLiteral("A")), LocalDataVerdict::wipeFailed);
     EXPECT_EQ(rig.wipes.size(), 1) << "without retryFailed nothing is tried again";

@@ -11,7 +11,7 @@ namespace {
 // Passes statements on to the database and fails the n-th one run inside a transaction.
 class FailingAt : public db::SqlExecutor {
 public:
-    FailingAt(db::AppDatabase &db, int failAt) : db_(db), failAt_(failAt) {}
+    FailingAt(db::AppDatabase &db, int failAt) : db_(db), failAt_(failAt) { }
     int seen = 0;
 
     QCoro::Task<db::ExecResult> run(db::Statement statement) override
@@ -33,7 +33,7 @@ public:
 private:
     class Counting : public db::SqlExecutor {
     public:
-        Counting(db::SqlExecutor &tx, FailingAt &owner) : tx_(tx), owner_(owner) {}
+        Counting(db::SqlExecutor &tx, FailingAt &owner) : tx_(tx), owner_(owner) { }
         QCoro::Task<db::ExecResult> run(db::Statement statement) override
         {
             if (++owner_.seen == owner_.failAt_)

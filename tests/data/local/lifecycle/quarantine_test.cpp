@@ -27,7 +27,8 @@ db::OutboxEntry entry(qint64 id, const QString &row, const std::optional<QString
 
 DeviceOnlyFile ledgerRecord(const QString &clinic, const QString &path, std::optional<QString> url = std::nullopt)
 {
-    return DeviceOnlyFile{clinic, QStringLiteral("r1"), path, QStringLiteral("pt1"), QStringLiteral("radiographs"), url};
+    return DeviceOnlyFile{clinic, QStringLiteral("r1"), path, QStringLiteral("pt1"), QStringLiteral("radiographs"),
+                          url};
 }
 
 struct QuarantineRig {
@@ -73,10 +74,11 @@ TEST(Quarantine, UnsentChangesAreSealedPerClinicInTheirLineFormat)
 
     const auto a = rig.lines(QStringLiteral("quarantine/A/outbox.jsonl"));
     ASSERT_EQ(a.size(), 2);
-    EXPECT_EQ(a[0], QStringLiteral("{\"table\":\"patients\",\"row_id\":\"a1\",\"operation\":\"upsert\",\"payload\":"
-                                   "\"{\\\"id\\\":\\\"r1\\\",\\\"clinic_id\\\":\\\"A\\\"}\",\"created_at\":"
-                                   "\"2025-12-31T23:50:00.000Z\",\"attempts\":2,\"last_error\":null,\"kept_at\":"
-                                   "\"2026-01-01T00:00:00.123Z\"}"));
+    EXPECT_EQ(a[0],
+              QStringLiteral("{\"table\":\"patients\",\"row_id\":\"a1\",\"operation\":\"upsert\",\"payload\":"
+                             "\"{\\\"id\\\":\\\"r1\\\",\\\"clinic_id\\\":\\\"A\\\"}\",\"created_at\":"
+                             "\"2025-12-31T23:50:00.000Z\",\"attempts\":2,\"last_error\":null,\"kept_at\":"
+                             "\"2026-01-01T00:00:00.123Z\"}"));
     EXPECT_TRUE(a[1].contains(QStringLiteral("\"row_id\":\"n1\",\"operation\":\"upsert\",\"payload\":null,")));
     const auto b = rig.lines(QStringLiteral("quarantine/B/outbox.jsonl"));
     ASSERT_EQ(b.size(), 1);
@@ -115,16 +117,18 @@ TEST(Quarantine, DeviceOnlyLedgerReadsLenientlyAndRecordsEachPathOnce)
 {
     QuarantineRig rig;
     auto &prefs = *rig.prefs;
-    LocalDataWipe::recordDeviceOnly(prefs,
-                                    {ledgerRecord(QStringLiteral("pending:x"), QStringLiteral("/p/1.png")),
-                                     ledgerRecord(QStringLiteral("B"), QStringLiteral("/p/2.png"), QStringLiteral("https://u"))},
-                                    QStringLiteral("A"));
+    LocalDataWipe::recordDeviceOnly(
+        prefs,
+        {ledgerRecord(QStringLiteral("pending:x"), QStringLiteral("/p/1.png")),
+         ledgerRecord(QStringLiteral("B"), QStringLiteral("/p/2.png"), QStringLiteral("https://u"))},
+        QStringLiteral("A"));
     LocalDataWipe::recordDeviceOnly(prefs, {ledgerRecord(QStringLiteral("C"), QStringLiteral("/p/1.png"))},
                                     QStringLiteral("A"));
-    EXPECT_EQ(*prefs.getString(kDeviceOnlyLedgerKey),
-              QStringLiteral("[{\"clinic\":\"A\",\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":\"pt1\",\"path\":"
-                             "\"/p/1.png\"},{\"clinic\":\"B\",\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":"
-                             "\"pt1\",\"path\":\"/p/2.png\",\"url\":\"https://u\"}]"));
+    EXPECT_EQ(
+        *prefs.getString(kDeviceOnlyLedgerKey),
+        QStringLiteral("[{\"clinic\":\"A\",\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":\"pt1\",\"path\":"
+                       "\"/p/1.png\"},{\"clinic\":\"B\",\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":"
+                       "\"pt1\",\"path\":\"/p/2.png\",\"url\":\"https://u\"}]"));
 
     prefs.setString(kDeviceOnlyLedgerKey,
                     QStringLiteral("[{\"clinic\":\"A\",\"table\":\"t\",\"id\":\"1\",\"path\":\"/q\"},"
@@ -136,13 +140,15 @@ TEST(Quarantine, DeviceOnlyLedgerReadsLenientlyAndRecordsEachPathOnce)
     prefs.setString(kDeviceOnlyLedgerKey, QStringLiteral("{broken"));
     EXPECT_TRUE(LocalDataWipe::pendingDeviceOnly(prefs).empty());
 
-    prefs.setString(kDeviceOnlyLedgerKey, QStringLiteral("[{\"clinic\":\"A\",\"table\":\"t\",\"id\":\"1\",\"path\":\"/q\"}]"));
+    prefs.setString(kDeviceOnlyLedgerKey,
+                    QStringLiteral("[{\"clinic\":\"A\",\"table\":\"t\",\"id\":\"1\",\"path\":\"/q\"}]"));
     LocalDataWipe::forgetDeviceOnly(prefs, QStringLiteral("A"));
     EXPECT_FALSE(prefs.containsKey(kDeviceOnlyLedgerKey)) << "an empty ledger removes its key";
 
-    const auto kept = LocalDataWipe::keptOnPurge({ledgerRecord(QStringLiteral("A"), "/1"), ledgerRecord(QStringLiteral("B"), "/2"),
-                                                  ledgerRecord(QStringLiteral("pending:C"), "/3")},
-                                                 QStringLiteral("A"));
+    const auto kept =
+        LocalDataWipe::keptOnPurge({ledgerRecord(QStringLiteral("A"), "/1"), ledgerRecord(QStringLiteral("B"), "/2"),
+                                    ledgerRecord(QStringLiteral("pending:C"), "/3")},
+                                   QStringLiteral("A"));
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].clinicId, QStringLiteral("B"));
 }
@@ -156,14 +162,14 @@ TEST(Quarantine, PendingFilesMoveIntoTheirClinicsQuarantine)
     const QString referenced = test::writeFile(rig.at(QStringLiteral("consult_images/c.jpg")));
     const QString outside = test::writeFile(rig.at(QStringLiteral("elsewhere/e.png")));
     const QString missing = rig.at(QStringLiteral("dicom_incoming/gone.dcm"));
-    LocalDataWipe::recordDeviceOnly(*rig.prefs,
-                                    {ledgerRecord(QStringLiteral("A"), moved, QStringLiteral("https://u/a")),
-                                     ledgerRecord(QStringLiteral("B"), clash), ledgerRecord(QStringLiteral("A"), referenced),
-                                     ledgerRecord(QStringLiteral("A"), outside), ledgerRecord(QStringLiteral("A"), missing)},
-                                    QStringLiteral("A"));
+    LocalDataWipe::recordDeviceOnly(
+        *rig.prefs,
+        {ledgerRecord(QStringLiteral("A"), moved, QStringLiteral("https://u/a")),
+         ledgerRecord(QStringLiteral("B"), clash), ledgerRecord(QStringLiteral("A"), referenced),
+         ledgerRecord(QStringLiteral("A"), outside), ledgerRecord(QStringLiteral("A"), missing)},
+        QStringLiteral("A"));
 
-    const auto pass = test::run(
-        LocalDataWipe::quarantinePending(rig.support, *rig.prefs, {referenced}, kWipe, rig.seal));
+    const auto pass = test::run(LocalDataWipe::quarantinePending(rig.support, *rig.prefs, {referenced}, kWipe, rig.seal));
 
     EXPECT_EQ(pass.moved, 2);
     EXPECT_EQ(pass.held, QSet<QString>{QStringLiteral("consult_images")});
@@ -178,13 +184,14 @@ TEST(Quarantine, PendingFilesMoveIntoTheirClinicsQuarantine)
 
     const auto manifest = rig.lines(QStringLiteral("quarantine/A/manifest.jsonl"));
     ASSERT_EQ(manifest.size(), 1);
-    EXPECT_EQ(manifest[0], QStringLiteral("{\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":\"pt1\",\"file\":\"") +
-                               QDir::toNativeSeparators(QStringLiteral("radiographs/p1/a.png")) +
-                               QStringLiteral("\",\"url\":\"https://u/a\",\"moved_at\":\"2026-01-01T00:00:00.123Z\"}"));
+    EXPECT_EQ(manifest[0],
+              QStringLiteral("{\"table\":\"radiographs\",\"id\":\"r1\",\"patient_id\":\"pt1\",\"file\":\"")
+                  + QDir::toNativeSeparators(QStringLiteral("radiographs/p1/a.png"))
+                  + QStringLiteral("\",\"url\":\"https://u/a\",\"moved_at\":\"2026-01-01T00:00:00.123Z\"}"));
     const auto manifestB = rig.lines(QStringLiteral("quarantine/B/manifest.jsonl"));
     ASSERT_EQ(manifestB.size(), 1);
-    EXPECT_TRUE(manifestB[0].contains(QStringLiteral("\"file\":\"") +
-                                      QDir::toNativeSeparators(QStringLiteral("documents/1767225600123_d.pdf"))));
+    EXPECT_TRUE(manifestB[0].contains(QStringLiteral("\"file\":\"")
+                                      + QDir::toNativeSeparators(QStringLiteral("documents/1767225600123_d.pdf"))));
     EXPECT_FALSE(manifestB[0].contains(QStringLiteral("\"url\"")));
     Q_UNUSED(clash);
 }
@@ -195,8 +202,8 @@ TEST(Quarantine, StopHoldsEveryRemainingRecordAndAManifestThatCannotBeWrittenLea
     const QString file = test::writeFile(rig.at(QStringLiteral("radiographs/a.png")));
     LocalDataWipe::recordDeviceOnly(*rig.prefs, {ledgerRecord(QStringLiteral("A"), file)}, QStringLiteral("A"));
 
-    auto stopped = test::run(LocalDataWipe::quarantinePending(rig.support, *rig.prefs, {}, kWipe, rig.seal,
-                                                              [] { return true; }));
+    auto stopped =
+        test::run(LocalDataWipe::quarantinePending(rig.support, *rig.prefs, {}, kWipe, rig.seal, [] { return true; }));
     EXPECT_EQ(stopped.moved, 0);
     EXPECT_EQ(stopped.held, QSet<QString>{QStringLiteral("radiographs")});
     EXPECT_EQ(LocalDataWipe::pendingDeviceOnly(*rig.prefs).size(), 1u);

@@ -140,7 +140,7 @@ TEST(RadiologyPrefs, CapturePathNeedsASourceAFolderOrTheListener)
     const struct {
         bool twain, folder, watching, listener, expected;
     } cases[] = {
-        {false, false, false, false, false}, {true, false, false, false, true}, {false, true, false, false, true},
+        {false, false, false, false, false}, {true, false, false, false, true},  {false, true, false, false, true},
         {false, true, true, false, true},    {false, false, true, false, false}, {false, false, false, true, true},
     };
     for (const auto &c : cases) {
@@ -151,8 +151,7 @@ TEST(RadiologyPrefs, CapturePathNeedsASourceAFolderOrTheListener)
             test::run(prefs.setLastWatchedFolder(QStringLiteral("/scans")));
         test::run(prefs.setWatchFolderEnabled(c.watching));
         test::run(prefs.setDicomListenerEnabled(c.listener));
-        EXPECT_EQ(prefs.hasCapturePath(), c.expected)
-            << c.twain << c.folder << c.watching << c.listener;
+        EXPECT_EQ(prefs.hasCapturePath(), c.expected) << c.twain << c.folder << c.watching << c.listener;
     }
 }
 

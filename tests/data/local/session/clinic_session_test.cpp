@@ -17,11 +17,11 @@ using namespace orvik;
 namespace {
 
 const QStringList kAllKeys{
-    "session_clinic_id",          "session_user_id",           "session_role",
-    "session_clinic_name",        "session_region",            "session_is_owner",
-    "session_is_provider",        "session_provider_id",       "session_member_status",
+    "session_clinic_id",           "session_user_id",          "session_role",
+    "session_clinic_name",         "session_region",           "session_is_owner",
+    "session_is_provider",         "session_provider_id",      "session_member_status",
     "session_assigned_doctor_ids", "session_has_doctor_links", "session_must_change_password",
-    "session_capabilities",       "session_role_matrix",
+    "session_capabilities",        "session_role_matrix",
 };
 
 QJsonObject obj(const char *json)
@@ -43,8 +43,7 @@ QStringList linesOf(const QString &tag)
     QStringList out;
     const QString marker = QStringLiteral("[ORVIK/") + tag + QStringLiteral("] ");
     for (const auto &line : AppLogger::recentLines())
-        if (line.contains(marker))
-        {
+        if (line.contains(marker)) {
             const QString rest = line.mid(line.indexOf(marker) + marker.size());
             out << rest.mid(rest.indexOf(QStringLiteral("  ")) + 2); // past the icon
         }
@@ -76,7 +75,8 @@ struct Fixture {
     // The backend's current rows for that member.
     void backendRows()
     {
-        backend->profileRow = obj(R"({"id":"user-1","clinic_id":"clinic-1","role":"manager","must_change_password":true})");
+        backend->profileRow =
+            obj(R"({"id":"user-1","clinic_id":"clinic-1","role":"manager","must_change_password":true})");
         backend->clinicRow = obj(R"({"name":"Smile Dental","region":"ir"})");
         backend->memberRow = obj(R"({"id":"m-1","role":"assistant","is_owner":false,"is_provider":false,
             "provider_id":"  prov-9 ","status":"active","capabilities":{"imagingWrite":false,"reportsAll":true,"x":1}})");
@@ -216,7 +216,8 @@ TEST(ClinicSession, DerivedAnswers)
     s.assignedDoctorIds = {QStringLiteral("prov-2")};
     const bool expected[] = {false, false, true, true, false};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(s.scopeAllows(ids[i]), expected[i]) << "provider " << (ids[i] ? "\"" + ids[i]->toStdString() + "\"" : std::string("none"));
+        EXPECT_EQ(s.scopeAllows(ids[i]), expected[i])
+            << "provider " << (ids[i] ? "\"" + ids[i]->toStdString() + "\"" : std::string("none"));
 }
 
 TEST(ClinicSession, LoadRefreshesFromTheBackendAndPersists)
@@ -227,8 +228,9 @@ TEST(ClinicSession, LoadRefreshesFromTheBackendAndPersists)
     test::run(f.session.hydrate(f.store));
     test::run(f.session.load());
 
-    EXPECT_EQ(f.backend->calls, (QStringList{"profile:user-1", "clinic:clinic-1", "member:user-1@clinic-1", "links:m-1",
-                                             "doctors:m-2,m-3,m-4"}));
+    EXPECT_EQ(f.backend->calls,
+              (QStringList{"profile:user-1", "clinic:clinic-1", "member:user-1@clinic-1", "links:m-1",
+                           "doctors:m-2,m-3,m-4"}));
     EXPECT_EQ(f.session.role, UserRole::assistant); // the membership row wins over the profile
     EXPECT_TRUE(f.session.mustChangePassword);
     EXPECT_EQ(f.session.clinicName, QStringLiteral("Smile Dental"));
@@ -327,8 +329,8 @@ TEST(ClinicSession, ProfileWithoutAClinicKeepsTheHydratedOne)
 
 TEST(ClinicSession, ProfileValueOfTheWrongTypeIsALoadFailure)
 {
-    for (const char *profile : {R"({"clinic_id":42})", R"({"clinic_id":"clinic-1","must_change_password":"yes"})",
-                                R"({"role":["owner"]})"}) {
+    for (const char *profile :
+         {R"({"clinic_id":42})", R"({"clinic_id":"clinic-1","must_change_password":"yes"})", R"({"role":["owner"]})"}) {
         AppLogger::resetForTests();
         Fixture f;
         f.storeSignedIn();
@@ -454,8 +456,8 @@ TEST(ClinicSession, ClearRemovesEveryKeyAndKeepsTheStore)
     EXPECT_TRUE(f.session.assignedDoctorIds.isEmpty());
 
     // still bound: the next change is written again, every key but the absent ones
-    EXPECT_TRUE(test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner,
-                                                       MemberStatus::active)));
+    EXPECT_TRUE(
+        test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner, MemberStatus::active)));
     QStringList expected = kAllKeys;
     expected.removeAll("session_user_id");
     expected.removeAll("session_provider_id");
@@ -540,8 +542,8 @@ TEST(ClinicSession, RoleMatrixWritesOnlyItsKey)
 TEST(ClinicSession, WithoutAStoreChangesStayInMemoryButAreAnnounced)
 {
     Fixture f; // never hydrated
-    EXPECT_TRUE(test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner,
-                                                       MemberStatus::active)));
+    EXPECT_TRUE(
+        test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner, MemberStatus::active)));
     test::run(f.session.adoptDoctorScope(true, {"a"}));
     test::run(f.session.setRoleMatrix(CapabilityMap{{"a", true}}));
     test::run(f.session.persistMustChange());
@@ -566,9 +568,9 @@ TEST(ClinicSession, AFailedSaveReachesTheCallerButNotTheLoad)
     Fixture f;
     f.backendRows();
     test::run(f.session.hydrate(test::run(PreferencesStore::open(blocker + "/prefs.json"))));
-    EXPECT_THROW(test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner,
-                                                        MemberStatus::active)),
-                 PreferenceWriteFailed);
+    EXPECT_THROW(
+        test::run(f.session.adoptOwnMembership({}, true, false, std::nullopt, UserRole::owner, MemberStatus::active)),
+        PreferenceWriteFailed);
     EXPECT_TRUE(f.session.isOwner); // the field already holds the new value
 
     test::run(f.session.load());

@@ -35,8 +35,7 @@ QStringList storageLines()
     QStringList out;
     const QString marker = QStringLiteral("[ORVIK/Storage] ");
     for (const auto &line : AppLogger::recentLines())
-        if (line.contains(marker))
-        {
+        if (line.contains(marker)) {
             const QString rest = line.mid(line.indexOf(marker) + marker.size());
             out << rest.mid(rest.indexOf(QStringLiteral("  ")) + 2); // past the icon
         }
@@ -46,7 +45,7 @@ QStringList storageLines()
 // Forwards to the database and keeps every statement it was asked to run.
 class RecordingExecutor final : public db::SqlExecutor {
 public:
-    explicit RecordingExecutor(db::SqlExecutor &inner) : inner_(inner) {}
+    explicit RecordingExecutor(db::SqlExecutor &inner) : inner_(inner) { }
     QStringList sql;
 
     QCoro::Task<db::ExecResult> run(db::Statement statement) override

@@ -24,7 +24,7 @@ TEST(BroadcastChangeTest, MessagesBecomeHandlerRows)
     struct Case {
         const char *name;
         const char *message;
-        const char *table;   // nullptr: the message is ignored
+        const char *table; // nullptr: the message is ignored
         const char *handled; // nullptr: nothing reaches the handler
     };
     const Case cases[] = {
@@ -37,11 +37,12 @@ TEST(BroadcastChangeTest, MessagesBecomeHandlerRows)
         {"insert keeps the record's member order",
          R"({"event":"INSERT","payload":{"table":"notes","operation":"INSERT","record":{"z":1,"id":"n1","clinic_id":"c1"},"old_record":null}})",
          "notes", R"({"z":1,"id":"n1","clinic_id":"c1"})"},
-        {"deletion without an id", R"({"event":"DELETE","payload":{"table":"patients","old_record":{"clinic_id":"c1"}}})",
-         "patients", nullptr},
+        {"deletion without an id",
+         R"({"event":"DELETE","payload":{"table":"patients","old_record":{"clinic_id":"c1"}}})", "patients", nullptr},
         {"numeric id of a deletion", R"({"event":"DELETE","payload":{"table":"patients","old_record":{"id":42}}})",
          "patients", R"({"id":"42","__deleted":true})"},
-        {"update with an empty record", R"({"event":"UPDATE","payload":{"table":"patients","record":{}}})", "patients", nullptr},
+        {"update with an empty record", R"({"event":"UPDATE","payload":{"table":"patients","record":{}}})", "patients",
+         nullptr},
         {"no table", R"({"event":"INSERT","payload":{"record":{"id":"x"}}})", nullptr, nullptr},
         {"empty table", R"({"event":"INSERT","payload":{"table":"","record":{"id":"x"}}})", nullptr, nullptr},
         {"no operation and no event", R"({"payload":{"table":"patients","record":{"id":"x"}}})", nullptr, nullptr},
@@ -86,7 +87,8 @@ TEST(BroadcastChangeTest, OnlyRowsOfTheSessionsClinicBelong)
         const json::Object row = objectOf(QString::fromUtf8(c.row));
         const json::Object record = c.deletion ? json::Object() : row;
         const json::Object old = c.deletion ? row : json::Object();
-        EXPECT_EQ(changeBelongsToClinic(QString::fromUtf8(c.table), c.deletion, record, old, QStringLiteral("c1")), c.belongs);
+        EXPECT_EQ(changeBelongsToClinic(QString::fromUtf8(c.table), c.deletion, record, old, QStringLiteral("c1")),
+                  c.belongs);
     }
 }
 

@@ -65,14 +65,19 @@ protected:
 
     void writePatient(const QString &id, const QString &name, const QString &clinicId = {})
     {
-        const QJsonObject row = test::withPatientNames({{QStringLiteral("id"), id},
-                                                        {QStringLiteral("clinic_id"), clinicId.isEmpty() ? clinicId_ : clinicId},
-                                                        {QStringLiteral("name"), name},
-                                                        {QStringLiteral("deleted"), false}});
-        test::run(dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+        const QJsonObject row =
+            test::withPatientNames({{QStringLiteral("id"), id},
+                                    {QStringLiteral("clinic_id"), clinicId.isEmpty() ? clinicId_ : clinicId},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("deleted"), false}});
+        test::run(
+            dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     }
 
-    bool waitForRows(size_t n) { return test::waitUntil([&] { return received_.size() >= n; }, 8000); }
+    bool waitForRows(size_t n)
+    {
+        return test::waitUntil([&] { return received_.size() >= n; }, 8000);
+    }
 
     test::Standin standin_;
     test::Standin::Client owner_;
@@ -97,7 +102,8 @@ TEST_F(RealtimeFeedTest, AnotherDevicesChangesArriveOnTheClinicTopic)
     const auto row = json::parse(received_[0].row)->toObject();
     EXPECT_EQ(row.value(QStringLiteral("id")).toString(), id);
     EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Shirin"));
-    EXPECT_FALSE(row.value(QStringLiteral("updated_at")).toString().isEmpty()) << "the stored row, stamped by the server";
+    EXPECT_FALSE(row.value(QStringLiteral("updated_at")).toString().isEmpty())
+        << "the stored row, stamped by the server";
 
     test::run(dentist_.client->from(QStringLiteral("patients")).eq(QStringLiteral("id"), id).remove());
     ASSERT_TRUE(waitForRows(2));
@@ -105,18 +111,21 @@ TEST_F(RealtimeFeedTest, AnotherDevicesChangesArriveOnTheClinicTopic)
 
     // A refused write (another clinic) is rolled back and never announced; a table outside the handlers is not
     // delivered.
-    const QJsonArray batch{test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}}),
-                           test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), newId()}})};
+    const QJsonArray batch{
+        test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_}}),
+        test::withPatientNames({{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), newId()}})};
     EXPECT_ANY_THROW(test::run(
         dentist_.client->from(QStringLiteral("patients")).upsert(QJsonDocument(batch).toJson(QJsonDocument::Compact))));
-    test::run(dentist_.client->from(QStringLiteral("notes_elsewhere"))
-                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_},
-                                                    {QStringLiteral("patient_id"), id},
-                                                    {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
-                                                    {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
-                                                    {QStringLiteral("operatory_id"), QStringLiteral("op1")},
-                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
-                              .toJson(QJsonDocument::Compact)));
+    test::run(
+        dentist_.client->from(QStringLiteral("notes_elsewhere"))
+            .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()},
+                                              {QStringLiteral("clinic_id"), clinicId_},
+                                              {QStringLiteral("patient_id"), id},
+                                              {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
+                                              {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
+                                              {QStringLiteral("operatory_id"), QStringLiteral("op1")},
+                                              {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
+                        .toJson(QJsonDocument::Compact)));
     writePatient(id, QStringLiteral("Shirin again"));
     ASSERT_TRUE(waitForRows(3));
     test::waitUntil([] { return false; }, 200);
@@ -176,14 +185,16 @@ TEST_F(RealtimeFeedTest, LabScopeListensToTableChangesOfItsTables)
     ASSERT_TRUE(test::waitUntil([&] { return feed->live().value(); }, 8000));
 
     const QString id = newId();
-    test::run(dentist_.client->from(QStringLiteral("appointments"))
-                  .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("clinic_id"), clinicId_},
-                                                    {QStringLiteral("patient_id"), id},
-                                                    {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
-                                                    {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
-                                                    {QStringLiteral("operatory_id"), QStringLiteral("op1")},
-                                                    {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
-                              .toJson(QJsonDocument::Compact)));
+    test::run(
+        dentist_.client->from(QStringLiteral("appointments"))
+            .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), newId()},
+                                              {QStringLiteral("clinic_id"), clinicId_},
+                                              {QStringLiteral("patient_id"), id},
+                                              {QStringLiteral("start_time"), QStringLiteral("2026-03-01T09:00:00Z")},
+                                              {QStringLiteral("end_time"), QStringLiteral("2026-03-01T09:30:00Z")},
+                                              {QStringLiteral("operatory_id"), QStringLiteral("op1")},
+                                              {QStringLiteral("created_at"), QStringLiteral("2026-03-01T08:00:00Z")}})
+                        .toJson(QJsonDocument::Compact)));
     writePatient(id, QStringLiteral("Lab patient"));
     ASSERT_TRUE(waitForRows(1));
     EXPECT_EQ(received_[0].table, QStringLiteral("patients")) << "appointments are not listened to";
@@ -212,12 +223,27 @@ TEST_F(RealtimeFeedTest, OnlyTheServerPublishesOnTheClinicTopic)
     auto send = [&](const QJsonObject &frame) { raw.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson())); };
     const QJsonObject config{{QStringLiteral("private"), true}};
 
-    send({{"topic", topic}, {"event", "phx_join"}, {"payload", QJsonObject{{"config", config}, {"access_token", standin_.anonKey()}}}, {"ref", "1"}});
-    send({{"topic", topic}, {"event", "phx_join"}, {"payload", QJsonObject{{"config", QJsonObject{}}, {"access_token", dentist_.client->auth().currentSession()->accessToken}}}, {"ref", "2"}});
-    send({{"topic", topic}, {"event", "phx_join"}, {"payload", QJsonObject{{"config", config}, {"access_token", dentist_.client->auth().currentSession()->accessToken}}}, {"ref", "3"}});
-    const QJsonObject forged{{"table", "patients"}, {"operation", "INSERT"},
+    send({{"topic", topic},
+          {"event", "phx_join"},
+          {"payload", QJsonObject{{"config", config}, {"access_token", standin_.anonKey()}}},
+          {"ref", "1"}});
+    send({{"topic", topic},
+          {"event", "phx_join"},
+          {"payload",
+           QJsonObject{{"config", QJsonObject{}}, {"access_token", dentist_.client->auth().currentSession()->accessToken}}},
+          {"ref", "2"}});
+    send({{"topic", topic},
+          {"event", "phx_join"},
+          {"payload",
+           QJsonObject{{"config", config}, {"access_token", dentist_.client->auth().currentSession()->accessToken}}},
+          {"ref", "3"}});
+    const QJsonObject forged{{"table", "patients"},
+                             {"operation", "INSERT"},
                              {"record", QJsonObject{{"id", "forged"}, {"clinic_id", clinicId_}}}};
-    send({{"topic", topic}, {"event", "broadcast"}, {"payload", QJsonObject{{"type", "broadcast"}, {"event", "INSERT"}, {"payload", forged}}}, {"ref", "4"}});
+    send({{"topic", topic},
+          {"event", "broadcast"},
+          {"payload", QJsonObject{{"type", "broadcast"}, {"event", "INSERT"}, {"payload", forged}}},
+          {"ref", "4"}});
     ASSERT_TRUE(test::waitUntil([&] { return replies.size() >= 4; }, 8000));
     auto statusOf = [&](const char *ref) {
         for (const QString &r : replies) {
@@ -241,9 +267,8 @@ TEST_F(RealtimeFeedTest, HandlerFailuresAreLoggedAndOrderIsKept)
     Broadcaster<bool> gate;
     std::vector<QString> started;
     std::vector<QString> finished;
-    auto feed = std::make_unique<RealtimeFeed>(
-        *owner_.client, clinicId_,
-        [&](QString, json::Object row) -> QCoro::Task<> {
+    auto feed =
+        std::make_unique<RealtimeFeed>(*owner_.client, clinicId_, [&](QString, json::Object row) -> QCoro::Task<> {
             const QString name = row.value(QStringLiteral("name")).toString();
             started.push_back(name);
             if (name == QStringLiteral("slow")) {
@@ -268,7 +293,8 @@ TEST_F(RealtimeFeedTest, HandlerFailuresAreLoggedAndOrderIsKept)
     ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 2; }, 8000));
     EXPECT_EQ(started, (std::vector<QString>{QStringLiteral("slow"), QStringLiteral("broken"), QStringLiteral("last")}));
     EXPECT_EQ(finished, (std::vector<QString>{QStringLiteral("slow"), QStringLiteral("last")}));
-    EXPECT_TRUE(logText().contains(QStringLiteral("realtime apply failed: Bad state: row does not fit"))) << logText().toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("realtime apply failed: Bad state: row does not fit")))
+        << logText().toStdString();
     EXPECT_TRUE(feed->live().value());
 }
 
@@ -313,11 +339,16 @@ TEST(RealtimeFeedTokenTest, ARefreshedTokenKeepsTheChannelOpen)
     auto owner = standin.client();
     auto reception = standin.client();
     auto dentist = standin.client();
-    for (auto [who, name] : {std::pair{&owner, "owner"}, std::pair{&reception, "reception"}, std::pair{&dentist, "dentist"}})
-        test::run(who->client->auth().signInWithPassword(QString::fromLatin1(name) + QStringLiteral("@members.orvik.local"),
-                                                         standin.demoPassword(QString::fromLatin1(name))));
-    const QString clinicId =
-        test::run(owner.client->from(QStringLiteral("clinics")).select().get()).first().toObject().value(QStringLiteral("id")).toString();
+    for (auto [who, name] :
+         {std::pair{&owner, "owner"}, std::pair{&reception, "reception"}, std::pair{&dentist, "dentist"}})
+        test::run(
+            who->client->auth().signInWithPassword(QString::fromLatin1(name) + QStringLiteral("@members.orvik.local"),
+                                                   standin.demoPassword(QString::fromLatin1(name))));
+    const QString clinicId = test::run(owner.client->from(QStringLiteral("clinics")).select().get())
+                                 .first()
+                                 .toObject()
+                                 .value(QStringLiteral("id"))
+                                 .toString();
 
     int ownerRows = 0;
     RealtimeFeed ownerFeed(*owner.client, clinicId, [&](QString, json::Object) -> QCoro::Task<> {
@@ -327,7 +358,8 @@ TEST(RealtimeFeedTokenTest, ARefreshedTokenKeepsTheChannelOpen)
     FakeClock clock; // the stale feed must not rejoin on its own during the test
     RealtimeFeedOptions staleOptions;
     staleOptions.clock = &clock;
-    RealtimeFeed staleFeed(*reception.client, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, staleOptions);
+    RealtimeFeed staleFeed(
+        *reception.client, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, staleOptions);
     std::vector<QString> staleDrops;
     auto sub = staleFeed.dropped().listen([&](const QString &r) { staleDrops.push_back(r); });
     ownerFeed.start();
@@ -356,12 +388,16 @@ TEST(RealtimeFeedRetryTest, ALostServerIsADropNotARefusedJoin)
     auto owner = standin->client();
     test::run(owner.client->auth().signInWithPassword(QStringLiteral("owner@members.orvik.local"),
                                                       standin->demoPassword(QStringLiteral("owner"))));
-    const QString clinicId =
-        test::run(owner.client->from(QStringLiteral("clinics")).select().get()).first().toObject().value(QStringLiteral("id")).toString();
+    const QString clinicId = test::run(owner.client->from(QStringLiteral("clinics")).select().get())
+                                 .first()
+                                 .toObject()
+                                 .value(QStringLiteral("id"))
+                                 .toString();
     FakeClock clock;
     RealtimeFeedOptions options;
     options.clock = &clock;
-    RealtimeFeed feed(*owner.client, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
+    RealtimeFeed feed(
+        *owner.client, clinicId, [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
     std::vector<QString> drops;
     auto sub = feed.dropped().listen([&](const QString &r) { drops.push_back(r); });
     feed.start();
@@ -395,7 +431,8 @@ TEST(RealtimeFeedRetryTest, DropsInARowWaitTwoToSixtySeconds)
     FakeClock clock;
     RealtimeFeedOptions options;
     options.clock = &clock;
-    RealtimeFeed feed(client, QStringLiteral("c1"), [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
+    RealtimeFeed feed(
+        client, QStringLiteral("c1"), [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
     int drops = 0;
     auto sub = feed.dropped().listen([&](const QString &) { ++drops; });
     feed.start();

@@ -59,24 +59,29 @@ struct PluggedEngine {
 
     bool liveAndSynced()
     {
-        return test::waitUntil([this] {
-            const SyncSnapshot s = engine->status().value();
-            return s.live && s.lastSyncedAt && s.phase == SyncPhase::idle;
-        }, 10000);
+        return test::waitUntil(
+            [this] {
+                const SyncSnapshot s = engine->status().value();
+                return s.live && s.lastSyncedAt && s.phase == SyncPhase::idle;
+            },
+            10000);
     }
     void dentistWrites(const QString &id)
     {
-        const QJsonObject row = test::withPatientNames({{QStringLiteral("id"), id}, {QStringLiteral("clinic_id"), world.clinicId},
+        const QJsonObject row = test::withPatientNames({{QStringLiteral("id"), id},
+                                                        {QStringLiteral("clinic_id"), world.clinicId},
                                                         {QStringLiteral("first_name"), QStringLiteral("Nasrin")},
                                                         {QStringLiteral("deleted"), false}});
         test::run(dentist->from(QStringLiteral("patients")).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
     }
     bool handed(const QString &id)
     {
-        return test::waitUntil([&] {
-            return std::any_of(patients.rows.begin(), patients.rows.end(),
-                               [&](const QJsonObject &r) { return r.value(QStringLiteral("id")).toString() == id; });
-        }, 8000);
+        return test::waitUntil(
+            [&] {
+                return std::any_of(patients.rows.begin(), patients.rows.end(),
+                                   [&](const QJsonObject &r) { return r.value(QStringLiteral("id")).toString() == id; });
+            },
+            8000);
     }
 };
 

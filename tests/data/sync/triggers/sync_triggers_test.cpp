@@ -21,17 +21,17 @@ TEST(FallbackSyncDueTest, DueRuleTable)
         bool due;
     };
     const Case cases[] = {
-        {std::nullopt, true, 0, true},  {std::nullopt, false, 5, true}, // never synced: always
-        {100, true, 0, false},          {599, true, 0, false},  {600, true, 0, true},
-        {100, false, 0, false},         {119, false, 0, false}, {120, false, 0, true},
-        {29, true, 1, false},           {30, true, 1, true},    {30, false, 3, true},
-        {-50, false, 0, false}, // a last sync "in the future" (clock moved back) waits
+        {std::nullopt, true, 0, true}, {std::nullopt, false, 5, true}, // never synced: always
+        {100, true, 0, false},         {599, true, 0, false},          {600, true, 0, true}, {100, false, 0, false},
+        {119, false, 0, false},        {120, false, 0, true},          {29, true, 1, false}, {30, true, 1, true},
+        {30, false, 3, true},          {-50, false, 0, false}, // a last sync "in the future" (clock moved back) waits
     };
     for (const Case &c : cases) {
         const std::optional<QDateTime> last =
             c.syncedSecondsAgo ? std::optional<QDateTime>(now.addSecs(-*c.syncedSecondsAgo)) : std::nullopt;
         EXPECT_EQ(fallbackSyncDue(last, c.live, now, c.pending), c.due)
-            << "ago " << (c.syncedSecondsAgo ? *c.syncedSecondsAgo : -1) << " live " << c.live << " pending " << c.pending;
+            << "ago " << (c.syncedSecondsAgo ? *c.syncedSecondsAgo : -1) << " live " << c.live << " pending "
+            << c.pending;
     }
 }
 
@@ -43,10 +43,10 @@ struct TriggerFixture {
     SyncDueInputs status;
     Broadcaster<QList<ConnectionKind>> network;
     Broadcaster<AppLifecycleState> lifecycle;
-    SyncTriggers triggers{clock,
-                          SyncTriggerHooks{[this] { ++syncs; }, [this] { ++ensures; }, [this] { ++offline; },
-                                           [this] { return status; }},
-                          network.stream(), lifecycle.stream()};
+    SyncTriggers triggers{
+        clock,
+        SyncTriggerHooks{[this] { ++syncs; }, [this] { ++ensures; }, [this] { ++offline; }, [this] { return status; }},
+        network.stream(), lifecycle.stream()};
 };
 
 TEST(SyncTriggersTest, TickRunsACycleOnlyWhenDue)

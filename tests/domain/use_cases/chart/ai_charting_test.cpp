@@ -37,11 +37,12 @@ TEST(AiCharting, DefaultStatusOfAFinding)
         const char *condition;
         const char *status;
     } cases[] = {
-        {"CARIES", "PLANNED"},  {"fracture", "PLANNED"}, {"Extract", "PLANNED"}, {"BONE_LOSS", "WATCH"},
-        {"periapical", "WATCH"}, {"CROWN", "EXISTING"},  {"MISSING", "EXISTING"}, {"whatever", "EXISTING"},
+        {"CARIES", "PLANNED"},   {"fracture", "PLANNED"}, {"Extract", "PLANNED"},  {"BONE_LOSS", "WATCH"},
+        {"periapical", "WATCH"}, {"CROWN", "EXISTING"},   {"MISSING", "EXISTING"}, {"whatever", "EXISTING"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(aiDefaultStatusForCondition(QString::fromUtf8(c.condition)), QString::fromUtf8(c.status)) << c.condition;
+        EXPECT_EQ(aiDefaultStatusForCondition(QString::fromUtf8(c.condition)), QString::fromUtf8(c.status))
+            << c.condition;
 }
 
 TEST(AiCharting, AlreadyChartedMatchesToothConditionAndSurface)
@@ -70,26 +71,34 @@ TEST(AiCharting, WhereAFindingStandsAgainstTheChart)
     } cases[] = {
         {"nothing on the chart", {}, {AiChartStanding::fresh, std::nullopt}},
         {"live on the surface", {live(cariesO)}, {AiChartStanding::charted, std::nullopt}},
-        {"a crown after the film", {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 120))},
+        {"a crown after the film",
+         {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 120))},
          {AiChartStanding::treatedAfterFilm, chartTime(120)}},
         {"the earliest of two treatments",
          {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 150)), live(rec("f", 16, "O", "COMPOSITE", "EXISTING", 130))},
          {AiChartStanding::treatedAfterFilm, chartTime(130)}},
         {"a crown established after the film though recorded before",
-         {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 10, 140))}, {AiChartStanding::treatedAfterFilm, chartTime(140)}},
-        {"a crown before the film", {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 90))},
+         {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 10, 140))},
+         {AiChartStanding::treatedAfterFilm, chartTime(140)}},
+        {"a crown before the film",
+         {live(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 90))},
          {AiChartStanding::fresh, std::nullopt}},
-        {"a planned crown after the film", {live(rec("k", 16, "WHOLE", "CROWN", "PLANNED", 120))},
+        {"a planned crown after the film",
+         {live(rec("k", 16, "WHOLE", "CROWN", "PLANNED", 120))},
          {AiChartStanding::fresh, std::nullopt}},
-        {"a filling on another surface", {live(rec("f", 16, "M", "COMPOSITE", "COMPLETED", 120))},
+        {"a filling on another surface",
+         {live(rec("f", 16, "M", "COMPOSITE", "COMPLETED", 120))},
          {AiChartStanding::fresh, std::nullopt}},
         {"removed after the film", {removed(cariesO, 130)}, {AiChartStanding::removedAfterFilm, chartTime(130)}},
         {"removed at the film's date", {removed(cariesO, 100)}, {AiChartStanding::removedBeforeFilm, chartTime(100)}},
-        {"the later of two removals counts", {removed(cariesO, 130), removed(cariesO, 90)},
+        {"the later of two removals counts",
+         {removed(cariesO, 130), removed(cariesO, 90)},
          {AiChartStanding::removedAfterFilm, chartTime(130)}},
-        {"a removed record of another surface", {removed(rec("m", 16, "M", "CARIES", "PLANNED"), 130)},
+        {"a removed record of another surface",
+         {removed(rec("m", 16, "M", "CARIES", "PLANNED"), 130)},
          {AiChartStanding::fresh, std::nullopt}},
-        {"a removed treatment is no treatment", {removed(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 120), 130)},
+        {"a removed treatment is no treatment",
+         {removed(rec("k", 16, "WHOLE", "CROWN", "COMPLETED", 120), 130)},
          {AiChartStanding::fresh, std::nullopt}},
     };
     for (const auto &c : cases)
@@ -109,7 +118,8 @@ TEST(AiCharting, UnchartedFindingsIgnoreSurfaces)
         {36, {finding(36, "BONE_LOSS")}},
     };
     // the live chart, then the whole history with removed records
-    const QList<ClinicalRecord> records{rec("a", 16, "M", "caries", "PLANNED"), rec("b", 36, "WHOLE", "BONE_LOSS", "WATCH")};
+    const QList<ClinicalRecord> records{rec("a", 16, "M", "caries", "PLANNED"),
+                                        rec("b", 36, "WHOLE", "BONE_LOSS", "WATCH")};
     const auto left = aiUncharted(byTooth, records, [](const AiFinding &f) { return f.condition; });
     ASSERT_EQ(left.keys(), (QList<int>{16, 26}));
     EXPECT_EQ(left.value(16), (QList<AiFinding>{finding(16, "periapical")}));

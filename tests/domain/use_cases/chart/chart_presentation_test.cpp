@@ -50,10 +50,21 @@ TEST(ChartPresentation, TreatmentConditionOfEachCondition)
         const char *condition;
         const char *treatedAs; // "" for none
     } cases[] = {
-        {"CARIES", "COMPOSITE"}, {"FRACTURE", "COMPOSITE"}, {"COMPOSITE", "COMPOSITE"}, {"AMALGAM", "AMALGAM"},
-        {"SEALANT", "SEALANT"},  {"CROWN", "CROWN"},         {"VENEER", "VENEER"},       {"RCT", "RCT"},
-        {"IMPLANT", "IMPLANT"},  {"BRIDGE", "BRIDGE"},       {"EXTRACT", ""},            {"PERIAPICAL", ""},
-        {"BONE_LOSS", ""},       {"MISSING", ""},            {"GUM", ""},
+        {"CARIES", "COMPOSITE"},
+        {"FRACTURE", "COMPOSITE"},
+        {"COMPOSITE", "COMPOSITE"},
+        {"AMALGAM", "AMALGAM"},
+        {"SEALANT", "SEALANT"},
+        {"CROWN", "CROWN"},
+        {"VENEER", "VENEER"},
+        {"RCT", "RCT"},
+        {"IMPLANT", "IMPLANT"},
+        {"BRIDGE", "BRIDGE"},
+        {"EXTRACT", ""},
+        {"PERIAPICAL", ""},
+        {"BONE_LOSS", ""},
+        {"MISSING", ""},
+        {"GUM", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ChartPresentation::treatedAs(QString::fromUtf8(c.condition)).value_or(QString()),
@@ -93,8 +104,8 @@ TEST(ChartPresentation, WhichTreatmentTakesCareOfWhichFinding)
          false},
         {"root canal on bone loss", rec("t", 16, "WHOLE", "RCT", "PLANNED"),
          rec("f", 16, "WHOLE", "BONE_LOSS", "EXISTING"), false},
-        {"crown on bone loss", rec("t", 16, "WHOLE", "CROWN", "PLANNED"), rec("f", 16, "WHOLE", "BONE_LOSS", "EXISTING"),
-         false},
+        {"crown on bone loss", rec("t", 16, "WHOLE", "CROWN", "PLANNED"),
+         rec("f", 16, "WHOLE", "BONE_LOSS", "EXISTING"), false},
         {"composite on a finding charted whole", rec("t", 16, "WHOLE", "COMPOSITE", "PLANNED"),
          rec("f", 16, "WHOLE", "FRACTURE", "EXISTING"), false},
     };
@@ -105,19 +116,15 @@ TEST(ChartPresentation, WhichTreatmentTakesCareOfWhichFinding)
 TEST(ChartPresentation, CardsFollowReadingOrderThenConditionRank)
 {
     const QList<ClinicalRecord> records{
-        rec("11-caries", 11, "B", "CARIES", "PLANNED", 1),
-        rec("16-caries-o", 16, "O", "CARIES", "PLANNED", 5),
-        rec("done", 16, "O", "COMPOSITE", "COMPLETED", 6),
-        rec("16-caries-m", 16, "M", "CARIES", "in progress", 2),
-        rec("16-crown", 16, "WHOLE", "CROWN", "PLANNED", 0),
-        rec("36-rct", 36, "WHOLE", "RCT", "PLANNED", 0),
-        rec("99-odd", 99, "O", "CARIES", "PLANNED", 0),
-        rec("19-odd", 19, "O", "CARIES", "PLANNED", 0),
+        rec("11-caries", 11, "B", "CARIES", "PLANNED", 1),   rec("16-caries-o", 16, "O", "CARIES", "PLANNED", 5),
+        rec("done", 16, "O", "COMPOSITE", "COMPLETED", 6),   rec("16-caries-m", 16, "M", "CARIES", "in progress", 2),
+        rec("16-crown", 16, "WHOLE", "CROWN", "PLANNED", 0), rec("36-rct", 36, "WHOLE", "RCT", "PLANNED", 0),
+        rec("99-odd", 99, "O", "CARIES", "PLANNED", 0),      rec("19-odd", 19, "O", "CARIES", "PLANNED", 0),
     };
     const QList<PlanCard> cards = ChartPresentation::cards(records, false);
     ASSERT_EQ(cards.size(), 6);
     const std::vector<std::pair<int, QString>> expectedOrder{
-        {16, QStringLiteral("CARIES")}, {16, QStringLiteral("CROWN")}, {11, QStringLiteral("CARIES")},
+        {16, QStringLiteral("CARIES")}, {16, QStringLiteral("CROWN")},  {11, QStringLiteral("CARIES")},
         {36, QStringLiteral("RCT")},    {19, QStringLiteral("CARIES")}, {99, QStringLiteral("CARIES")},
     };
     for (std::size_t i = 0; i < expectedOrder.size(); ++i) {
@@ -131,10 +138,10 @@ TEST(ChartPresentation, CardsFollowReadingOrderThenConditionRank)
     EXPECT_FALSE(cards[1].inProgress());
 
     // primary teeth read in their own order
-    const QList<PlanCard> primary = ChartPresentation::cards(
-        {rec("a", 85, "O", "CARIES", "PLANNED"), rec("b", 55, "O", "CARIES", "PLANNED"),
-         rec("c", 71, "O", "CARIES", "PLANNED")},
-        true);
+    const QList<PlanCard> primary =
+        ChartPresentation::cards({rec("a", 85, "O", "CARIES", "PLANNED"), rec("b", 55, "O", "CARIES", "PLANNED"),
+                                  rec("c", 71, "O", "CARIES", "PLANNED")},
+                                 true);
     ASSERT_EQ(primary.size(), 3);
     EXPECT_EQ(primary[0].tooth, 55);
     EXPECT_EQ(primary[1].tooth, 71);
@@ -146,8 +153,8 @@ TEST(ChartPresentation, ReadingOrderOfBothDentitions)
     EXPECT_EQ(ChartPresentation::readingOrder(false),
               (QList<int>{18, 17, 16, 15, 14, 13, 12, 11, 21, 22, 23, 24, 25, 26, 27, 28,
                           38, 37, 36, 35, 34, 33, 32, 31, 41, 42, 43, 44, 45, 46, 47, 48}));
-    EXPECT_EQ(ChartPresentation::readingOrder(true), (QList<int>{55, 54, 53, 52, 51, 61, 62, 63, 64, 65, 75, 74, 73,
-                                                                 72, 71, 81, 82, 83, 84, 85}));
+    EXPECT_EQ(ChartPresentation::readingOrder(true),
+              (QList<int>{55, 54, 53, 52, 51, 61, 62, 63, 64, 65, 75, 74, 73, 72, 71, 81, 82, 83, 84, 85}));
 }
 
 TEST(ChartPresentation, PlannedAsDoneCompletesExtractionsBeforeReplacements)

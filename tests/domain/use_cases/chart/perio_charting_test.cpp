@@ -29,9 +29,11 @@ TEST(PerioCharting, PresenceFollowsTheToothChart)
         PerioToothPresence presence;
     } cases[] = {
         {"missing", {missing}, PerioToothPresence::absent},
-        {"missing with a completed implant", {missing, rec("i", 36, "WHOLE", "IMPLANT", "COMPLETED", 20)},
+        {"missing with a completed implant",
+         {missing, rec("i", 36, "WHOLE", "IMPLANT", "COMPLETED", 20)},
          PerioToothPresence::implant},
-        {"missing with a planned implant", {missing, rec("i", 36, "WHOLE", "IMPLANT", "PLANNED", 20)},
+        {"missing with a planned implant",
+         {missing, rec("i", 36, "WHOLE", "IMPLANT", "PLANNED", 20)},
          PerioToothPresence::absent},
         {"an implant without a loss", {rec("i", 36, "WHOLE", "IMPLANT", "EXISTING", 20)}, PerioToothPresence::implant},
         {"extracted", {rec("x", 36, "WHOLE", "EXTRACT", "COMPLETED", 20)}, PerioToothPresence::absent},
@@ -41,7 +43,8 @@ TEST(PerioCharting, PresenceFollowsTheToothChart)
     for (const auto &c : cases)
         EXPECT_EQ(perioPresenceOf(c.records, 36), c.presence) << c.name;
 
-    const QList<ClinicalRecord> chart{rec("c", 16, "O", "CARIES", "EXISTING"), rec("m", 46, "WHOLE", "MISSING", "EXISTING"),
+    const QList<ClinicalRecord> chart{rec("c", 16, "O", "CARIES", "EXISTING"),
+                                      rec("m", 46, "WHOLE", "MISSING", "EXISTING"),
                                       rec("i", 26, "WHOLE", "IMPLANT", "COMPLETED")};
     const QMap<int, PerioToothPresence> expected{{26, PerioToothPresence::implant}, {46, PerioToothPresence::absent}};
     EXPECT_EQ(perioPresenceByTooth(chart), expected);
@@ -78,7 +81,8 @@ TEST(PerioCharting, ToothChangeBetweenTwoExams)
         {"only 3 better", probed({3, 2, 3, 3, 3, 3}), probed({3, 5, 3, 3, 3, 3}), PerioToothChange{PerioTrend::better, 3}},
         {"plus and minus one", probed({4, 2, 3, 3, 3, 3}), probed({3, 3, 3, 3, 3, 3}),
          PerioToothChange{PerioTrend::unchanged, 1}},
-        {"all the same", probed({3, 3, 3, 3, 3, 3}), probed({3, 3, 3, 3, 3, 3}), PerioToothChange{PerioTrend::unchanged, 0}},
+        {"all the same", probed({3, 3, 3, 3, 3, 3}), probed({3, 3, 3, 3, 3, 3}),
+         PerioToothChange{PerioTrend::unchanged, 0}},
         {"recession counts as attachment loss", probed({3, 3, 3, 3, 3, 3}, {2, 0, 0, 0, 0, 0}),
          probed({3, 3, 3, 3, 3, 3}), PerioToothChange{PerioTrend::worse, 2}},
         {"a site unprobed in one exam is not compared", probed({9, 3, 0, 0, 0, 0}), probed({0, 3, 3, 3, 3, 3}),

@@ -47,7 +47,8 @@ TEST(ToothChartReconciler, PlanLineANewTreatmentCompletes)
     } cases[] = {
         {"the first planned line", {item("a", 16, "D2391"), item("b", 16, "D2391")}, "a"},
         {"a line under way comes first",
-         {item("a", 16, "D2391"), item("b", 16, "D2391", "In-Progress"), item("c", 16, "D2391", "In-Progress")}, "b"},
+         {item("a", 16, "D2391"), item("b", 16, "D2391", "In-Progress"), item("c", 16, "D2391", "In-Progress")},
+         "b"},
         {"other teeth, codes and statuses never match",
          {item("a", 26, "D2391"), item("b", 16, "D2392"), item("c", 16, "D2391", "Completed"),
           item("d", 16, "D2391", "planned"), item("e", std::nullopt, "D2391")},
@@ -61,10 +62,11 @@ TEST(ToothChartReconciler, CompletedLineClosedByACorrection)
 {
     const ClinicalRecord crown = rec("r", 16, "WHOLE", "CROWN", "COMPLETED"); // D2740
     const QList<TreatmentPlanItem> items{item("planned", 16, "D2740"), item("done-a", 16, "D2740", "Completed"),
-                                         item("done-b", 16, "D2740", "Completed"), item("other", 17, "D2740", "Completed")};
+                                         item("done-b", 16, "D2740", "Completed"),
+                                         item("other", 17, "D2740", "Completed")};
     EXPECT_EQ(itemId(R::completedItemClosedBy(crown, items, [](const TreatmentPlanItem &) { return true; })), "done-a");
-    EXPECT_EQ(itemId(R::completedItemClosedBy(crown, items,
-                                              [](const TreatmentPlanItem &i) { return i.id == QLatin1String("done-b"); })),
+    EXPECT_EQ(itemId(R::completedItemClosedBy(
+                  crown, items, [](const TreatmentPlanItem &i) { return i.id == QLatin1String("done-b"); })),
               "done-b");
     EXPECT_EQ(itemId(R::completedItemClosedBy(crown, items, [](const TreatmentPlanItem &) { return false; })), "none");
 }
@@ -117,9 +119,9 @@ TEST(ToothChartReconciler, UntreatedProblems)
         const char *status;
         bool untreated;
     } cases[] = {
-        {"CARIES", "PLANNED", true},     {"FRACTURE", "EXISTING", true},  {"EXTRACT", "in-progress", true},
+        {"CARIES", "PLANNED", true},       {"FRACTURE", "EXISTING", true}, {"EXTRACT", "in-progress", true},
         {"BONE_LOSS", "COMPLETED", false}, {"PERIAPICAL", "watch", false}, {"CARIES", "REFERRED", false},
-        {"CROWN", "PLANNED", false},     {"MISSING", "EXISTING", false},
+        {"CROWN", "PLANNED", false},       {"MISSING", "EXISTING", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(R::isUntreatedProblem(rec("r", 16, "O", c.condition, c.status)), c.untreated)
@@ -133,7 +135,7 @@ TEST(ToothChartReconciler, UnaddressedFindingsOnePerToothAndProcedure)
         rec("bone-46", 46, "WHOLE", "BONE_LOSS", "EXISTING", 2), // same key 46/D9999: dropped
         rec("caries-16-o", 16, "O", "CARIES", "PLANNED", 1),
         rec("caries-16-m", 16, "M", "CARIES", "PLANNED", 1), // same key 16/D2391
-        rec("caries-11", 11, "B", "CARIES", "PLANNED", 1),   // addressed by a crown line
+        rec("caries-11", 11, "B", "CARIES", "PLANNED", 1), // addressed by a crown line
         rec("watched", 21, "O", "CARIES", "WATCH", 1),
         rec("fracture-24", 24, "M", "FRACTURE", "EXISTING", 1),
     };
@@ -210,12 +212,13 @@ TEST(ToothChartReconciler, FindingsNotOnTheOpenPlan)
          {item("done-1", 16, "D2391", "Completed"), item("done-2", 16, "D2391", "Completed")},
          {rec("composite", 16, "O", "COMPOSITE", "COMPLETED", 20)},
          {}},
-        {"open work of another procedure that treats the problem",
-         {caries}, {item("crown", 16, "D2740")}, {}, {}},
-        {"completed work of another procedure does not",
-         {caries}, {item("crown", 16, "D2740", "Completed")}, {}, {"caries"}},
+        {"open work of another procedure that treats the problem", {caries}, {item("crown", 16, "D2740")}, {}, {}},
+        {"completed work of another procedure does not", {caries}, {item("crown", 16, "D2740", "Completed")}, {}, {"caries"}},
         {"a treatment finding needs its own line",
-         {rec("crown-plan", 16, "WHOLE", "CROWN", "PLANNED")}, {item("x", 16, "D7140")}, {}, {"crown-plan"}},
+         {rec("crown-plan", 16, "WHOLE", "CROWN", "PLANNED")},
+         {item("x", 16, "D7140")},
+         {},
+         {"crown-plan"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(recordIds(R::findingsNotOnOpenPlan(c.findings, c.items, c.chart, created)), c.left) << c.name;

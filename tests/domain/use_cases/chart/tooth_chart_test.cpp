@@ -43,13 +43,15 @@ TEST(ToothChart, CurrentRecordOfASurface)
         const char *current;
     } cases[] = {
         {"same instant: the greater id",
-         {rec("b", 16, "O", "COMPOSITE", "COMPLETED", 5), rec("a", 16, "O", "AMALGAM", "COMPLETED", 5)}, "b"},
+         {rec("b", 16, "O", "COMPOSITE", "COMPLETED", 5), rec("a", 16, "O", "AMALGAM", "COMPLETED", 5)},
+         "b"},
         {"same instant: completed beats in progress whatever the ids",
-         {rec("z", 16, "O", "COMPOSITE", "IN_PROGRESS", 5), rec("a", 16, "O", "COMPOSITE", "COMPLETED", 5)}, "a"},
-        {"the later one", {rec("z", 16, "O", "COMPOSITE", "COMPLETED", 1), rec("a", 16, "O", "CARIES", "EXISTING", 2)},
+         {rec("z", 16, "O", "COMPOSITE", "IN_PROGRESS", 5), rec("a", 16, "O", "COMPOSITE", "COMPLETED", 5)},
          "a"},
+        {"the later one", {rec("z", 16, "O", "COMPOSITE", "COMPLETED", 1), rec("a", 16, "O", "CARIES", "EXISTING", 2)}, "a"},
         {"the established date counts, not the recorded one",
-         {rec("old", 16, "O", "COMPOSITE", "COMPLETED", 9, 0), rec("new", 16, "O", "CARIES", "EXISTING", 5)}, "new"},
+         {rec("old", 16, "O", "COMPOSITE", "COMPLETED", 9, 0), rec("new", 16, "O", "CARIES", "EXISTING", 5)},
+         "new"},
         {"watch and referred records are ignored",
          {rec("a", 16, "O", "CARIES", "EXISTING", 1), rec("w", 16, "O", "CARIES", "WATCH", 9),
           rec("r", 16, "O", "CARIES", "referred", 9)},
@@ -66,14 +68,15 @@ TEST(ToothChart, ResolveKeepsEstablishedSurfacesFirst)
         rec("e1", 16, "O", "COMPOSITE", "COMPLETED", 1),
         rec("p2", 16, "O", "CROWN", "proposed", 3),
         rec("p3", 16, "O", "CROWN", "PLANNED", 2), // older plan on the same surface loses
-        rec("w", 21, "M", "CARIES", "WATCH", 1),   // only watched: no entry
+        rec("w", 21, "M", "CARIES", "WATCH", 1), // only watched: no entry
         rec("e2", 26, "WHOLE", "RCT", "done", 1),
         rec("p4", 36, "WHOLE", "IMPLANT", "PLANNED", 4),
         rec("p5", 36, "WHOLE", "IMPLANT", "PLANNED", 4), // equal: the first stays
     };
     const ResolvedChart chart = ToothChart::resolve(records);
-    EXPECT_EQ(chart.keys(), (QStringList{QStringLiteral("16/O"), QStringLiteral("26/WHOLE"), QStringLiteral("11/B"),
-                                         QStringLiteral("36/WHOLE")}));
+    EXPECT_EQ(chart.keys(),
+              (QStringList{QStringLiteral("16/O"), QStringLiteral("26/WHOLE"), QStringLiteral("11/B"),
+                           QStringLiteral("36/WHOLE")}));
     EXPECT_EQ(established(chart, "16/O"), "e1");
     EXPECT_EQ(planned(chart, "16/O"), "p2");
     EXPECT_EQ(planned(chart, "26/WHOLE"), "none");
@@ -96,18 +99,36 @@ TEST(ToothChart, LostToothAndItsReplacement)
     } cases[] = {
         {"a crown from before the loss is not drawn", {missing, oldCrown}, {}, "none", true},
         {"a planned implant older than the loss",
-         {missing, oldCrown, rec("plan", 36, "WHOLE", "IMPLANT", "PLANNED", 1)}, {"plan"}, "plan", true},
+         {missing, oldCrown, rec("plan", 36, "WHOLE", "IMPLANT", "PLANNED", 1)},
+         {"plan"},
+         "plan",
+         true},
         {"a planned implant newer than the loss",
-         {missing, oldCrown, rec("plan", 36, "WHOLE", "IMPLANT", "PLANNED", 20)}, {"plan"}, "plan", true},
+         {missing, oldCrown, rec("plan", 36, "WHOLE", "IMPLANT", "PLANNED", 20)},
+         {"plan"},
+         "plan",
+         true},
         {"a completed implant after the loss",
-         {missing, oldCrown, rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 20)}, {"fixture"}, "fixture", false},
+         {missing, oldCrown, rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 20)},
+         {"fixture"},
+         "fixture",
+         false},
         {"a completed implant before the loss is not drawn",
-         {missing, rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 1)}, {}, "none", true},
+         {missing, rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 1)},
+         {},
+         "none",
+         true},
         {"a done replacement wins over a planned one",
-         {missing, rec("bridge", 36, "WHOLE", "BRIDGE", "PLANNED", 11), rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 30)},
-         {"bridge", "fixture"}, "fixture", false},
+         {missing, rec("bridge", 36, "WHOLE", "BRIDGE", "PLANNED", 11),
+          rec("fixture", 36, "WHOLE", "IMPLANT", "COMPLETED", 30)},
+         {"bridge", "fixture"},
+         "fixture",
+         false},
         {"a missing tooth that is only planned is a layer, not a loss",
-         {rec("m", 36, "WHOLE", "MISSING", "PLANNED", 1)}, {"m"}, "none", false},
+         {rec("m", 36, "WHOLE", "MISSING", "PLANNED", 1)},
+         {"m"},
+         "none",
+         false},
     };
     for (const auto &c : cases) {
         const WholeToothState state = ToothChart::wholeTooth(c.records, 36);
@@ -120,14 +141,11 @@ TEST(ToothChart, LostToothAndItsReplacement)
 TEST(ToothChart, ExtractionsAndLayerOrder)
 {
     const QList<ClinicalRecord> planned{
-        rec("bone", 46, "WHOLE", "BONE_LOSS", "EXISTING", 1),
-        rec("extract-old", 46, "WHOLE", "EXTRACT", "PLANNED", 2),
-        rec("extract", 46, "WHOLE", "EXTRACT", "PLANNED", 6),
-        rec("rct", 46, "WHOLE", "RCT", "COMPLETED", 3),
-        rec("crown", 46, "WHOLE", "CROWN", "COMPLETED", 4),
-        rec("crown-plan", 46, "WHOLE", "CROWN", "PLANNED", 0),
-        rec("caries", 46, "O", "CARIES", "PLANNED", 0),     // a surface finding is no layer
-        rec("gum", 46, "WHOLE", "GUM", "EXISTING", 0),      // unknown, charted whole: other
+        rec("bone", 46, "WHOLE", "BONE_LOSS", "EXISTING", 1), rec("extract-old", 46, "WHOLE", "EXTRACT", "PLANNED", 2),
+        rec("extract", 46, "WHOLE", "EXTRACT", "PLANNED", 6), rec("rct", 46, "WHOLE", "RCT", "COMPLETED", 3),
+        rec("crown", 46, "WHOLE", "CROWN", "COMPLETED", 4),   rec("crown-plan", 46, "WHOLE", "CROWN", "PLANNED", 0),
+        rec("caries", 46, "O", "CARIES", "PLANNED", 0), // a surface finding is no layer
+        rec("gum", 46, "WHOLE", "GUM", "EXISTING", 0), // unknown, charted whole: other
         rec("elsewhere", 47, "WHOLE", "RCT", "COMPLETED", 0),
     };
     const WholeToothState state = ToothChart::wholeTooth(planned, 46);
@@ -189,8 +207,10 @@ TEST(ToothChart, DaysTheChartChangedAreLocalDays)
     const QList<ChartedRecord> history{{records[0], at(5, 9, 0)}, {records[2], std::nullopt}};
     {
         test::LocalZone zone("Asia/Tehran");
-        EXPECT_EQ(ToothChart::chartedDays(records), (QList<QDate>{QDate(2025, 4, 3), QDate(2025, 4, 2), QDate(2025, 4, 1)}));
-        EXPECT_EQ(ToothChart::historyDays(history), (QList<QDate>{QDate(2025, 4, 5), QDate(2025, 4, 3), QDate(2025, 4, 1)}));
+        EXPECT_EQ(ToothChart::chartedDays(records),
+                  (QList<QDate>{QDate(2025, 4, 3), QDate(2025, 4, 2), QDate(2025, 4, 1)}));
+        EXPECT_EQ(ToothChart::historyDays(history),
+                  (QList<QDate>{QDate(2025, 4, 5), QDate(2025, 4, 3), QDate(2025, 4, 1)}));
     }
     {
         test::LocalZone zone("UTC");

@@ -29,7 +29,8 @@ QString shown(const OutreachDraft &d)
 ReactivationCandidate candidate(double unscheduled, double balance, int recall, const QString &name = {})
 {
     ReactivationCandidate c;
-    c.patientId = QStringLiteral("p-") + QString::number(unscheduled) + QString::number(balance) + QString::number(recall);
+    c.patientId =
+        QStringLiteral("p-") + QString::number(unscheduled) + QString::number(balance) + QString::number(recall);
     c.name = name;
     c.unscheduled = unscheduled;
     c.balance = balance;
@@ -87,8 +88,8 @@ TEST(Reactivation, TheScoreCapsTheRecallAtAYearAndRankingKeepsOnlyOpenCandidates
     EXPECT_DOUBLE_EQ(candidate(200, 300, 0).score(), 350);
 
     const QList<ReactivationCandidate> in{
-        candidate(0, 0, 0, QStringLiteral("nothing open")), candidate(0, 100, 0, QStringLiteral("first 50")),
-        candidate(300, 0, 0, QStringLiteral("300")),        candidate(50, 0, 0, QStringLiteral("second 50")),
+        candidate(0, 0, 0, QStringLiteral("nothing open")),  candidate(0, 100, 0, QStringLiteral("first 50")),
+        candidate(300, 0, 0, QStringLiteral("300")),         candidate(50, 0, 0, QStringLiteral("second 50")),
         candidate(0, 0, 10, QStringLiteral("50 by recall")),
     };
     QStringList order;
@@ -120,8 +121,9 @@ TEST(ReactivationOutreach, DraftsAndPromptsMatchTheirGoldenTexts)
                                            QStringLiteral("کلینیک لوتوس"), true)),
               golden(QStringLiteral("reactivation_draft_fa_treatment.txt")));
     const OutreachDraft general = buildReactivationDraft(candidate(0, 80, 0), QString(), false);
-    EXPECT_EQ(general.body, QStringLiteral("It's been a while since your last visit — we'd love to see you again. "
-                                           "Get in touch with us to book a visit."));
+    EXPECT_EQ(general.body,
+              QStringLiteral("It's been a while since your last visit — we'd love to see you again. "
+                             "Get in touch with us to book a visit."));
     EXPECT_EQ(general.greeting, QStringLiteral("Hello,"));
     EXPECT_EQ(general.signOff, QStringLiteral("Your dental clinic"));
 
@@ -145,9 +147,10 @@ TEST(ReactivationOutreach, AnAnswerIsReadWithProseAroundItAndOnlyTextValuesCount
         const char *body;
         bool complete;
     } cases[] = {
-        {"bare JSON", R"({"subject":" Back soon ","body":" Come see us, {name}. "})", "Back soon", "Come see us, {name}.", true},
-        {"prose around", "Sure! Here it is:\n```json\n{\"subject\":\"Hi\",\"body\":\"We miss you {a}\"}\n``` Enjoy.", "Hi",
-         "We miss you {a}", true},
+        {"bare JSON", R"({"subject":" Back soon ","body":" Come see us, {name}. "})", "Back soon",
+         "Come see us, {name}.", true},
+        {"prose around", "Sure! Here it is:\n```json\n{\"subject\":\"Hi\",\"body\":\"We miss you {a}\"}\n``` Enjoy.",
+         "Hi", "We miss you {a}", true},
         {"a numeric body", R"({"subject":"Hi","body":42})", "Hi", "", false},
         {"no object", "I cannot help with that.", "", "", false},
         {"an array", R"([{"subject":"Hi","body":"x"}])", "Hi", "x", true},
@@ -215,8 +218,9 @@ TEST(ReactivationOutreach, TheMessageFramesTheBodyAndIsSentOnlyWhenReady)
         {"channel not ready", "Body", false, false, false, "", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(canSendOutreach(QString::fromUtf8(c.body), c.busy, c.ready, c.subjectNeeded, QString::fromUtf8(c.subject)),
-                  c.can)
+        EXPECT_EQ(
+            canSendOutreach(QString::fromUtf8(c.body), c.busy, c.ready, c.subjectNeeded, QString::fromUtf8(c.subject)),
+            c.can)
             << c.what;
 
     EXPECT_TRUE(outreachFailedOffline(true));

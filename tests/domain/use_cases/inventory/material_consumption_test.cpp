@@ -82,15 +82,14 @@ TEST(MaterialConsumption, LegacyCorrectionsCountAsReturns)
         {"a later correction of the same item and note",
          {txn("use:M:0", -2, "used", t0, note), txn("c1", 1, "correction", t0.addSecs(5), QStringLiteral("  crown 16 "))},
          1},
-        {"a correction at the same instant", {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0, note)},
+        {"a correction at the same instant",
+         {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0, note)},
          1},
         {"a correction older than the take",
          {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0.addSecs(-5), note)},
          0},
         {"another note", {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0.addSecs(5), "other")}, 0},
-        {"another item",
-         {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0.addSecs(5), note, "J")},
-         0},
+        {"another item", {txn("use:M:0", -2, "used", t0, note), txn("c1", 2, "correction", t0.addSecs(5), note, "J")}, 0},
         {"a take without a note", {txn("use:M:0", -2, "used", t0), txn("c1", 2, "correction", t0.addSecs(5))}, 0},
         {"a correction taking stock away",
          {txn("use:M:0", -2, "used", t0, note), txn("c1", -2, "correction", t0.addSecs(5), note)},
@@ -140,7 +139,8 @@ TEST(RememberedMaterials, RememberingKeepsCodesInTheirPlace)
     EXPECT_EQ(rememberMaterials(map, QStringLiteral("CUSTOM"), {material()}), map);
     EXPECT_EQ(rememberedFor(map, QStringLiteral("D7140")), (QList<RememberedMaterial>{{QStringLiteral("I"), 1}}));
     EXPECT_TRUE(rememberedFor(map, QStringLiteral("D0000")).isEmpty());
-    EXPECT_TRUE(rememberedFor({{QStringLiteral("CUSTOM"), {{QStringLiteral("I"), 1}}}}, QStringLiteral("CUSTOM")).isEmpty());
+    EXPECT_TRUE(
+        rememberedFor({{QStringLiteral("CUSTOM"), {{QStringLiteral("I"), 1}}}}, QStringLiteral("CUSTOM")).isEmpty());
     // only zero quantities: the code is remembered with nothing
     EXPECT_TRUE(rememberedFor(rememberMaterials({}, QStringLiteral("D1"), {unused}), QStringLiteral("D1")).isEmpty());
 }
@@ -152,8 +152,9 @@ TEST(RememberedMaterials, PreferenceTextRoundTripsInKeyOrder)
         {QStringLiteral("D2391"), {{QStringLiteral("composite"), 1}}},
     };
     const QString text = encodeLastMaterials(map);
-    EXPECT_EQ(text, QStringLiteral(R"({"D7140":[{"itemId":"gauze","qty":2},{"itemId":"suture","qty":1}],)"
-                                   R"("D2391":[{"itemId":"composite","qty":1}]})"));
+    EXPECT_EQ(text,
+              QStringLiteral(R"({"D7140":[{"itemId":"gauze","qty":2},{"itemId":"suture","qty":1}],)"
+                             R"("D2391":[{"itemId":"composite","qty":1}]})"));
     EXPECT_EQ(decodeLastMaterials(text), map);
 }
 

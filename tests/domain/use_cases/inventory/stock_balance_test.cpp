@@ -57,7 +57,7 @@ TEST(StockBalance, UsageByItem)
         txn("2", -2, "used", t0, std::nullopt, "glove"),
         txn("3", 2, "returned", t0, std::nullopt, "glove"), // glove: every take returned
         txn("4", -1, "adjust", t0, std::nullopt, "bur"),
-        txn("5", 6, "adjust", t0, std::nullopt, "gauze"),                         // stock added: not usage
+        txn("5", 6, "adjust", t0, std::nullopt, "gauze"), // stock added: not usage
         txn("6", 1, "correction", t0, QStringLiteral("x"), "gauze"), // legacy undo
         txn("7", 1, "correction", t0, QStringLiteral(" "), "gauze"), // no note: not an undo
         txn("8", -9, "correction", t0, QStringLiteral("x"), "gauze"),

@@ -45,11 +45,16 @@ TEST(LabCaseStatusWords, StoredStatusesReadTolerantly)
         const char *normalized;
         const char *choice;
     } cases[] = {
-        {"  receiVED", "Received", "Received"}, {"receiving", "Received", "Received"},
-        {"seating", "Seated", "Seated"},        {"seat", "Seated", "Seated"},
-        {"Completed", "Completed", "Seated"},   {"complete ", "Completed", "Seated"},
-        {"", "Sent", "Sent"},                   {"returned", "Sent", "Sent"},
-        {"in lab", "Sent", "Sent"},             {"SENT", "Sent", "Sent"},
+        {"  receiVED", "Received", "Received"},
+        {"receiving", "Received", "Received"},
+        {"seating", "Seated", "Seated"},
+        {"seat", "Seated", "Seated"},
+        {"Completed", "Completed", "Seated"},
+        {"complete ", "Completed", "Seated"},
+        {"", "Sent", "Sent"},
+        {"returned", "Sent", "Sent"},
+        {"in lab", "Sent", "Sent"},
+        {"SENT", "Sent", "Sent"},
     };
     for (const auto &c : cases) {
         const QString stored = QString::fromUtf8(c.stored);
@@ -93,16 +98,11 @@ TEST_P(LabQueue, DueTodayAndOverdueFollowTheLocalDay)
 TEST_P(LabQueue, QueueRanksOverdueOutBackDoneThenDateThenId)
 {
     const QList<LabCase> cases{
-        labCase("done", "Completed", local(2025, 1, 1)),
-        labCase("back-old", "Received", local(2024, 1, 1)),
-        labCase("out-later", "Sent", local(2025, 6, 20)),
-        labCase("overdue-b", "Sent", local(2025, 6, 1)),
-        labCase("undated", "Sent", std::nullopt),
-        labCase("due-today", "Sent", local(2025, 6, 10, 15)),
-        labCase("overdue-a", "Sent", local(2025, 6, 1)),
-        labCase("overdue-old", "in lab", local(2025, 5, 1)),
-        labCase("seated", "Seated", local(2024, 6, 1)),
-        labCase("back-new", "Received", local(2025, 6, 30)),
+        labCase("done", "Completed", local(2025, 1, 1)),  labCase("back-old", "Received", local(2024, 1, 1)),
+        labCase("out-later", "Sent", local(2025, 6, 20)), labCase("overdue-b", "Sent", local(2025, 6, 1)),
+        labCase("undated", "Sent", std::nullopt),         labCase("due-today", "Sent", local(2025, 6, 10, 15)),
+        labCase("overdue-a", "Sent", local(2025, 6, 1)),  labCase("overdue-old", "in lab", local(2025, 5, 1)),
+        labCase("seated", "Seated", local(2024, 6, 1)),   labCase("back-new", "Received", local(2025, 6, 30)),
     };
     const std::vector<std::string> expected{"overdue-old", "overdue-a", "overdue-b", "due-today", "out-later",
                                             "undated",     "back-old",  "back-new",  "seated",    "done"};

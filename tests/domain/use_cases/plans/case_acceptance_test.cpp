@@ -21,10 +21,8 @@ TreatmentPlan plan(const char *id, const char *status, double estimate = 0)
 // One plan used by the value tests: every standing a line can have.
 const QList<TreatmentPlanItem> kMixedPlan{
     planLine("done-declined", "Completed", "Declined", 100), // done work counts as accepted and completed
-    planLine("done", "Completed", "Accepted", 200),
-    planLine("under-way", "In-Progress", "Undecided", 40),
-    planLine("accepted", "Planned", "Accepted", 8),
-    planLine("undecided", "Planned", "Maybe", 16),
+    planLine("done", "Completed", "Accepted", 200),          planLine("under-way", "In-Progress", "Undecided", 40),
+    planLine("accepted", "Planned", "Accepted", 8),          planLine("undecided", "Planned", "Maybe", 16),
     planLine("declined", "Planned", "Declined", 1000),
 };
 
@@ -87,7 +85,7 @@ TEST(CaseAcceptance, PlanStatusFollowsItsLines)
 
 TEST(CaseAcceptance, OpenValuesLeaveOutDoneAndDeclinedWork)
 {
-    EXPECT_EQ(openValue(kMixedPlan), 64);         // under way, accepted, undecided
+    EXPECT_EQ(openValue(kMixedPlan), 64); // under way, accepted, undecided
     EXPECT_EQ(acceptedOpenValue(kMixedPlan), 48); // under way and accepted
     EXPECT_EQ(openValue({}), 0);
 }
@@ -95,15 +93,11 @@ TEST(CaseAcceptance, OpenValuesLeaveOutDoneAndDeclinedWork)
 TEST(CaseAcceptance, CaseRollupOfAPatientsPlans)
 {
     const QList<TreatmentPlan> plans{
-        plan("proposed-summary", "Proposed", 999),
-        plan("accepted-summary", "In-Progress", 999),
-        plan("proposed-total", "Proposed", 999),
-        plan("proposed-estimate", "Proposed", 70),
-        plan("committed-estimate", "Completed", 300),
-        plan("other-status", "Archived", 5000),
+        plan("proposed-summary", "Proposed", 999),    plan("accepted-summary", "In-Progress", 999),
+        plan("proposed-total", "Proposed", 999),      plan("proposed-estimate", "Proposed", 70),
+        plan("committed-estimate", "Completed", 300), plan("other-status", "Archived", 5000),
     };
-    const QHash<QString, double> totals{{QStringLiteral("proposed-total"), 50},
-                                        {QStringLiteral("other-status"), 5000}};
+    const QHash<QString, double> totals{{QStringLiteral("proposed-total"), 50}, {QStringLiteral("other-status"), 5000}};
     const QHash<QString, ItemAcceptanceSummary> acceptance{
         {QStringLiteral("proposed-summary"), {10, 20, 1}},
         {QStringLiteral("accepted-summary"), {100, 200, 2}},

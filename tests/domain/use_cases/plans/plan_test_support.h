@@ -10,8 +10,8 @@
 
 namespace orvik::test {
 
-inline TreatmentPlanItem planLine(const char *id, const char *status, const char *acceptance, double fee,
-                                  int visit = 1, int sequence = 0)
+inline TreatmentPlanItem planLine(const char *id, const char *status, const char *acceptance, double fee, int visit = 1,
+                                  int sequence = 0)
 {
     TreatmentPlanItem item;
     item.id = QString::fromUtf8(id);

@@ -37,8 +37,7 @@ Appointment booked(const char *planId, std::optional<int> visit, const char *vis
 TEST(TreatmentPlanVisits, LinesGroupByVisitThenSequence)
 {
     const QList<TreatmentPlanItem> items{
-        planLine("3b", "Planned", "Undecided", 0, 3, 2),
-        planLine("1a", "Planned", "Undecided", 0, 1, 5),
+        planLine("3b", "Planned", "Undecided", 0, 3, 2), planLine("1a", "Planned", "Undecided", 0, 1, 5),
         planLine("3a", "Planned", "Undecided", 0, 3, 1),
         planLine("3c", "Planned", "Undecided", 0, 3, 2), // equal sequence keeps input order
     };

@@ -104,8 +104,12 @@ TEST_F(GapFillRules, RankingKeepsOnePlacePerPatient)
     GapFillCandidate wish = waiting("p3", "p3 wish in 3 days");
     wish.preferredDate = local(2025, 6, 13, 10, 0);
     const QList<GapFillCandidate> candidates{
-        waiting("p1", "p1 waiting"),  recall("p2", "p2 recall", 40), recall("p1", "p1 recall", 400),
-        waiting("", "lead plain"),    leadUrgent,                    wish,
+        waiting("p1", "p1 waiting"),
+        recall("p2", "p2 recall", 40),
+        recall("p1", "p1 recall", 400),
+        waiting("", "lead plain"),
+        leadUrgent,
+        wish,
     };
     EXPECT_EQ(names(rankGapFillCandidates(candidates, slot)),
               (std::vector<std::string>{"lead urgent", "p3 wish in 3 days", "p1 waiting", "lead plain", "p2 recall"}));
@@ -125,8 +129,8 @@ TEST_F(GapFillRules, TimeWindows)
     const struct {
         int h, m;
         const char *window;
-    } cases[] = {{0, 0, "morning"}, {11, 59, "morning"}, {12, 0, "afternoon"}, {16, 59, "afternoon"},
-                 {17, 0, "evening"}, {23, 59, "evening"}};
+    } cases[] = {{0, 0, "morning"},     {11, 59, "morning"}, {12, 0, "afternoon"},
+                 {16, 59, "afternoon"}, {17, 0, "evening"},  {23, 59, "evening"}};
     for (const auto &c : cases)
         EXPECT_EQ(windowOfTime(local(2025, 6, 10, c.h, c.m)), QString::fromUtf8(c.window)) << c.h << ":" << c.m;
     // read in local time, whatever zone the value carries
@@ -184,7 +188,7 @@ TEST(RequestedDay, ADateWithoutATimeKeepsItsDayInEveryZone)
         const char *halfSecondDay;
     } cases[] = {
         {"Asia/Tehran", "2025-03-10", "2025-03-10"}, // UTC+03:30
-        {"Etc/GMT+5", "2025-03-10", "2025-03-09"},   // UTC-05:00
+        {"Etc/GMT+5", "2025-03-10", "2025-03-09"}, // UTC-05:00
     };
     for (const auto &c : cases) {
         test::LocalZone zone(c.zone);
@@ -261,7 +265,8 @@ TEST_F(GapFillRules, LongestWaitingNeedsTwoFittingReachableRequests)
 
     // Equal scores and creation times: ordered by id, and the later of the two is marked.
     const QDateTime created = local(2025, 4, 1, 9, 0);
-    const QList<WaitlistMatch> tie = matchWaitlistToSlot({request("b", "morning", created), request("a", "morning", created)}, slot);
+    const QList<WaitlistMatch> tie =
+        matchWaitlistToSlot({request("b", "morning", created), request("a", "morning", created)}, slot);
     ASSERT_EQ(tie.size(), 2);
     EXPECT_EQ(tie[0].request.id, QStringLiteral("a"));
     EXPECT_EQ(tie[0].reasons, (QList<R>{R::windowMatches}));

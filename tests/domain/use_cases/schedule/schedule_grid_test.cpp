@@ -108,7 +108,8 @@ TEST(DayGridRules, LanesOfOverlappingBlocks)
         {"touching spans are two clusters", {{540, 600}, {600, 660}}, "GridLane(0 of 1) GridLane(0 of 1)"},
         {"same start: the longer takes lane 0", {{540, 570}, {540, 600}}, "GridLane(1 of 2) GridLane(0 of 2)"},
         {"input order is kept", {{600, 660}, {540, 600}, {570, 630}}, "GridLane(0 of 2) GridLane(0 of 2) GridLane(1 of 2)"},
-        {"a long block holds three lanes", {{540, 720}, {540, 570}, {550, 580}, {600, 630}},
+        {"a long block holds three lanes",
+         {{540, 720}, {540, 570}, {550, 580}, {600, 630}},
          "GridLane(0 of 3) GridLane(1 of 3) GridLane(2 of 3) GridLane(1 of 3)"},
         {"an empty span is one minute", {{540, 540}, {540, 540}}, "GridLane(0 of 2) GridLane(1 of 2)"},
         {"none", {}, ""},
@@ -126,15 +127,30 @@ TEST(DayGridRules, DrawnBlocks)
         const char *blocks;
     } cases[] = {
         {"a 5-minute visit alone is drawn 20 minutes", {{540, 545}}, 480, 1020, "GridSlot(540, 560)@GridLane(0 of 1)"},
-        {"a 5-minute visit before one at 09:10", {{540, 545}, {550, 580}}, 480, 1020,
+        {"a 5-minute visit before one at 09:10",
+         {{540, 545}, {550, 580}},
+         480,
+         1020,
          "GridSlot(540, 550)@GridLane(0 of 1) GridSlot(550, 580)@GridLane(0 of 1)"},
-        {"a visit at 23:55 keeps 20 minutes at the window's end", {{1435, 1440}}, 480, 1440,
+        {"a visit at 23:55 keeps 20 minutes at the window's end",
+         {{1435, 1440}},
+         480,
+         1440,
          "GridSlot(1420, 1440)@GridLane(0 of 1)"},
-        {"a short visit beside a long one is drawn 20 minutes", {{540, 600}, {560, 570}}, 480, 1020,
+        {"a short visit beside a long one is drawn 20 minutes",
+         {{540, 600}, {560, 570}},
+         480,
+         1020,
          "GridSlot(540, 600)@GridLane(0 of 2) GridSlot(560, 580)@GridLane(1 of 2)"},
-        {"cut by the next block of its own lane only", {{540, 545}, {540, 600}, {550, 560}}, 480, 1020,
+        {"cut by the next block of its own lane only",
+         {{540, 545}, {540, 600}, {550, 560}},
+         480,
+         1020,
          "GridSlot(540, 550)@GridLane(1 of 2) GridSlot(540, 600)@GridLane(0 of 2) GridSlot(550, 570)@GridLane(1 of 2)"},
-        {"a later block across both lanes cuts both", {{540, 550}, {540, 545}, {555, 600}}, 480, 1020,
+        {"a later block across both lanes cuts both",
+         {{540, 550}, {540, 545}, {555, 600}},
+         480,
+         1020,
          "GridSlot(540, 555)@GridLane(0 of 2) GridSlot(540, 555)@GridLane(1 of 2) GridSlot(555, 600)@GridLane(0 of 1)"},
         {"a visit before the window starts at its top", {{400, 500}}, 480, 1020, "GridSlot(480, 500)@GridLane(0 of 1)"},
     };
@@ -167,8 +183,11 @@ TEST(DayGridRules, DragArithmetic)
         const char *name;
         double minutes;
         int snapped;
-    } snaps[] = {{"7.5 rounds up", 7.5, 15}, {"7.4 rounds down", 7.4, 0}, {"-7.5 away from zero", -7.5, -15},
-                 {"22.4", 22.4, 15}, {"an exact step", 600, 600}};
+    } snaps[] = {{"7.5 rounds up", 7.5, 15},
+                 {"7.4 rounds down", 7.4, 0},
+                 {"-7.5 away from zero", -7.5, -15},
+                 {"22.4", 22.4, 15},
+                 {"an exact step", 600, 600}};
     for (const auto &c : snaps)
         EXPECT_EQ(DayGridGeometry::snap(c.minutes), c.snapped) << c.name;
 

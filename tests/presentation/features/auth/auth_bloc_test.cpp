@@ -237,7 +237,8 @@ TEST(AuthBloc, FailuresKeepTheirKindOnlyWhereTheFlowShowsItLocalized)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         World world;
-        world.auth->failure = test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.example.com")));
+        world.auth->failure =
+            test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.example.com")));
         EXPECT_EQ(world.run(c.send), (QStringList{"Loading", c.outcome}));
     }
 

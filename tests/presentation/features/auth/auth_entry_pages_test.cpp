@@ -72,10 +72,7 @@ struct EntryWorld {
     QStringList callsOf(const QString &operation) const { return auth->calls.filter(operation + QLatin1Char('|')); }
 
     // The sign-in page, once the holder's first session check has run.
-    LoginPage *loginPage()
-    {
-        return open(QStringLiteral("/login")) ? host.findChild<LoginPage *>() : nullptr;
-    }
+    LoginPage *loginPage() { return open(QStringLiteral("/login")) ? host.findChild<LoginPage *>() : nullptr; }
     template <class T>
     T *child(const char *name) const
     {
@@ -151,7 +148,8 @@ TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhich
     // a resend that cannot reach the backend: the connection text of the interface
     w.auth->failure = test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed));
     w.click("resendButton");
-    ASSERT_TRUE(test::waitUntil([&] { return w.errorLine("codeError").startsWith(QStringLiteral("Could not connect")); }, 3000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return w.errorLine("codeError").startsWith(QStringLiteral("Could not connect")); }, 3000));
     EXPECT_EQ(w.errorLine("codeError"),
               QStringLiteral("Could not connect to the server. Check your internet connection and try again."));
 }
@@ -244,7 +242,8 @@ TEST(ForgotPasswordPage, ChecksEveryFieldTogetherAndSendsNothingUntilAllPass)
     w.field("newPasswordField")->setText(QStringLiteral(" pass wd"));
     w.field("confirmPasswordField")->setText(QStringLiteral(" pass wd"));
     QTest::keyClick(w.field("confirmPasswordField"), Qt::Key_Return);
-    EXPECT_EQ(w.callsOf(QStringLiteral("resetWithRecoveryCode")), QStringList{"resetWithRecoveryCode|drn|AB-CD| pass wd"});
+    EXPECT_EQ(w.callsOf(QStringLiteral("resetWithRecoveryCode")),
+              QStringList{"resetWithRecoveryCode|drn|AB-CD| pass wd"});
     EXPECT_TRUE(w.fieldError("newPasswordError").isEmpty()) << "the messages of the last check are cleared";
     EXPECT_TRUE(w.fieldError("confirmPasswordError").isEmpty());
 }
@@ -382,7 +381,8 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
 
     // the holder passes this failure on without its kind: the English text in either language
     w.auth->hold = true;
-    w.auth->failure = test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
+    w.auth->failure =
+        test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
     w.field("newPasswordField")->setText(QStringLiteral("12345678"));
     w.field("confirmPasswordField")->setText(QStringLiteral("12345678"));
     QTest::keyClick(w.field("confirmPasswordField"), Qt::Key_Return);
@@ -425,12 +425,17 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.text("spamHint"), QStringLiteral("Don't see it? Check your spam or junk folder."));
             w.click("resendButton");
             ASSERT_TRUE(test::waitUntil([&] { return w.floating() != nullptr; }, 3000));
-            EXPECT_EQ(w.floating()->text(), pick(u"Verification code resent successfully!", u"کد تأیید دوباره ارسال شد!"));
+            EXPECT_EQ(w.floating()->text(),
+                      pick(u"Verification code resent successfully!", u"کد تأیید دوباره ارسال شد!"));
             w.field("codeField")->setText(QStringLiteral("123"));
             w.click("verifyButton");
-            EXPECT_FALSE(test::renderToPng(w.page(), QStringLiteral("email_confirmation_page_") + language, QSize(900, 760)).isEmpty());
+            EXPECT_FALSE(
+                test::renderToPng(w.page(), QStringLiteral("email_confirmation_page_") + language, QSize(900, 760))
+                    .isEmpty());
             ASSERT_TRUE(w.floating());
-            EXPECT_FALSE(test::renderToPng(w.floating(), QStringLiteral("code_resent_message_") + language, w.floating()->size()).isEmpty());
+            EXPECT_FALSE(
+                test::renderToPng(w.floating(), QStringLiteral("code_resent_message_") + language, w.floating()->size())
+                    .isEmpty());
         }
         {
             EntryWorld w(language);
@@ -455,16 +460,20 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
 
             w.field("newPasswordField")->setText(QStringLiteral("1234567"));
             w.click("updatePasswordButton");
-            EXPECT_EQ(w.fieldError("usernameError"), pick(u"Please enter your username.", u"لطفاً نام کاربری خود را وارد کنید."));
-            EXPECT_EQ(w.fieldError("recoveryCodeError"), pick(u"Please enter a recovery code.", u"لطفاً یک کد بازیابی وارد کنید."));
+            EXPECT_EQ(w.fieldError("usernameError"),
+                      pick(u"Please enter your username.", u"لطفاً نام کاربری خود را وارد کنید."));
+            EXPECT_EQ(w.fieldError("recoveryCodeError"),
+                      pick(u"Please enter a recovery code.", u"لطفاً یک کد بازیابی وارد کنید."));
             EXPECT_EQ(w.fieldError("newPasswordError"),
                       pick(u"Password must be at least 8 characters.", u"گذرواژه باید دست\u200Cکم ۸ نویسه باشد."));
-            EXPECT_EQ(w.fieldError("confirmPasswordError"), pick(u"Passwords don't match", u"گذرواژه\u200Cها یکسان نیستند"));
+            EXPECT_EQ(w.fieldError("confirmPasswordError"),
+                      pick(u"Passwords don't match", u"گذرواژه\u200Cها یکسان نیستند"));
             w.field("newPasswordField")->clear();
             w.click("updatePasswordButton");
             EXPECT_EQ(w.fieldError("newPasswordError"),
                       pick(u"Please enter a new password", u"لطفاً یک گذرواژهٔ جدید وارد کنید"));
-            EXPECT_FALSE(test::renderToPng(w.page(), QStringLiteral("forgot_password_page_") + language, QSize(900, 760)).isEmpty());
+            EXPECT_FALSE(
+                test::renderToPng(w.page(), QStringLiteral("forgot_password_page_") + language, QSize(900, 760)).isEmpty());
 
             w.field("usernameField")->setText(QStringLiteral("drn"));
             w.field("recoveryCodeField")->setText(QStringLiteral("AB-CD"));
@@ -473,8 +482,9 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             w.click("updatePasswordButton");
             ASSERT_TRUE(w.settlesAt(QStringLiteral("/login")));
             ASSERT_TRUE(w.floating());
-            EXPECT_EQ(w.floating()->text(), pick(u"Password updated! Please sign in with your new password.",
-                                                 u"گذرواژه به\u200Cروزرسانی شد! لطفاً با گذرواژهٔ جدید وارد شوید."));
+            EXPECT_EQ(w.floating()->text(),
+                      pick(u"Password updated! Please sign in with your new password.",
+                           u"گذرواژه به\u200Cروزرسانی شد! لطفاً با گذرواژهٔ جدید وارد شوید."));
         }
         {
             EntryWorld w(language);
@@ -486,7 +496,8 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.text("newPasswordLabel"), pick(u"New password", u"گذرواژهٔ جدید"));
             EXPECT_EQ(w.in<QPushButton>("updatePasswordButton")->text(),
                       pick(u"Update password", u"به\u200Cروزرسانی گذرواژه"));
-            w.auth->failure = test::thrown(AuthRepositoryException(QStringLiteral("Password should be different from the old password.")));
+            w.auth->failure = test::thrown(
+                AuthRepositoryException(QStringLiteral("Password should be different from the old password.")));
             w.field("newPasswordField")->setText(QStringLiteral("12345678"));
             w.field("confirmPasswordField")->setText(QStringLiteral("12345678"));
             w.click("updatePasswordButton");
@@ -494,8 +505,10 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Password should be different from the old password."));
             w.field("confirmPasswordField")->setText(QStringLiteral("1234567"));
             w.click("updatePasswordButton");
-            EXPECT_EQ(w.fieldError("confirmPasswordError"), pick(u"Passwords don't match", u"گذرواژه\u200Cها یکسان نیستند"));
-            EXPECT_FALSE(test::renderToPng(w.page(), QStringLiteral("change_password_page_") + language, QSize(900, 760)).isEmpty());
+            EXPECT_EQ(w.fieldError("confirmPasswordError"),
+                      pick(u"Passwords don't match", u"گذرواژه\u200Cها یکسان نیستند"));
+            EXPECT_FALSE(
+                test::renderToPng(w.page(), QStringLiteral("change_password_page_") + language, QSize(900, 760)).isEmpty());
         }
     }
 }

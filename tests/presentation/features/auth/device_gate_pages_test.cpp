@@ -208,18 +208,10 @@ protected:
             gate->beginDeviceRemoval();
             gate->endDeviceRemoval(true);
             break;
-        case GateSetup::revoked:
-            adopt(verdictOf(DeviceStatus::revoked));
-            break;
-        case GateSetup::checking:
-            gate->expectDeviceVerdict(QStringLiteral("c1"), false, QStringLiteral("u1"));
-            break;
-        case GateSetup::approval:
-            adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval));
-            break;
-        case GateSetup::blockedOther:
-            adopt(verdictOf(DeviceStatus::blocked));
-            break;
+        case GateSetup::revoked: adopt(verdictOf(DeviceStatus::revoked)); break;
+        case GateSetup::checking: gate->expectDeviceVerdict(QStringLiteral("c1"), false, QStringLiteral("u1")); break;
+        case GateSetup::approval: adopt(verdictOf(DeviceStatus::blocked, DeviceWaitReason::approval)); break;
+        case GateSetup::blockedOther: adopt(verdictOf(DeviceStatus::blocked)); break;
         }
     }
 };
@@ -238,8 +230,8 @@ TEST_F(DeviceBlockedViews, EachGateStateShowsItsViewWithItsControls)
     };
     const std::vector<Case> cases{
         {"removal running", GateSetup::removing, DeviceBlockedState::View::removing,
-         QStringLiteral("Device access removed"), QStringLiteral("This device was removed from the clinic. It is sending"),
-         false, false, true, false},
+         QStringLiteral("Device access removed"),
+         QStringLiteral("This device was removed from the clinic. It is sending"), false, false, true, false},
         {"removed in this run", GateSetup::removedAfterRun, DeviceBlockedState::View::revoked,
          QStringLiteral("Device access removed"), QStringLiteral("This device was removed from the clinic. To keep"),
          false, true, false, false},
@@ -311,8 +303,8 @@ TEST_F(DeviceBlockedPageTest, ThisDeviceLineNamesTheMachineWhenItsRowHasAName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         page.reset();
-        rows = {deviceRow(QStringLiteral("r1"), c.otherInstall ? QStringLiteral("install-9") : QStringLiteral("install-1"),
-                          c.displayName)};
+        rows = {deviceRow(QStringLiteral("r1"),
+                          c.otherInstall ? QStringLiteral("install-9") : QStringLiteral("install-1"), c.displayName)};
         failFetch = c.failFetch;
         failInstallId = c.failId;
         fetches = 0;
@@ -344,7 +336,8 @@ TEST(DeviceBlockedState, ThisDeviceLabelNamesTheMachineOnlyWhenItsRowIsKnown)
         {"no rows yet", std::nullopt, QStringLiteral("install-1"), false, QStringLiteral("Windows")},
         {"install id unknown", named, std::nullopt, false, QStringLiteral("Windows")},
         {"another install", named, QStringLiteral("install-9"), false, QStringLiteral("Windows")},
-        {"row without a name", QList<DeviceRecord>{deviceRow(QStringLiteral("r1"), QStringLiteral("install-1"), std::nullopt)},
+        {"row without a name",
+         QList<DeviceRecord>{deviceRow(QStringLiteral("r1"), QStringLiteral("install-1"), std::nullopt)},
          QStringLiteral("install-1"), false, QStringLiteral("Windows")},
     };
     for (const Row &row : rows) {

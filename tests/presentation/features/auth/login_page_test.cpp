@@ -182,34 +182,40 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
         const bool fa = language == QStringLiteral("fa");
         auto *frame = w.host.findChild<SignInFrame *>();
         EXPECT_EQ(frame->subtitle(), fa ? QStringLiteral("خوش آمدید") : QStringLiteral("Welcome back"));
-        EXPECT_EQ(frame->footer(), fa ? QStringLiteral("حساب شما را مالک کلینیک می\u200Cسازد. برای دریافت دسترسی با او تماس بگیرید.")
-                                      : QStringLiteral("Accounts are created for you by your clinic owner. Contact them "
-                                                       "to get access."));
+        EXPECT_EQ(frame->footer(),
+                  fa ? QStringLiteral("حساب شما را مالک کلینیک می\u200Cسازد. برای دریافت دسترسی با او تماس بگیرید.")
+                     : QStringLiteral("Accounts are created for you by your clinic owner. Contact them "
+                                      "to get access."));
         EXPECT_EQ(w.child<QPushButton>("forgotPassword")->text(),
                   fa ? QStringLiteral("گذرواژه را فراموش کرده\u200Cاید؟") : QStringLiteral("Forgot password?"));
         EXPECT_EQ(w.child<QPushButton>("signInButton")->text(), fa ? QStringLiteral("ورود") : QStringLiteral("Sign in"));
         EXPECT_EQ(w.child<QLineEdit>("passwordField")->placeholderText(), QStringLiteral("••••••••"));
         EXPECT_EQ(w.child<QLineEdit>("passwordField")->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(w.shown("deviceRemovedText"),
-                  fa ? QStringLiteral("این دستگاه از مطب حذف شد؛ برای همین داده\u200Cهای مطب از روی آن پاک شد و از "
-                                      "حساب خارج شدید. برای استفادهٔ دوباره، از مالک مطب بخواهید دوباره به آن اجازه "
-                                      "دهد (دستگاه\u200Cها، سپس دستگاه\u200Cهای حذف\u200Cشده).")
-                     : QStringLiteral("This device was removed from the clinic, so the clinic's data on it was erased "
-                                      "and you were signed out. To use it again, ask the clinic owner to allow it again "
-                                      "(Devices, then Removed devices)."));
+        EXPECT_EQ(
+            w.shown("deviceRemovedText"),
+            fa ? QStringLiteral("این دستگاه از مطب حذف شد؛ برای همین داده\u200Cهای مطب از روی آن پاک شد و از "
+                                "حساب خارج شدید. برای استفادهٔ دوباره، از مالک مطب بخواهید دوباره به آن اجازه "
+                                "دهد (دستگاه\u200Cها، سپس دستگاه\u200Cهای حذف\u200Cشده).")
+               : QStringLiteral("This device was removed from the clinic, so the clinic's data on it was erased "
+                                "and you were signed out. To use it again, ask the clinic owner to allow it again "
+                                "(Devices, then Removed devices)."));
 
         // the error display as it looks after an offline attempt and a refused field
-        w.auth->failure = test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
+        w.auth->failure =
+            test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
         w.type(QStringLiteral("alice"), QStringLiteral("pw"));
         w.submit();
         ASSERT_TRUE(test::waitUntil([&] { return !w.shown("signInErrorText").isEmpty(); }, 2000));
-        EXPECT_EQ(w.shown("signInErrorText"),
-                  fa ? QStringLiteral("اتصال به api.orvik.app برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")
-                     : QStringLiteral("Could not connect to api.orvik.app. Check your internet connection and try again."));
+        EXPECT_EQ(
+            w.shown("signInErrorText"),
+            fa ? QStringLiteral("اتصال به api.orvik.app برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")
+               : QStringLiteral("Could not connect to api.orvik.app. Check your internet connection and try again."));
         w.type(QStringLiteral("ali@host"), QStringLiteral("pw"));
         w.submit();
         EXPECT_EQ(w.shown("identifierError"),
                   fa ? QStringLiteral("یک ایمیل معتبر وارد کنید") : QStringLiteral("Enter a valid email address"));
-        EXPECT_FALSE(test::renderToPng(w.host.router().currentPage(), QStringLiteral("login_page_") + language, QSize(900, 760)).isEmpty());
+        EXPECT_FALSE(
+            test::renderToPng(w.host.router().currentPage(), QStringLiteral("login_page_") + language, QSize(900, 760))
+                .isEmpty());
     }
 }

@@ -36,7 +36,8 @@ TEST(CreateClinicMessages, EveryJoinFailureCodeHasItsTextInBothLanguages)
         {"already_member", QStringLiteral("You're already a member of this clinic \u2014 this code is for someone new."),
          QStringLiteral("شما از قبل عضو این مطب هستید؛ این کد برای فرد تازه\u200Cای است.")},
         {"too_many_attempts",
-         QStringLiteral("Too many wrong codes. Wait an hour and try again, or check the code with the person who sent it."),
+         QStringLiteral(
+             "Too many wrong codes. Wait an hour and try again, or check the code with the person who sent it."),
          QStringLiteral("تعداد کدهای نادرست زیاد شد. یک ساعت دیگر دوباره تلاش کنید، یا کد را با فرستنده\u0654 آن "
                         "بررسی کنید.")},
         {"offline", offline, offlineFa},

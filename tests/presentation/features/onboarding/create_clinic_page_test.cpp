@@ -248,7 +248,8 @@ TEST(CreateClinicPage, AJoinRefusalShowsItsTextAndKeepsTheCodeThenAJoinGoesHome)
     w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("already_member")));
     w.click("joinClinicButton");
     ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
-    EXPECT_EQ(w.shown("joinErrorText"), QStringLiteral("You're already a member of this clinic \u2014 this code is for someone new."));
+    EXPECT_EQ(w.shown("joinErrorText"),
+              QStringLiteral("You're already a member of this clinic \u2014 this code is for someone new."));
     EXPECT_EQ(invite->text(), QStringLiteral("ORVIK-AAAA-BBBB"));
     EXPECT_TRUE(w.shown("createErrorText").isEmpty());
 
@@ -281,7 +282,8 @@ TEST(CreateClinicPage, RendersInBothLanguages)
         w.joinFailure = std::make_exception_ptr(JoinClinicException(QStringLiteral("invalid_or_expired")));
         w.click("joinClinicButton");
         ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().joining; }));
-        EXPECT_FALSE(test::renderToPng(&w.host, QStringLiteral("create_clinic_page_") + QString::fromLatin1(language), QSize(900, 1000))
+        EXPECT_FALSE(test::renderToPng(&w.host, QStringLiteral("create_clinic_page_") + QString::fromLatin1(language),
+                                       QSize(900, 1000))
                          .isEmpty());
     }
 }

@@ -235,7 +235,7 @@ TEST(GlassSheet, DrawsItsHandleOnTheSunkenSurfaceWithTopCornersOf24EvenWhenEmpty
     const RudodazaColors &c = host.theme().colors;
     EXPECT_EQ(image.pixelColor(at.center().x(), at.bottom() - 2), c.surfaceSunken.toRgb());
     EXPECT_NE(image.pixelColor(at.center().x(), at.top() + 9), c.surfaceSunken.toRgb()); // the handle
-    EXPECT_NE(image.pixelColor(at.left() + 2, at.top() + 2), c.surfaceSunken.toRgb());   // a rounded corner
+    EXPECT_NE(image.pixelColor(at.left() + 2, at.top() + 2), c.surfaceSunken.toRgb()); // a rounded corner
     EXPECT_EQ(image.pixelColor(at.left() + 1, at.bottom() - 1), c.surfaceSunken.toRgb()); // square below
 
     // Escape dismisses it: no value

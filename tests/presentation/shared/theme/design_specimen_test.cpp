@@ -96,8 +96,10 @@ TEST(DesignSpecimen, TheTypeScaleRendersInEnglishAndPersianAtEveryOfferedTextSca
                 const RudodazaThemeData &theme = host.theme();
                 std::vector<QLabel *> labels;
                 for (const auto &style : RudodazaText::styles()) {
-                    const QString sample = fa ? QStringLiteral("%1 — نوبت‌های امروز ۱۲۳۴۵ ۰۹:۴۵").arg(QString::fromLatin1(style.name))
-                                              : QStringLiteral("%1 — Today's visits 12345 09:45").arg(QString::fromLatin1(style.name));
+                    const QString sample = fa
+                        ? QStringLiteral("%1 — نوبت‌های امروز ۱۲۳۴۵ ۰۹:۴۵")
+                              .arg(QString::fromLatin1(style.name))
+                        : QStringLiteral("%1 — Today's visits 12345 09:45").arg(QString::fromLatin1(style.name));
                     auto *label = new QLabel(sample, &host);
                     label->setFont((theme.text.*style.member).font(scale, sample));
                     column->addWidget(label);
@@ -123,12 +125,13 @@ TEST(DesignSpecimen, TheTypeScaleRendersInEnglishAndPersianAtEveryOfferedTextSca
                 // the text scale is not a screen scale: layouts by width stay where they are
                 EXPECT_EQ(grid->columns(host.width()), 3);
                 if (scale == 1.0 || scale == 1.3)
-                    test::renderToPng(&host,
-                                      QStringLiteral("design-specimen-%1-%2-%3")
-                                          .arg(QString::fromLatin1(language),
-                                               brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                               QString::number(scale)),
-                                      QSize(1280, 800));
+                    test::renderToPng(
+                        &host,
+                        QStringLiteral("design-specimen-%1-%2-%3")
+                            .arg(QString::fromLatin1(language),
+                                 brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                 QString::number(scale)),
+                        QSize(1280, 800));
             }
         }
     }

@@ -161,9 +161,7 @@ void DicomAssociation::onBytes(QByteArrayView chunk)
 void DicomAssociation::handlePdu(quint8 type, QByteArrayView body)
 {
     switch (type) {
-    case pdu::associateRq:
-        handleAssociateRequest(body);
-        return;
+    case pdu::associateRq: handleAssociateRequest(body); return;
     case pdu::pDataTf: {
         if (!associated_)
             throw DicomProtocolException(QStringLiteral("P-DATA-TF before an association"));
@@ -178,11 +176,8 @@ void DicomAssociation::handlePdu(quint8 type, QByteArrayView body)
         send(buildReleaseResponse());
         close();
         return;
-    case pdu::abort:
-        close();
-        return;
-    default:
-        throw DicomProtocolException(QStringLiteral("unexpected PDU type %1").arg(type));
+    case pdu::abort: close(); return;
+    default: throw DicomProtocolException(QStringLiteral("unexpected PDU type %1").arg(type));
     }
 }
 
@@ -192,9 +187,10 @@ void DicomAssociation::handleAssociateRequest(QByteArrayView body)
     const QString calling = escapeForLog(request.callingAe);
     const QString called = escapeForLog(request.calledAe);
     if (!associated_ && shared_->associated >= settings_.maxAssociations) {
-        AppLogger::warning(kTag, QStringLiteral("association from %1 → %2 rejected: %3 associations already open")
-                                     .arg(calling, called)
-                                     .arg(shared_->associated));
+        AppLogger::warning(kTag,
+                           QStringLiteral("association from %1 → %2 rejected: %3 associations already open")
+                               .arg(calling, called)
+                               .arg(shared_->associated));
         // rejected-transient, service provider (presentation), local limit exceeded
         send(buildAssociateReject(2, 3, 2));
         close();
@@ -208,10 +204,11 @@ void DicomAssociation::handleAssociateRequest(QByteArrayView body)
         else
             acceptedTransferSyntaxes_.erase(answer.id);
     }
-    AppLogger::info(kTag, QStringLiteral("association from %1 → %2: %3/%4 contexts accepted")
-                              .arg(calling, called)
-                              .arg(acceptedTransferSyntaxes_.size())
-                              .arg(request.contexts.size()));
+    AppLogger::info(kTag,
+                    QStringLiteral("association from %1 → %2: %3/%4 contexts accepted")
+                        .arg(calling, called)
+                        .arg(acceptedTransferSyntaxes_.size())
+                        .arg(request.contexts.size()));
     if (!associated_) {
         associated_ = true;
         ++shared_->associated;
@@ -238,9 +235,10 @@ void DicomAssociation::handlePdv(const Pdv &pdv)
         if (command.hasDataSet) {
             beginObject(command, pdv.contextId);
         } else if (command.commandField != command::cCancelRq) {
-            respond(pdv.contextId, command, command.commandField == command::cEchoRq || command.commandField == command::cStoreRq
-                                                ? status::success
-                                                : status::unrecognisedOperation);
+            respond(pdv.contextId, command,
+                    command.commandField == command::cEchoRq || command.commandField == command::cStoreRq
+                        ? status::success
+                        : status::unrecognisedOperation);
         }
         return;
     }
@@ -261,7 +259,8 @@ void DicomAssociation::beginObject(const DicomCommand &command, quint8 contextId
     in.storing = command.commandField == command::cStoreRq;
     if (!in.storing)
         return; // another service's data set: read and dropped
-    const QString syntax = acceptedTransferSyntaxes_.count(contextId) ? acceptedTransferSyntaxes_[contextId] : kImplicitLittle;
+    const QString syntax =
+        acceptedTransferSyntaxes_.count(contextId) ? acceptedTransferSyntaxes_[contextId] : kImplicitLittle;
     const QString sopClass = command.affectedSopClassUid.value_or(
         abstractSyntaxes_.count(contextId) ? abstractSyntaxes_[contextId] : kDefaultStorageClass);
     const QString instance = command.affectedSopInstanceUid.value_or(fallbackUid());
@@ -317,7 +316,8 @@ void DicomAssociation::finishObject()
             std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()),
                                     std::filesystem::path(in.finalPath.toStdU16String()), ec);
             if (ec)
-                in.failure = QStringLiteral("rename to %1 failed: %2").arg(in.finalPath, QString::fromStdString(ec.message()));
+                in.failure =
+                    QStringLiteral("rename to %1 failed: %2").arg(in.finalPath, QString::fromStdString(ec.message()));
         }
         if (in.failure) {
             in.part->close();
@@ -350,7 +350,9 @@ void DicomAssociation::respond(quint8 contextId, const DicomCommand &command, qu
 {
     const bool echo = command.commandField == command::cEchoRq;
     const bool store = command.commandField == command::cStoreRq;
-    const quint16 field = echo ? command::cEchoRsp : store ? command::cStoreRsp : quint16(command.commandField | 0x8000);
+    const quint16 field = echo ? command::cEchoRsp
+        : store                ? command::cStoreRsp
+                               : quint16(command.commandField | 0x8000);
     const QString sopClass = command.affectedSopClassUid.value_or(echo ? kVerificationClass : QString());
     const std::optional<QString> instance = echo ? std::nullopt : command.affectedSopInstanceUid;
     send(buildPDataTf(contextId, buildResponseCommand(sopClass, instance, field, command.messageId, status)));
@@ -375,9 +377,8 @@ void DicomAssociation::abortWith(const QString &logLine)
 
 QString DicomAssociation::fallbackUid() const
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return settings_.implementationClassUid + u'.' + QString::number(micros);
 }
 

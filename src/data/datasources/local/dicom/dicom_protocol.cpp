@@ -4,10 +4,22 @@ namespace orvik::dicom_protocol {
 
 namespace {
 
-quint16 be16(const uchar *p) { return quint16((p[0] << 8) | p[1]); }
-quint32 be32(const uchar *p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
-quint16 le16(const uchar *p) { return quint16(p[0] | (p[1] << 8)); }
-quint32 le32(const uchar *p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+quint16 be16(const uchar *p)
+{
+    return quint16((p[0] << 8) | p[1]);
+}
+quint32 be32(const uchar *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+}
+quint16 le16(const uchar *p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+quint32 le32(const uchar *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
 
 void putBe16(QByteArray &out, quint16 v)
 {
@@ -54,7 +66,10 @@ QByteArray aeBytes(const QString &ae)
     return out;
 }
 
-QString readAe(QByteArrayView bytes) { return ascii(bytes).trimmed(); }
+QString readAe(QByteArrayView bytes)
+{
+    return ascii(bytes).trimmed();
+}
 
 QString readUid(QByteArrayView bytes)
 {
@@ -165,8 +180,8 @@ std::vector<PresentationContextAc> negotiate(const AssociateRequest &request)
     for (const auto &context : request.contexts) {
         PresentationContextAc answer{context.id, 4, std::nullopt, context.abstractSyntax};
         for (const QString &preferred : {kImplicitLittle, kExplicitLittle}) {
-            if (std::find(context.transferSyntaxes.begin(), context.transferSyntaxes.end(), preferred) !=
-                context.transferSyntaxes.end()) {
+            if (std::find(context.transferSyntaxes.begin(), context.transferSyntaxes.end(), preferred)
+                != context.transferSyntaxes.end()) {
                 answer.result = 0;
                 answer.transferSyntax = preferred;
                 break;
@@ -215,9 +230,15 @@ QByteArray buildAssociateReject(quint8 result, quint8 source, quint8 reason)
     return buildPdu(pdu::associateRj, body);
 }
 
-QByteArray buildAbort() { return buildPdu(pdu::abort, QByteArray::fromHex("00000200")); }
+QByteArray buildAbort()
+{
+    return buildPdu(pdu::abort, QByteArray::fromHex("00000200"));
+}
 
-QByteArray buildReleaseResponse() { return buildPdu(pdu::releaseRp, QByteArray(4, '\0')); }
+QByteArray buildReleaseResponse()
+{
+    return buildPdu(pdu::releaseRp, QByteArray(4, '\0'));
+}
 
 std::vector<Pdv> parsePDataTf(QByteArrayView body)
 {
@@ -268,24 +289,15 @@ DicomCommand parseCommand(QByteArrayView commandSet)
                 return le16(reinterpret_cast<const uchar *>(value.data()));
             };
             switch (element) {
-            case 0x0002:
-                command.affectedSopClassUid = readUid(value);
-                break;
-            case 0x1000:
-                command.affectedSopInstanceUid = readUid(value);
-                break;
+            case 0x0002: command.affectedSopClassUid = readUid(value); break;
+            case 0x1000: command.affectedSopInstanceUid = readUid(value); break;
             case 0x0100:
                 if (const auto w = word())
                     field = *w;
                 break;
-            case 0x0110:
-                command.messageId = word().value_or(0);
-                break;
-            case 0x0800:
-                dataSetType = word();
-                break;
-            default:
-                break;
+            case 0x0110: command.messageId = word().value_or(0); break;
+            case 0x0800: dataSetType = word(); break;
+            default: break;
             }
         }
         pos += 8 + qsizetype(length);
@@ -320,8 +332,8 @@ QByteArray buildResponseCommand(const QString &sopClassUid, const std::optional<
     return out;
 }
 
-QByteArray buildPart10Header(const QString &sopClassUid, const QString &sopInstanceUid, const QString &transferSyntaxUid,
-                             const QString &implementationClassUid)
+QByteArray buildPart10Header(const QString &sopClassUid, const QString &sopInstanceUid,
+                             const QString &transferSyntaxUid, const QString &implementationClassUid)
 {
     QByteArray elements;
     metaElement(elements, 0x0001, "OB", QByteArray::fromHex("0001"));
@@ -348,8 +360,8 @@ QString fileNameForInstance(const QString &sopInstanceUid)
 {
     QString name = sopInstanceUid;
     for (QChar &c : name) {
-        const bool keep = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-                          c == u'.' || c == u'-';
+        const bool keep =
+            (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'.' || c == u'-';
         if (!keep)
             c = u'_';
     }

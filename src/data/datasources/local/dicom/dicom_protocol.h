@@ -22,8 +22,7 @@ inline const QString kVerificationClass = QStringLiteral("1.2.840.10008.1.1");
 inline const QString kDefaultStorageClass = QStringLiteral("1.2.840.10008.5.1.4.1.1.1");
 inline const QString kImplementationVersion = QStringLiteral("HALVARO_1");
 // Minted once for the product (a UUID v4 as a decimal integer under 2.25), then ".1".
-inline const QString kDefaultImplementationClassUid =
-    QStringLiteral("2.25.70366172032558301871335848813155140800.1");
+inline const QString kDefaultImplementationClassUid = QStringLiteral("2.25.70366172032558301871335848813155140800.1");
 inline constexpr quint32 kAnnouncedMaxPdu = 16384;
 
 namespace pdu {
@@ -106,8 +105,8 @@ DicomCommand parseCommand(QByteArrayView commandSet);
 QByteArray buildResponseCommand(const QString &sopClassUid, const std::optional<QString> &sopInstanceUid,
                                 quint16 commandField, quint16 messageId, quint16 status);
 // The preamble, prefix and meta group that come before a received data set.
-QByteArray buildPart10Header(const QString &sopClassUid, const QString &sopInstanceUid, const QString &transferSyntaxUid,
-                             const QString &implementationClassUid);
+QByteArray buildPart10Header(const QString &sopClassUid, const QString &sopInstanceUid,
+                             const QString &transferSyntaxUid, const QString &implementationClassUid);
 QByteArray buildPart10File(const QByteArray &dataSet, const QString &sopClassUid, const QString &sopInstanceUid,
                            const QString &transferSyntaxUid, const QString &implementationClassUid);
 

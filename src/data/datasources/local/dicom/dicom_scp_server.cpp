@@ -69,14 +69,15 @@ QCoro::Task<bool> DicomScpServer::start()
     if (server_)
         co_return true;
     if (!QDir().mkpath(settings_.incomingDirectory)) {
-        AppLogger::info(kTag, QStringLiteral("could not bind port %1: cannot create %2")
-                                  .arg(settings_.port)
-                                  .arg(settings_.incomingDirectory));
+        AppLogger::info(
+            kTag,
+            QStringLiteral("could not bind port %1: cannot create %2").arg(settings_.port).arg(settings_.incomingDirectory));
         co_return false;
     }
     auto *server = new QTcpServer(this);
     if (!server->listen(settings_.listenAddress, quint16(settings_.port))) {
-        AppLogger::info(kTag, QStringLiteral("could not bind port %1: %2").arg(settings_.port).arg(server->errorString()));
+        AppLogger::info(kTag,
+                        QStringLiteral("could not bind port %1: %2").arg(settings_.port).arg(server->errorString()));
         delete server;
         co_return false;
     }
@@ -85,10 +86,11 @@ QCoro::Task<bool> DicomScpServer::start()
     connect(server, &QTcpServer::acceptError, this, [server](QAbstractSocket::SocketError) {
         AppLogger::info(kTag, QStringLiteral("listen error: ") + server->errorString());
     });
-    AppLogger::info(kTag, QStringLiteral("listening as %1 on %2 → %3")
-                              .arg(settings_.aeTitle)
-                              .arg(server->serverPort())
-                              .arg(QDir::toNativeSeparators(settings_.incomingDirectory)));
+    AppLogger::info(kTag,
+                    QStringLiteral("listening as %1 on %2 → %3")
+                        .arg(settings_.aeTitle)
+                        .arg(server->serverPort())
+                        .arg(QDir::toNativeSeparators(settings_.incomingDirectory)));
     co_return true;
 }
 

@@ -86,7 +86,7 @@ AuthUseCases AuthUseCases::fromRegistry()
 // --- the holder ---
 
 struct AuthBloc::Core {
-    explicit Core(AuthUseCases u) : useCases(std::move(u)), states(make<AuthInitial>()) {}
+    explicit Core(AuthUseCases u) : useCases(std::move(u)), states(make<AuthInitial>()) { }
 
     void publish(AuthStatePtr state) { states.set(std::move(state)); }
     void refuse(const QString &message) { publish(make<AuthError>(message)); }
@@ -313,22 +313,60 @@ void start(QCoro::Task<> handler)
 
 } // namespace
 
-AuthBloc::AuthBloc(AuthUseCases useCases) : core_(std::make_shared<Core>(std::move(useCases))) {}
+AuthBloc::AuthBloc(AuthUseCases useCases) : core_(std::make_shared<Core>(std::move(useCases)))
+{
+}
 
 AuthBloc::~AuthBloc() = default;
 
-const AuthStatePtr &AuthBloc::state() const { return core_->states.value(); }
-const Observable<AuthStatePtr> &AuthBloc::states() const { return core_->states; }
+const AuthStatePtr &AuthBloc::state() const
+{
+    return core_->states.value();
+}
+const Observable<AuthStatePtr> &AuthBloc::states() const
+{
+    return core_->states;
+}
 
-void AuthBloc::add(const AuthCheckRequested &) { start(checkSession(core_)); }
-void AuthBloc::add(const AuthLoginRequested &event) { start(logIn(core_, event)); }
-void AuthBloc::add(const AuthSignUpRequested &event) { start(signUp(core_, event)); }
-void AuthBloc::add(const AuthVerifyEmailRequested &event) { start(verifyEmail(core_, event)); }
-void AuthBloc::add(const AuthResendCodeRequested &event) { start(resendCode(core_, event)); }
-void AuthBloc::add(const AuthPasswordResetRequested &event) { start(requestPasswordReset(core_, event)); }
-void AuthBloc::add(const AuthSetNewPasswordRequested &event) { start(setNewPassword(core_, event)); }
-void AuthBloc::add(const AuthRecoveryCodeResetRequested &event) { start(resetWithRecoveryCode(core_, event)); }
-void AuthBloc::add(const AuthForcedPasswordChangeRequested &event) { start(changePassword(core_, event)); }
-void AuthBloc::add(const AuthLogoutRequested &) { start(logOut(core_)); }
+void AuthBloc::add(const AuthCheckRequested &)
+{
+    start(checkSession(core_));
+}
+void AuthBloc::add(const AuthLoginRequested &event)
+{
+    start(logIn(core_, event));
+}
+void AuthBloc::add(const AuthSignUpRequested &event)
+{
+    start(signUp(core_, event));
+}
+void AuthBloc::add(const AuthVerifyEmailRequested &event)
+{
+    start(verifyEmail(core_, event));
+}
+void AuthBloc::add(const AuthResendCodeRequested &event)
+{
+    start(resendCode(core_, event));
+}
+void AuthBloc::add(const AuthPasswordResetRequested &event)
+{
+    start(requestPasswordReset(core_, event));
+}
+void AuthBloc::add(const AuthSetNewPasswordRequested &event)
+{
+    start(setNewPassword(core_, event));
+}
+void AuthBloc::add(const AuthRecoveryCodeResetRequested &event)
+{
+    start(resetWithRecoveryCode(core_, event));
+}
+void AuthBloc::add(const AuthForcedPasswordChangeRequested &event)
+{
+    start(changePassword(core_, event));
+}
+void AuthBloc::add(const AuthLogoutRequested &)
+{
+    start(logOut(core_));
+}
 
 } // namespace orvik

@@ -17,8 +17,8 @@ class AppLocalizations;
 
 // --- events: the requests of the sign-in screens ---
 
-struct AuthEvent {};
-struct AuthCheckRequested : AuthEvent {};
+struct AuthEvent { };
+struct AuthCheckRequested : AuthEvent { };
 struct AuthLoginRequested : AuthEvent {
     QString identifier; // user name or e-mail address
     QString password;
@@ -51,7 +51,7 @@ struct AuthRecoveryCodeResetRequested : AuthEvent {
 struct AuthForcedPasswordChangeRequested : AuthEvent {
     QString newPassword;
 };
-struct AuthLogoutRequested : AuthEvent {};
+struct AuthLogoutRequested : AuthEvent { };
 
 // --- states ---
 
@@ -59,20 +59,21 @@ struct AuthLogoutRequested : AuthEvent {};
 struct AuthBlocState {
     virtual ~AuthBlocState() = default;
 };
-struct AuthInitial final : AuthBlocState {};
-struct AuthLoading final : AuthBlocState {};
-struct AuthUnauthenticated final : AuthBlocState {};
+struct AuthInitial final : AuthBlocState { };
+struct AuthLoading final : AuthBlocState { };
+struct AuthUnauthenticated final : AuthBlocState { };
 struct AuthAuthenticated final : AuthBlocState {
-    explicit AuthAuthenticated(User u) : user(std::move(u)) {}
+    explicit AuthAuthenticated(User u) : user(std::move(u)) { }
     User user;
 };
 // Signed in, but an administrator reset the password: a new one comes first.
 struct AuthMustChangePassword final : AuthBlocState {
-    explicit AuthMustChangePassword(User u) : user(std::move(u)) {}
+    explicit AuthMustChangePassword(User u) : user(std::move(u)) { }
     User user;
 };
 struct AuthError final : AuthBlocState {
-    explicit AuthError(QString m, std::optional<AuthFlowErrorKind> k = std::nullopt, std::optional<QString> h = std::nullopt)
+    explicit AuthError(QString m, std::optional<AuthFlowErrorKind> k = std::nullopt,
+                       std::optional<QString> h = std::nullopt)
         : message(std::move(m)), kind(k), host(std::move(h))
     {
     }
@@ -90,15 +91,15 @@ struct AuthError final : AuthBlocState {
     QString localized(const AppLocalizations &messages) const;
 };
 struct AuthSignUpSuccess final : AuthBlocState {
-    explicit AuthSignUpSuccess(QString e) : email(std::move(e)) {}
+    explicit AuthSignUpSuccess(QString e) : email(std::move(e)) { }
     QString email;
 };
-struct AuthResendCodeSuccess final : AuthBlocState {};
+struct AuthResendCodeSuccess final : AuthBlocState { };
 struct AuthPasswordResetEmailSent final : AuthBlocState {
-    explicit AuthPasswordResetEmailSent(QString e) : email(std::move(e)) {}
+    explicit AuthPasswordResetEmailSent(QString e) : email(std::move(e)) { }
     QString email; // trimmed
 };
-struct AuthPasswordResetSuccess final : AuthBlocState {};
+struct AuthPasswordResetSuccess final : AuthBlocState { };
 
 // Shared and immutable: every emitted state is a new object, so listeners hear each one, also when it
 // looks like the one before.

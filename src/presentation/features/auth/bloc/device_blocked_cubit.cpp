@@ -32,16 +32,12 @@ QString thisDeviceLabelOf(const DeviceBlockedState &state, const QString &platfo
 DeviceBlockedCubit::View DeviceBlockedCubit::viewFor(DeviceGateView gateView)
 {
     switch (gateView) {
-    case DeviceGateView::removing:
-        return View::removing;
-    case DeviceGateView::revoked:
-        return View::revoked;
-    case DeviceGateView::checking:
-        return View::checking;
+    case DeviceGateView::removing: return View::removing;
+    case DeviceGateView::revoked: return View::revoked;
+    case DeviceGateView::checking: return View::checking;
     case DeviceGateView::approval:
     case DeviceGateView::blocked:
-    case DeviceGateView::allowed:
-        break;
+    case DeviceGateView::allowed: break;
     }
     // a device blocked for another reason also waits for the owner, who allows it in Devices
     return View::approval;
@@ -49,8 +45,7 @@ DeviceBlockedCubit::View DeviceBlockedCubit::viewFor(DeviceGateView gateView)
 
 DeviceBlockedCubit::DeviceBlockedCubit(DeviceBlockedActions actions, DeviceGate *gate,
                                        std::chrono::milliseconds quietInterval, QObject *parent)
-    : QObject(parent),
-      actions_(std::make_shared<const DeviceBlockedActions>(std::move(actions))),
+    : QObject(parent), actions_(std::make_shared<const DeviceBlockedActions>(std::move(actions))),
       gate_(gate ? gate : &DeviceGate::instance())
 {
     state_.view = viewFor(gate_->view());

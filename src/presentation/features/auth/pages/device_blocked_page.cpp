@@ -124,17 +124,17 @@ void DeviceBlockedPage::render()
 
     approvalBlock_->setVisible(view == View::approval);
     if (view == View::approval) {
-        deviceLine_->setText(l10n->thisDevicePrefix()
-                             + thisDeviceLabelOf(state, l10n->devicePlatformWindows(),
-                                                 l10n->localeName() == QLatin1String("fa")));
+        deviceLine_->setText(
+            l10n->thisDevicePrefix()
+            + thisDeviceLabelOf(state, l10n->devicePlatformWindows(), l10n->localeName() == QLatin1String("fa")));
         hint_->setText(l10n->deviceApprovalHint());
     }
     progressBlock_->setVisible(view == View::removing);
     tryAgainBlock_->setVisible(!removedLook);
     tryAgain_->setText(l10n->deviceGateTryAgain());
     // the spinner stands alone while busy
-    tryAgain_->setIcon(retrying ? QIcon()
-                                 : gateButtonIcon(GateButtonGlyph::refresh, tryAgain_->palette().color(QPalette::ButtonText)));
+    tryAgain_->setIcon(
+        retrying ? QIcon() : gateButtonIcon(GateButtonGlyph::refresh, tryAgain_->palette().color(QPalette::ButtonText)));
     logOut_->setIcon(gateButtonIcon(GateButtonGlyph::logOut, logOut_->palette().color(QPalette::ButtonText)));
     tryAgain_->setBusy(retrying);
     logOut_->setVisible(view != View::removing);

@@ -81,7 +81,8 @@ void DeviceNotReadyPage::rebuild()
     stillFailingBlock_->setVisible(stillFailing_);
     retry_->setText(l10n->deviceNotReadyRetry());
     // the spinner stands alone while busy
-    retry_->setIcon(busy_ ? QIcon() : gateButtonIcon(GateButtonGlyph::refresh, retry_->palette().color(QPalette::ButtonText)));
+    retry_->setIcon(busy_ ? QIcon()
+                          : gateButtonIcon(GateButtonGlyph::refresh, retry_->palette().color(QPalette::ButtonText)));
     logOut_->setIcon(gateButtonIcon(GateButtonGlyph::logOut, logOut_->palette().color(QPalette::ButtonText)));
     retry_->setBusy(busy_);
     logOut_->setText(l10n->deviceGateLogOut());

@@ -67,7 +67,8 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     hintRow->setContentsMargins(tokens::space::inset, tokens::space::md, tokens::space::inset, tokens::space::md);
     auto *hintIcon = new QLabel(hintBox);
     hintIcon->setAlignment(Qt::AlignTop);
-    hintIcon->setPixmap(entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
+    hintIcon->setPixmap(
+        entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
     spamHint_ = new QLabel(hintBox);
     spamHint_->setObjectName(QStringLiteral("spamHint"));
     spamHint_->setTextFormat(Qt::PlainText);

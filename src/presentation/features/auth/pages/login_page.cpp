@@ -35,8 +35,7 @@ QString identifierProblem(const QString &typed, const AppLocalizations &texts)
 
 } // namespace
 
-LoginPage::LoginPage(QWidget *parent)
-    : AuthEntryPage(QStringLiteral("loginPage"), false, parent, Heading::frameOnly)
+LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"), false, parent, Heading::frameOnly)
 {
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
@@ -71,7 +70,8 @@ LoginPage::LoginPage(QWidget *parent)
     connect(signIn_, &QPushButton::clicked, this, &LoginPage::submit);
     card->addWidget(signIn_);
 
-    noticeIcon_->setPixmap(entryIcon(EntryGlyph::info, palette().color(QPalette::Highlight)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
+    noticeIcon_->setPixmap(entryIcon(EntryGlyph::info, palette().color(QPalette::Highlight))
+                               .pixmap(tokens::size::iconSm, tokens::size::iconSm));
     refreshNotice();
     ready(signIn_, errorLine_, forgot_);
 }
@@ -127,14 +127,14 @@ void LoginPage::react(const AuthStatePtr &state)
 
 void LoginPage::refreshNotice()
 {
-    const bool shown = sl().isRegistered<PreferencesStore>()
-        && DeviceRemovalNotice::shown(*sl().get<PreferencesStore>());
+    const bool shown = sl().isRegistered<PreferencesStore>() && DeviceRemovalNotice::shown(*sl().get<PreferencesStore>());
     notice_->setVisible(shown);
 }
 
 void LoginPage::openForgotPassword()
 {
-    auto pushing = AppScope::of(this).router().push(QStringLiteral("/forgot-password"), identifier_.edit->text().trimmed());
+    auto pushing =
+        AppScope::of(this).router().push(QStringLiteral("/forgot-password"), identifier_.edit->text().trimmed());
     fireAndForget(std::move(pushing), kTag, QStringLiteral("navigation to /forgot-password"));
 }
 

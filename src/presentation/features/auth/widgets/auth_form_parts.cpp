@@ -20,7 +20,10 @@
 
 namespace orvik {
 
-QColor entryDangerColour() { return Theme::mc(nullptr).danger; }
+QColor entryDangerColour()
+{
+    return Theme::mc(nullptr).danger;
+}
 
 QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
 {
@@ -68,7 +71,8 @@ QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
         break;
     case PageGlyph::qrCode: {
         const qreal box = s * 0.26;
-        for (const QPointF &corner : {QPointF(s * 0.14, s * 0.14), QPointF(s * 0.6, s * 0.14), QPointF(s * 0.14, s * 0.6)})
+        for (const QPointF &corner :
+             {QPointF(s * 0.14, s * 0.14), QPointF(s * 0.6, s * 0.14), QPointF(s * 0.14, s * 0.6)})
             p.drawRect(QRectF(corner, QSizeF(box, box)));
         p.setBrush(colour);
         p.drawRect(QRectF(s * 0.62, s * 0.62, s * 0.1, s * 0.1));
@@ -124,7 +128,8 @@ FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon
     if (withIcon) {
         auto *icon = new QLabel(this);
         icon->setAlignment(Qt::AlignTop);
-        icon->setPixmap(entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(tokens::size::iconSm, tokens::size::iconSm));
+        icon->setPixmap(
+            entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(tokens::size::iconSm, tokens::size::iconSm));
         row->addWidget(icon);
     }
     text_ = dangerLabel(this, name + QStringLiteral("Text"));
@@ -139,7 +144,10 @@ void FormErrorLine::setMessage(const QString &message)
     setVisible(!message.isEmpty());
 }
 
-QString FormErrorLine::message() const { return isHidden() ? QString() : text_->text(); }
+QString FormErrorLine::message() const
+{
+    return isHidden() ? QString() : text_->text();
+}
 
 PasswordVisibility::PasswordVisibility(QList<QLineEdit *> fields) : QObject(fields.first()), fields_(std::move(fields))
 {
@@ -192,7 +200,10 @@ bool NewPasswordFields::check(const AppLocalizations &texts) const
     return passwordIssue.isEmpty() && confirmationIssue.isEmpty();
 }
 
-QString NewPasswordFields::password() const { return password_.edit->text(); }
+QString NewPasswordFields::password() const
+{
+    return password_.edit->text();
+}
 
 // --- title, back arrow ---
 
@@ -335,7 +346,10 @@ AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *paren
 
 AuthEntryPage::~AuthEntryPage() = default;
 
-AuthBloc &AuthEntryPage::bloc() const { return AppScope::of(this).authBloc(); }
+AuthBloc &AuthEntryPage::bloc() const
+{
+    return AppScope::of(this).authBloc();
+}
 
 void AuthEntryPage::ready(BusyButton *submit, FormErrorLine *failure, QWidget *link)
 {

@@ -78,10 +78,19 @@ void SignInFrame::setFooter(const QString &text)
     footer_->setVisible(!text.isEmpty());
 }
 
-QString SignInFrame::subtitle() const { return subtitle_->text(); }
-QString SignInFrame::footer() const { return footer_->text(); }
+QString SignInFrame::subtitle() const
+{
+    return subtitle_->text();
+}
+QString SignInFrame::footer() const
+{
+    return footer_->text();
+}
 
-void SignInFrame::setMaxWidth(int width) { column_->setMaximumWidth(width); }
+void SignInFrame::setMaxWidth(int width)
+{
+    column_->setMaximumWidth(width);
+}
 
 QVBoxLayout *SignInFrame::content(bool card)
 {

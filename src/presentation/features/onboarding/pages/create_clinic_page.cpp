@@ -77,7 +77,8 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     name_ = FormField::add(createCard, createPanel, QStringLiteral("clinicName"),
                            pageIcon(PageGlyph::hospital, palette().color(QPalette::PlaceholderText)));
     connect(name_.edit, &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
-    createErrorLine_ = new FormErrorLine(createPanel, QStringLiteral("createError"), true, Qt::AlignLeading | Qt::AlignVCenter);
+    createErrorLine_ =
+        new FormErrorLine(createPanel, QStringLiteral("createError"), true, Qt::AlignLeading | Qt::AlignVCenter);
     create_ = new BusyButton(createPanel);
     create_->setObjectName(QStringLiteral("createClinicButton"));
     connect(create_, &QPushButton::clicked, this, &CreateClinicPage::submitCreate);
@@ -110,7 +111,8 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     // a code reads left to right in either language
     invite_->setLayoutDirection(Qt::LeftToRight);
     invite_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
-    invite_->addAction(pageIcon(PageGlyph::qrCode, palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    invite_->addAction(pageIcon(PageGlyph::qrCode, palette().color(QPalette::PlaceholderText)),
+                       QLineEdit::LeadingPosition);
     connect(invite_, &QLineEdit::textEdited, this, &CreateClinicPage::formatInviteCode);
     connect(invite_, &QLineEdit::returnPressed, this, &CreateClinicPage::submitJoin);
     joinErrorLine_ = new FormErrorLine(joinPanel, QStringLiteral("joinError"), true, Qt::AlignLeading | Qt::AlignVCenter);
@@ -178,12 +180,13 @@ void CreateClinicPage::retranslate()
     logOut_->setAccessibleName(texts->createClinicLogOut());
 
     const QPalette &pal = palette();
-    languageIcon_->setPixmap(pageIcon(PageGlyph::language, pal.color(QPalette::Highlight)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
+    languageIcon_->setPixmap(
+        pageIcon(PageGlyph::language, pal.color(QPalette::Highlight)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
     logOut_->setIcon(gateButtonIcon(GateButtonGlyph::logOut, pal.color(QPalette::ButtonText)));
     // a segmented choice: the selected half filled in the accent colour, no check mark
-    const QString segment = QStringLiteral(
-        "QPushButton { border: 1px solid %1; padding: 6px 12px; background: %2; color: %3; }"
-        "QPushButton:checked { background: %1; color: %4; }");
+    const QString segment =
+        QStringLiteral("QPushButton { border: 1px solid %1; padding: 6px 12px; background: %2; color: %3; }"
+                       "QPushButton:checked { background: %1; color: %4; }");
     const QString style = segment.arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::Base).name(),
                                       pal.color(QPalette::Text).name(), pal.color(QPalette::HighlightedText).name());
     english_->setStyleSheet(style);

@@ -44,28 +44,46 @@ inline int freePort()
     return probe.serverPort();
 }
 
-inline QByteArray be16(int v) { return QByteArray(1, char((v >> 8) & 0xFF)) + QByteArray(1, char(v & 0xFF)); }
-inline QByteArray be32(quint32 v) { return be16(int(v >> 16)) + be16(int(v & 0xFFFF)); }
-inline QByteArray le32(quint32 v) { return le16s({int(v & 0xFFFF), int(v >> 16)}); }
+inline QByteArray be16(int v)
+{
+    return QByteArray(1, char((v >> 8) & 0xFF)) + QByteArray(1, char(v & 0xFF));
+}
+inline QByteArray be32(quint32 v)
+{
+    return be16(int(v >> 16)) + be16(int(v & 0xFFFF));
+}
+inline QByteArray le32(quint32 v)
+{
+    return le16s({int(v & 0xFFFF), int(v >> 16)});
+}
 
-inline QByteArray pduOf(int type, const QByteArray &body) { return QByteArray(1, char(type)) + QByteArray(1, '\0') + be32(quint32(body.size())) + body; }
-inline QByteArray itemOf(int type, const QByteArray &content) { return QByteArray(1, char(type)) + QByteArray(1, '\0') + be16(int(content.size())) + content; }
-inline QByteArray uidOf(const QByteArray &uid) { return uid.size() % 2 ? uid + QByteArray(1, '\0') : uid; }
+inline QByteArray pduOf(int type, const QByteArray &body)
+{
+    return QByteArray(1, char(type)) + QByteArray(1, '\0') + be32(quint32(body.size())) + body;
+}
+inline QByteArray itemOf(int type, const QByteArray &content)
+{
+    return QByteArray(1, char(type)) + QByteArray(1, '\0') + be16(int(content.size())) + content;
+}
+inline QByteArray uidOf(const QByteArray &uid)
+{
+    return uid.size() % 2 ? uid + QByteArray(1, '\0') : uid;
+}
 
 // An A-ASSOCIATE-RQ: context 1 verification, context 3 CT storage, both implicit VR little endian,
 // and context 5 proposing explicit big endian only.
 inline QByteArray associateRq(const QByteArray &calling = "RAW", const QByteArray &called = "ORVIK_SCP")
 {
     auto context = [](int id, const QByteArray &abstract, const QByteArray &syntax) {
-        return itemOf(0x20, QByteArray(1, char(id)) + QByteArray(3, '\0') + itemOf(0x30, uidOf(abstract)) +
-                                itemOf(0x40, uidOf(syntax)));
+        return itemOf(0x20,
+                      QByteArray(1, char(id)) + QByteArray(3, '\0') + itemOf(0x30, uidOf(abstract))
+                          + itemOf(0x40, uidOf(syntax)));
     };
-    const QByteArray body = be16(1) + be16(0) + called.leftJustified(16, ' ') + calling.leftJustified(16, ' ') +
-                            QByteArray(32, '\0') + itemOf(0x10, uidOf("1.2.840.10008.3.1.1.1")) +
-                            context(1, "1.2.840.10008.1.1", "1.2.840.10008.1.2") +
-                            context(3, "1.2.840.10008.5.1.4.1.1.2", "1.2.840.10008.1.2") +
-                            context(5, "1.2.840.10008.5.1.4.1.1.7", "1.2.840.10008.1.2.2") +
-                            itemOf(0x50, itemOf(0x51, be32(16384)));
+    const QByteArray body = be16(1) + be16(0) + called.leftJustified(16, ' ') + calling.leftJustified(16, ' ')
+        + QByteArray(32, '\0') + itemOf(0x10, uidOf("1.2.840.10008.3.1.1.1"))
+        + context(1, "1.2.840.10008.1.1", "1.2.840.10008.1.2")
+        + context(3, "1.2.840.10008.5.1.4.1.1.2", "1.2.840.10008.1.2")
+        + context(5, "1.2.840.10008.5.1.4.1.1.7", "1.2.840.10008.1.2.2") + itemOf(0x50, itemOf(0x51, be32(16384)));
     return pduOf(1, body);
 }
 
@@ -79,21 +97,24 @@ inline QByteArray pdv(int context, int control, const QByteArray &data)
     return be32(quint32(data.size() + 2)) + QByteArray(1, char(context)) + QByteArray(1, char(control)) + data;
 }
 
-inline QByteArray pData(const QByteArray &pdvs) { return pduOf(4, pdvs); }
+inline QByteArray pData(const QByteArray &pdvs)
+{
+    return pduOf(4, pdvs);
+}
 
 inline QByteArray echoCommand(int messageId, bool withClass = true)
 {
     QByteArray c;
     if (withClass)
         c += commandElement(0x0002, uidOf("1.2.840.10008.1.1"));
-    return c + commandElement(0x0100, le16s({0x0030})) + commandElement(0x0110, le16s({messageId})) +
-           commandElement(0x0800, le16s({0x0101}));
+    return c + commandElement(0x0100, le16s({0x0030})) + commandElement(0x0110, le16s({messageId}))
+        + commandElement(0x0800, le16s({0x0101}));
 }
 
 inline QByteArray storeCommand(int messageId, const QByteArray &instance)
 {
-    QByteArray c = commandElement(0x0002, uidOf("1.2.840.10008.5.1.4.1.1.2")) + commandElement(0x0100, le16s({0x0001})) +
-                   commandElement(0x0110, le16s({messageId})) + commandElement(0x0800, le16s({0x0000}));
+    QByteArray c = commandElement(0x0002, uidOf("1.2.840.10008.5.1.4.1.1.2")) + commandElement(0x0100, le16s({0x0001}))
+        + commandElement(0x0110, le16s({messageId})) + commandElement(0x0800, le16s({0x0000}));
     if (!instance.isNull())
         c += commandElement(0x1000, uidOf(instance));
     return c;
@@ -148,7 +169,8 @@ public:
         if (!waitFor(6))
             return false;
         const bool ok = received_.startsWith('\x02');
-        test::waitUntil([&] { return received_.size() >= 6 + qsizetype(quint8(received_[5])) + 256 * quint8(received_[4]); }, 2000);
+        test::waitUntil(
+            [&] { return received_.size() >= 6 + qsizetype(quint8(received_[5])) + 256 * quint8(received_[4]); }, 2000);
         take();
         return ok;
     }

@@ -9,7 +9,10 @@ using namespace orvik::dicom_protocol;
 
 namespace {
 
-QByteArray be16(int v) { return QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(4, '0')); }
+QByteArray be16(int v)
+{
+    return QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(4, '0'));
+}
 
 QByteArray item(int type, const QByteArray &content)
 {
@@ -36,12 +39,22 @@ QByteArray context(int id, const QByteArray &abstract, const std::vector<QByteAr
 
 QByteArray rqBody(const QByteArray &items, const QByteArray &called = "ORVIK_SCP", const QByteArray &calling = "FOO")
 {
-    return be16(1) + be16(0) + called.leftJustified(16, ' ') + calling.leftJustified(16, ' ') + QByteArray(32, '\0') + items;
+    return be16(1) + be16(0) + called.leftJustified(16, ' ') + calling.leftJustified(16, ' ') + QByteArray(32, '\0')
+        + items;
 }
 
-QByteArray le16(int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); }
-QByteArray le32(quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
-QByteArray cmdElement(int element, const QByteArray &value) { return le16(0) + le16(element) + le32(quint32(value.size())) + value; }
+QByteArray le16(int v)
+{
+    return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF));
+}
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xFFFF)) + le16(int(v >> 16));
+}
+QByteArray cmdElement(int element, const QByteArray &value)
+{
+    return le16(0) + le16(element) + le32(quint32(value.size())) + value;
+}
 
 template <class F>
 QString thrown(F f)
@@ -58,13 +71,12 @@ QString thrown(F f)
 
 TEST(DicomProtocolTest, AssociateRequestParsing)
 {
-    const QByteArray items = item(0x10, uid("1.2.840.10008.3.1.1.1")) +
-                             context(1, uid("1.2.840.10008.1.1"), {uid("1.2.840.10008.1.2.2"), uid("1.2.840.10008.1.2")}) +
-                             context(3, {}, {uid("1.2.840.10008.1.2")}) +
-                             context(5, uid("1.2.840.10008.5.1.4.1.1.2"), {uid("1.2.840.10008.1.2.2")}) +
-                             context(7, uid("1.2.840.10008.5.1.4.1.1.7"),
-                                     {uid("1.2.840.10008.1.2.1"), uid("1.2.840.10008.1.2")}) +
-                             item(0x50, item(0x51, QByteArray::fromHex("00004000")) + item(0x99, "x"));
+    const QByteArray items = item(0x10, uid("1.2.840.10008.3.1.1.1"))
+        + context(1, uid("1.2.840.10008.1.1"), {uid("1.2.840.10008.1.2.2"), uid("1.2.840.10008.1.2")})
+        + context(3, {}, {uid("1.2.840.10008.1.2")})
+        + context(5, uid("1.2.840.10008.5.1.4.1.1.2"), {uid("1.2.840.10008.1.2.2")})
+        + context(7, uid("1.2.840.10008.5.1.4.1.1.7"), {uid("1.2.840.10008.1.2.1"), uid("1.2.840.10008.1.2")})
+        + item(0x50, item(0x51, QByteArray::fromHex("00004000")) + item(0x99, "x"));
     const AssociateRequest rq = parseAssociateRequest(rqBody(items, "ANY\xC3TITLE", " FOO"));
     EXPECT_EQ(rq.calledAe, QStringLiteral("ANY\uFFFDTITLE"));
     EXPECT_EQ(rq.callingAe, QStringLiteral("FOO"));
@@ -100,18 +112,32 @@ TEST(DicomProtocolTest, AssociateRequestParsing)
 
 TEST(DicomProtocolTest, AssociateAcceptLayout)
 {
-    AssociateRequest rq{QStringLiteral("WHATEVER"), QStringLiteral("FOO"),
+    AssociateRequest rq{QStringLiteral("WHATEVER"),
+                        QStringLiteral("FOO"),
                         {{1, QStringLiteral("1.2.840.10008.1.1"), {QStringLiteral("1.2.840.10008.1.2")}},
                          {3, QStringLiteral("1.2.3"), {QStringLiteral("1.2.840.10008.1.2.2")}}}};
     const QByteArray ac = buildAssociateAccept(rq, negotiate(rq), QStringLiteral("2.25.1.1"));
-    const QByteArray expectedBody =
-        QByteArray::fromHex("00010000") + QByteArray("WHATEVER        ") + QByteArray("FOO             ") +
-        QByteArray(32, '\0') + QByteArray::fromHex("10000016") + QByteArray("1.2.840.10008.3.1.1.1", 22) +
-        QByteArray::fromHex("2100001a" "01000000" "40000012") + QByteArray("1.2.840.10008.1.2", 18) +
-        QByteArray::fromHex("2100001a" "03000400" "40000012") + QByteArray("1.2.840.10008.1.2", 18) +
-        QByteArray::fromHex("50000022" "51000004" "00004000" "52000008") + QByteArray("2.25.1.1") +
-        QByteArray::fromHex("5500000a") + QByteArray("HALVARO_1", 10);
-    EXPECT_EQ(ac.toHex(), (QByteArray::fromHex("02000000") + QByteArray::fromHex(QByteArray::number(qsizetype(expectedBody.size()), 16).rightJustified(4, '0')) + expectedBody).toHex());
+    const QByteArray expectedBody = QByteArray::fromHex("00010000") + QByteArray("WHATEVER        ")
+        + QByteArray("FOO             ") + QByteArray(32, '\0') + QByteArray::fromHex("10000016")
+        + QByteArray("1.2.840.10008.3.1.1.1", 22)
+        + QByteArray::fromHex("2100001a"
+                              "01000000"
+                              "40000012")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("2100001a"
+                              "03000400"
+                              "40000012")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("50000022"
+                              "51000004"
+                              "00004000"
+                              "52000008")
+        + QByteArray("2.25.1.1") + QByteArray::fromHex("5500000a") + QByteArray("HALVARO_1", 10);
+    EXPECT_EQ(ac.toHex(),
+              (QByteArray::fromHex("02000000")
+               + QByteArray::fromHex(QByteArray::number(qsizetype(expectedBody.size()), 16).rightJustified(4, '0'))
+               + expectedBody)
+                  .toHex());
 
     EXPECT_EQ(buildAbort().toHex(), QByteArray("07000000000400000200"));
     EXPECT_EQ(buildReleaseResponse().toHex(), QByteArray("06000000000400000000"));
@@ -120,7 +146,12 @@ TEST(DicomProtocolTest, AssociateAcceptLayout)
 
 TEST(DicomProtocolTest, PDataTfWalk)
 {
-    const QByteArray two = QByteArray::fromHex("00000004" "0103" "abcd" "00000003" "0300" "ef");
+    const QByteArray two = QByteArray::fromHex("00000004"
+                                               "0103"
+                                               "abcd"
+                                               "00000003"
+                                               "0300"
+                                               "ef");
     const auto pdvs = parsePDataTf(two);
     ASSERT_EQ(pdvs.size(), 2u);
     EXPECT_EQ(pdvs[0].contextId, 1);
@@ -137,12 +168,25 @@ TEST(DicomProtocolTest, PDataTfWalk)
         QString error;
         size_t count;
     } rows[] = {
-        {"length past the end", QByteArray::fromHex("00000010" "0103" "abcd"),
+        {"length past the end",
+         QByteArray::fromHex("00000010"
+                             "0103"
+                             "abcd"),
          QStringLiteral("DicomProtocolException: PDV length 16 overruns the PDU"), 0},
-        {"length under 2", QByteArray::fromHex("00000001" "0103"), QStringLiteral("DicomProtocolException: PDV length 1 overruns the PDU"), 0},
-        {"huge length", QByteArray::fromHex("fffffff0" "0103" "abcd"),
+        {"length under 2",
+         QByteArray::fromHex("00000001"
+                             "0103"),
+         QStringLiteral("DicomProtocolException: PDV length 1 overruns the PDU"), 0},
+        {"huge length",
+         QByteArray::fromHex("fffffff0"
+                             "0103"
+                             "abcd"),
          QStringLiteral("DicomProtocolException: PDV length 4294967280 overruns the PDU"), 0},
-        {"five trailing bytes ignored", QByteArray::fromHex("00000002" "0102" "0000000201"), QString(), 1},
+        {"five trailing bytes ignored",
+         QByteArray::fromHex("00000002"
+                             "0102"
+                             "0000000201"),
+         QString(), 1},
         {"empty", QByteArray(), QString(), 0},
     };
     for (const Row &row : rows) {
@@ -154,10 +198,10 @@ TEST(DicomProtocolTest, PDataTfWalk)
 
 TEST(DicomProtocolTest, CommandSets)
 {
-    const QByteArray store = cmdElement(0x0000, le32(0)) + cmdElement(0x0002, uid("1.2.840.10008.5.1.4.1.1.2")) +
-                             cmdElement(0x0100, le16(0x0001)) + cmdElement(0x0110, le16(7)) + cmdElement(0x0700, le16(0)) +
-                             cmdElement(0x0800, le16(0x0000)) + cmdElement(0x1000, QByteArray("1.2.3 ")) +
-                             le16(8) + le16(0x10) + le32(2) + "xx"; // another group is skipped
+    const QByteArray store = cmdElement(0x0000, le32(0)) + cmdElement(0x0002, uid("1.2.840.10008.5.1.4.1.1.2"))
+        + cmdElement(0x0100, le16(0x0001)) + cmdElement(0x0110, le16(7)) + cmdElement(0x0700, le16(0))
+        + cmdElement(0x0800, le16(0x0000)) + cmdElement(0x1000, QByteArray("1.2.3 ")) + le16(8) + le16(0x10) + le32(2)
+        + "xx"; // another group is skipped
     const DicomCommand c = parseCommand(store);
     EXPECT_EQ(c.commandField, 0x0001);
     EXPECT_EQ(c.messageId, 7);
@@ -193,8 +237,8 @@ TEST(DicomProtocolTest, CommandSets)
 TEST(DicomProtocolTest, ResponseCommandAndPart10Layout)
 {
     const QByteArray rsp = buildResponseCommand(QStringLiteral("1.2.840.10008.1.1"), std::nullopt, 0x8030, 5, 0);
-    const QByteArray rest = cmdElement(0x0002, QByteArray("1.2.840.10008.1.1", 18)) + cmdElement(0x0100, le16(0x8030)) +
-                            cmdElement(0x0120, le16(5)) + cmdElement(0x0800, le16(0x0101)) + cmdElement(0x0900, le16(0));
+    const QByteArray rest = cmdElement(0x0002, QByteArray("1.2.840.10008.1.1", 18)) + cmdElement(0x0100, le16(0x8030))
+        + cmdElement(0x0120, le16(5)) + cmdElement(0x0800, le16(0x0101)) + cmdElement(0x0900, le16(0));
     EXPECT_EQ(rsp.toHex(), (cmdElement(0x0000, le32(quint32(rest.size()))) + rest).toHex());
 
     const QByteArray withInstance = buildResponseCommand(QString(), QStringLiteral("1.2.3"), 0x8001, 9, 0xA700);
@@ -206,14 +250,33 @@ TEST(DicomProtocolTest, ResponseCommandAndPart10Layout)
     // a 21-character class UID is padded to 22 bytes; the group length covers the five elements after it
     const QByteArray file = buildPart10File("DATA", QStringLiteral("1.2.840.10008.5.1.4.1"), QStringLiteral("1.2"),
                                             QStringLiteral("1.2.840.10008.1.2"), QStringLiteral("2.25.9.1"));
-    const QByteArray meta = QByteArray::fromHex("02000100" "4f420000" "02000000" "0001") +
-                            QByteArray::fromHex("02000200" "5549" "1600") + QByteArray("1.2.840.10008.5.1.4.1", 22) +
-                            QByteArray::fromHex("02000300" "5549" "0400") + QByteArray("1.2", 4) +
-                            QByteArray::fromHex("02001000" "5549" "1200") + QByteArray("1.2.840.10008.1.2", 18) +
-                            QByteArray::fromHex("02001200" "5549" "0800") + QByteArray("2.25.9.1");
-    EXPECT_EQ(file.toHex(), (QByteArray(128, '\0') + "DICM" + QByteArray::fromHex("02000000" "554c" "0400") +
-                             le32(quint32(meta.size())) + meta + "DATA")
-                                .toHex());
+    const QByteArray meta = QByteArray::fromHex("02000100"
+                                                "4f420000"
+                                                "02000000"
+                                                "0001")
+        + QByteArray::fromHex("02000200"
+                              "5549"
+                              "1600")
+        + QByteArray("1.2.840.10008.5.1.4.1", 22)
+        + QByteArray::fromHex("02000300"
+                              "5549"
+                              "0400")
+        + QByteArray("1.2", 4)
+        + QByteArray::fromHex("02001000"
+                              "5549"
+                              "1200")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("02001200"
+                              "5549"
+                              "0800")
+        + QByteArray("2.25.9.1");
+    EXPECT_EQ(file.toHex(),
+              (QByteArray(128, '\0') + "DICM"
+               + QByteArray::fromHex("02000000"
+                                     "554c"
+                                     "0400")
+               + le32(quint32(meta.size())) + meta + "DATA")
+                  .toHex());
 }
 
 TEST(DicomProtocolTest, NamesAndLogTexts)

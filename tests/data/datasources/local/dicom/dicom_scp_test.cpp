@@ -77,7 +77,10 @@ protected:
         return server;
     }
 
-    QStringList incomingFiles() const { return QDir(incoming_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
+    QStringList incomingFiles() const
+    {
+        return QDir(incoming_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
     PeerResult storescu(int port, const QStringList &options, const QString &file)
     {
@@ -111,21 +114,24 @@ TEST_F(DicomScpTest, EchoFromDcmtkPeers)
     const int port = *server->boundPort();
     EXPECT_TRUE(logHas(QStringLiteral("listening as ORVIK_SCP on %1 → ").arg(port)));
 
-    const auto echo = runPeer(QStringLiteral("echoscu"), {QStringLiteral("-v"), QStringLiteral("-aet"), QStringLiteral("FOO"),
-                                                          QStringLiteral("-aec"), QStringLiteral("WHATEVER"),
-                                                          QStringLiteral("127.0.0.1"), QString::number(port)});
+    const auto echo =
+        runPeer(QStringLiteral("echoscu"),
+                {QStringLiteral("-v"), QStringLiteral("-aet"), QStringLiteral("FOO"), QStringLiteral("-aec"),
+                 QStringLiteral("WHATEVER"), QStringLiteral("127.0.0.1"), QString::number(port)});
     EXPECT_EQ(echo.exitCode, 0) << echo.output.toStdString();
     EXPECT_TRUE(echo.output.contains(QStringLiteral("Received Echo Response (Success)"))) << echo.output.toStdString();
     EXPECT_TRUE(echo.output.contains(QStringLiteral("Releasing Association"))) << echo.output.toStdString();
     EXPECT_TRUE(logHas(QStringLiteral("association from FOO → WHATEVER: 1/1 contexts accepted")));
 
-    const auto three = runPeer(QStringLiteral("echoscu"), {QStringLiteral("-d"), QStringLiteral("-pts"), QStringLiteral("3"),
-                                                           QStringLiteral("127.0.0.1"), QString::number(port)});
+    const auto three = runPeer(QStringLiteral("echoscu"),
+                               {QStringLiteral("-d"), QStringLiteral("-pts"), QStringLiteral("3"),
+                                QStringLiteral("127.0.0.1"), QString::number(port)});
     EXPECT_EQ(three.exitCode, 0) << three.output.toStdString();
     EXPECT_TRUE(three.output.contains(QStringLiteral("Accepted Transfer Syntax: =LittleEndianImplicit")))
         << three.output.toStdString();
 
-    const auto aborting = runPeer(QStringLiteral("echoscu"), {QStringLiteral("--abort"), QStringLiteral("127.0.0.1"), QString::number(port)});
+    const auto aborting = runPeer(QStringLiteral("echoscu"),
+                                  {QStringLiteral("--abort"), QStringLiteral("127.0.0.1"), QString::number(port)});
     EXPECT_EQ(aborting.exitCode, 0) << aborting.output.toStdString();
     EXPECT_FALSE(logHas(QStringLiteral("aborting")));
     EXPECT_TRUE(incomingFiles().isEmpty());
@@ -165,21 +171,22 @@ TEST_F(DicomScpTest, StoreFromDcmtkPeers)
 
     // a profile proposing explicit VR little endian alone, and one proposing explicit big endian alone
     const QString config = maker_.path(QStringLiteral("peer.cfg"));
-    writeFile(config, "[[TransferSyntaxes]]\n"
-                      "[OnlyExplicitLE]\nTransferSyntax1 = LittleEndianExplicit\n"
-                      "[OnlyBigEndian]\nTransferSyntax1 = BigEndianExplicit\n"
-                      "[[PresentationContexts]]\n"
-                      "[CtExplicit]\nPresentationContext1 = CTImageStorage\\OnlyExplicitLE\n"
-                      "[CtBig]\nPresentationContext1 = CTImageStorage\\OnlyBigEndian\n"
-                      "[[Profiles]]\n"
-                      "[ExplicitOnly]\nPresentationContexts = CtExplicit\n"
-                      "[BigOnly]\nPresentationContexts = CtBig\n");
+    writeFile(config,
+              "[[TransferSyntaxes]]\n"
+              "[OnlyExplicitLE]\nTransferSyntax1 = LittleEndianExplicit\n"
+              "[OnlyBigEndian]\nTransferSyntax1 = BigEndianExplicit\n"
+              "[[PresentationContexts]]\n"
+              "[CtExplicit]\nPresentationContext1 = CTImageStorage\\OnlyExplicitLE\n"
+              "[CtBig]\nPresentationContext1 = CTImageStorage\\OnlyBigEndian\n"
+              "[[Profiles]]\n"
+              "[ExplicitOnly]\nPresentationContexts = CtExplicit\n"
+              "[BigOnly]\nPresentationContexts = CtBig\n");
     QFile::remove(expectedPath);
-    const auto explicitOnly =
-        storescu(port, {QStringLiteral("-xf"), config, QStringLiteral("ExplicitOnly")}, sent);
+    const auto explicitOnly = storescu(port, {QStringLiteral("-xf"), config, QStringLiteral("ExplicitOnly")}, sent);
     EXPECT_EQ(explicitOnly.exitCode, 0) << explicitOnly.output.toStdString();
     const QString explicitDump = toolOutput(QStringLiteral("dcmdump"), {expectedPath});
-    EXPECT_TRUE(explicitDump.contains(QStringLiteral("(0002,0010) UI =LittleEndianExplicit"))) << explicitDump.toStdString();
+    EXPECT_TRUE(explicitDump.contains(QStringLiteral("(0002,0010) UI =LittleEndianExplicit")))
+        << explicitDump.toStdString();
     EXPECT_FALSE(explicitDump.contains(QStringLiteral("W: "))) << explicitDump.toStdString();
     EXPECT_EQ(normalised(sent), normalised(expectedPath));
 
@@ -187,7 +194,8 @@ TEST_F(DicomScpTest, StoreFromDcmtkPeers)
     announced_.clear();
     const auto bigOnly = storescu(port, {QStringLiteral("-xf"), config, QStringLiteral("BigOnly")}, sent);
     EXPECT_NE(bigOnly.exitCode, 0);
-    EXPECT_TRUE(bigOnly.output.contains(QStringLiteral("No Acceptable Presentation Contexts"))) << bigOnly.output.toStdString();
+    EXPECT_TRUE(bigOnly.output.contains(QStringLiteral("No Acceptable Presentation Contexts")))
+        << bigOnly.output.toStdString();
     EXPECT_TRUE(logHas(QStringLiteral(": 0/1 contexts accepted")));
     EXPECT_TRUE(incomingFiles().isEmpty());
 }
@@ -213,7 +221,8 @@ TEST_F(DicomScpTest, LargeObjectsRepeatsAndRefusals)
     ASSERT_TRUE(test::waitUntil([&] { return announced_.size() == 1; }));
     announced_.clear();
     ASSERT_FALSE(maker_.make(ctDump(kCtUid), pixelsFor(16), {}, QStringLiteral("ct.dcm")).isEmpty());
-    const auto twice = storescu(port, {QStringLiteral("--repeat"), QStringLiteral("2")}, maker_.path(QStringLiteral("ct.dcm")));
+    const auto twice =
+        storescu(port, {QStringLiteral("--repeat"), QStringLiteral("2")}, maker_.path(QStringLiteral("ct.dcm")));
     EXPECT_EQ(twice.exitCode, 0) << twice.output.toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return announced_.size() == 2; }));
     EXPECT_EQ(announced_[0], announced_[1]);
@@ -224,16 +233,18 @@ TEST_F(DicomScpTest, LargeObjectsRepeatsAndRefusals)
     QImage image(8, 8, QImage::Format_RGB888);
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(maker_.path(QStringLiteral("p.jpg")), "JPEG"));
-    ASSERT_TRUE(runTool(QStringLiteral("img2dcm"), {maker_.path(QStringLiteral("p.jpg")), maker_.path(QStringLiteral("j.dcm"))}));
+    ASSERT_TRUE(runTool(QStringLiteral("img2dcm"),
+                        {maker_.path(QStringLiteral("p.jpg")), maker_.path(QStringLiteral("j.dcm"))}));
     announced_.clear();
     const auto jpeg = storescu(port, {}, maker_.path(QStringLiteral("j.dcm")));
     EXPECT_NE(jpeg.exitCode, 0) << jpeg.output.toStdString();
     EXPECT_EQ(incomingFiles().size(), 1);
 
     // another service: its own response with 0x0211, nothing stored or announced
-    const auto find = runPeer(QStringLiteral("findscu"), {QStringLiteral("-v"), QStringLiteral("-S"), QStringLiteral("-k"),
-                                                          QStringLiteral("QueryRetrieveLevel=STUDY"), QStringLiteral("127.0.0.1"),
-                                                          QString::number(port)});
+    const auto find =
+        runPeer(QStringLiteral("findscu"),
+                {QStringLiteral("-v"), QStringLiteral("-S"), QStringLiteral("-k"),
+                 QStringLiteral("QueryRetrieveLevel=STUDY"), QStringLiteral("127.0.0.1"), QString::number(port)});
     EXPECT_TRUE(find.output.contains(QStringLiteral("Received Final Find Response (Unknown Status: 0x211)")))
         << find.output.toStdString();
     EXPECT_EQ(incomingFiles().size(), 1);
@@ -272,11 +283,13 @@ TEST_F(DicomScpTest, AssociationLimit)
         peers.push_back(std::make_unique<RawPeer>(port));
         ASSERT_TRUE(peers.back()->associate()) << i;
     }
-    const auto rejected = runPeer(QStringLiteral("echoscu"), {QStringLiteral("-v"), QStringLiteral("127.0.0.1"), QString::number(port)});
+    const auto rejected =
+        runPeer(QStringLiteral("echoscu"), {QStringLiteral("-v"), QStringLiteral("127.0.0.1"), QString::number(port)});
     EXPECT_NE(rejected.exitCode, 0);
     EXPECT_TRUE(rejected.output.contains(QStringLiteral("Association Rejected"))) << rejected.output.toStdString();
     EXPECT_TRUE(rejected.output.contains(QStringLiteral("Rejected Transient"))) << rejected.output.toStdString();
-    EXPECT_TRUE(rejected.output.contains(QStringLiteral("Reason: Local Limit Exceeded"))) << rejected.output.toStdString();
+    EXPECT_TRUE(rejected.output.contains(QStringLiteral("Reason: Local Limit Exceeded")))
+        << rejected.output.toStdString();
     EXPECT_TRUE(logHas(QStringLiteral("rejected: 8 associations already open")));
 
     // the raw RJ bytes of a ninth raw peer
@@ -312,9 +325,12 @@ TEST_F(DicomScpTest, BadInputAbortsOneConnection)
         QByteArray bytes;
         QString logLine;
     } rows[] = {
-        {"67-byte A-ASSOCIATE-RQ", false, pduOf(1, QByteArray(67, '\0')), QStringLiteral("aborting: DicomProtocolException: A-ASSOCIATE-RQ too short")},
-        {"PDU type 3", false, pduOf(3, QByteArray(4, '\0')), QStringLiteral("aborting: DicomProtocolException: unexpected PDU type 3")},
-        {"A-ASSOCIATE-RQ item overrun", false, itemOverrun, QStringLiteral("aborting: DicomProtocolException: item 0x20 overruns the PDU")},
+        {"67-byte A-ASSOCIATE-RQ", false, pduOf(1, QByteArray(67, '\0')),
+         QStringLiteral("aborting: DicomProtocolException: A-ASSOCIATE-RQ too short")},
+        {"PDU type 3", false, pduOf(3, QByteArray(4, '\0')),
+         QStringLiteral("aborting: DicomProtocolException: unexpected PDU type 3")},
+        {"A-ASSOCIATE-RQ item overrun", false, itemOverrun,
+         QStringLiteral("aborting: DicomProtocolException: item 0x20 overruns the PDU")},
         {"P-DATA-TF before an association", false, pData(pdv(1, 3, echoCommand(1))),
          QStringLiteral("aborting: DicomProtocolException: P-DATA-TF before an association")},
         {"PDV overrun", true, pData(be32(40) + QByteArray::fromHex("0103") + "abcd"),
@@ -330,8 +346,8 @@ TEST_F(DicomScpTest, BadInputAbortsOneConnection)
         {"PDU over the PDU bound", true, QByteArray::fromHex("04 00 ff ff ff f0 00 00"),
          QStringLiteral("PDU of 4294967286 bytes over the limit of 4194304 bytes: association aborted")},
         {"object over the object bound", true,
-         pData(pdv(3, 3, storeCommand(1, "1.2.3.4"))) + pData(pdv(3, 0, QByteArray(300000, 'a'))) +
-             pData(pdv(3, 0, QByteArray(300000, 'b'))),
+         pData(pdv(3, 3, storeCommand(1, "1.2.3.4"))) + pData(pdv(3, 0, QByteArray(300000, 'a')))
+             + pData(pdv(3, 0, QByteArray(300000, 'b'))),
          QStringLiteral("object over the limit of 524288 bytes: association aborted")},
     };
     for (const Row &row : rows) {
@@ -405,14 +421,27 @@ TEST_F(DicomScpTest, WireBytes)
     peer.send(associateRq("ANY TITLE\nX", "CALLED"));
     ASSERT_TRUE(peer.waitFor(6));
     test::waitUntil([&] { return peer.received().size() >= 6 + 0xdd; }, 2000);
-    const QByteArray expectedAc =
-        QByteArray::fromHex("020000000000") + QByteArray::fromHex("00010000") + QByteArray("CALLED          ") +
-        QByteArray("ANY TITLE\nX     ") + QByteArray(32, '\0') + QByteArray::fromHex("10000016") +
-        QByteArray("1.2.840.10008.3.1.1.1", 22) + QByteArray::fromHex("2100001a" "01000000" "40000012") +
-        QByteArray("1.2.840.10008.1.2", 18) + QByteArray::fromHex("2100001a" "03000000" "40000012") +
-        QByteArray("1.2.840.10008.1.2", 18) + QByteArray::fromHex("2100001a" "05000400" "40000012") +
-        QByteArray("1.2.840.10008.1.2", 18) + QByteArray::fromHex("50000026" "51000004" "00004000" "5200000c") +
-        QByteArray("2.25.1234.1", 12).left(11) + QByteArray(1, '\0') + QByteArray::fromHex("5500000a") + QByteArray("HALVARO_1", 10);
+    const QByteArray expectedAc = QByteArray::fromHex("020000000000") + QByteArray::fromHex("00010000")
+        + QByteArray("CALLED          ") + QByteArray("ANY TITLE\nX     ") + QByteArray(32, '\0')
+        + QByteArray::fromHex("10000016") + QByteArray("1.2.840.10008.3.1.1.1", 22)
+        + QByteArray::fromHex("2100001a"
+                              "01000000"
+                              "40000012")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("2100001a"
+                              "03000000"
+                              "40000012")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("2100001a"
+                              "05000400"
+                              "40000012")
+        + QByteArray("1.2.840.10008.1.2", 18)
+        + QByteArray::fromHex("50000026"
+                              "51000004"
+                              "00004000"
+                              "5200000c")
+        + QByteArray("2.25.1234.1", 12).left(11) + QByteArray(1, '\0') + QByteArray::fromHex("5500000a")
+        + QByteArray("HALVARO_1", 10);
     QByteArray ac = peer.take();
     ASSERT_GE(ac.size(), 6);
     QByteArray expected = expectedAc;
@@ -424,12 +453,12 @@ TEST_F(DicomScpTest, WireBytes)
     // C-ECHO without its class, in two PDUs of one chunk
     peer.send(pData(pdv(1, 3, echoCommand(7, false))) + pData(pdv(1, 3, echoCommand(8))));
     ASSERT_TRUE(peer.waitFor(2 * 88));
-    const QByteArray rspRest = commandElement(0x0002, QByteArray("1.2.840.10008.1.1", 18)) + commandElement(0x0100, le16s({0x8030})) +
-                               commandElement(0x0120, le16s({7})) + commandElement(0x0800, le16s({0x0101})) +
-                               commandElement(0x0900, le16s({0}));
+    const QByteArray rspRest = commandElement(0x0002, QByteArray("1.2.840.10008.1.1", 18))
+        + commandElement(0x0100, le16s({0x8030})) + commandElement(0x0120, le16s({7}))
+        + commandElement(0x0800, le16s({0x0101})) + commandElement(0x0900, le16s({0}));
     const QByteArray rsp = commandElement(0x0000, le32(quint32(rspRest.size()))) + rspRest;
-    const QByteArray first = QByteArray::fromHex("04000000") + be16(int(rsp.size() + 6)) + be32(quint32(rsp.size() + 2)) +
-                             QByteArray::fromHex("0103") + rsp;
+    const QByteArray first = QByteArray::fromHex("04000000") + be16(int(rsp.size() + 6)) + be32(quint32(rsp.size() + 2))
+        + QByteArray::fromHex("0103") + rsp;
     const QByteArray all = peer.take();
     EXPECT_EQ(all.left(first.size()).toHex(), first.toHex());
     EXPECT_EQ(all.size(), 2 * first.size());
@@ -476,7 +505,9 @@ TEST_F(DicomScpTest, UnwritableFolderAnswersOutOfResources)
     EXPECT_TRUE(peer.take().contains(commandElement(0x0900, le16s({0xA700}))));
     bool errorLevel = false;
     for (const QString &entry : AppLogger::recentLines())
-        errorLevel = errorLevel || (entry.contains(QStringLiteral("store failed: ")) && entry.contains(QStringLiteral("ERROR [ORVIK/DicomScp]")));
+        errorLevel = errorLevel
+            || (entry.contains(QStringLiteral("store failed: "))
+                && entry.contains(QStringLiteral("ERROR [ORVIK/DicomScp]")));
     EXPECT_TRUE(errorLevel) << AppLogger::recentLines().join(u'\n').toStdString();
     peer.send(pData(pdv(1, 3, echoCommand(5))));
     ASSERT_TRUE(peer.waitFor(12));
