@@ -174,6 +174,8 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
     if (!lab) {
         auto refetching = refetchFailed(handler, e);
         co_await std::move(refetching);
+        if (epoch_ != e)
+            co_return;
     }
     std::optional<QDateTime> start;
     if (!marked) {

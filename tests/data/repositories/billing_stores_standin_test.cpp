@@ -64,11 +64,7 @@ struct Device {
         contracts = OfflinePayerContractRepository::create(db, *engine);
         coverages = OfflinePatientCoverageRepository::create(db, *engine);
     }
-    ~Device()
-    {
-        test::run(engine->dispose());
-        test::waitUntil([&] { return !engine->isCycleRunning(); });
-    }
+    ~Device() { test::stopEngine(*engine); }
     // Two whole cycles after the last write: its push and pull, and the pull of what the first one queued.
     void sync()
     {

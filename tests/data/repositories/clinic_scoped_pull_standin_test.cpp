@@ -235,5 +235,5 @@ TEST(ClinicScopedPull, ARealtimeRowOfTheOtherClinicIsDropped)
         },
         3000));
     EXPECT_FALSE(handedOf(QStringLiteral("pt-") + c.first));
-    test::run(engine->dispose());
+    test::stopEngine(*engine);
 }

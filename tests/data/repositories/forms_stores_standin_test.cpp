@@ -47,11 +47,7 @@ struct Device {
         alerts = OfflineAlertRepository::create(db, *engine);
         pending = OfflinePendingIntakeRepository::create(db, *engine);
     }
-    ~Device()
-    {
-        test::run(engine->dispose());
-        test::waitUntil([&] { return !engine->isCycleRunning(); });
-    }
+    ~Device() { test::stopEngine(*engine); }
     // Two whole cycles after the last write: its push and pull, and the pull of what the first one queued.
     void sync()
     {

@@ -89,7 +89,7 @@ TEST(PatientRecordStoresOnTheStandin, ADocumentDeletedOnTheBackendTakesThisDevic
         8000));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath()));
-    test::run(engine->dispose());
+    test::stopEngine(*engine);
     AppShareDir::resolve() = AppShareDir::defaultResolver();
 }
 

@@ -35,7 +35,7 @@ struct Device {
         patients = OfflinePatientRepository::create(db, *engine, session);
         families = OfflineFamilyRepository::create(db, *engine, session);
     }
-    ~Device() { test::run(engine->dispose()); }
+    ~Device() { test::stopEngine(*engine); }
     // One whole cycle: a cycle a write set off is still running when syncNow returns, so wait it out.
     void sync()
     {

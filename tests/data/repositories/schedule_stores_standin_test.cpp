@@ -56,7 +56,7 @@ struct Device {
                                                             std::make_shared<NoListener>(), session);
         reminders = OfflineReminderRepository::create(db, *engine, notifications, session);
     }
-    ~Device() { test::run(engine->dispose()); }
+    ~Device() { test::stopEngine(*engine); }
     void sync() { test::run(engine->syncNow()); }
     std::optional<db::TableRow> row(const db::TableDef &table, const QString &id)
     {
@@ -215,12 +215,13 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
     moved.dueDate = due.addDays(1);
     test::run(t.a->reminders->saveReminder(moved));
     t.a->sync();
-    t.b->sync();
-    t.a->sync();
+    // A pull that fetched the stamped row before the move can land after it within the same stored second;
+    // the device's next cycle, which starts again at that second, brings the move back.
     for (Device *d : {t.a.get(), t.b.get()}) {
         SCOPED_TRACE(d == t.a.get() ? "device a" : "device b");
         ASSERT_TRUE(test::waitUntil(
             [&] {
+                d->sync();
                 const auto row = d->row(db::remindersTable(), QStringLiteral("rm2"));
                 return row
                     && row->dateTime(QStringLiteral("due_date")).toSecsSinceEpoch() == moved.dueDate.toSecsSinceEpoch();

@@ -36,7 +36,7 @@ struct StandinDevice {
         session.clinicId = w.clinicId;
         session.userId = client->auth().currentSession()->user.id;
     }
-    ~StandinDevice() { run(engine->dispose()); }
+    ~StandinDevice() { stopEngine(*engine); }
     StandinDevice(const StandinDevice &) = delete;
     StandinDevice &operator=(const StandinDevice &) = delete;
 

@@ -130,8 +130,7 @@ struct RetrierWorld : test::SyncWorld {
                 r->stop();
                 test::waitUntil([&] { return !r->isRunning(); });
             }
-        test::run(engine->dispose());
-        test::waitUntil([&] { return !engine->isCycleRunning(); });
+        test::stopEngine(*engine);
     }
 
     SyncEngine::Options holding()

@@ -148,6 +148,14 @@ struct SyncWorld {
     }
 };
 
+// Disposes the engine and waits out the cycle it was running: a pull still in flight resumes on the engine's
+// frame, so the engine must outlive it.
+inline void stopEngine(SyncEngine &engine)
+{
+    run(engine.dispose());
+    waitUntil([&] { return !engine.isCycleRunning(); }, 15000);
+}
+
 inline QStringList logLinesWith(const QString &text)
 {
     return AppLogger::recentLines().filter(text);

@@ -54,7 +54,7 @@ struct PluggedEngine {
     ~PluggedEngine()
     {
         if (engine)
-            test::run(engine->dispose());
+            test::stopEngine(*engine);
     }
 
     bool liveAndSynced()
