@@ -1,5 +1,7 @@
 #include "standin_messaging.h"
 
+#include "core/json/ordered_json.h"
+
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QUuid>
@@ -41,6 +43,11 @@ MessagingService::MessagingService(Db &db, RowStore &rows) : db_(db), rows_(rows
         QStringLiteral("CREATE TABLE IF NOT EXISTS sent_messages(id TEXT PRIMARY KEY, clinic_id TEXT NOT NULL, "
                        "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT, body TEXT, reminder_id TEXT, "
                        "created_ms INTEGER NOT NULL)"));
+    // data files of earlier runs lack the template column
+    try {
+        db_.exec(QStringLiteral("ALTER TABLE sent_messages ADD COLUMN template TEXT"));
+    } catch (const DbError &) {
+    }
 }
 
 bool MessagingService::underDailyCap(const QString &clinicId)
@@ -71,13 +78,14 @@ bool MessagingService::onPatientRecord(const QString &clinicId, const QString &p
 }
 
 void MessagingService::record(const QString &clinicId, const QString &channel, const QString &recipient,
-                              const QString &subject, const QString &body, const QString &reminderId)
+                              const QString &subject, const QString &body, const QString &reminderId,
+                              const QString &templateText)
 {
-    db_.exec(QStringLiteral(
-                 "INSERT INTO sent_messages(id, clinic_id, channel, recipient, subject, body, reminder_id, created_ms) "
-                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+    db_.exec(QStringLiteral("INSERT INTO sent_messages(id, clinic_id, channel, recipient, subject, body, reminder_id, "
+                            "created_ms, template) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {QUuid::createUuid().toString(QUuid::WithoutBraces), clinicId, channel, recipient, subject, body,
-              reminderId.isEmpty() ? QVariant() : QVariant(reminderId), QDateTime::currentMSecsSinceEpoch()});
+              reminderId.isEmpty() ? QVariant() : QVariant(reminderId), QDateTime::currentMSecsSinceEpoch(),
+              templateText.isEmpty() ? QVariant() : QVariant(templateText)});
     QTextStream(stdout) << "[" << channel << "] recorded, not sent, to " << recipient << Qt::endl;
 }
 
@@ -109,13 +117,18 @@ Response MessagingService::sendReminder(const Request &request, const QString &c
         rows_.put(QStringLiteral("reminders"), *reminder);
         stamped = true;
     }
-    // the e-mail is recorded as its sender would render it: the client's HTML as given, template values escaped
+    // the e-mail is recorded as its sender would render it: the client's HTML as given, template values escaped,
+    // in the order the client wrote them (QJsonObject would sort them), and the template as received
     QString html = body.value(QStringLiteral("html")).toString();
-    const QJsonObject values = body.value(QStringLiteral("template")).toObject();
-    for (auto it = values.begin(); it != values.end(); ++it)
+    const auto ordered = json::parse(QString::fromUtf8(request.body));
+    const json::Object values = ordered ? ordered->toObject().value(QStringLiteral("template")).toObject() : json::Object();
+    for (const QString &key : values.keys()) {
+        const json::Value &v = values.value(key);
         html += QStringLiteral("\n<!-- %1: %2 -->")
-                    .arg(it.key().toHtmlEscaped(), it.value().toVariant().toString().toHtmlEscaped());
-    record(clinicId, QStringLiteral("email"), to, body.value(QStringLiteral("subject")).toString(), html, reminderId);
+                    .arg(key.toHtmlEscaped(), (v.isString() ? v.toString() : v.toJson()).toHtmlEscaped());
+    }
+    record(clinicId, QStringLiteral("email"), to, body.value(QStringLiteral("subject")).toString(), html, reminderId,
+           ordered && ordered->toObject().contains(QStringLiteral("template")) ? json::Value(values).toJson() : QString());
     return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), stamped}});
 }
 

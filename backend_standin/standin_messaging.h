@@ -25,7 +25,7 @@ private:
     bool onPatientRecord(const QString &clinicId, const QString &patientId, const QString &column,
                          const QString &address);
     void record(const QString &clinicId, const QString &channel, const QString &recipient, const QString &subject,
-                const QString &body, const QString &reminderId);
+                const QString &body, const QString &reminderId, const QString &templateText = {});
 
     Db &db_;
     RowStore &rows_;

@@ -3,6 +3,7 @@
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/datasources/remote/tamin_claim_service.h"
+#include "data/repositories/reminder_automation.h"
 
 #include "data/remote/standin_fixture.h"
 #include "support/test_env.h"
@@ -166,6 +167,17 @@ TEST(StandinServices, MessagesGoOnlyToAddressesOnAPatientsRecord)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("email_sent_at")).isString());
     EXPECT_FALSE(stored[0].toObject().contains(QStringLiteral("sent_at")));
+
+    // a reminder's template arrives in the order the client wrote its keys
+    const json::Object values =
+        reminderEmailTemplate(ReminderType::appointment, QStringLiteral(" See you soon "), QStringLiteral("Sara"),
+                              QDateTime(QDate(2027, 1, 9), QTime(6, 30), Qt::UTC));
+    ASSERT_EQ(test::run(email.sendDetailed(QStringLiteral("Hi"), QStringLiteral("Appointment reminder"), values,
+                                           QStringLiteral("patient@example.com"))),
+              sent);
+    EXPECT_EQ(s.standin.lastSentTemplate(QStringLiteral("patient@example.com")),
+              QStringLiteral(R"({"kind":"appointment","message":"See you soon","patientName":"Sara",)"
+                             R"("startTime":"2027-01-09T06:30:00.000Z"})"));
 }
 
 TEST(StandinServices, ProxyAnswersFromFixturesAndRefusesWithEachCode)

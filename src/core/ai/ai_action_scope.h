@@ -22,8 +22,10 @@ struct AiContext {
 //
 // C++ coroutines have no context that follows them across suspensions, so the context is in force during
 // the synchronous stretches that run(), pass(), withAiRetry() and raceAiCancel() start (each attempt and
-// each pass starts inside it). A request reads current() when it starts. Code that awaits inside an action
-// and then starts a request captures current() before the wait and starts the request inside Enter.
+// each pass starts inside it), and our awaiters (clocks, database jobs, network replies, signals, locks;
+// see Resumption) take it along when a coroutine suspends and enter it again when they resume it. A
+// request reads current() when it starts. A wait on an awaiter of another library loses the context: code
+// that does one inside an action captures current() before it and starts later work inside Enter.
 class AiActionScope {
 public:
     // Makes a context current for the lifetime of the guard (restores the previous one after).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include "core/ai/ai_action_scope.h"
 #include "core/errors/app_exception.h"
 
@@ -54,14 +56,14 @@ struct AiRaceState {
     std::optional<Value> value;
     std::exception_ptr error;
     bool settled = false;
-    std::coroutine_handle<> waiter;
+    std::optional<Resumption> waiter;
 
     void settle()
     {
-        if (auto h = std::exchange(waiter, {})) {
+        if (auto r = std::exchange(waiter, std::nullopt)) {
             // resumed from the event loop: cancel() may be called from a page's teardown
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [r = *r] { r(); }, Qt::QueuedConnection);
         }
     }
 };
@@ -113,7 +115,7 @@ QCoro::Task<T> raceAiCancel(AiCancelToken token, std::function<QCoro::Task<T>()>
     struct Awaiter {
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->settled; }
-        void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
+        void await_suspend(std::coroutine_handle<> h) { state->waiter = Resumption(h); }
         void await_resume() const noexcept { }
     };
     Awaiter awaiter{state};

@@ -1,6 +1,8 @@
 #include "core/async/clock.h"
 
-#include <qcorotimer.h>
+#include "core/async/resumption.h"
+
+#include <QTimer>
 
 namespace orvik {
 
@@ -17,7 +19,22 @@ QDateTime SystemClock::now() const
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(duration);
+    // The timer lives in the sleeping frame: a frame destroyed while it sleeps is never resumed.
+    struct Awaiter {
+        std::chrono::milliseconds duration;
+        std::shared_ptr<QTimer> timer;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            timer = std::make_shared<QTimer>();
+            timer->setSingleShot(true);
+            QObject::connect(timer.get(), &QTimer::timeout, [r = Resumption(h)] { r(); });
+            timer->start(duration);
+        }
+        void await_resume() const noexcept { }
+    };
+    Awaiter awaiter{duration, nullptr};
+    co_await awaiter;
 }
 
 FakeClock::FakeClock(QDateTime start) : now_(start.toUTC())
@@ -30,7 +47,7 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
         FakeClock *clock;
         qint64 deadline;
         bool await_ready() const noexcept { return deadline <= clock->now_.toMSecsSinceEpoch(); }
-        void await_suspend(std::coroutine_handle<> h) { clock->waiters_.emplace(deadline, h); }
+        void await_suspend(std::coroutine_handle<> h) { clock->waiters_.emplace(deadline, Resumption(h)); }
         void await_resume() const noexcept { }
     };
     Awaiter awaiter{this, now_.toMSecsSinceEpoch() + duration.count()};
@@ -53,9 +70,9 @@ void FakeClock::resumeDue()
 {
     const qint64 t = now_.toMSecsSinceEpoch();
     while (!waiters_.empty() && waiters_.begin()->first <= t) {
-        auto h = waiters_.begin()->second;
+        const Resumption r = waiters_.begin()->second;
         waiters_.erase(waiters_.begin());
-        h.resume();
+        r();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -43,7 +45,7 @@ private:
     void resumeDue();
 
     QDateTime now_;
-    std::multimap<qint64, std::coroutine_handle<>> waiters_;
+    std::multimap<qint64, Resumption> waiters_;
 };
 
 } // namespace orvik

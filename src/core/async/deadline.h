@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include "core/async/clock.h"
 #include "core/errors/timeout_exception.h"
 
@@ -31,14 +33,14 @@ struct DeadlineState : DeadlineValue<T> {
     std::exception_ptr error;
     bool settled = false;
     bool timedOut = false;
-    std::coroutine_handle<> waiter;
+    std::optional<Resumption> waiter;
 
     void settle()
     {
         settled = true;
-        if (auto h = std::exchange(waiter, {}))
+        if (auto r = std::exchange(waiter, std::nullopt))
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [r = *r] { r(); }, Qt::QueuedConnection);
     }
 };
 
@@ -77,7 +79,7 @@ QCoro::Task<std::shared_ptr<DeadlineState<T>>> race(QCoro::Task<T> task, std::ch
     struct Awaiter {
         std::shared_ptr<State> s;
         bool await_ready() const noexcept { return s->settled; }
-        void await_suspend(std::coroutine_handle<> h) { s->waiter = h; }
+        void await_suspend(std::coroutine_handle<> h) { s->waiter = Resumption(h); }
         void await_resume() const noexcept { }
     };
     Awaiter awaiter{state};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -227,12 +229,12 @@ QCoro::Task<T> firstValue(Stream<T> stream)
         void await_suspend(std::coroutine_handle<> h)
         {
             auto done = std::make_shared<bool>(false);
-            auto resume = [h, done] {
+            auto resume = [r = Resumption(h), done] {
                 if (*done)
                     return;
                 *done = true;
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                    QCoreApplication::instance(), [r] { r(); }, Qt::QueuedConnection);
             };
             // the listeners hold the slots, not the awaiter, which lives in the suspended frame
             *sub = stream.listen(

@@ -5,6 +5,7 @@
 #include "support/test_env.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,50 @@ TEST(AiActionScope, NestedRunJoinsTheOuterActionAndPassAddsItsNumber)
     // outside the action nothing is current, and two actions get two ids
     EXPECT_FALSE(AiActionScope::current());
     EXPECT_NE(AiActionScope::newId(), AiActionScope::newId());
+}
+
+TEST(AiActionScope, TheActionFollowsItsCodeAcrossRealWaitsAndStaysOutOfOtherWork)
+{
+    std::optional<AiContext> nested, inPass, afterDriven;
+    std::optional<QString> outerId;
+    std::vector<std::optional<QString>> seenByOtherWork;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { seenByOtherWork.push_back(AiActionScope::currentAction()); });
+    other.start(5);
+    FakeClock driven;
+    QTimer::singleShot(60, [&] { driven.advance(1s); });
+    auto task = AiActionScope::run<int>(QStringLiteral("pathology"), [&]() -> QCoro::Task<int> {
+        outerId = AiActionScope::currentAction();
+        auto sleeping = Clock::system().sleep(30ms);
+        co_await std::move(sleeping);
+        auto joined = AiActionScope::run<int>(QStringLiteral("scribe"), [&]() -> QCoro::Task<int> {
+            nested = AiActionScope::current();
+            co_return 1;
+        });
+        co_await std::move(joined);
+        auto waiting = driven.sleep(1s);
+        co_await std::move(waiting);
+        afterDriven = AiActionScope::current();
+        auto second = AiActionScope::pass<int>(2, [&]() -> QCoro::Task<int> {
+            auto napping = Clock::system().sleep(10ms);
+            co_await std::move(napping);
+            inPass = AiActionScope::current();
+            co_return 2;
+        });
+        co_return co_await std::move(second);
+    });
+    EXPECT_EQ(test::run(std::move(task)), 2);
+    other.stop();
+    ASSERT_TRUE(outerId && nested && inPass && afterDriven);
+    EXPECT_EQ(nested->actionId, outerId);
+    EXPECT_EQ(nested->job, QStringLiteral("pathology"));
+    EXPECT_EQ(afterDriven->actionId, outerId);
+    EXPECT_EQ(inPass->actionId, outerId);
+    EXPECT_EQ(inPass->pass, 2);
+    EXPECT_FALSE(seenByOtherWork.empty());
+    for (const auto &seen : seenByOtherWork)
+        EXPECT_FALSE(seen.has_value());
+    EXPECT_FALSE(AiActionScope::current().has_value());
 }
 
 TEST(AiActionScope, FailuresPassThroughUnchanged)

@@ -75,13 +75,24 @@ public:
     // The last code mailed to an address (the stand-in's mailbox table).
     QString lastMailedCode(const QString &email, const QString &column = QStringLiteral("code")) const
     {
+        return firstText("SELECT " + column.toUtf8() + " FROM mailbox WHERE email = ? ORDER BY id DESC LIMIT 1", email);
+    }
+    // The template of the last e-mail recorded to an address, as the text the stand-in received.
+    QString lastSentTemplate(const QString &recipient) const
+    {
+        return firstText("SELECT template FROM sent_messages WHERE recipient = ? ORDER BY created_ms DESC, rowid DESC "
+                         "LIMIT 1",
+                         recipient);
+    }
+    // The first column of the first row of a query with one bound text, or the empty text.
+    QString firstText(const QByteArray &sql, const QString &bind) const
+    {
         sqlite3 *db = nullptr;
         sqlite3_open(dataPath_.toUtf8().constData(), &db);
         sqlite3_busy_timeout(db, 3000);
         sqlite3_stmt *st = nullptr;
-        const QByteArray sql = "SELECT " + column.toUtf8() + " FROM mailbox WHERE email = ? ORDER BY id DESC LIMIT 1";
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        const QByteArray e = email.toUtf8();
+        const QByteArray e = bind.toUtf8();
         sqlite3_bind_text(st, 1, e.constData(), e.size(), SQLITE_TRANSIENT);
         QString out;
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))

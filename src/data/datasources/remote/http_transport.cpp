@@ -1,5 +1,6 @@
 #include "data/datasources/remote/http_transport.h"
 
+#include "core/async/resumption.h"
 #include "core/network/backup_tls_route.h"
 #include "data/datasources/remote/backend_errors.h"
 
@@ -7,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <qcoronetworkreply.h>
 
 namespace orvik {
 
@@ -37,6 +37,22 @@ struct Exchange {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
     QList<QSslError> sslErrors;
+};
+// Waits for the reply to finish. The waiting frame owns the connection: a frame destroyed meanwhile is
+// never resumed.
+struct ReplyFinished {
+    struct Wait {
+        QMetaObject::Connection connection;
+        ~Wait() { QObject::disconnect(connection); }
+    };
+    QNetworkReply *reply;
+    std::shared_ptr<Wait> wait = std::make_shared<Wait>();
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        wait->connection = QObject::connect(reply, &QNetworkReply::finished, [r = Resumption(h)] { r(); });
+    }
+    void await_resume() { QObject::disconnect(wait->connection); }
 };
 } // namespace
 
@@ -69,7 +85,8 @@ static QCoro::Task<Exchange> exchangeOnce(QNetworkAccessManager &nam, Clock &clo
     }(clock, request.timeout, state);
     Q_UNUSED(timer);
 
-    co_await qCoro(reply).waitForFinished();
+    ReplyFinished finished{reply};
+    co_await finished;
     state->done = true;
     reply->deleteLater();
 

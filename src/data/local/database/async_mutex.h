@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -15,7 +17,7 @@ namespace orvik::db {
 class AsyncMutex {
     struct State {
         bool locked = false;
-        std::deque<std::coroutine_handle<>> waiters;
+        std::deque<Resumption> waiters;
     };
 
 public:
@@ -53,7 +55,7 @@ public:
             state_->locked = true;
             return true;
         }
-        void await_suspend(std::coroutine_handle<> h) { state_->waiters.push_back(h); }
+        void await_suspend(std::coroutine_handle<> h) { state_->waiters.push_back(Resumption(h)); }
         Guard await_resume() { return Guard(state_); }
 
     private:
@@ -85,7 +87,7 @@ private:
             QCoreApplication::instance(),
             [weak, next] {
                 if (weak.lock())
-                    next.resume();
+                    next();
             },
             Qt::QueuedConnection);
     }

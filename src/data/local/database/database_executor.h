@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include "data/local/database/async_mutex.h"
 #include "data/local/database/database_worker.h"
 #include "data/local/database/sqlite_connection.h"
@@ -69,7 +71,7 @@ private:
         {
             auto *app = QCoreApplication::instance();
             auto alive = alive_;
-            worker_->post([this, h, app, alive] {
+            worker_->post([this, r = Resumption(h), app, alive] {
                 try {
                     job_();
                 } catch (...) {
@@ -78,9 +80,9 @@ private:
                 // resumed on the UI thread, and never once the executor is gone
                 QMetaObject::invokeMethod(
                     app,
-                    [h, alive] {
+                    [r, alive] {
                         if (*alive)
-                            h.resume();
+                            r();
                     },
                     Qt::QueuedConnection);
             });

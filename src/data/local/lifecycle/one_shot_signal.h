@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/resumption.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -15,7 +17,7 @@ namespace orvik {
 class OneShotSignal {
     struct State {
         bool done = false;
-        std::vector<std::coroutine_handle<>> waiters;
+        std::vector<Resumption> waiters;
     };
 
 public:
@@ -29,16 +31,16 @@ public:
             return;
         state_->done = true;
         auto waiters = std::exchange(state_->waiters, {});
-        for (auto h : waiters)
+        for (const Resumption &r : waiters)
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [r] { r(); }, Qt::QueuedConnection);
     }
 
     class Awaiter {
     public:
         explicit Awaiter(std::shared_ptr<State> state) : state_(std::move(state)) { }
         bool await_ready() const noexcept { return state_->done; }
-        void await_suspend(std::coroutine_handle<> h) { state_->waiters.push_back(h); }
+        void await_suspend(std::coroutine_handle<> h) { state_->waiters.push_back(Resumption(h)); }
         void await_resume() const noexcept { }
 
     private:
