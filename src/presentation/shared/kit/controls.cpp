@@ -454,6 +454,8 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
         row->addWidget(styledLabel(box_, args.suffixText, &RudodazaText::body, &RudodazaColors::inkMuted, false));
     if (args.suffix) {
         args.suffix->setParent(box_);
+        // the trailing button keeps the field at its one-line height
+        args.suffix->setFixedSize(28, editor()->sizeHint().height());
         row->addWidget(args.suffix, 0, Qt::AlignVCenter);
     }
     column->addWidget(box_);

@@ -17,9 +17,12 @@
 #include "support/test_env.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -188,12 +191,21 @@ TEST(KitGallery, RendersInBothLanguagesAndThemesAtTheEdgeWidths)
                 test::drainEvents();
                 // a notice over the page, and at the widest size one over a dialog too
                 showAppError(page, nullptr);
+                QTest::qWait(AppNotice::kFadeMs + 60); // faded in
                 const QString name = QStringLiteral("kit_gallery_%1_%2_%3x%4")
                                          .arg(QString::fromLatin1(language),
                                               brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                          .arg(size.width())
                                          .arg(size.height());
                 EXPECT_FALSE(test::renderToPng(&host, name, size).isEmpty()) << name.toStdString();
+                // under a real display server (xvfb-run with QT_QPA_PLATFORM=xcb): the screen as the platform
+                // drew it, native windows included
+                if (QGuiApplication::platformName() == QStringLiteral("xcb") && size.width() == 1280) {
+                    host.move(0, 0);
+                    QTest::qWait(200);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        test::testOutputDir() + QLatin1Char('/') + name + QStringLiteral("_screen.png"));
+                }
                 if (size.width() == 1280) {
                     auto *dialog = new QWidget;
                     dialog->setAutoFillBackground(true);
@@ -207,7 +219,7 @@ TEST(KitGallery, RendersInBothLanguagesAndThemesAtTheEdgeWidths)
                     test::drainEvents();
                     showAppNotice(label, texts->appErrorOffline(),
                                   {.action = NoticeAction{texts->retry(), [] { }}});
-                    test::drainEvents();
+                    QTest::qWait(AppNotice::kFadeMs + 60);
                     EXPECT_FALSE(test::renderToPng(&host, name + QStringLiteral("_dialog"), size).isEmpty());
                 }
             }
