@@ -391,6 +391,15 @@ private:
     AppTextField *field_;
 };
 
+// A prefix or suffix of a field ("+98", "mm"): in its own direction, left to right when it has no letter,
+// so a code keeps its order in a right-to-left page.
+QLabel *affixLabel(QWidget *parent, const QString &text)
+{
+    QLabel *label = styledLabel(parent, text, &RudodazaText::body, &RudodazaColors::inkMuted, false);
+    label->setLayoutDirection(ownTextDirection(text).value_or(Qt::LeftToRight));
+    return label;
+}
+
 const QString kBareEditor = QStringLiteral(
     "QLineEdit, QPlainTextEdit { border: none; background: transparent; padding: 0px; margin: 0px; }");
 
@@ -415,7 +424,7 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
     if (args.prefixIcon)
         row->addWidget(new IconView(*args.prefixIcon, 18, &RudodazaColors::inkMuted, box_), 0, Qt::AlignVCenter);
     if (!args.prefixText.isEmpty())
-        row->addWidget(styledLabel(box_, args.prefixText, &RudodazaText::body, &RudodazaColors::inkMuted, false));
+        row->addWidget(affixLabel(box_, args.prefixText));
     if (args.maxLines > 1) {
         multi_ = new QPlainTextEdit(box_);
         multi_->setObjectName(args.name + QStringLiteral("Field"));
@@ -451,7 +460,7 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
         row->addWidget(line_, 1);
     }
     if (!args.suffixText.isEmpty())
-        row->addWidget(styledLabel(box_, args.suffixText, &RudodazaText::body, &RudodazaColors::inkMuted, false));
+        row->addWidget(affixLabel(box_, args.suffixText));
     if (args.suffix) {
         args.suffix->setParent(box_);
         // the trailing button keeps the field at its one-line height
