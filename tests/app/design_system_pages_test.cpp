@@ -71,7 +71,7 @@ TEST(DesignSystemPages, TheSignInPageDrawsOnCanvasWithABrandButtonAndAnInkTitle)
         w.show();
         ASSERT_TRUE(w.loginPage());
         EXPECT_EQ(pixelAt(w.app.get(), QPoint(3, 3)), look.canvas);
-        auto *button = w.child<BusyButton>("signInButton");
+        auto *button = w.child<PrimaryButton>("signInButton");
         EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), look.brand);
         auto *title = w.child<QLabel>("frameSubtitle");
         EXPECT_GT(pixelsOf(title, look.ink), 20);
@@ -96,7 +96,7 @@ TEST(DesignSystemPages, TheLanguageAndUnavailablePagesDrawInTheKit)
             w.show();
             ASSERT_TRUE(w.settlesAt(QStringLiteral("/language")));
             EXPECT_EQ(pixelAt(w.app.get(), QPoint(3, 3)), look.canvas);
-            auto *choice = w.child<BusyButton>("language_en");
+            auto *choice = w.child<PrimaryButton>("language_en");
             ASSERT_NE(choice, nullptr);
             EXPECT_EQ(pixelAt(choice, QPoint(choice->width() / 2, 4)), look.brand);
             ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
@@ -131,7 +131,7 @@ TEST(DesignSystemPages, ABrandColourRecoloursAnOpenSignInPageAtOnce)
     SignInWorld w{QStringLiteral("fa")};
     w.show();
     ASSERT_TRUE(w.loginPage());
-    auto *button = w.child<BusyButton>("signInButton");
+    auto *button = w.child<PrimaryButton>("signInButton");
     auto *brandMark = w.child<QLabel>("brandMark");
     EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), kBrandLight);
 
@@ -157,7 +157,7 @@ TEST(DesignSystemPages, DISABLED_ThemeFrameAgainstFullRebuild)
         case 0: control = new QPushButton(QStringLiteral("Button %1").arg(i)); break;
         case 1: control = new QLabel(QStringLiteral("Label %1").arg(i)); break;
         case 2: control = new QLineEdit(QStringLiteral("Field %1").arg(i)); break;
-        default: control = new BusyButton; break;
+        default: control = new PrimaryButton; break;
         }
         grid->addWidget(control, i / 12, i % 12);
     }

@@ -7,10 +7,13 @@
 #include "presentation/features/auth/pages/login_page.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/readable_colour.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
-#include <QAction>
+#include <QApplication>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -62,12 +65,10 @@ struct EntryWorld {
     void click(const char *button) const { QTest::mouseClick(in<QPushButton>(button), Qt::LeftButton); }
     QString text(const char *label) const { return in<QLabel>(label)->text(); }
     // The message bar on screen (one being replaced may wait for its deletion, hidden).
-    FloatingMessage *floating() const
+    AppNotice *floating() const
     {
-        for (FloatingMessage *bar : host.findChildren<FloatingMessage *>())
-            if (bar->isVisible())
-                return bar;
-        return nullptr;
+        AppNotice *notice = AppNotice::current(&host);
+        return notice && notice->isVisible() ? notice : nullptr;
     }
     QStringList callsOf(const QString &operation) const { return auth->calls.filter(operation + QLatin1Char('|')); }
 
@@ -118,7 +119,7 @@ TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhich
 {
     EntryWorld w;
     ASSERT_TRUE(w.open(QStringLiteral("/email-confirmation"), QStringLiteral("new@clinic.io")));
-    auto *verify = w.in<BusyButton>("verifyButton");
+    auto *verify = w.in<PrimaryButton>("verifyButton");
     auto *resend = w.in<QPushButton>("resendButton");
 
     // a code that is not six characters long once trimmed is the holder's refusal, in English in either
@@ -162,8 +163,8 @@ TEST(EmailConfirmationPage, WithoutAnAddressEachResendShowsItsOwnMessageAndTheAr
 
     w.click("resendButton");
     ASSERT_TRUE(test::waitUntil([&] { return w.floating() != nullptr; }, 3000));
-    QPointer<FloatingMessage> first = w.floating();
-    EXPECT_EQ(first->text(), QStringLiteral("Verification code resent successfully!"));
+    QPointer<AppNotice> first = w.floating();
+    EXPECT_EQ(first->message(), QStringLiteral("Verification code resent successfully!"));
     EXPECT_TRUE(first->isVisible());
     w.click("resendButton");
     ASSERT_TRUE(test::waitUntil([&] { return w.floating() != nullptr && w.floating() != first.data(); }, 3000))
@@ -259,7 +260,7 @@ TEST(ForgotPasswordPage, ADoneResetSaysSoAndLeadsToSignIn)
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/login")));
     ASSERT_TRUE(w.floating());
     EXPECT_TRUE(w.floating()->isVisible()) << "the message outlives the page that showed it";
-    EXPECT_EQ(w.floating()->text(), QStringLiteral("Password updated! Please sign in with your new password."));
+    EXPECT_EQ(w.floating()->message(), QStringLiteral("Password updated! Please sign in with your new password."));
 }
 
 TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFailure)
@@ -276,7 +277,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(w.field("usernameField")->text(), QStringLiteral("drn"));
 
-    auto *update = w.in<BusyButton>("updatePasswordButton");
+    auto *update = w.in<PrimaryButton>("updatePasswordButton");
     auto *signIn = w.in<QPushButton>("backToSignIn");
     w.auth->hold = true;
     w.auth->failure = test::thrown(AuthRepositoryException(QStringLiteral("Invalid or already used recovery code.")));
@@ -324,7 +325,9 @@ TEST(ForgotPasswordPage, TheEyeShowsAndHidesBothPasswords)
     auto *confirmation = w.field("confirmPasswordField");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(confirmation->echoMode(), QLineEdit::Password);
-    password->findChild<QAction *>(QStringLiteral("passwordVisibility"))->trigger();
+    auto *eye = w.page()->findChild<QToolButton *>(QStringLiteral("passwordVisibility"));
+    ASSERT_NE(eye, nullptr);
+    eye->click();
     EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(confirmation->echoMode(), QLineEdit::Normal);
 }
@@ -377,7 +380,7 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
 {
     EntryWorld w;
     ASSERT_TRUE(openMustChange(w));
-    auto *update = w.in<BusyButton>("updatePasswordButton");
+    auto *update = w.in<PrimaryButton>("updatePasswordButton");
 
     // the holder passes this failure on without its kind: the English text in either language
     w.auth->hold = true;
@@ -425,7 +428,7 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.text("spamHint"), QStringLiteral("Don't see it? Check your spam or junk folder."));
             w.click("resendButton");
             ASSERT_TRUE(test::waitUntil([&] { return w.floating() != nullptr; }, 3000));
-            EXPECT_EQ(w.floating()->text(),
+            EXPECT_EQ(w.floating()->message(),
                       pick(u"Verification code resent successfully!", u"کد تأیید دوباره ارسال شد!"));
             w.field("codeField")->setText(QStringLiteral("123"));
             w.click("verifyButton");
@@ -449,7 +452,9 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.text("recoveryCodeLabel"), pick(u"Recovery code", u"کد بازیابی"));
             EXPECT_EQ(w.field("recoveryCodeField")->placeholderText(), pick(u"e.g. ABCDE-FGHIJ", u"مثلاً ABCDE-FGHIJ"));
             EXPECT_EQ(w.text("newPasswordLabel"), pick(u"New password", u"گذرواژهٔ جدید"));
-            EXPECT_EQ(w.field("newPasswordField")->placeholderText(), QStringLiteral("••••••••"));
+            EXPECT_EQ(w.field("newPasswordField")->placeholderText(),
+                      pick(u"At least 8 characters", u"دست\u200Cکم ۸ نویسه"))
+                << "a word, not bullets that look like a stored password";
             EXPECT_EQ(w.text("confirmPasswordLabel"), pick(u"Confirm password", u"تکرار گذرواژه"));
             EXPECT_EQ(w.field("confirmPasswordField")->placeholderText(),
                       pick(u"Re-enter new password", u"گذرواژهٔ جدید را دوباره وارد کنید"));
@@ -482,7 +487,7 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             w.click("updatePasswordButton");
             ASSERT_TRUE(w.settlesAt(QStringLiteral("/login")));
             ASSERT_TRUE(w.floating());
-            EXPECT_EQ(w.floating()->text(),
+            EXPECT_EQ(w.floating()->message(),
                       pick(u"Password updated! Please sign in with your new password.",
                            u"گذرواژه به\u200Cروزرسانی شد! لطفاً با گذرواژهٔ جدید وارد شوید."));
         }
@@ -510,5 +515,56 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_FALSE(
                 test::renderToPng(w.page(), QStringLiteral("change_password_page_") + language, QSize(900, 760)).isEmpty());
         }
+    }
+}
+
+// --- keyboard and focus ---
+
+TEST(EntryPagesKeyboard, SignInOpensOnItsFirstFieldEnterSubmitsAndTheEyeIsReachable)
+{
+    EntryWorld w;
+    ASSERT_TRUE(w.open(QStringLiteral("/login")));
+    test::drainEvents();
+    QLineEdit *identifier = w.field("identifierField");
+    QLineEdit *password = w.field("passwordField");
+    EXPECT_EQ(QApplication::focusWidget(), identifier) << "the page opens with its first field focused";
+
+    QTest::keyClicks(identifier, QStringLiteral("drn"));
+    QTest::keyClick(identifier, Qt::Key_Return);
+    EXPECT_FALSE(w.fieldError("passwordError").isEmpty()) << "Enter in the user-name field submits the form";
+    password->setFocus();
+    QTest::keyClicks(password, QStringLiteral("x"));
+    EXPECT_TRUE(w.fieldError("passwordError").isEmpty()) << "a field's error clears when its text changes";
+
+    QTest::keyClick(password, Qt::Key_Tab);
+    auto *eye = w.in<QToolButton>("passwordVisibility");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), eye) << "the eye is reached by Tab";
+    QTest::keyClick(eye, Qt::Key_Space);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal) << "and toggled by Space";
+
+    auto *signIn = w.in<PrimaryButton>("signInButton");
+    signIn->setFocus();
+    test::drainEvents();
+    const QImage image = signIn->grab().toImage();
+    const QColor ground = w.host.theme().colors.surface; // the button sits on the card
+    EXPECT_GE(contrastRatio(QColor(image.pixel(image.width() / 2, 1)), ground), 3.0) << "the focus mark stands out";
+    QTest::keyClick(signIn, Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return !w.callsOf(QStringLiteral("login")).isEmpty(); }, 3000))
+        << "Enter on the focused button presses it";
+}
+
+TEST(EntryPagesKeyboard, EnterInTheResetPagesFieldsSubmitsTheForm)
+{
+    for (const char *fieldName : {"usernameField", "recoveryCodeField"}) {
+        SCOPED_TRACE(fieldName);
+        EntryWorld w;
+        ASSERT_TRUE(w.open(QStringLiteral("/forgot-password")));
+        test::drainEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w.field("usernameField"));
+        QLineEdit *field = w.field(fieldName);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(w.fieldError("newPasswordError").isEmpty()) << "the check ran";
     }
 }

@@ -168,7 +168,7 @@ protected:
         auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
         return w && w->isVisibleTo(page.get());
     }
-    BusyButton *tryAgain() const { return page->findChild<BusyButton *>(QStringLiteral("tryAgainButton")); }
+    PrimaryButton *tryAgain() const { return page->findChild<PrimaryButton *>(QStringLiteral("tryAgainButton")); }
 
     FakeClock clock;
     std::shared_ptr<QueuedSource> source = std::make_shared<QueuedSource>();
@@ -544,7 +544,7 @@ protected:
     {
         return page->findChild<QLabel *>(QStringLiteral("stillFailingLine"))->isVisibleTo(page.get());
     }
-    BusyButton *retryButton() const { return page->findChild<BusyButton *>(QStringLiteral("retryButton")); }
+    PrimaryButton *retryButton() const { return page->findChild<PrimaryButton *>(QStringLiteral("retryButton")); }
 
     FakeClock clock;
     std::unique_ptr<QWidget> host;

@@ -99,7 +99,7 @@ TEST(LoginPage, ShowsBusyWhileSigningInThenTheErrorAndKeepsTheTexts)
 {
     LoginWorld w;
     ASSERT_TRUE(w.open());
-    auto *button = w.child<BusyButton>("signInButton");
+    auto *button = w.child<PrimaryButton>("signInButton");
     auto *forgot = w.child<QPushButton>("forgotPassword");
 
     w.auth->hold = true;
@@ -189,7 +189,9 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
         EXPECT_EQ(w.child<QPushButton>("forgotPassword")->text(),
                   fa ? QStringLiteral("گذرواژه را فراموش کرده\u200Cاید؟") : QStringLiteral("Forgot password?"));
         EXPECT_EQ(w.child<QPushButton>("signInButton")->text(), fa ? QStringLiteral("ورود") : QStringLiteral("Sign in"));
-        EXPECT_EQ(w.child<QLineEdit>("passwordField")->placeholderText(), QStringLiteral("••••••••"));
+        EXPECT_EQ(w.child<QLineEdit>("passwordField")->placeholderText(),
+                  fa ? QStringLiteral("گذرواژهٔ شما") : QStringLiteral("Your password"))
+            << "a word, not bullets that look like a stored password";
         EXPECT_EQ(w.child<QLineEdit>("passwordField")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(
             w.shown("deviceRemovedText"),

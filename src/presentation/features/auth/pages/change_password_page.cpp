@@ -19,7 +19,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
     passwords_ = new NewPasswordFields(card, cardWidget, [this] { submit(); });
     error_ = new FormErrorLine(cardWidget, QStringLiteral("changeError"), true);
     card->addWidget(error_);
-    update_ = new BusyButton(cardWidget);
+    update_ = new PrimaryButton(cardWidget);
     update_->setObjectName(QStringLiteral("updatePasswordButton"));
     connect(update_, &QPushButton::clicked, this, &ChangePasswordPage::submit);
     card->addWidget(update_);

@@ -4,7 +4,7 @@
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 
 // "/change-password": a user whose password an administrator reset chooses a new one before going on.
 // The page has no way out but a successful change; the router's guard keeps the user here until then.
@@ -24,7 +24,7 @@ protected:
 private:
     NewPasswordFields *passwords_ = nullptr;
     FormErrorLine *error_ = nullptr;
-    BusyButton *update_ = nullptr;
+    PrimaryButton *update_ = nullptr;
 };
 
 } // namespace orvik

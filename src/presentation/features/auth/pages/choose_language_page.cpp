@@ -49,7 +49,7 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
     QList<QLabel *> prompts;
     for (const QString &code : LocaleCubit::supportedLanguageCodes()) {
         const auto texts = lookupAppLocalizations(QLocale(code));
-        auto *button = new BusyButton(frame);
+        auto *button = new PrimaryButton(frame);
         button->setText(texts->languageOwnName());
         button->setObjectName(QStringLiteral("language_") + code);
         button->setLayoutDirection(directionOf(code));

@@ -67,7 +67,7 @@ DeviceBlockedPage::DeviceBlockedPage(DeviceBlockedActions actions, QWidget *pare
     column->addSpacing(tokens::space::xxl);
     QVBoxLayout *again = nullptr;
     tryAgainBlock_ = block(card, again);
-    tryAgain_ = new BusyButton(tryAgainBlock_);
+    tryAgain_ = new PrimaryButton(tryAgainBlock_);
     tryAgain_->setObjectName(QStringLiteral("tryAgainButton"));
     again->addWidget(tryAgain_);
     again->addSpacing(tokens::space::xs);

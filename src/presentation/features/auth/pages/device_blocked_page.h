@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 class SignInFrame;
 class GateSymbolView;
 
@@ -45,7 +45,7 @@ private:
     QLabel *hint_ = nullptr;
     QWidget *progressBlock_ = nullptr;
     QWidget *tryAgainBlock_ = nullptr;
-    BusyButton *tryAgain_ = nullptr;
+    PrimaryButton *tryAgain_ = nullptr;
     QPushButton *logOut_ = nullptr;
 };
 

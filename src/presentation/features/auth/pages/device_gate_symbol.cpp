@@ -1,5 +1,7 @@
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 
+#include "presentation/shared/theme/material_icon.h"
+
 #include "core/theme/theme_tokens.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/shared/theme/theme.h"
@@ -79,31 +81,9 @@ void GateSymbolView::paintEvent(QPaintEvent *)
 
 QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size)
 {
-    QPixmap pixmap(size * 2, size * 2); // twice the size for sharp scaling
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = pixmap.width() / 24.0;
-    p.scale(s, s);
-    p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case GateButtonGlyph::refresh:
-        p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 290 * 16);
-        p.drawLine(QPointF(16, 3.5), QPointF(16.5, 7.6));
-        p.drawLine(QPointF(16.5, 7.6), QPointF(12.5, 8.2));
-        break;
-    case GateButtonGlyph::logOut:
-        p.drawLine(QPointF(10, 4), QPointF(5, 4));
-        p.drawLine(QPointF(5, 4), QPointF(5, 20));
-        p.drawLine(QPointF(5, 20), QPointF(10, 20));
-        p.drawLine(QPointF(10, 12), QPointF(20, 12));
-        p.drawLine(QPointF(16, 8), QPointF(20, 12));
-        p.drawLine(QPointF(20, 12), QPointF(16, 16));
-        break;
-    }
-    p.end();
-    return QIcon(pixmap);
+    const MaterialIcon icon{glyph == GateButtonGlyph::refresh ? QStringLiteral("refresh") : QStringLiteral("logout"),
+                            AppFonts::IconStyle::regular, glyph == GateButtonGlyph::logOut};
+    return icon.icon(colour, size);
 }
 
 QColor gateWarningColor()

@@ -33,7 +33,7 @@ private:
     GateSymbol symbol_ = GateSymbol::devices;
 };
 
-// The line icons of the gate pages' buttons, in the colour given.
+// The glyphs of the gate pages' buttons, in the colour given.
 enum class GateButtonGlyph { refresh, logOut };
 QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size = 18);
 

@@ -43,7 +43,7 @@ DeviceNotReadyPage::DeviceNotReadyPage(DeviceNotReadyActions actions, QWidget *p
     column->addWidget(stillFailingBlock_);
 
     column->addSpacing(tokens::space::xxl);
-    retry_ = new BusyButton(card);
+    retry_ = new PrimaryButton(card);
     retry_->setObjectName(QStringLiteral("retryButton"));
     column->addWidget(retry_);
     column->addSpacing(tokens::space::xs);

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 class SignInFrame;
 
 // What the page asks of the application shell, which lives above this layer.
@@ -55,7 +55,7 @@ private:
     QLabel *explanation_ = nullptr;
     QWidget *stillFailingBlock_ = nullptr;
     QLabel *stillFailingLine_ = nullptr;
-    BusyButton *retry_ = nullptr;
+    PrimaryButton *retry_ = nullptr;
     QPushButton *logOut_ = nullptr;
 };
 

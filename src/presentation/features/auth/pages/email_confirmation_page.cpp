@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 
 #include <QFrame>
@@ -49,10 +51,13 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     codeFont.setPointSizeF(codeFont.pointSizeF() * 1.6);
     codeFont.setLetterSpacing(QFont::PercentageSpacing, 130);
     code_->setFont(codeFont);
+    // a code typed with Persian digits is sent with Latin ones
+    applyLatinDigits(code_);
+    connect(code_, &QLineEdit::returnPressed, this, &EmailConfirmationPage::verify);
     card->addWidget(code_);
     error_ = new FormErrorLine(cardWidget, QStringLiteral("codeError"), false, Qt::AlignCenter);
     card->addWidget(error_);
-    verify_ = new BusyButton(cardWidget);
+    verify_ = new PrimaryButton(cardWidget);
     verify_->setObjectName(QStringLiteral("verifyButton"));
     connect(verify_, &QPushButton::clicked, this, &EmailConfirmationPage::verify);
     card->addWidget(verify_);
@@ -65,20 +70,17 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
                                .arg(p.color(QPalette::AlternateBase).name()));
     auto *hintRow = new QHBoxLayout(hintBox);
     hintRow->setContentsMargins(tokens::space::inset, tokens::space::md, tokens::space::inset, tokens::space::md);
-    auto *hintIcon = new QLabel(hintBox);
-    hintIcon->setAlignment(Qt::AlignTop);
-    hintIcon->setPixmap(
-        entryIcon(EntryGlyph::info, p.color(QPalette::PlaceholderText)).pixmap(tokens::size::iconSm, tokens::size::iconSm));
+    auto *hintIcon = new IconView(entryGlyph(EntryGlyph::info), tokens::size::iconSm, &RudodazaColors::inkFaint, hintBox);
     spamHint_ = new QLabel(hintBox);
     spamHint_->setObjectName(QStringLiteral("spamHint"));
     spamHint_->setTextFormat(Qt::PlainText);
     spamHint_->setWordWrap(true);
-    hintRow->addWidget(hintIcon);
+    hintRow->addWidget(hintIcon, 0, Qt::AlignTop);
     hintRow->addWidget(spamHint_, 1);
     below->addWidget(hintBox);
 
     resend_ = addLinkButton(below, column, QStringLiteral("resendButton"));
-    resend_->setIcon(pageIcon(PageGlyph::refresh, p.color(QPalette::Link)));
+    resend_->setIcon(pageIcon(PageGlyph::refresh, p.color(QPalette::Link), layoutDirection()));
     connect(resend_, &QPushButton::clicked, this, &EmailConfirmationPage::resend);
 
     ready(verify_, error_, resend_);
@@ -122,7 +124,7 @@ void EmailConfirmationPage::react(const AuthStatePtr &state)
     if (dynamic_cast<const AuthAuthenticated *>(state.get()))
         navigateFrom(this, QStringLiteral("/home"), kTag);
     else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get()))
-        FloatingMessage::post(this, AppLocalizations::of(this)->emailConfirmResent());
+        showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent());
 }
 
 } // namespace orvik

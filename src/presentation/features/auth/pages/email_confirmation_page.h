@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 
 // "/email-confirmation": confirms a new account with the 6-digit code e-mailed to it, or has the code sent
 // again. The address is fixed for the page's life and may be empty.
@@ -34,7 +34,7 @@ private:
     QLabel *heading_ = nullptr;
     QLineEdit *code_ = nullptr;
     FormErrorLine *error_ = nullptr;
-    BusyButton *verify_ = nullptr;
+    PrimaryButton *verify_ = nullptr;
     QLabel *spamHint_ = nullptr;
     QPushButton *resend_ = nullptr;
 };

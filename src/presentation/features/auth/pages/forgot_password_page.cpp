@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/app_scope.h"
 
 #include <QHBoxLayout>
@@ -23,18 +25,20 @@ ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdenti
 
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
-    const QColor muted = palette().color(QPalette::PlaceholderText);
-    username_ = FormField::add(card, cardWidget, QStringLiteral("username"), entryIcon(EntryGlyph::person, muted));
-    username_.edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    username_ = addFormField(card, cardWidget, QStringLiteral("username"), entryGlyph(EntryGlyph::person));
+    username_->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     // an e-mail address is no user name: the field starts empty then
     if (typedIdentifier && !typedIdentifier->contains(QLatin1Char('@')))
-        username_.edit->setText(*typedIdentifier);
-    code_ = FormField::add(card, cardWidget, QStringLiteral("recoveryCode"), pageIcon(PageGlyph::key, muted));
-    code_.edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferUppercase);
+        username_->lineEdit()->setText(*typedIdentifier);
+    code_ = addFormField(card, cardWidget, QStringLiteral("recoveryCode"), pageGlyph(PageGlyph::key));
+    code_->lineEdit()->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferUppercase);
     passwords_ = new NewPasswordFields(card, cardWidget, [this] { submit(); });
+    // Enter in any field submits
+    connect(username_, &AppTextField::submitted, this, &ForgotPasswordPage::submit);
+    connect(code_, &AppTextField::submitted, this, &ForgotPasswordPage::submit);
     error_ = new FormErrorLine(cardWidget, QStringLiteral("resetError"), true);
     card->addWidget(error_);
-    update_ = new BusyButton(cardWidget);
+    update_ = new PrimaryButton(cardWidget);
     update_->setObjectName(QStringLiteral("updatePasswordButton"));
     connect(update_, &QPushButton::clicked, this, &ForgotPasswordPage::submit);
     card->addWidget(update_);
@@ -51,10 +55,10 @@ ForgotPasswordPage::~ForgotPasswordPage() = default;
 void ForgotPasswordPage::submit()
 {
     const auto texts = AppLocalizations::of(this);
-    const QString username = username_.edit->text().trimmed();
-    const QString code = code_.edit->text().trimmed();
-    username_.setError(username.isEmpty() ? texts->recoveryUsernameRequired() : QString());
-    code_.setError(code.isEmpty() ? texts->recoveryCodeRequired() : QString());
+    const QString username = username_->lineEdit()->text().trimmed();
+    const QString code = code_->lineEdit()->text().trimmed();
+    username_->setError(username.isEmpty() ? texts->recoveryUsernameRequired() : QString());
+    code_->setError(code.isEmpty() ? texts->recoveryCodeRequired() : QString());
     const bool passwordsPass = passwords_->check(*texts);
     if (username.isEmpty() || code.isEmpty() || !passwordsPass)
         return;
@@ -81,10 +85,10 @@ void ForgotPasswordPage::retranslate()
     const auto texts = AppLocalizations::of(this);
     title()->setText(texts->recoveryResetTitle());
     subtitle()->setText(texts->recoveryResetSubtitle());
-    username_.label->setText(texts->recoveryUsernameLabel());
-    username_.edit->setPlaceholderText(texts->recoveryUsernameHint());
-    code_.label->setText(texts->recoveryCodeLabel());
-    code_.edit->setPlaceholderText(texts->recoveryCodeHint());
+    username_->setLabel(texts->recoveryUsernameLabel());
+    username_->setHint(texts->recoveryUsernameHint());
+    code_->setLabel(texts->recoveryCodeLabel());
+    code_->setHint(texts->recoveryCodeHint());
     passwords_->retranslate(*texts);
     update_->setText(texts->updatePasswordButton());
     signIn_->setText(texts->recoveryBackToSignIn());
@@ -94,7 +98,8 @@ void ForgotPasswordPage::react(const AuthStatePtr &state)
 {
     if (!dynamic_cast<const AuthPasswordResetSuccess *>(state.get()))
         return;
-    FloatingMessage::post(this, AppLocalizations::of(this)->recoveryResetDone());
+    // the window's notice stays on screen across the move
+    showAppNotice(this, AppLocalizations::of(this)->recoveryResetDone());
     navigateFrom(this, QStringLiteral("/login"), kTag);
 }
 

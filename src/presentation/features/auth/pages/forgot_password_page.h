@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 
 // "/forgot-password": a signed-out user resets the password with the user name, one of the recovery codes
 // and a new password. The sign-in page hands over what was typed there; a user name (no "@") fills the
@@ -29,11 +29,11 @@ protected:
 private:
     void back();
 
-    FormField username_;
-    FormField code_;
+    AppTextField *username_ = nullptr;
+    AppTextField *code_ = nullptr;
     NewPasswordFields *passwords_ = nullptr;
     FormErrorLine *error_ = nullptr;
-    BusyButton *update_ = nullptr;
+    PrimaryButton *update_ = nullptr;
     QPushButton *signIn_ = nullptr;
 };
 

@@ -8,12 +8,14 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/app_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvik {
@@ -44,20 +46,27 @@ LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"
     notice_->setObjectName(QStringLiteral("deviceRemovedNotice"));
     auto *noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(0, 0, 0, tokens::space::xs);
-    noticeIcon_ = new QLabel(notice_);
-    noticeIcon_->setAlignment(Qt::AlignTop);
+    noticeIcon_ = new IconView(entryGlyph(EntryGlyph::info), tokens::size::iconSm, &RudodazaColors::brand, notice_);
     noticeText_ = wrappedLabel(notice_, QStringLiteral("deviceRemovedText"));
-    noticeRow->addWidget(noticeIcon_);
+    noticeRow->addWidget(noticeIcon_, 0, Qt::AlignTop);
     noticeRow->addWidget(noticeText_, 1);
     card->addWidget(notice_);
 
-    const QColor muted = palette().color(QPalette::PlaceholderText);
-    identifier_ = FormField::add(card, cardWidget, QStringLiteral("identifier"), entryIcon(EntryGlyph::person, muted));
-    identifier_.edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    password_ = FormField::add(card, cardWidget, QStringLiteral("password"), entryIcon(EntryGlyph::lock, muted));
-    password_.edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    passwordVisibility_ = new PasswordVisibility({password_.edit});
-    connect(password_.edit, &QLineEdit::returnPressed, this, &LoginPage::submit);
+    identifier_ = addFormField(card, cardWidget, QStringLiteral("identifier"), entryGlyph(EntryGlyph::person));
+    identifier_->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    AppTextField::Args password;
+    password.name = QStringLiteral("password");
+    password.prefixIcon = entryGlyph(EntryGlyph::lock);
+    password.obscureText = true;
+    password.inputHints = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    QToolButton *eye = PasswordVisibility::passwordEye();
+    password.suffix = eye;
+    password_ = new AppTextField(password, cardWidget);
+    card->addWidget(password_);
+    passwordVisibility_ = new PasswordVisibility(eye, {password_});
+    // Enter in either field submits
+    connect(identifier_, &AppTextField::submitted, this, &LoginPage::submit);
+    connect(password_, &AppTextField::submitted, this, &LoginPage::submit);
 
     forgot_ = addLinkButton(card, cardWidget, QStringLiteral("forgotPassword"), Qt::AlignTrailing);
     connect(forgot_, &QPushButton::clicked, this, &LoginPage::openForgotPassword);
@@ -65,13 +74,11 @@ LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"
     errorLine_ = new FormErrorLine(cardWidget, QStringLiteral("signInError"), true, Qt::AlignLeading | Qt::AlignVCenter);
     card->addWidget(errorLine_);
 
-    signIn_ = new BusyButton(cardWidget);
+    signIn_ = new PrimaryButton(cardWidget);
     signIn_->setObjectName(QStringLiteral("signInButton"));
     connect(signIn_, &QPushButton::clicked, this, &LoginPage::submit);
     card->addWidget(signIn_);
 
-    noticeIcon_->setPixmap(entryIcon(EntryGlyph::info, palette().color(QPalette::Highlight))
-                               .pixmap(tokens::size::iconSm, tokens::size::iconSm));
     refreshNotice();
     ready(signIn_, errorLine_, forgot_);
 }
@@ -81,17 +88,17 @@ LoginPage::~LoginPage() = default;
 void LoginPage::submit()
 {
     const auto texts = AppLocalizations::of(this);
-    const QString identifierIssue = identifierProblem(identifier_.edit->text(), *texts);
-    const QString passwordIssue = password_.edit->text().isEmpty() ? texts->signInPasswordRequired() : QString();
-    identifier_.setError(identifierIssue);
-    password_.setError(passwordIssue);
+    const QString identifierIssue = identifierProblem(identifier_->lineEdit()->text(), *texts);
+    const QString passwordIssue = password_->lineEdit()->text().isEmpty() ? texts->signInPasswordRequired() : QString();
+    identifier_->setError(identifierIssue);
+    password_->setError(passwordIssue);
     if (!identifierIssue.isEmpty() || !passwordIssue.isEmpty())
         return;
     if (bloc().stateAs<AuthLoading>())
         return;
     AuthLoginRequested request;
-    request.identifier = identifier_.edit->text().trimmed();
-    request.password = password_.edit->text(); // spaces are part of a password
+    request.identifier = identifier_->lineEdit()->text().trimmed();
+    request.password = password_->lineEdit()->text(); // spaces are part of a password
     bloc().add(request);
 }
 
@@ -107,10 +114,10 @@ void LoginPage::retranslate()
     frame()->setSubtitle(texts->signInSubtitle());
     frame()->setFooter(texts->signInFooter());
     noticeText_->setText(texts->signInDeviceRemovedNotice());
-    identifier_.label->setText(texts->signInIdentifierLabel());
-    identifier_.edit->setPlaceholderText(texts->signInIdentifierHint());
-    password_.label->setText(texts->signInPasswordLabel());
-    password_.edit->setPlaceholderText(texts->signInPasswordHint());
+    identifier_->setLabel(texts->signInIdentifierLabel());
+    identifier_->setHint(texts->signInIdentifierHint());
+    password_->setLabel(texts->signInPasswordLabel());
+    password_->setHint(texts->signInPasswordHint());
     forgot_->setText(texts->signInForgotPassword());
     signIn_->setText(texts->signInButton());
 }
@@ -134,7 +141,7 @@ void LoginPage::refreshNotice()
 void LoginPage::openForgotPassword()
 {
     auto pushing =
-        AppScope::of(this).router().push(QStringLiteral("/forgot-password"), identifier_.edit->text().trimmed());
+        AppScope::of(this).router().push(QStringLiteral("/forgot-password"), identifier_->lineEdit()->text().trimmed());
     fireAndForget(std::move(pushing), kTag, QStringLiteral("navigation to /forgot-password"));
 }
 

@@ -7,7 +7,8 @@ class QPushButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
+class IconView;
 class PasswordVisibility;
 
 // "/login": sign-in by user name or e-mail address and password. Sends the request to the shared
@@ -31,14 +32,14 @@ private:
     void openForgotPassword();
 
     QWidget *notice_ = nullptr;
-    QLabel *noticeIcon_ = nullptr;
+    IconView *noticeIcon_ = nullptr;
     QLabel *noticeText_ = nullptr;
-    FormField identifier_;
-    FormField password_;
+    AppTextField *identifier_ = nullptr;
+    AppTextField *password_ = nullptr;
     PasswordVisibility *passwordVisibility_ = nullptr;
     QPushButton *forgot_ = nullptr;
     FormErrorLine *errorLine_ = nullptr;
-    BusyButton *signIn_ = nullptr;
+    PrimaryButton *signIn_ = nullptr;
 };
 
 } // namespace orvik

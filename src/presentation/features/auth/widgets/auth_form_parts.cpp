@@ -6,9 +6,11 @@
 #include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,68 +22,22 @@
 
 namespace orvik {
 
-QColor entryDangerColour()
+MaterialIcon pageGlyph(PageGlyph glyph)
 {
-    return Theme::mc(nullptr).danger;
+    switch (glyph) {
+    case PageGlyph::back: return MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true};
+    case PageGlyph::key: return MaterialIcon{QStringLiteral("vpn_key"), AppFonts::IconStyle::outlined};
+    case PageGlyph::refresh: return MaterialIcon{QStringLiteral("refresh")};
+    case PageGlyph::language: return MaterialIcon{QStringLiteral("language")};
+    case PageGlyph::hospital: return MaterialIcon{QStringLiteral("local_hospital"), AppFonts::IconStyle::outlined};
+    case PageGlyph::qrCode: break;
+    }
+    return MaterialIcon{QStringLiteral("qr_code")};
 }
 
-QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored, int size)
+QIcon pageIcon(PageGlyph glyph, const QColor &colour, Qt::LayoutDirection direction, int size)
 {
-    QPixmap pixmap(size * 2, size * 2); // drawn at twice the size for sharp scaling
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = pixmap.width();
-    if (mirrored) {
-        p.translate(s, 0);
-        p.scale(-1, 1);
-    }
-    p.setPen(QPen(colour, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case PageGlyph::back:
-        p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-        p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.25));
-        p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.75));
-        break;
-    case PageGlyph::key:
-        p.drawEllipse(QPointF(s * 0.32, s * 0.5), s * 0.15, s * 0.15);
-        p.drawLine(QPointF(s * 0.47, s * 0.5), QPointF(s * 0.85, s * 0.5));
-        p.drawLine(QPointF(s * 0.72, s * 0.5), QPointF(s * 0.72, s * 0.65));
-        p.drawLine(QPointF(s * 0.84, s * 0.5), QPointF(s * 0.84, s * 0.62));
-        break;
-    case PageGlyph::refresh: {
-        const QRectF ring(s * 0.22, s * 0.22, s * 0.56, s * 0.56);
-        p.drawArc(ring, 60 * 16, 280 * 16);
-        // the arrow head at the arc's open end
-        const QPointF tip(s * 0.64, s * 0.26);
-        p.drawLine(tip, QPointF(s * 0.5, s * 0.2));
-        p.drawLine(tip, QPointF(s * 0.66, s * 0.4));
-        break;
-    }
-    case PageGlyph::language:
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.38, s * 0.38);
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.16, s * 0.38);
-        p.drawLine(QPointF(s * 0.12, s / 2), QPointF(s * 0.88, s / 2));
-        break;
-    case PageGlyph::hospital:
-        p.drawRoundedRect(QRectF(s * 0.18, s * 0.16, s * 0.64, s * 0.7), s * 0.06, s * 0.06);
-        p.drawLine(QPointF(s / 2, s * 0.32), QPointF(s / 2, s * 0.62));
-        p.drawLine(QPointF(s * 0.35, s * 0.47), QPointF(s * 0.65, s * 0.47));
-        break;
-    case PageGlyph::qrCode: {
-        const qreal box = s * 0.26;
-        for (const QPointF &corner :
-             {QPointF(s * 0.14, s * 0.14), QPointF(s * 0.6, s * 0.14), QPointF(s * 0.14, s * 0.6)})
-            p.drawRect(QRectF(corner, QSizeF(box, box)));
-        p.setBrush(colour);
-        p.drawRect(QRectF(s * 0.62, s * 0.62, s * 0.1, s * 0.1));
-        p.drawRect(QRectF(s * 0.78, s * 0.78, s * 0.06, s * 0.06));
-        break;
-    }
-    }
-    p.end();
-    return QIcon(pixmap);
+    return pageGlyph(glyph).icon(colour, size, direction);
 }
 
 // --- fields ---
@@ -91,32 +47,20 @@ namespace {
 QLabel *dangerLabel(QWidget *parent, const QString &name)
 {
     QLabel *label = wrappedLabel(parent, name);
-    // a style sheet, so the application-wide palette of a restyle does not take the colour away
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(entryDangerColour().name()));
+    Theme::styleText(label, &RudodazaText::meta, &RudodazaColors::danger);
     return label;
 }
 
 } // namespace
 
-FormField FormField::add(QVBoxLayout *layout, QWidget *parent, const QString &name, const QIcon &leading)
+AppTextField *addFormField(QVBoxLayout *layout, QWidget *parent, const QString &name, const MaterialIcon &leading)
 {
-    FormField f;
-    f.label = wrappedLabel(parent, name + QStringLiteral("Label"));
-    f.edit = new QLineEdit(parent);
-    f.edit->setObjectName(name + QStringLiteral("Field"));
-    f.edit->addAction(leading, QLineEdit::LeadingPosition);
-    f.error = dangerLabel(parent, name + QStringLiteral("Error"));
-    f.error->hide();
-    layout->addWidget(f.label);
-    layout->addWidget(f.edit);
-    layout->addWidget(f.error);
-    return f;
-}
-
-void FormField::setError(const QString &message) const
-{
-    error->setText(message);
-    error->setVisible(!message.isEmpty());
+    AppTextField::Args args;
+    args.name = name;
+    args.prefixIcon = leading;
+    auto *field = new AppTextField(args, parent);
+    layout->addWidget(field);
+    return field;
 }
 
 FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon, Qt::Alignment alignment)
@@ -126,11 +70,8 @@ FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     if (withIcon) {
-        auto *icon = new QLabel(this);
-        icon->setAlignment(Qt::AlignTop);
-        icon->setPixmap(
-            entryIcon(EntryGlyph::error, entryDangerColour()).pixmap(tokens::size::iconSm, tokens::size::iconSm));
-        row->addWidget(icon);
+        row->addWidget(new IconView(entryGlyph(EntryGlyph::error), tokens::size::iconSm, &RudodazaColors::danger, this),
+                       0, Qt::AlignTop);
     }
     text_ = dangerLabel(this, name + QStringLiteral("Text"));
     text_->setAlignment(alignment);
@@ -149,60 +90,83 @@ QString FormErrorLine::message() const
     return isHidden() ? QString() : text_->text();
 }
 
-PasswordVisibility::PasswordVisibility(QList<QLineEdit *> fields) : QObject(fields.first()), fields_(std::move(fields))
+QToolButton *PasswordVisibility::passwordEye()
 {
-    // the action belongs to its field, where the field's tests look for it
-    eye_ = fields_.first()->addAction(QIcon(), QLineEdit::TrailingPosition);
-    eye_->setObjectName(QStringLiteral("passwordVisibility"));
-    connect(eye_, &QAction::triggered, this, [this] { setHidden(!hidden_); });
+    auto *eye = new QToolButton;
+    eye->setObjectName(QStringLiteral("passwordVisibility"));
+    eye->setAutoRaise(true);
+    eye->setCheckable(true);
+    eye->setFocusPolicy(Qt::StrongFocus);
+    eye->setCursor(Qt::PointingHandCursor);
+    eye->setIconSize(QSize(tokens::size::iconSm, tokens::size::iconSm));
+    return eye;
+}
+
+PasswordVisibility::PasswordVisibility(QToolButton *eye, QList<AppTextField *> fields)
+    : QObject(eye), eye_(eye), fields_(std::move(fields))
+{
+    connect(eye_, &QToolButton::toggled, this, [this](bool shown) { setHidden(!shown); });
     setHidden(true);
 }
 
 void PasswordVisibility::setHidden(bool hidden)
 {
     hidden_ = hidden;
-    for (QLineEdit *field : fields_)
-        field->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-    eye_->setIcon(entryIcon(hidden ? EntryGlyph::eyeCrossed : EntryGlyph::eye,
-                            fields_.first()->palette().color(QPalette::PlaceholderText)));
+    for (AppTextField *field : fields_)
+        field->setObscured(hidden);
+    const QSignalBlocker quiet(eye_);
+    eye_->setChecked(!hidden);
+    eye_->setIcon(entryIcon(hidden ? EntryGlyph::eyeCrossed : EntryGlyph::eye, Theme::mc(eye_).inkMuted));
+    const auto texts = AppLocalizations::of(fields_.first());
+    eye_->setAccessibleName(hidden ? texts->showPasswordLabel() : texts->hidePasswordLabel());
 }
 
 NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::function<void()> onSubmit)
     : QObject(parent)
 {
-    const QColor muted = parent->palette().color(QPalette::PlaceholderText);
-    password_ = FormField::add(layout, parent, QStringLiteral("newPassword"), entryIcon(EntryGlyph::lock, muted));
-    confirmation_ = FormField::add(layout, parent, QStringLiteral("confirmPassword"), entryIcon(EntryGlyph::lock, muted));
-    for (QLineEdit *edit : {password_.edit, confirmation_.edit})
-        edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    visibility_ = new PasswordVisibility({password_.edit, confirmation_.edit});
-    connect(confirmation_.edit, &QLineEdit::returnPressed, this, std::move(onSubmit));
+    const MaterialIcon lock = entryGlyph(EntryGlyph::lock);
+    AppTextField::Args args;
+    args.name = QStringLiteral("newPassword");
+    args.prefixIcon = lock;
+    args.obscureText = true;
+    args.inputHints = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    QToolButton *eye = PasswordVisibility::passwordEye();
+    args.suffix = eye;
+    password_ = new AppTextField(args, parent);
+    args.name = QStringLiteral("confirmPassword");
+    args.suffix = nullptr;
+    confirmation_ = new AppTextField(args, parent);
+    layout->addWidget(password_);
+    layout->addWidget(confirmation_);
+    visibility_ = new PasswordVisibility(eye, {password_, confirmation_});
+    connect(password_, &AppTextField::submitted, this, [onSubmit] { onSubmit(); });
+    connect(confirmation_, &AppTextField::submitted, this, [onSubmit] { onSubmit(); });
 }
 
 void NewPasswordFields::retranslate(const AppLocalizations &texts)
 {
-    password_.label->setText(texts.newPasswordLabel());
-    password_.edit->setPlaceholderText(texts.newPasswordHint());
-    confirmation_.label->setText(texts.confirmPasswordLabel());
-    confirmation_.edit->setPlaceholderText(texts.confirmPasswordHint());
+    password_->setLabel(texts.newPasswordLabel());
+    password_->setHint(texts.newPasswordHint());
+    confirmation_->setLabel(texts.confirmPasswordLabel());
+    confirmation_->setHint(texts.confirmPasswordHint());
 }
 
 bool NewPasswordFields::check(const AppLocalizations &texts) const
 {
-    const QString typed = password_.edit->text();
+    const QString typed = password_->text();
     // lengths in UTF-16 units, as the state holder counts them
     const QString passwordIssue = typed.isEmpty() ? texts.newPasswordRequired()
         : typed.size() < 8                        ? texts.newPasswordTooShort()
                                                   : QString();
-    const QString confirmationIssue = confirmation_.edit->text() != typed ? texts.passwordsDontMatch() : QString();
-    password_.setError(passwordIssue);
-    confirmation_.setError(confirmationIssue);
+    const QString confirmationIssue = confirmation_->text() != typed ? texts.passwordsDontMatch() : QString();
+    password_->setError(passwordIssue);
+    confirmation_->setError(confirmationIssue);
     return passwordIssue.isEmpty() && confirmationIssue.isEmpty();
 }
 
 QString NewPasswordFields::password() const
 {
-    return password_.edit->text();
+    return password_->text();
 }
 
 // --- title, back arrow ---
@@ -263,57 +227,7 @@ void BackArrowButton::changeEvent(QEvent *event)
 
 void BackArrowButton::redraw()
 {
-    setIcon(pageIcon(PageGlyph::back, palette().color(QPalette::WindowText), layoutDirection() == Qt::RightToLeft, 22));
-}
-
-// --- the floating message ---
-
-FloatingMessage::FloatingMessage(QWidget *host) : QLabel(host)
-{
-    setObjectName(QStringLiteral("floatingMessage"));
-    setTextFormat(Qt::PlainText);
-    setWordWrap(true);
-    setAlignment(Qt::AlignCenter);
-    const QPalette p = host->palette();
-    setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 12px 20px;")
-                      .arg(p.color(QPalette::Highlight).name(), p.color(QPalette::HighlightedText).name()));
-    host->installEventFilter(this);
-}
-
-FloatingMessage *FloatingMessage::post(QWidget *context, const QString &text)
-{
-    QWidget *host = context->window();
-    for (FloatingMessage *shown : host->findChildren<FloatingMessage *>(QString(), Qt::FindDirectChildrenOnly)) {
-        shown->hide(); // at once: the deletion waits for the event loop
-        shown->deleteLater();
-    }
-    auto *bar = new FloatingMessage(host);
-    bar->setText(text);
-    bar->place();
-    bar->QLabel::show();
-    bar->raise();
-    QTimer::singleShot(kShownMs, bar, [bar] {
-        bar->hide();
-        bar->deleteLater();
-    });
-    return bar;
-}
-
-bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize)
-        place();
-    return QLabel::eventFilter(watched, event);
-}
-
-void FloatingMessage::place()
-{
-    const QWidget *host = parentWidget();
-    const int width = qMin(560, host->width() - 48);
-    setFixedWidth(qMax(width, tokens::size::buttonMinWidth));
-    const int height = heightForWidth(this->width());
-    resize(this->width(), height > 0 ? height : sizeHint().height());
-    move((host->width() - this->width()) / 2, host->height() - this->height() - 24);
+    setIcon(pageIcon(PageGlyph::back, Theme::mc(this).ink, layoutDirection(), tokens::size::iconMd));
 }
 
 // --- the entry page ---
@@ -351,7 +265,7 @@ AuthBloc &AuthEntryPage::bloc() const
     return AppScope::of(this).authBloc();
 }
 
-void AuthEntryPage::ready(BusyButton *submit, FormErrorLine *failure, QWidget *link)
+void AuthEntryPage::ready(PrimaryButton *submit, FormErrorLine *failure, QWidget *link)
 {
     submit_ = submit;
     failure_ = failure;
@@ -382,6 +296,10 @@ void AuthEntryPage::changeEvent(QEvent *event)
 void AuthEntryPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // the page opens with its first field ready for typing
+    const QList<AppTextField *> fields = findChildren<AppTextField *>();
+    if (!fields.isEmpty() && !isAncestorOf(QApplication::focusWidget()))
+        fields.first()->editor()->setFocus(Qt::OtherFocusReason);
     draw(bloc().state());
     if (!states_.active())
         states_ = bloc().states().changes().listen([this](const AuthStatePtr &state) {

@@ -7,6 +7,7 @@
 
 #include "core/async/stream.h"
 #include "presentation/features/auth/bloc/auth_bloc.h"
+#include "presentation/shared/theme/material_icon.h"
 
 #include <functional>
 
@@ -18,28 +19,20 @@ class QVBoxLayout;
 namespace orvik {
 
 class AppLocalizations;
+class AppTextField;
 class SignInFrame;
 class BackArrowButton;
-class BusyButton;
+class PrimaryButton;
 
-// The danger colour of the entry forms' messages: the palette's danger role of the theme in force.
-QColor entryDangerColour();
-
-// The line icons the entry pages add to the sign-in form's set.
+// The glyphs the entry pages add to the sign-in form's set.
 enum class PageGlyph { back, key, refresh, language, hospital, qrCode };
-// back points towards the start of a left-to-right line unless mirrored.
-QIcon pageIcon(PageGlyph glyph, const QColor &colour, bool mirrored = false, int size = 18);
+MaterialIcon pageGlyph(PageGlyph glyph);
+// back points towards the start of the line: mirrored in a right-to-left page.
+QIcon pageIcon(PageGlyph glyph, const QColor &colour, Qt::LayoutDirection direction = Qt::LeftToRight, int size = 18);
 
-// A labelled text field: the label above, the field with its leading icon, its check's message below
-// (hidden while empty). Object names: "<name>Label", "<name>Field", "<name>Error".
-struct FormField {
-    QLabel *label = nullptr;
-    QLineEdit *edit = nullptr;
-    QLabel *error = nullptr;
-
-    static FormField add(QVBoxLayout *layout, QWidget *parent, const QString &name, const QIcon &leading);
-    void setError(const QString &message) const;
-};
+// A labelled entry field on the layout: the shared text field with its leading glyph. Object names:
+// "<name>Label", "<name>Field", "<name>Error".
+AppTextField *addFormField(QVBoxLayout *layout, QWidget *parent, const QString &name, const MaterialIcon &leading);
 
 // The failure of the last request, shown under a form; hidden while it has no text.
 class FormErrorLine : public QWidget {
@@ -53,24 +46,26 @@ private:
     QLabel *text_ = nullptr;
 };
 
-// The eye button at the end of a password field; it hides or shows every field given together.
+// The eye button at the end of a password field (reached by Tab, toggled by Space); it hides or shows
+// every field given together. Make the first field with passwordEye() as its suffix.
 class PasswordVisibility : public QObject {
     Q_OBJECT
 public:
-    // The button goes on the first field. Hidden at first.
-    explicit PasswordVisibility(QList<QLineEdit *> fields);
+    static QToolButton *passwordEye();
+    // Hidden at first.
+    PasswordVisibility(QToolButton *eye, QList<AppTextField *> fields);
 
     bool hidden() const { return hidden_; }
     void setHidden(bool hidden);
 
 private:
-    QList<QLineEdit *> fields_;
-    QAction *eye_ = nullptr;
+    QToolButton *eye_;
+    QList<AppTextField *> fields_;
     bool hidden_ = true;
 };
 
-// The new password and its confirmation, hidden together behind one eye button. Enter in the
-// confirmation calls onSubmit.
+// The new password and its confirmation, hidden together behind one eye button. Enter in either field
+// calls onSubmit.
 class NewPasswordFields : public QObject {
     Q_OBJECT
 public:
@@ -85,8 +80,8 @@ public:
     void setHidden(bool hidden) { visibility_->setHidden(hidden); }
 
 private:
-    FormField password_;
-    FormField confirmation_;
+    AppTextField *password_ = nullptr;
+    AppTextField *confirmation_ = nullptr;
     PasswordVisibility *visibility_ = nullptr;
 };
 
@@ -98,7 +93,7 @@ QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &
 QLabel *pageTitle(QWidget *parent);
 QLabel *pageSubtitle(QWidget *parent);
 
-// The back arrow of an entry page; it points to the start side in either direction.
+// The back arrow of an entry page: the arrow glyph, pointing to the start side in either direction.
 class BackArrowButton : public QToolButton {
     Q_OBJECT
 public:
@@ -109,22 +104,6 @@ protected:
 
 private:
     void redraw();
-};
-
-// A floating bar in the brand colour at the foot of the window, for a few seconds. It belongs to the
-// window, so it stays while the page that showed it is replaced. A new message replaces the one shown.
-class FloatingMessage : public QLabel {
-    Q_OBJECT
-public:
-    static constexpr int kShownMs = 4000;
-    static FloatingMessage *post(QWidget *context, const QString &text);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    explicit FloatingMessage(QWidget *host);
-    void place();
 };
 
 // The frame of the entry pages that follow the shared AuthBloc: an optional back arrow at the top start
@@ -147,7 +126,7 @@ protected:
 
     // The subclass's constructor ends with this, naming the controls that follow the holder: the submit
     // button (busy while a request runs), the failure line and a link that is disabled meanwhile.
-    void ready(BusyButton *submit, FormErrorLine *failure, QWidget *link = nullptr);
+    void ready(PrimaryButton *submit, FormErrorLine *failure, QWidget *link = nullptr);
     virtual void retranslate() = 0;
     // A new state while the page is shown (drawn first).
     virtual void react(const AuthStatePtr &state) = 0;
@@ -159,7 +138,7 @@ protected:
 private:
     void draw(const AuthStatePtr &state);
 
-    BusyButton *submit_ = nullptr;
+    PrimaryButton *submit_ = nullptr;
     FormErrorLine *failure_ = nullptr;
     QWidget *link_ = nullptr;
     SignInFrame *frame_ = nullptr;

@@ -109,115 +109,25 @@ QVBoxLayout *SignInFrame::content(bool card)
     return inner;
 }
 
-// --- BusyButton ---
-
-BusyButton::BusyButton(QWidget *parent) : QPushButton(parent), spin_(new QTimer(this))
-{
-    setMinimumHeight(tokens::size::control);
-    setCursor(Qt::PointingHandCursor);
-    setProperty("kind", QStringLiteral("filled"));
-    spin_->setInterval(40);
-    connect(spin_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-    });
-}
-
-void BusyButton::setBusy(bool busy)
-{
-    busy_ = busy;
-    setEnabled(!busy);
-    if (busy)
-        spin_->start();
-    else
-        spin_->stop();
-    update();
-}
-
-void BusyButton::paintEvent(QPaintEvent *)
-{
-    // painted from the palette, so a new accent colour reaches it with the next restyle
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::Highlight);
-    if (isDown())
-        fill = fill.darker(112);
-    else if (underMouse() && isEnabled())
-        fill = fill.lighter(108);
-    if (!isEnabled())
-        fill.setAlphaF(busy_ ? 0.8 : 0.45);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    // a stadium, as the filled buttons of the design system
-    const qreal radius = box.height() / 2;
-    painter.drawRoundedRect(box, radius, radius);
-    if (hasFocus()) {
-        painter.setPen(QPen(fill.darker(135), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
-    const QColor on = palette().color(QPalette::HighlightedText);
-    if (busy_) {
-        const int side = qMin(height(), width()) / 2;
-        const QRect ring(width() / 2 - side / 2, height() / 2 - side / 2, side, side);
-        painter.setPen(QPen(on, qMax(2, side / 8), Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, -angle_ * 16, 270 * 16);
-        return;
-    }
-    painter.setPen(on);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
 // --- icons ---
+
+MaterialIcon entryGlyph(EntryGlyph glyph)
+{
+    using S = AppFonts::IconStyle;
+    switch (glyph) {
+    case EntryGlyph::person: return MaterialIcon{QStringLiteral("person_outline")};
+    case EntryGlyph::lock: return MaterialIcon{QStringLiteral("lock"), S::outlined};
+    case EntryGlyph::eye: return MaterialIcon{QStringLiteral("visibility"), S::outlined};
+    case EntryGlyph::eyeCrossed: return MaterialIcon{QStringLiteral("visibility_off"), S::outlined};
+    case EntryGlyph::info: return MaterialIcon{QStringLiteral("info_outline")};
+    case EntryGlyph::error: break;
+    }
+    return MaterialIcon{QStringLiteral("error_outline")};
+}
 
 QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size)
 {
-    QPixmap pixmap(size * 2, size * 2); // drawn at twice the size for sharp scaling
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = pixmap.width();
-    QPen pen(colour, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case EntryGlyph::person:
-        p.drawEllipse(QPointF(s / 2, s * 0.33), s * 0.16, s * 0.16);
-        p.drawArc(QRectF(s * 0.2, s * 0.58, s * 0.6, s * 0.6), 0, 180 * 16);
-        break;
-    case EntryGlyph::lock:
-        p.drawRoundedRect(QRectF(s * 0.22, s * 0.45, s * 0.56, s * 0.42), s * 0.06, s * 0.06);
-        p.drawArc(QRectF(s * 0.33, s * 0.15, s * 0.34, s * 0.5), 0, 180 * 16);
-        break;
-    case EntryGlyph::eye:
-    case EntryGlyph::eyeCrossed: {
-        QPainterPath lid;
-        lid.moveTo(s * 0.1, s * 0.5);
-        lid.quadTo(s * 0.5, s * 0.12, s * 0.9, s * 0.5);
-        lid.quadTo(s * 0.5, s * 0.88, s * 0.1, s * 0.5);
-        p.drawPath(lid);
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.11, s * 0.11);
-        if (glyph == EntryGlyph::eyeCrossed)
-            p.drawLine(QPointF(s * 0.18, s * 0.18), QPointF(s * 0.82, s * 0.82));
-        break;
-    }
-    case EntryGlyph::info:
-    case EntryGlyph::error: {
-        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.4, s * 0.4);
-        const bool info = glyph == EntryGlyph::info;
-        const qreal dotY = info ? s * 0.32 : s * 0.68;
-        const qreal barFrom = info ? s * 0.45 : s * 0.28;
-        const qreal barTo = info ? s * 0.72 : s * 0.55;
-        p.drawLine(QPointF(s / 2, barFrom), QPointF(s / 2, barTo));
-        p.setBrush(colour);
-        p.drawEllipse(QPointF(s / 2, dotY), s * 0.03, s * 0.03);
-        break;
-    }
-    }
-    p.end();
-    return QIcon(pixmap);
+    return entryGlyph(glyph).icon(colour, size);
 }
 
 } // namespace orvik

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/theme/theme_tokens.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/material_icon.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -43,27 +45,9 @@ private:
     QVBoxLayout *contentLayout_ = nullptr;
 };
 
-// The filled button of the entry pages, in the theme's accent colour; while busy it is disabled and turns a
-// small spinner in place of its label.
-class BusyButton : public QPushButton {
-    Q_OBJECT
-public:
-    explicit BusyButton(QWidget *parent = nullptr);
-
-    void setBusy(bool busy);
-    bool busy() const { return busy_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool busy_ = false;
-    int angle_ = 0;
-    QTimer *spin_ = nullptr;
-};
-
-// The small line icons of the entry forms, drawn in the colour given.
+// The glyphs of the entry forms.
 enum class EntryGlyph { person, lock, eye, eyeCrossed, info, error };
+MaterialIcon entryGlyph(EntryGlyph glyph);
 QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size = 18);
 
 } // namespace orvik

@@ -74,12 +74,12 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     // the create card
     QVBoxLayout *createCard = frame_->content(true);
     QWidget *createPanel = createCard->parentWidget();
-    name_ = FormField::add(createCard, createPanel, QStringLiteral("clinicName"),
-                           pageIcon(PageGlyph::hospital, palette().color(QPalette::PlaceholderText)));
-    connect(name_.edit, &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
+    name_ = addFormField(createCard, createPanel, QStringLiteral("clinicName"),
+                           pageGlyph(PageGlyph::hospital));
+    connect(name_->lineEdit(), &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
     createErrorLine_ =
         new FormErrorLine(createPanel, QStringLiteral("createError"), true, Qt::AlignLeading | Qt::AlignVCenter);
-    create_ = new BusyButton(createPanel);
+    create_ = new PrimaryButton(createPanel);
     create_->setObjectName(QStringLiteral("createClinicButton"));
     connect(create_, &QPushButton::clicked, this, &CreateClinicPage::submitCreate);
     createCard->addWidget(createErrorLine_);
@@ -116,7 +116,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     connect(invite_, &QLineEdit::textEdited, this, &CreateClinicPage::formatInviteCode);
     connect(invite_, &QLineEdit::returnPressed, this, &CreateClinicPage::submitJoin);
     joinErrorLine_ = new FormErrorLine(joinPanel, QStringLiteral("joinError"), true, Qt::AlignLeading | Qt::AlignVCenter);
-    join_ = new BusyButton(joinPanel);
+    join_ = new PrimaryButton(joinPanel);
     join_->setObjectName(QStringLiteral("joinClinicButton"));
     connect(join_, &QPushButton::clicked, this, &CreateClinicPage::submitJoin);
     joinCard->addWidget(joinHeading_);
@@ -167,7 +167,7 @@ void CreateClinicPage::retranslate()
     Theme::applyStyle(languageHeading_, type.bodyStrong, ink.ink, languageHeading_->text());
     english_->setText(texts->createClinicLanguageEnglish());
     persian_->setText(texts->createClinicLanguagePersian());
-    name_.label->setText(texts->createClinicNameLabel());
+    name_->setLabel(texts->createClinicNameLabel());
     create_->setText(texts->createClinicButton());
     or_->setText(texts->createClinicOr());
     joinHeading_->setText(texts->joinClinicHeading());
@@ -201,7 +201,7 @@ void CreateClinicPage::render()
 {
     const auto texts = AppLocalizations::of(this);
     const CreateClinicState &state = cubit_->state();
-    name_.setError(state.nameMissing ? texts->onboardingFieldRequired() : QString());
+    name_->setError(state.nameMissing ? texts->onboardingFieldRequired() : QString());
     createErrorLine_->setMessage(state.createError ? createClinicFailureText(*texts, *state.createError) : QString());
     joinErrorLine_->setMessage(state.joinError.isEmpty() ? QString() : joinFailureText(*texts, state.joinError));
     create_->setBusy(state.creating);
@@ -228,7 +228,7 @@ void CreateClinicPage::formatInviteCode(const QString &text)
 
 void CreateClinicPage::submitCreate()
 {
-    cubit_->submitCreate(name_.edit->text());
+    cubit_->submitCreate(name_->lineEdit()->text());
 }
 
 void CreateClinicPage::submitJoin()

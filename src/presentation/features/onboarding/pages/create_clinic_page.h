@@ -14,7 +14,7 @@ class QToolButton;
 
 namespace orvik {
 
-class BusyButton;
+class PrimaryButton;
 class FormErrorLine;
 class SignInFrame;
 
@@ -52,16 +52,16 @@ private:
     QButtonGroup *languages_ = nullptr;
     QPushButton *english_ = nullptr;
     QPushButton *persian_ = nullptr;
-    FormField name_;
+    AppTextField *name_ = nullptr;
     FormErrorLine *createErrorLine_ = nullptr;
-    BusyButton *create_ = nullptr;
+    PrimaryButton *create_ = nullptr;
     QLabel *or_ = nullptr;
     QLabel *joinHeading_ = nullptr;
     QLabel *joinLine_ = nullptr;
     QLabel *inviteLabel_ = nullptr;
     QLineEdit *invite_ = nullptr;
     FormErrorLine *joinErrorLine_ = nullptr;
-    BusyButton *join_ = nullptr;
+    PrimaryButton *join_ = nullptr;
     QToolButton *logOut_ = nullptr;
 };
 

@@ -1,0 +1,24 @@
+#include "presentation/shared/kit/app_error_message.h"
+
+#include "l10n/app_localizations.h"
+
+namespace orvik {
+
+QString appErrorText(const AppLocalizations &texts, AppErrorKind kind)
+{
+    switch (kind) {
+    case AppErrorKind::writeBlocked: return texts.appErrorWriteBlocked();
+    case AppErrorKind::settingsNotReady: return texts.appErrorSettingsNotReady();
+    case AppErrorKind::deviceBlocked: return texts.appErrorDeviceBlocked();
+    case AppErrorKind::offline: return texts.appErrorOffline();
+    case AppErrorKind::unknown: break;
+    }
+    return texts.appErrorUnknown();
+}
+
+QString appErrorMessage(const AppLocalizations &texts, std::exception_ptr error)
+{
+    return appErrorText(texts, classifyError(error));
+}
+
+} // namespace orvik
