@@ -4,6 +4,7 @@
 #include "data/repositories/patient_record_mapping.h"
 #include "data/repositories/record_store_support.h"
 #include "data/repositories/store_frame.h"
+#include "domain/entities/patient_alert_severity.h"
 
 #include <algorithm>
 
@@ -25,11 +26,7 @@ OfflinePatientAlertRepository::OfflinePatientAlertRepository(Token, std::shared_
 
 int OfflinePatientAlertRepository::severityRank(const QString &severity)
 {
-    if (severity == QStringLiteral("critical"))
-        return 2;
-    if (severity == QStringLiteral("warning"))
-        return 1;
-    return 0;
+    return patientAlertSeverityRank(severity);
 }
 
 QCoro::Task<QList<PatientAlert>> OfflinePatientAlertRepository::getAlertsForPatient(QString patientId)

@@ -115,7 +115,9 @@ bool present(const std::optional<QString> &t)
     return t && !t->isEmpty();
 }
 
-QSet<QString> entityTokens(const QString &text)
+} // namespace
+
+QSet<QString> clinicalEntityWords(const QString &text)
 {
     QSet<QString> tokens;
     QString current;
@@ -133,6 +135,8 @@ QSet<QString> entityTokens(const QString &text)
     flush();
     return tokens;
 }
+
+namespace {
 
 // Appends what `more` adds to `base`; a same-entity entry naming a potential malignancy replaces its twin.
 QStringList unionOf(const QStringList &base, const QStringList &more)
@@ -206,8 +210,8 @@ bool sameClinicalEntity(const std::optional<QString> &a, const std::optional<QSt
         return false;
     if (a->trimmed().toLower() == b->trimmed().toLower())
         return true;
-    const QSet<QString> ta = entityTokens(*a);
-    const QSet<QString> tb = entityTokens(*b);
+    const QSet<QString> ta = clinicalEntityWords(*a);
+    const QSet<QString> tb = clinicalEntityWords(*b);
     if (ta.isEmpty() || tb.isEmpty())
         return false;
     const qsizetype shared = QSet<QString>(ta).intersect(tb).size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,9 @@ std::optional<AiConsultData> tryParseCompleteAiConsult(const QString &text);
 
 // The stored form, keys in a fixed order; absent fields are left out, the lists always written.
 QString encodeAiConsult(const AiConsultData &consult);
+
+// The lower-cased words of two or more letters or digits of a text, split at every other character.
+QSet<QString> clinicalEntityWords(const QString &text);
 
 // Whether two names (allergies, findings, diagnoses) name the same clinical entity.
 bool sameClinicalEntity(const std::optional<QString> &a, const std::optional<QString> &b);

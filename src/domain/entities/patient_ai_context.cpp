@@ -1,6 +1,7 @@
 #include "domain/entities/patient_ai_context.h"
 
 #include "core/json/ordered_json.h"
+#include "domain/ai/consult_texts.h"
 #include "domain/entities/patient_sex.h"
 
 namespace orvik {
@@ -90,8 +91,12 @@ QString PatientAiContext::toPromptSummary() const
         addLine(chart, QStringLiteral("Past medical history"), medicalHistory);
     addLine(chart, QStringLiteral("Existing dental work"), joined(existingWork, semicolons));
     addLine(chart, QStringLiteral("Active charted findings"), joined(activeFindings, semicolons));
-    if (!present(intake.chiefComplaint))
-        addLine(chart, QStringLiteral("Chief complaint"), chiefComplaint);
+    if (!present(intake.chiefComplaint)) {
+        if (complaintFromAppointmentNotes)
+            addQuote(chart, QStringLiteral("Chief complaint"), chiefComplaint);
+        else
+            addLine(chart, QStringLiteral("Chief complaint"), chiefComplaint);
+    }
     addLine(chart, QStringLiteral("Planned treatment"), joined(plannedTreatment, semicolons));
 
     QStringList quotes;
@@ -119,11 +124,7 @@ QString PatientAiContext::toImagingSummary() const
 
 QString PatientAiContext::toothSystemLineForContext() const
 {
-    if (toothSystem == ToothNumberingSystem::universal)
-        return QStringLiteral("Tooth numbers use the Universal system (1-32 for permanent teeth, A-T for primary "
-                              "teeth: 3 is the upper right first molar); keep that system.");
-    return QStringLiteral("Tooth numbers use the FDI system (two digits, quadrant then tooth: 16 is the upper right "
-                          "first molar); keep that system.");
+    return toothSystemPromptLine(toothSystem);
 }
 
 } // namespace orvik

@@ -33,6 +33,9 @@ struct PatientAiContext {
     ToothNumberingSystem toothSystem = ToothNumberingSystem::fdi;
     PatientReportedIntake intake;
     std::optional<QString> historyNotes; // the chart's own notes alone
+    // The complaint came from appointment notes, which a public booking request may have written: it is
+    // quoted to the model like the patient's own words.
+    bool complaintFromAppointmentNotes = false;
 
     bool hasAny() const;
     // "male", "female", "non-binary" or absent.

@@ -1,5 +1,6 @@
 #include "app/areas/areas.h"
 
+#include "data/ai/patient_context_builder.h"
 #include "data/local/database/app_database.h"
 #include "data/local/session/clinic_session.h"
 #include "data/repositories/offline_clinical_note_repository.h"
@@ -7,6 +8,7 @@
 #include "data/repositories/offline_dot_phrase_macro_repository.h"
 #include "data/repositories/offline_perio_exam_repository.h"
 #include "data/sync/sync_engine.h"
+#include "domain/use_cases/ai/consult_use_cases.h"
 
 namespace orvik {
 
@@ -35,6 +37,8 @@ AreaModule chartArea()
                                        [] { return OfflineClinicalNoteRepository::create(database(), engine()); });
     area.store<DotPhraseMacroRepository>("DotPhraseMacroRepository", 37, {QStringLiteral("dot_phrase_macros")},
                                          [] { return OfflineDotPhraseMacroRepository::create(database(), engine()); });
+    area.service<PatientContextBuilder>([] { return PatientContextBuilder::fromRegistry(); });
+    area.service<GenerateClinicalNoteUseCase>([] { return std::make_shared<GenerateClinicalNoteUseCase>(); });
     return area;
 }
 
