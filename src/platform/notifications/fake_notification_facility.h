@@ -39,6 +39,8 @@ public:
     std::optional<bool> grantState;
 
     QMap<int, Entry> shown;
+    // Every notification shown, in order (a later one of the same id replaces it in `shown`).
+    QList<Entry> shownLog;
     QMap<int, Entry> scheduled;
     QList<QString> channelNames;
     NotificationIdentity identity;
@@ -72,7 +74,9 @@ public:
     {
         if (failShow)
             throw StateError(QStringLiteral("show refused"));
-        shown.insert(id, Entry{id, title, body, std::nullopt, details, payload});
+        const Entry entry{id, title, body, std::nullopt, details, payload};
+        shown.insert(id, entry);
+        shownLog.append(entry);
         co_return;
     }
     QCoro::Task<> schedule(int id, QString title, std::optional<QString> body, QDateTime at,
