@@ -35,6 +35,8 @@ public:
     bool channels = false;
     // a permission request waits this long on the clock, when one is given
     Clock *permissionClock = nullptr;
+    // showing a notification waits 100 ms on the clock, when one is given
+    Clock *showClock = nullptr;
     std::optional<bool> permissionAnswer;
     std::optional<bool> grantState;
 
@@ -72,6 +74,8 @@ public:
     QCoro::Task<> show(int id, QString title, std::optional<QString> body, NotificationDetails details,
                        std::optional<QString> payload) override
     {
+        if (showClock)
+            co_await showClock->sleep(std::chrono::milliseconds(100));
         if (failShow)
             throw StateError(QStringLiteral("show refused"));
         const Entry entry{id, title, body, std::nullopt, details, payload};
