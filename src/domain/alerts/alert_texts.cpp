@@ -2,7 +2,7 @@
 
 #include "core/text/text_search.h"
 #include "core/utils/app_date.h"
-#include "core/utils/sync_date.h"
+#include "domain/alerts/alert_view.h"
 #include "l10n/message_format.h"
 
 namespace orvik {
@@ -54,14 +54,6 @@ bool persianCatalogue(const AppLocalizations &catalogue)
     return catalogue.localeName().startsWith(QLatin1String("fa"));
 }
 
-std::optional<QDateTime> isoArg(const Alert &alert, const QString &key)
-{
-    const json::Value &v = alert.args.value(key);
-    if (!v.isString())
-        return std::nullopt;
-    return SyncDate::parse(v.toString());
-}
-
 const Texts &textsOf(const AppLocalizations &catalogue)
 {
     return persianCatalogue(catalogue) ? kPersian : kEnglish;
@@ -88,13 +80,13 @@ bool labCaseOverdue(const Alert &alert, const QDateTime &now)
 {
     if (alert.args.value(QStringLiteral("overdue")) == json::Value(true))
         return true;
-    const auto expected = isoArg(alert, QStringLiteral("expectedIso"));
+    const auto expected = alertTimeArg(alert, QStringLiteral("expectedIso"));
     return expected && expected->toLocalTime().date() < now.toLocalTime().date();
 }
 
 QString unconfirmedTitle(const AppLocalizations &catalogue, const Alert &alert, const QDateTime &now)
 {
-    const auto at = isoArg(alert, QStringLiteral("dateIso"));
+    const auto at = alertTimeArg(alert, QStringLiteral("dateIso"));
     const Texts &t = textsOf(catalogue);
     if (!at || at->toLocalTime().date() == now.toLocalTime().date().addDays(1))
         return text(t.unconfirmedTomorrow);

@@ -23,14 +23,6 @@ bool sameAlert(const Alert &a, const Alert &b)
     return true;
 }
 
-std::optional<QDateTime> isoArg(const Alert &alert, const QString &key)
-{
-    const json::Value &v = alert.args.value(key);
-    if (!v.isString())
-        return std::nullopt;
-    return SyncDate::parse(v.toString());
-}
-
 QHash<QString, AlertReceipt> receiptsById(const QList<AlertReceipt> &receipts)
 {
     QHash<QString, AlertReceipt> out;
@@ -83,6 +75,14 @@ size_t qHash(const AlertView &view, size_t seed)
     return h;
 }
 
+std::optional<QDateTime> alertTimeArg(const Alert &alert, const QString &key)
+{
+    const json::Value &v = alert.args.value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return SyncDate::parse(v.toString());
+}
+
 bool receiptCounts(const std::optional<QDateTime> &at, const Alert &alert)
 {
     return at && at->isValid() && *at >= alert.raisedAt.addSecs(-kAlertReceiptGraceSecs);
@@ -93,19 +93,19 @@ bool isAlertStale(const Alert &alert, const QDateTime &now)
     const QDate today = now.toLocalTime().date();
     switch (alert.kind) {
     case AlertKind::appointmentCancelled: {
-        const auto start = isoArg(alert, QStringLiteral("startIso"));
+        const auto start = alertTimeArg(alert, QStringLiteral("startIso"));
         return start && !(*start > now);
     }
     case AlertKind::labCaseLate: {
-        const auto at = isoArg(alert, QStringLiteral("appointmentIso"));
+        const auto at = alertTimeArg(alert, QStringLiteral("appointmentIso"));
         return at && !(*at > now);
     }
     case AlertKind::unconfirmedTomorrow: {
-        const auto day = isoArg(alert, QStringLiteral("dateIso"));
+        const auto day = alertTimeArg(alert, QStringLiteral("dateIso"));
         return day && !(day->toLocalTime().date() > today);
     }
     case AlertKind::medicalAlertToday: {
-        const auto start = isoArg(alert, QStringLiteral("startIso"));
+        const auto start = alertTimeArg(alert, QStringLiteral("startIso"));
         return start && start->toLocalTime().date() < today;
     }
     case AlertKind::lowStock:

@@ -29,6 +29,9 @@ using AlertVisibility = std::function<bool(AlertKind kind)>;
 // A read or dismissal counts for the alert's current raising when it is at most this much before raised_at.
 inline constexpr qint64 kAlertReceiptGraceSecs = 120;
 
+// The local time in a text arg ("startIso" ...); none when missing, not text or unreadable.
+std::optional<QDateTime> alertTimeArg(const Alert &alert, const QString &key);
+
 bool receiptCounts(const std::optional<QDateTime> &at, const Alert &alert);
 // An alert whose moment has passed (a cancelled visit already begun, yesterday's medical alert ...).
 bool isAlertStale(const Alert &alert, const QDateTime &now);
