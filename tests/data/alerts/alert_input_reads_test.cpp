@@ -84,9 +84,9 @@ TEST(AlertInputReads, CancelledVisitsNameDeletedPatientsAndNotMissingOnes)
     w.visit(QStringLiteral("b1"), QStringLiteral("p2"), kNow.addDays(1).addSecs(900), 30);
     w.visit(QStringLiteral("b2"), QStringLiteral("p2"), kNow.addDays(1).addSecs(900), 30, QStringLiteral("scheduled"),
             QStringLiteral("Op 2"));
-    const auto slots = run(w.reads.bookedSlots(visits));
-    ASSERT_EQ(slots.size(), 1);
-    EXPECT_EQ(slots[0].start, kNow.addDays(1).addSecs(900));
+    const auto booked = run(w.reads.bookedSlots(visits));
+    ASSERT_EQ(booked.size(), 1);
+    EXPECT_EQ(booked[0].start, kNow.addDays(1).addSecs(900));
     EXPECT_TRUE(run(w.reads.bookedSlots({})).isEmpty());
 }
 
