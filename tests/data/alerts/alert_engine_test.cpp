@@ -43,7 +43,7 @@ int firstPassSecond(bool cycleEndsAt10s, bool pulling)
         w.settle();
     }
     const int reads = w.store->reads;
-    run(engine->stop());
+    w.finish(*engine);
     return reads == 1 ? elapsed : -1;
 }
 
@@ -97,7 +97,7 @@ TEST(AlertEngineTiming, ABurstOfChangesGivesOnePassTwoSecondsAfterItsLast)
     w.advance(60 * kSecond);
     w.settle();
     EXPECT_EQ(w.store->reads, 2);
-    run(engine->stop());
+    w.finish(*engine);
 }
 
 TEST(AlertEngineTiming, RequestsDuringAPassGiveExactlyOneMoreAndShareItsEnd)
@@ -134,7 +134,7 @@ TEST(AlertEngineTiming, APeriodicPassEveryTenMinutes)
     ASSERT_TRUE(test::waitUntil([&] { return w.store->reads == 2; }));
     w.advance(600 * kSecond);
     ASSERT_TRUE(test::waitUntil([&] { return w.store->reads == 3; }));
-    run(engine->stop());
+    w.finish(*engine);
 }
 
 Alert lowStockAlert(const QString &id, const QString &key, QDateTime raised, int count = 2)
@@ -282,6 +282,7 @@ TEST(AlertEnginePasses, MutingAKindResolvesItsAlertsAtThePassAfterTheChange)
 
     // back after more than half an hour: a new raising
     w.advance(31 * 60 * kSecond);
+    w.settle();
     w.config.apply(settingsMuting({}));
     const int reads = w.store->reads;
     w.advance(2 * kSecond);
@@ -290,7 +291,7 @@ TEST(AlertEnginePasses, MutingAKindResolvesItsAlertsAtThePassAfterTheChange)
     const auto again = w.storedAlert(QStringLiteral("7:low_stock:42"));
     EXPECT_FALSE(again->resolvedAt);
     EXPECT_GT(again->raisedAt, firstRaise);
-    run(engine->stop());
+    w.finish(*engine);
 }
 
 TEST(AlertEnginePasses, ARefusedWriteFailsThePassAndTheNextTriggerRunsAFullOne)

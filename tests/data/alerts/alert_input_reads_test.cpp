@@ -80,13 +80,16 @@ TEST(AlertInputReads, CancelledVisitsNameDeletedPatientsAndNotMissingOnes)
     EXPECT_EQ(visits[1].appointmentId, "a2");
     EXPECT_EQ(visits[1].patientName, "");
 
-    // booked slots: live, not cancelled, on those operatories, overlapping the window
+    // booked slots: live, not cancelled (the exact spelling: a4 counts as booked), on those operatories,
+    // overlapping the window
     w.visit(QStringLiteral("b1"), QStringLiteral("p2"), kNow.addDays(1).addSecs(900), 30);
     w.visit(QStringLiteral("b2"), QStringLiteral("p2"), kNow.addDays(1).addSecs(900), 30, QStringLiteral("scheduled"),
             QStringLiteral("Op 2"));
     const auto booked = run(w.reads.bookedSlots(visits));
-    ASSERT_EQ(booked.size(), 1);
-    EXPECT_EQ(booked[0].start, kNow.addDays(1).addSecs(900));
+    ASSERT_EQ(booked.size(), 2);
+    EXPECT_EQ(booked[0].start, kNow.addDays(1));
+    EXPECT_EQ(booked[1].start, kNow.addDays(1).addSecs(900));
+    EXPECT_EQ(booked[1].operatoryId, "Op 1");
     EXPECT_TRUE(run(w.reads.bookedSlots({})).isEmpty());
 }
 
