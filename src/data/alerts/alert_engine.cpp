@@ -282,6 +282,18 @@ QCoro::Task<> AlertEngine::evaluate()
     co_await awaiter;
 }
 
+QCoro::Task<> AlertEngine::idle()
+{
+    const std::shared_ptr<Loop> loop = inFlight_;
+    if (!loop)
+        co_return;
+    try {
+        Loop::Awaiter awaiter{loop};
+        co_await awaiter;
+    } catch (...) {
+    }
+}
+
 QCoro::Task<> AlertEngine::runLoop(std::shared_ptr<AlertEngine> self, std::shared_ptr<Loop> loop)
 {
     std::exception_ptr error;

@@ -61,6 +61,9 @@ public:
     QCoro::Task<> start();
     // Stops timers and watches; a running pass finishes.
     QCoro::Task<> stop();
+    // Completes once no pass is running (at once when none is); a failed pass does not fail it. The sync stop
+    // waits for it, so a pass's writes never reach a sync engine that is going away.
+    QCoro::Task<> idle();
     // The completion of the pass that serves this request; at once with no clinic or when stopped.
     QCoro::Task<> evaluate();
     // Brings the clinic's stored alerts in line with the drafts.

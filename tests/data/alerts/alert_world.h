@@ -71,11 +71,11 @@ struct AlertWorld : FormsWorld {
     }
 
     QDateTime now() const { return SyncClock::now(); }
-    // Stops the engine once a pass that may still run has written, before the database goes.
+    // Stops the engine and waits out a pass that may still run, before the database goes.
     void finish(AlertEngine &alertEngine)
     {
-        run(alertEngine.evaluate());
         run(alertEngine.stop());
+        run(alertEngine.idle());
     }
     void advance(int ms) { clock.advance(std::chrono::milliseconds(ms)); }
     // Lets the database worker and the watches catch up.

@@ -39,6 +39,7 @@ struct Client : test::StandinDevice {
     ~Client()
     {
         run(alertEngine->stop());
+        run(alertEngine->idle());
         run(centre.stop());
     }
     const AlertView &view() const { return centre.view().value(); }

@@ -54,8 +54,11 @@ public:
     }
     QCoro::Task<> stop() override
     {
-        auto stopping = sl().get<AlertEngine>()->stop();
+        const auto engine = sl().get<AlertEngine>();
+        auto stopping = engine->stop();
         co_await std::move(stopping);
+        auto finishing = engine->idle();
+        co_await std::move(finishing);
     }
 };
 
