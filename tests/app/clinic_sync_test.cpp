@@ -17,6 +17,8 @@
 #include "data/repositories/offline_reminder_repository.h"
 #include "data/sync/device_id.h"
 #include "app/clinic_sync_seams.h"
+#include "data/alerts/alert_center.h"
+#include "data/local/prefs/alert_prefs.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/reminder_repository.h"
 
@@ -220,6 +222,11 @@ TEST(ClinicSync, SignInStartsTheClinicsSyncAndSignOutTakesItAllDown)
     EXPECT_EQ(ClinicConfig::instance().settings->clinicId, clinicId);
     EXPECT_TRUE(DeviceRequestWatcher::shared()->running()); // the owner may manage devices
     EXPECT_TRUE(clinicSyncState().settingsSubscription);
+    // the alert centre, engine and a notifier run for the owner
+    EXPECT_TRUE(clinicSyncState().alertEngine);
+    EXPECT_TRUE(clinicSyncState().alertNotifier);
+    EXPECT_TRUE(test::waitUntil([] { return AlertCenter::instance().view().value().loaded; }));
+    w.prefs()->setStringList(AlertPrefs::kNotifiedIds, {QStringLiteral("a@1")});
 
     // a device administration write is followed by a cycle
     ASSERT_TRUE(test::waitUntil([] { return !ClinicSyncWorld::engine()->isCycleRunning(); }));
@@ -253,6 +260,9 @@ TEST(ClinicSync, SignInStartsTheClinicsSyncAndSignOutTakesItAllDown)
     EXPECT_FALSE(clinicSyncState().settingsSubscription);
     EXPECT_FALSE(clinicSyncState().syncClinicId);
     EXPECT_FALSE(w.prefs()->containsKey(ClinicSession::kClinicId));
+    EXPECT_FALSE(clinicSyncState().alertEngine);
+    EXPECT_FALSE(AlertCenter::instance().view().value().loaded);
+    EXPECT_FALSE(w.prefs()->containsKey(AlertPrefs::kNotifiedIds));
 }
 
 TEST(ClinicSync, OverlappingStartsLeaveOneEngineOneSettingsWatchAndOneAlertNotifier)
@@ -561,6 +571,8 @@ TEST(ClinicSync, ALabMembersStartTouchesOnlyTheLabStoresAndStartsNoClinicService
     EXPECT_FALSE(sl().get<PendingUploadRetrier>()->isStarted());
     EXPECT_FALSE(DeviceRequestWatcher::shared()->running());
     EXPECT_FALSE(clinicSyncState().alertNotifier);
+    EXPECT_FALSE(clinicSyncState().alertEngine);
+    EXPECT_FALSE(AlertCenter::instance().view().value().loaded);
     EXPECT_FALSE(clinicSyncState().alarmsArmedFor);
     // the settings watch runs for lab members too
     EXPECT_TRUE(clinicSyncState().settingsSubscription);

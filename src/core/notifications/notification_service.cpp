@@ -198,16 +198,19 @@ QCoro::Task<> NotificationService::cancelAll()
     }
 }
 
-QCoro::Task<> NotificationService::showNow(QString body, int id, QString payload, QString title)
+QCoro::Task<NotificationShown> NotificationService::showNow(QString body, int id, QString payload, QString title)
 {
     if (!initialized_)
-        co_return;
+        co_return NotificationShown{false, QStringLiteral("notifications are not set up on this device")};
     try {
         auto showing = facility_->show(id, title, body, NotificationDetails{}, payload);
         co_await std::move(showing);
     } catch (...) {
-        info(QStringLiteral("showNow skipped: "), std::current_exception());
+        const auto error = std::current_exception();
+        info(QStringLiteral("showNow skipped: "), error);
+        co_return NotificationShown{false, errorText(error)};
     }
+    co_return NotificationShown{true, QString()};
 }
 
 QCoro::Task<std::optional<bool>> NotificationService::askOnce()

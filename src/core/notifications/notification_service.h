@@ -16,6 +16,12 @@
 
 namespace orvik {
 
+// Whether a notification reached the desktop, and why not when it did not.
+struct NotificationShown {
+    bool shown = false;
+    QString reason; // empty when shown
+};
+
 // Shows and schedules the application's local notifications and hands a tapped one's route to
 // NotificationRouting. Nothing here fails towards its caller: failures are logged under "Notifications".
 class NotificationService {
@@ -40,7 +46,8 @@ public:
     QCoro::Task<> syncAll(QList<NotificationReminder> reminders);
     QCoro::Task<> cancel(int id);
     QCoro::Task<> cancelAll();
-    QCoro::Task<> showNow(QString body, int id, QString payload, QString title);
+    // Never throws: a notification the facility could not show is reported, with the cause, and logged.
+    QCoro::Task<NotificationShown> showNow(QString body, int id, QString payload, QString title);
 
     QCoro::Task<std::optional<bool>> requestPermission();
     QCoro::Task<std::optional<bool>> permissionGranted();

@@ -290,6 +290,7 @@ std::optional<Alert> alertOf(const db::TableRow &row)
     a.args = decodeAlertArgs(row.text(QStringLiteral("args_json")));
     a.raisedAt = row.dateTime(QStringLiteral("raised_at"));
     a.resolvedAt = row.dateTimeOrNull(QStringLiteral("resolved_at"));
+    a.clinicId = row.text(QStringLiteral("clinic_id"));
     return a;
 }
 

@@ -22,6 +22,7 @@ struct Alert {
     json::Object args; // the rule's arguments
     QDateTime raisedAt;
     std::optional<QDateTime> resolvedAt;
+    QString clinicId; // as stored; a save writes the session's clinic
 
     const AlertSpec &spec() const { return AlertCatalog::of(kind); }
     // Urgent when the rule flagged the occurrence critical; otherwise the kind's own severity.

@@ -35,10 +35,14 @@ public:
     bool channels = false;
     // a permission request waits this long on the clock, when one is given
     Clock *permissionClock = nullptr;
+    // showing a notification waits 100 ms on the clock, when one is given
+    Clock *showClock = nullptr;
     std::optional<bool> permissionAnswer;
     std::optional<bool> grantState;
 
     QMap<int, Entry> shown;
+    // Every notification shown, in order (a later one of the same id replaces it in `shown`).
+    QList<Entry> shownLog;
     QMap<int, Entry> scheduled;
     QList<QString> channelNames;
     NotificationIdentity identity;
@@ -70,9 +74,13 @@ public:
     QCoro::Task<> show(int id, QString title, std::optional<QString> body, NotificationDetails details,
                        std::optional<QString> payload) override
     {
+        if (showClock)
+            co_await showClock->sleep(std::chrono::milliseconds(100));
         if (failShow)
             throw StateError(QStringLiteral("show refused"));
-        shown.insert(id, Entry{id, title, body, std::nullopt, details, payload});
+        const Entry entry{id, title, body, std::nullopt, details, payload};
+        shown.insert(id, entry);
+        shownLog.append(entry);
         co_return;
     }
     QCoro::Task<> schedule(int id, QString title, std::optional<QString> body, QDateTime at,

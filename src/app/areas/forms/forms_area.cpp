@@ -1,6 +1,11 @@
 #include "app/areas/areas.h"
 
+#include "app/clinic_sync_seams.h"
+#include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
+#include "data/alerts/alert_center.h"
+#include "data/alerts/alert_engine.h"
+#include "data/alerts/alert_notifier.h"
 #include "data/local/database/app_database.h"
 #include "data/local/prefs/alert_prefs.h"
 #include "data/repositories/offline_alert_repository.h"
@@ -25,6 +30,52 @@ SyncEngine &engine()
     return *sl().get<SyncEngine>();
 }
 
+// The sync start's view of the alert services.
+class AlertCentreSeam final : public ClinicAlertCentre {
+public:
+    QCoro::Task<> start(QString userId) override
+    {
+        auto starting = AlertCenter::instance().start(sl().get<AlertRepository>(), userId);
+        co_await std::move(starting);
+    }
+    QCoro::Task<> stop() override
+    {
+        auto stopping = AlertCenter::instance().stop();
+        co_await std::move(stopping);
+    }
+};
+
+class AlertEngineSeam final : public ClinicAlertEngine {
+public:
+    QCoro::Task<> start() override
+    {
+        auto starting = sl().get<AlertEngine>()->start();
+        co_await std::move(starting);
+    }
+    QCoro::Task<> stop() override
+    {
+        const auto engine = sl().get<AlertEngine>();
+        auto stopping = engine->stop();
+        co_await std::move(stopping);
+        auto finishing = engine->idle();
+        co_await std::move(finishing);
+    }
+};
+
+class AlertNotifierSeam final : public ClinicAlertNotifier {
+public:
+    AlertNotifierSeam()
+        : notifier_(std::make_shared<AlertNotifier>(sl().get<NotificationService>(), sl().get<AlertPrefs>(),
+                                                    AlertCenter::instance().view()))
+    {
+    }
+    void start() override { notifier_->start(); }
+    void stop() override { notifier_->stop(); }
+
+private:
+    std::shared_ptr<AlertNotifier> notifier_;
+};
+
 } // namespace
 
 // Intake, forms, consents, patient alerts and the alerts of the clinic.
@@ -44,6 +95,12 @@ AreaModule formsArea()
                                          [] { return OfflineFormSubmissionRepository::create(database(), engine()); });
     area.store<PendingIntakeRepository>("PendingIntakeRepository", 36, {QStringLiteral("pending_intakes")},
                                         [] { return OfflinePendingIntakeRepository::create(database(), engine()); });
+    area.service<AlertEngine>([] { return AlertEngine::create(); });
+    area.service<ClinicAlertEngine>([] { return std::make_shared<AlertEngineSeam>(); });
+    area.service<ClinicAlertCentre>([] { return std::make_shared<AlertCentreSeam>(); });
+    area.setup([](ServiceLocator &registry) {
+        registry.registerFactory<ClinicAlertNotifier>([] { return std::make_shared<AlertNotifierSeam>(); });
+    });
     return area;
 }
 
