@@ -273,7 +273,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     ASSERT_TRUE(test::waitUntil([&] { return w.host.authBloc().stateAs<AuthError>() != nullptr; }, 3000));
     QTest::mouseClick(w.child<QPushButton>("forgotPassword"), Qt::LeftButton);
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/forgot-password")));
-    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Wrong username or password."));
     EXPECT_EQ(w.field("usernameField")->text(), QStringLiteral("drn"));
 
     auto *update = w.in<BusyButton>("updatePasswordButton");
@@ -379,7 +379,7 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
     ASSERT_TRUE(openMustChange(w));
     auto *update = w.in<BusyButton>("updatePasswordButton");
 
-    // the holder passes this failure on without its kind: the English text in either language
+    // the holder passes this failure on without its kind; the page still shows the catalogue's text, without the host
     w.auth->hold = true;
     w.auth->failure =
         test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
@@ -389,7 +389,8 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
     EXPECT_TRUE(update->busy());
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !update->busy(); }, 3000));
-    EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Could not connect to api.orvik.app."));
+    EXPECT_EQ(w.errorLine("changeError"),
+              QStringLiteral("Could not connect to the server. Check your internet connection and try again."));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("12345678"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/change-password"));
     EXPECT_EQ(w.callsOf(QStringLiteral("changeOwnPassword")), QStringList{"changeOwnPassword|12345678"});
