@@ -210,7 +210,11 @@ PatientImportPlan buildPatientImportPlan(ImportDateOrder order, const QList<Pati
     const QDate today = clock.now().toLocalTime().date();
     const QDate earliest = earliestPlausibleDob(today);
     PatientImportPlan plan;
-    QList<Patient> provisional; // the earlier ready rows of this file
+    QList<DedupKeys> onFile;
+    onFile.reserve(patientsOnFile.size());
+    for (const Patient &p : patientsOnFile)
+        onFile << PatientDedup::keysOf(p);
+    QList<DedupKeys> provisional; // the earlier ready rows of this file
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList &row = rows[i];
         const auto cell = [&](Field field) {
@@ -248,17 +252,13 @@ PatientImportPlan buildPatientImportPlan(ImportDateOrder order, const QList<Pati
         candidate.email = d.email;
         candidate.nationalId = presentOrNone(cell(Field::nationalId));
         candidate.phone = d.phone;
-        bool duplicate = false;
-        for (const Patient &p : patientsOnFile) {
-            if (PatientDedup::isLikelyMatch(p, candidate)) {
-                d.duplicateOf = p;
-                duplicate = true;
-                break;
-            }
-        }
-        if (!duplicate)
-            duplicate = std::any_of(provisional.cbegin(), provisional.cend(),
-                                    [&](const Patient &p) { return PatientDedup::isLikelyMatch(p, candidate); });
+        const DedupKeys keys = PatientDedup::keysOf(candidate);
+        const auto matches = [&keys](const DedupKeys &other) { return PatientDedup::isLikelyMatch(other, keys); };
+        const auto found = std::find_if(onFile.cbegin(), onFile.cend(), matches);
+        if (found != onFile.cend())
+            d.duplicateOf = patientsOnFile[found - onFile.cbegin()];
+        const bool duplicate =
+            d.duplicateOf || std::any_of(provisional.cbegin(), provisional.cend(), matches);
 
         d.sex = PatientSex::normalize(latinDigits(cell(Field::sex)));
         d.emergencyPhone = presentOrNone(latinDigits(cell(Field::emergencyPhone)).trimmed());
@@ -284,7 +284,7 @@ PatientImportPlan buildPatientImportPlan(ImportDateOrder order, const QList<Pati
             p.preferredName = d.preferredName;
             p.referralSource = d.referralSource;
             p.emergencyContactPhone = d.emergencyPhone;
-            provisional << p;
+            provisional << PatientDedup::keysOf(p);
         }
     }
     return plan;
