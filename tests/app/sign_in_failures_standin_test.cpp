@@ -3,11 +3,15 @@
 #include "data/auth/auth_use_cases.h"
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
+#include "data/remote/log_fixture.h"
 #include "data/remote/standin_fixture.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/bloc/auth_bloc.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace orvik;
 

@@ -3,6 +3,7 @@
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/scripted_auth.h"
 #include "data/auth/supabase_auth_repository_impl.h"
+#include "data/remote/log_fixture.h"
 #include "data/remote/standin_fixture.h"
 #include "domain/entities/auth_flow_exception.h"
 #include "support/test_env.h"
