@@ -141,7 +141,8 @@ TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhich
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !verify->busy(); }, 3000));
     EXPECT_TRUE(resend->isEnabled());
-    EXPECT_EQ(w.errorLine("codeError"), QStringLiteral("Token has expired or is invalid"));
+    // the service's English text stays in the log; the page shows the catalogue's
+    EXPECT_EQ(w.errorLine("codeError"), QStringLiteral("Something went wrong. Please try again."));
     EXPECT_EQ(w.field("codeField")->text(), QStringLiteral("123456"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/email-confirmation"));
 
@@ -293,7 +294,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !update->busy(); }, 3000));
     EXPECT_TRUE(signIn->isEnabled());
-    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid or already used recovery code."));
+    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Something went wrong. Please try again."));
     EXPECT_EQ(w.field("recoveryCodeField")->text(), QStringLiteral("AB-CD"));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("new-password"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/forgot-password"));
@@ -503,7 +504,8 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             w.field("confirmPasswordField")->setText(QStringLiteral("12345678"));
             w.click("updatePasswordButton");
             ASSERT_TRUE(test::waitUntil([&] { return !w.errorLine("changeError").isEmpty(); }, 3000));
-            EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Password should be different from the old password."));
+            EXPECT_EQ(w.errorLine("changeError"), pick(u"Something went wrong. Please try again.",
+                                                       u"مشکلی پیش آمد. لطفاً دوباره تلاش کنید."));
             w.field("confirmPasswordField")->setText(QStringLiteral("1234567"));
             w.click("updatePasswordButton");
             EXPECT_EQ(w.fieldError("confirmPasswordError"),
