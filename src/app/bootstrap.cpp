@@ -19,6 +19,7 @@
 #include "data/local/database/encrypted_database.h"
 #include "data/local/session/clinic_session.h"
 #include "data/local/storage_migrator/app_storage_migrator.h"
+#include "domain/use_cases/onboarding/booking_link.h"
 #include "platform/secure_storage/keychain_secure_storage.h"
 
 namespace orvik {
@@ -135,6 +136,9 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     AppLogger::info(kInit, QStringLiteral("Supabase URL: ") + url);
 
     installBackupTls(url, BackupTlsSettings::fromEnvironment(env));
+    if (!BookingLink::configure(env))
+        AppLogger::info(kInit, QStringLiteral("No booking site address (") + BookingLink::kBaseAddressKey
+                                   + QStringLiteral("): booking links are not shown"));
 
     auto secure = options.secureStorage ? options.secureStorage : std::make_shared<KeychainSecureStorage>();
     auto sessionStorage = std::make_shared<SecureLocalStorage>(secure);

@@ -2,7 +2,6 @@
 
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
-#include "core/async/deadline.h"
 
 namespace orvik {
 
@@ -52,14 +51,9 @@ QCoro::Task<User> ChangeOwnPasswordUseCase::call(QString newPassword) const
     return repository().changeOwnPassword(std::move(newPassword));
 }
 
-LogoutUseCase::LogoutUseCase(std::shared_ptr<AuthRepository> repository, Clock &clock)
-    : AuthUseCase(std::move(repository)), clock_(&clock)
-{
-}
-
 QCoro::Task<> LogoutUseCase::call() const
 {
-    return withDeadline(repository().logout(), kLimit, *clock_);
+    return repository().logout();
 }
 
 QCoro::Task<std::optional<User>> CheckAuthUseCase::call() const

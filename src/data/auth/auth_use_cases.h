@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/async/clock.h"
 #include "data/auth/auth_repository.h"
 
 #include <QString>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -74,16 +72,12 @@ public:
     QCoro::Task<User> call(QString newPassword) const;
 };
 
-// A sign-out never hangs the screen that asked for it: past the limit it fails with a time-out.
+// No limit of its own: the repository bounds the server call and always ends signed out, so a deadline here
+// could only report a failure for a sign-out that succeeded.
 class LogoutUseCase : public AuthUseCase {
 public:
-    static constexpr std::chrono::milliseconds kLimit{5000};
-
-    explicit LogoutUseCase(std::shared_ptr<AuthRepository> repository, Clock &clock = Clock::system());
+    using AuthUseCase::AuthUseCase;
     QCoro::Task<> call() const;
-
-private:
-    Clock *clock_;
 };
 
 class CheckAuthUseCase : public AuthUseCase {

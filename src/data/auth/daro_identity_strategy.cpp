@@ -1,6 +1,7 @@
 #include "data/auth/daro_identity_strategy.h"
 
 #include "core/logging/app_logger.h"
+#include "data/datasources/remote/backend_errors.h"
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/supabase_client.h"
 
@@ -26,13 +27,23 @@ DaroIdentityStrategy::DaroIdentityStrategy(std::shared_ptr<PreferencesStore> pre
 QCoro::Task<QString> DaroIdentityStrategy::resolveWithBackend(SupabaseClient &client, QString username)
 {
     std::optional<QString> email;
+    std::exception_ptr unreachable;
     try {
         const FunctionResponse answer =
             co_await client.invoke(QStringLiteral("resolve-username"), jsonBodyOf(QStringLiteral("username"), username));
         const QJsonValue v = answer.data.toObject().value(QStringLiteral("synthetic_email"));
         if (answer.data.isObject() && v.isString() && !v.toString().isEmpty())
             email = v.toString();
+    } catch (const FunctionException &e) {
+        if (e.isFetchFailure())
+            unreachable = e.fetchFailure();
     } catch (...) {
+    }
+    // A backend out of reach is not a wrong user name: the sign-in reports the connection as it does for an
+    // e-mail address.
+    if (unreachable) {
+        AppLogger::info(kTag, QStringLiteral("resolve-username could not be reached"));
+        std::rethrow_exception(unreachable);
     }
     if (!email) {
         AppLogger::info(kTag, QStringLiteral("resolve-username failed for a username"));

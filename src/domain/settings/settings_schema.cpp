@@ -576,15 +576,6 @@ QList<std::pair<QString, SettingProblem>> SettingsSchema::problems(const ClinicS
     return out;
 }
 
-std::pair<int, int> normalizeDayWindow(int startHour, int endHour)
-{
-    const int start = std::clamp(startHour, 0, 23);
-    int end = std::clamp(endHour, 1, 24);
-    if (end <= start)
-        end = start + 1;
-    return {start, end};
-}
-
 ClinicSettings SettingsSchema::normalize(const ClinicSettings &settings)
 {
     ClinicSettings out = settings;

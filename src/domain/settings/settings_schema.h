@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/settings/onboarding_defaults.h"
 #include "domain/settings/setting_spec.h"
 
 #include <QList>
@@ -38,8 +39,5 @@ public:
     static const QStringList &focusCategoryOptions();
     static const QStringList &alertKindOptions();
 };
-
-// The opening window rule: start 0..23, end 1..24, and an end not after the start becomes start + 1.
-std::pair<int, int> normalizeDayWindow(int startHour, int endHour);
 
 } // namespace orvik

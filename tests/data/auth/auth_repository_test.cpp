@@ -1,3 +1,4 @@
+#include "data/auth/auth_use_cases.h"
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
 #include "data/local/session/clinic_session.h"
@@ -342,7 +343,8 @@ TEST(AuthRepo, ChangingTheOwnPasswordClearsTheMustChangeFlagEverywhere)
     EXPECT_FALSE(session.mustChangePassword);
 }
 
-TEST(AuthRepo, LogoutAgainstAServerThatNeverAnswersEndsTheSessionWithinFiveSeconds)
+// Through the use case, which adds no limit of its own: the repository's 5 s end it without an error.
+TEST(AuthRepo, LogoutUseCaseAgainstAServerThatNeverAnswersEndsTheSessionAfterFiveSecondsWithoutAnError)
 {
     test::SilentServer silent;
     FakeClock clock;
@@ -366,7 +368,7 @@ TEST(AuthRepo, LogoutAgainstAServerThatNeverAnswersEndsTheSessionWithinFiveSecon
         advanced = true;
         clock.advance(5s);
     });
-    test::run(repo->logout());
+    EXPECT_NO_THROW(test::run(LogoutUseCase(repo).call()));
     EXPECT_TRUE(advanced); // it waited for the server's 5 s
     EXPECT_FALSE(repo->isLoggedIn());
     EXPECT_FALSE(secure->entries().contains(SecureLocalStorage::kSessionKey));

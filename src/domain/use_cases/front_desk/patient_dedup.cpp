@@ -25,37 +25,63 @@ QString mailKey(const std::optional<QString> &email)
     return email.value_or(QString()).trimmed().toLower();
 }
 
-bool sameDay(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+std::optional<QDate> dayOf(const std::optional<QDateTime> &at)
 {
-    return a && b && a->isValid() && b->isValid() && a->date() == b->date();
+    if (!at || !at->isValid())
+        return std::nullopt;
+    return at->date();
+}
+
+DedupKeys keysFrom(const QString &id, const QString &first, const QString &last, const std::optional<QString> &email,
+                   const std::optional<QDateTime> &born, const std::optional<QString> &nationalId,
+                   const std::optional<QString> &phone)
+{
+    return DedupKeys{id,
+                     identifyingId(nationalId),
+                     phoneKey(phone.value_or(QString())),
+                     normalizeSearchText(first),
+                     normalizeSearchText(last),
+                     mailKey(email),
+                     dayOf(born)};
 }
 
 } // namespace
 
-bool PatientDedup::isLikelyMatch(const Patient &existing, const DedupCandidate &candidate)
+DedupKeys PatientDedup::keysOf(const Patient &p)
 {
-    const QString id = identifyingId(candidate.nationalId);
-    if (!id.isEmpty() && id == identifyingId(existing.nationalId))
+    return keysFrom(p.id, p.firstName, p.lastName, p.email, p.dateOfBirth, p.nationalId, p.phoneNumber);
+}
+
+DedupKeys PatientDedup::keysOf(const DedupCandidate &c)
+{
+    return keysFrom(QString(), c.firstName, c.lastName, c.email, c.dateOfBirth, c.nationalId, c.phone);
+}
+
+bool PatientDedup::isLikelyMatch(const DedupKeys &existing, const DedupKeys &candidate,
+                                 const QSet<QString> &householdIds)
+{
+    if (!candidate.identifyingId.isEmpty() && candidate.identifyingId == existing.identifyingId)
         return true;
 
-    const QString first = normalizeSearchText(candidate.firstName);
-    const QString phone = phoneKey(candidate.phone.value_or(QString()));
-    if (phone.size() >= 7 && phone == phoneKey(existing.phoneNumber.value_or(QString()))) {
-        if (!candidate.householdIds.contains(existing.id))
+    if (candidate.phoneKey.size() >= 7 && candidate.phoneKey == existing.phoneKey) {
+        if (!householdIds.contains(existing.id))
             return true;
-        if (!first.isEmpty() && first == normalizeSearchText(existing.firstName))
+        if (!candidate.firstName.isEmpty() && candidate.firstName == existing.firstName)
             return true;
     }
 
-    if (first.isEmpty())
+    if (candidate.firstName.isEmpty())
         return false;
-    if (first != normalizeSearchText(existing.firstName)
-        || normalizeSearchText(candidate.lastName) != normalizeSearchText(existing.lastName))
+    if (candidate.firstName != existing.firstName || candidate.lastName != existing.lastName)
         return false;
-    const QString mail = mailKey(candidate.email);
-    if (!mail.isEmpty() && mail == mailKey(existing.email))
+    if (!candidate.email.isEmpty() && candidate.email == existing.email)
         return true;
-    return sameDay(candidate.dateOfBirth, existing.dateOfBirth);
+    return candidate.born && existing.born && *candidate.born == *existing.born;
+}
+
+bool PatientDedup::isLikelyMatch(const Patient &existing, const DedupCandidate &candidate)
+{
+    return isLikelyMatch(keysOf(existing), keysOf(candidate), candidate.householdIds);
 }
 
 QList<Patient> PatientDedup::matches(const QList<Patient> &patients, const DedupCandidate &candidate)

@@ -31,6 +31,7 @@ TEST(PatientSearch, MatchesNamesPhonesAndIds)
     Patient zwnj = patient(QStringLiteral("سارا"), QStringLiteral("می\u200Cرزایی"));
     Patient khalil = patient(QStringLiteral("Khalil"), QStringLiteral("Sadeghi"), QStringLiteral("09350000012"));
     Patient twelve = patient(QStringLiteral("Room12"), QStringLiteral("Test"));
+    Patient spaced = patient(QStringLiteral("Nasrin"), QStringLiteral("Amini"), QStringLiteral("+98 912 345 6789"));
     struct Case {
         const char *name;
         const Patient *who;
@@ -47,6 +48,8 @@ TEST(PatientSearch, MatchesNamesPhonesAndIds)
         {"a joiner in the query", &zwnj, QStringLiteral("می\u200Cرز"), true},
         {"no joiner in the query", &zwnj, QStringLiteral("میرز"), true},
         {"seven national digits with a blank find +98", &ali, QStringLiteral("0912 3456"), true},
+        {"the first seven national digits find a spaced +98 number", &spaced, QStringLiteral("0912 345"), true},
+        {"Persian digits in a name query", &twelve, QStringLiteral("room۱۲"), true},
         {"Persian digits", &ali, QStringLiteral("۰۹۱۲۳۴۵"), true},
         {"+98 form finds the national form", &yeh, QStringLiteral("+989121112233"), true},
         {"0098 form finds the national form", &yeh, QStringLiteral("00989121112233"), true},

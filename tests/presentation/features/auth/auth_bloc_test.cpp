@@ -267,12 +267,29 @@ TEST(AuthBloc, ErrorTextsInTheInterfaceLanguage)
         {AuthError(QStringLiteral("Could not connect to the server."), AuthFlowErrorKind::connectionFailed),
          QStringLiteral("Could not connect to the server. Check your internet connection and try again."),
          QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")},
+        // the host is for the log only
         {AuthError(QStringLiteral("Could not connect to db.example.org."), AuthFlowErrorKind::connectionFailed,
                    QStringLiteral("db.example.org")),
-         QStringLiteral("Could not connect to db.example.org. Check your internet connection and try again."),
-         QStringLiteral("اتصال به db.example.org برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")},
-        {AuthError(QStringLiteral("Invalid login credentials")), QStringLiteral("Invalid login credentials"),
-         QStringLiteral("Invalid login credentials")},
+         QStringLiteral("Could not connect to the server. Check your internet connection and try again."),
+         QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")},
+        // the auth service's English texts and the holder's refusals become catalogue texts
+        {AuthError(QStringLiteral("Invalid login credentials")), QStringLiteral("Wrong username or password."),
+         QStringLiteral("نام کاربری یا گذرواژه نادرست است.")},
+        {AuthError(QStringLiteral("Request rate limit reached")),
+         QStringLiteral("Too many attempts. Please wait a few minutes and try again."),
+         QStringLiteral("تلاش\u200Cها بیش از حد بود. چند دقیقه صبر کنید و دوباره تلاش کنید.")},
+        {AuthError(QStringLiteral("For security purposes, too many attempts. Try again in a few minutes.")),
+         QStringLiteral("Too many attempts. Please wait a few minutes and try again."),
+         QStringLiteral("تلاش\u200Cها بیش از حد بود. چند دقیقه صبر کنید و دوباره تلاش کنید.")},
+        {AuthError(QStringLiteral("An unexpected error occurred. Please try again.")),
+         QStringLiteral("Something went wrong. Please try again."),
+         QStringLiteral("مشکلی پیش آمد. لطفاً دوباره تلاش کنید.")},
+        {AuthError(QStringLiteral("Please enter your username and password.")),
+         QStringLiteral("Please enter your username and password."),
+         QStringLiteral("لطفاً نام کاربری و گذرواژه\u0654 خود را وارد کنید.")},
+        {AuthError(QStringLiteral("Password must be at least 8 characters.")),
+         QStringLiteral("Password must be at least 8 characters."),
+         QStringLiteral("گذرواژه باید دست\u200Cکم ۸ نویسه باشد.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error.message.toStdString());

@@ -142,7 +142,8 @@ TEST(EmailConfirmationPage, BusyWhileARequestRunsThenTheFailureUnderTheCodeWhich
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !verify->busy(); }, 3000));
     EXPECT_TRUE(resend->isEnabled());
-    EXPECT_EQ(w.errorLine("codeError"), QStringLiteral("Token has expired or is invalid"));
+    // the service's English text stays in the log; the page shows the catalogue's
+    EXPECT_EQ(w.errorLine("codeError"), QStringLiteral("Something went wrong. Please try again."));
     EXPECT_EQ(w.field("codeField")->text(), QStringLiteral("123456"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/email-confirmation"));
 
@@ -274,7 +275,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     ASSERT_TRUE(test::waitUntil([&] { return w.host.authBloc().stateAs<AuthError>() != nullptr; }, 3000));
     QTest::mouseClick(w.child<QPushButton>("forgotPassword"), Qt::LeftButton);
     ASSERT_TRUE(w.settlesAt(QStringLiteral("/forgot-password")));
-    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Wrong username or password."));
     EXPECT_EQ(w.field("usernameField")->text(), QStringLiteral("drn"));
 
     auto *update = w.in<PrimaryButton>("updatePasswordButton");
@@ -294,7 +295,7 @@ TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFail
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !update->busy(); }, 3000));
     EXPECT_TRUE(signIn->isEnabled());
-    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Invalid or already used recovery code."));
+    EXPECT_EQ(w.errorLine("resetError"), QStringLiteral("Something went wrong. Please try again."));
     EXPECT_EQ(w.field("recoveryCodeField")->text(), QStringLiteral("AB-CD"));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("new-password"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/forgot-password"));
@@ -382,7 +383,7 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
     ASSERT_TRUE(openMustChange(w));
     auto *update = w.in<PrimaryButton>("updatePasswordButton");
 
-    // the holder passes this failure on without its kind: the English text in either language
+    // the holder passes this failure on without its kind; the page still shows the catalogue's text, without the host
     w.auth->hold = true;
     w.auth->failure =
         test::thrown(AuthFlowException(AuthFlowErrorKind::connectionFailed, QStringLiteral("api.orvik.app")));
@@ -392,7 +393,8 @@ TEST(ChangePasswordPage, BusyThenAFailureKeepsTheUserHereAndASuccessGoesHome)
     EXPECT_TRUE(update->busy());
     w.auth->hold = false;
     ASSERT_TRUE(test::waitUntil([&] { return !update->busy(); }, 3000));
-    EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Could not connect to api.orvik.app."));
+    EXPECT_EQ(w.errorLine("changeError"),
+              QStringLiteral("Could not connect to the server. Check your internet connection and try again."));
     EXPECT_EQ(w.field("newPasswordField")->text(), QStringLiteral("12345678"));
     EXPECT_EQ(w.host.router().location(), QStringLiteral("/change-password"));
     EXPECT_EQ(w.callsOf(QStringLiteral("changeOwnPassword")), QStringList{"changeOwnPassword|12345678"});
@@ -507,7 +509,8 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             w.field("confirmPasswordField")->setText(QStringLiteral("12345678"));
             w.click("updatePasswordButton");
             ASSERT_TRUE(test::waitUntil([&] { return !w.errorLine("changeError").isEmpty(); }, 3000));
-            EXPECT_EQ(w.errorLine("changeError"), QStringLiteral("Password should be different from the old password."));
+            EXPECT_EQ(w.errorLine("changeError"), pick(u"Something went wrong. Please try again.",
+                                                       u"مشکلی پیش آمد. لطفاً دوباره تلاش کنید."));
             w.field("confirmPasswordField")->setText(QStringLiteral("1234567"));
             w.click("updatePasswordButton");
             EXPECT_EQ(w.fieldError("confirmPasswordError"),

@@ -210,8 +210,8 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
         ASSERT_TRUE(test::waitUntil([&] { return !w.shown("signInErrorText").isEmpty(); }, 2000));
         EXPECT_EQ(
             w.shown("signInErrorText"),
-            fa ? QStringLiteral("اتصال به api.orvik.app برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")
-               : QStringLiteral("Could not connect to api.orvik.app. Check your internet connection and try again."));
+            fa ? QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")
+               : QStringLiteral("Could not connect to the server. Check your internet connection and try again."));
         w.type(QStringLiteral("ali@host"), QStringLiteral("pw"));
         w.submit();
         EXPECT_EQ(w.shown("identifierError"),

@@ -58,11 +58,45 @@ AuthError AuthError::plain(std::exception_ptr error)
 
 QString AuthError::localized(const AppLocalizations &messages) const
 {
-    if (!kind)
-        return message;
-    if (*kind == AuthFlowErrorKind::emailAlreadyRegistered)
+    // The host a connection failed to is for the log: the same text whatever was typed in.
+    if (kind)
+        return *kind == AuthFlowErrorKind::emailAlreadyRegistered ? messages.authEmailAlreadyRegistered()
+                                                                  : messages.authConnectionFailed();
+    using Text = QString (AppLocalizations::*)() const;
+    // The auth service's English texts and the holder's own refusals; the original is in the log.
+    static const QList<std::pair<QString, Text>> known{
+        {QStringLiteral("Invalid login credentials"), &AppLocalizations::authWrongCredentials},
+        {QStringLiteral("Invalid username or password."), &AppLocalizations::authWrongCredentials},
+        {QStringLiteral("Email not confirmed"), &AppLocalizations::authEmailNotConfirmed},
+        {QStringLiteral("invalid_code"), &AppLocalizations::authRecoveryCodeInvalid},
+        {QStringLiteral("Invalid username or recovery code."), &AppLocalizations::authRecoveryCodeInvalid},
+        {QStringLiteral("weak_password"), &AppLocalizations::authPasswordTooShort},
+        {QStringLiteral("Password should be at least 6 characters."), &AppLocalizations::authPasswordTooShort},
+        {QStringLiteral("Password must be at least 6 characters."), &AppLocalizations::authPasswordTooShort},
+        {QStringLiteral("Password must be at least 8 characters."), &AppLocalizations::newPasswordTooShort},
+        {QStringLiteral("Please fill in all fields."), &AppLocalizations::authFillAllFields},
+        {QStringLiteral("Please enter your username and password."),
+         &AppLocalizations::authIdentifierAndPasswordRequired},
+        {QStringLiteral("Please enter a valid 6-digit code."), &AppLocalizations::authCodeSixDigits},
+        {QStringLiteral("Please enter the 6-digit code from your email."), &AppLocalizations::authCodeSixDigits},
+        {QStringLiteral("Please enter a valid email address."), &AppLocalizations::signInEmailInvalid},
+        {QStringLiteral("Please enter your username."), &AppLocalizations::recoveryUsernameRequired},
+        {QStringLiteral("Please enter a recovery code."), &AppLocalizations::recoveryCodeRequired},
+    };
+    const QString text = message.trimmed();
+    // a flow failure that reached the holder as its text only
+    if (text == AuthFlowException(AuthFlowErrorKind::emailAlreadyRegistered).message())
         return messages.authEmailAlreadyRegistered();
-    return host ? messages.authConnectionFailedTo(*host) : messages.authConnectionFailed();
+    if (text.startsWith(QStringLiteral("Could not connect to ")))
+        return messages.authConnectionFailed();
+    for (const auto &[english, member] : known)
+        if (text == english)
+            return (messages.*member)();
+    const QString lower = text.toLower();
+    if (lower.contains(QStringLiteral("rate limit")) || lower.contains(QStringLiteral("security purposes"))
+        || lower.contains(QStringLiteral("rate exceeded")) || lower.contains(QStringLiteral("too many")))
+        return messages.authRateLimited();
+    return messages.authUnexpected();
 }
 
 // --- the use cases from the registry ---

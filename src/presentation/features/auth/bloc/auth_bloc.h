@@ -86,8 +86,8 @@ struct AuthError final : AuthBlocState {
     // Only the text, whatever the error was.
     static AuthError plain(std::exception_ptr error);
 
-    // The text a page shows in the interface language: the flow failures have texts of their own, every
-    // other message is shown as it is.
+    // The catalogue text a page shows in the interface language: the flow failures, the auth service's
+    // texts and the holder's refusals each have one; anything else shows the catalogue's unexpected-error text.
     QString localized(const AppLocalizations &messages) const;
 };
 struct AuthSignUpSuccess final : AuthBlocState {
