@@ -71,6 +71,23 @@ QHash<QString, QList<Appointment>> byPatient(const std::vector<db::TableRow> &ro
     return out;
 }
 
+// The live patients (id, names, status) and their live appointments grouped per patient.
+struct PatientsWithVisits {
+    db::ResultSet patients;
+    QHash<QString, QList<Appointment>> visits;
+};
+QCoro::Task<PatientsWithVisits> patientsWithVisits(db::AppDatabase &db)
+{
+    PatientsWithVisits out;
+    auto patientReading =
+        fetch(db, QStringLiteral("SELECT id, first_name, last_name, status FROM patients WHERE deleted = 0"));
+    out.patients = co_await std::move(patientReading);
+    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
+    const auto visitRows = co_await std::move(visitReading);
+    out.visits = byPatient(visitRows);
+    co_return out;
+}
+
 // Earlier dates first; entries without a date after the dated ones.
 bool earlierPreferred(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
@@ -246,11 +263,10 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
     const QList<int> workingDays = config_.workingDays;
     db::AppDatabase &db = *db_;
 
-    auto patientReading = fetch(db, QStringLiteral("SELECT id, first_name, last_name, status FROM patients WHERE deleted = 0"));
-    const auto patients = co_await std::move(patientReading);
-    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
-    const auto visitRows = co_await std::move(visitReading);
-    const auto visits = byPatient(visitRows);
+    auto reading = patientsWithVisits(db);
+    const PatientsWithVisits read = co_await std::move(reading);
+    const db::ResultSet &patients = read.patients;
+    const QHash<QString, QList<Appointment>> &visits = read.visits;
     auto reminderReading = fetch(db, QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
                                                     "status = 'pending' AND type = 'recall'"));
     const auto reminders = co_await std::move(reminderReading);
@@ -283,11 +299,10 @@ QCoro::Task<QList<ReactivationCandidate>> OperationsService::reactivationCandida
     const QDateTime today = startOfLocalDay(now);
     db::AppDatabase &db = *db_;
 
-    auto patientReading = fetch(db, QStringLiteral("SELECT id, first_name, last_name, status FROM patients WHERE deleted = 0"));
-    const auto patients = co_await std::move(patientReading);
-    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
-    const auto visitRows = co_await std::move(visitReading);
-    const auto visits = byPatient(visitRows);
+    auto reading = patientsWithVisits(db);
+    const PatientsWithVisits read = co_await std::move(reading);
+    const db::ResultSet &patients = read.patients;
+    const QHash<QString, QList<Appointment>> &visits = read.visits;
     QHash<QString, QString> eligible;
     for (const auto &row : patients.rows) {
         const QString id = cellText(row[0]);

@@ -56,44 +56,37 @@ struct Groups {
 };
 } // namespace
 
-double ArAgingReport::totalCurrent() const
+double ArAgingReport::sumOf(double (*part)(const ArAgingRow &)) const
 {
     double sum = 0;
     for (const ArAgingRow &r : rows)
-        sum += r.current;
+        sum += part(r);
     return sum;
+}
+
+double ArAgingReport::totalCurrent() const
+{
+    return sumOf([](const ArAgingRow &r) { return r.current; });
 }
 
 double ArAgingReport::total30() const
 {
-    double sum = 0;
-    for (const ArAgingRow &r : rows)
-        sum += r.days30;
-    return sum;
+    return sumOf([](const ArAgingRow &r) { return r.days30; });
 }
 
 double ArAgingReport::total60() const
 {
-    double sum = 0;
-    for (const ArAgingRow &r : rows)
-        sum += r.days60;
-    return sum;
+    return sumOf([](const ArAgingRow &r) { return r.days60; });
 }
 
 double ArAgingReport::total90() const
 {
-    double sum = 0;
-    for (const ArAgingRow &r : rows)
-        sum += r.days90;
-    return sum;
+    return sumOf([](const ArAgingRow &r) { return r.days90; });
 }
 
 double ArAgingReport::grandTotal() const
 {
-    double sum = 0;
-    for (const ArAgingRow &r : rows)
-        sum += r.total();
-    return sum;
+    return sumOf([](const ArAgingRow &r) { return r.total(); });
 }
 
 double AppointmentOutcomes::noShowRate() const

@@ -68,6 +68,9 @@ struct ArAgingReport {
     double total60() const;
     double total90() const;
     double grandTotal() const;
+
+private:
+    double sumOf(double (*part)(const ArAgingRow &)) const;
 };
 
 struct ProviderUtilizationRow {

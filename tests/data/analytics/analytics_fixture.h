@@ -27,7 +27,7 @@
 #include "data/local/session/clinic_session.h"
 #include "domain/use_cases/local_zone.h"
 #include "domain/use_cases/schedule_test_support.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 #include <QDir>
 

@@ -203,8 +203,18 @@ TEST(MoneyWorklists, ReactivationLeavesOutPatientsWithABookingAhead)
     const auto candidates = w.wait(w.operations.reactivationCandidates());
     ASSERT_EQ(patientsOf(candidates), (QStringList{QStringLiteral("lapsed"), QStringLiteral("resting")}));
     EXPECT_DOUBLE_EQ(candidates[0].unscheduled, 200);
-    // No catalogue fees and a single positive value: a recall visit is worth 100.
-    EXPECT_DOUBLE_EQ(candidates[0].visitValue, 100);
+    // No catalogue fees: the lower quartile of the eligible patients' positive values, here the only one.
+    EXPECT_DOUBLE_EQ(candidates[0].visitValue, 200);
     EXPECT_EQ(candidates[1].recall, 10);
-    EXPECT_DOUBLE_EQ(candidates[1].visitValue, 100);
+    EXPECT_DOUBLE_EQ(candidates[1].visitValue, 200);
+
+    // Without fees and without any positive value a recall visit is worth 100.
+    w.remove(QStringLiteral("treatment_plans"), QStringLiteral("pl1"));
+    const auto recallOnly = w.wait(w.operations.reactivationCandidates());
+    ASSERT_EQ(patientsOf(recallOnly), (QStringList{QStringLiteral("resting")}));
+    EXPECT_DOUBLE_EQ(recallOnly[0].visitValue, 100);
+
+    // The clinic's fees of the check-up and the scaling win.
+    w.config.procedureCatalog = ProcedureCatalog({}, {{QStringLiteral("D0120"), 30}, {QStringLiteral("D1110"), 45}});
+    EXPECT_DOUBLE_EQ(w.wait(w.operations.reactivationCandidates())[0].visitValue, 75);
 }

@@ -124,8 +124,9 @@ TEST(TodayBoard, FamilyPoliciesReachTheHouseholdOnlyFromItsHead)
                                 {QStringLiteral("head_of_household_patient_id"), QStringLiteral("p1")}});
     w.put(db::familiesTable(), {{QStringLiteral("id"), QStringLiteral("f2")},
                                 {QStringLiteral("head_of_household_patient_id"), QStringLiteral("p4")}});
-    for (const auto &[id, family] : {std::pair{"p1", "f1"}, {"p2", "f1"}, {"p3", "f1"}, {"p4", "f2"}, {"p5", "f2"},
-                                     {"p6", ""}, {"p7", ""}}) {
+    const std::pair<const char *, const char *> people[] = {{"p1", "f1"}, {"p2", "f1"}, {"p3", "f1"}, {"p4", "f2"},
+                                                            {"p5", "f2"}, {"p6", ""},   {"p7", ""}};
+    for (const auto &[id, family] : people) {
         w.patient(QString::fromLatin1(id), QStringLiteral("N"), QString::fromLatin1(id),
                   {{QStringLiteral("family_id"), *family ? QVariant(QString::fromLatin1(family)) : QVariant()}});
         if (QString::fromLatin1(id) != QStringLiteral("p4"))
