@@ -90,6 +90,7 @@ double bareRead(test::AnalyticsWorld &w, const QStringList &tables)
 void report(const char *what, double ms, double bare)
 {
     std::printf("%-28s %9.1f ms  bare read %9.1f ms  ratio x%.2f\n", what, ms, bare, ms / bare);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -97,7 +98,8 @@ void report(const char *what, double ms, double bare)
 TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
 {
     test::AnalyticsWorld w(kNow, QStringLiteral("bench.db"));
-    seed(w);
+    std::printf("seeding took %.1f s\n", msOf([&] { seed(w); }) / 1000);
+    std::fflush(stdout);
     const QStringList money{QStringLiteral("patients"), QStringLiteral("ledger_entries")};
     const QStringList dashboard{QStringLiteral("patients"), QStringLiteral("appointments"), QStringLiteral("ledger_entries"),
                                 QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items"),
