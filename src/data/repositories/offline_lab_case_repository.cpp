@@ -95,6 +95,11 @@ QCoro::Task<> enqueueColumns(WriteScope &write, QString id, QStringList columns)
 }
 } // namespace
 
+LabCase labCaseOfRow(const db::TableRow &row)
+{
+    return toEntity(row);
+}
+
 std::shared_ptr<OfflineLabCaseRepository> OfflineLabCaseRepository::create(std::shared_ptr<db::AppDatabase> db,
                                                                            SyncEngine &engine, ClinicSession &session,
                                                                            Clock &clock)

@@ -12,6 +12,9 @@
 
 namespace orvik {
 
+// One stored lab case as the entity.
+LabCase labCaseOfRow(const db::TableRow &row);
+
 // The lab_cases table, the one store of the treatment area a lab member's device syncs. A new case is
 // queued whole; a change queues its columns with the case's fixed keys, or the whole row while an
 // earlier whole-row entry of the case is still in the outbox.

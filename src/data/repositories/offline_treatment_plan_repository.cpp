@@ -110,6 +110,11 @@ QString fingerprint(const db::ResultSet &rs)
 }
 } // namespace
 
+TreatmentPlanItem planItemOfRow(const db::TableRow &row)
+{
+    return toItem(row);
+}
+
 std::shared_ptr<OfflineTreatmentPlanRepository>
 OfflineTreatmentPlanRepository::create(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session)
 {

@@ -11,6 +11,9 @@
 
 namespace orvik {
 
+// One stored plan line as the entity (the analytics read plan lines joined to their plans).
+TreatmentPlanItem planItemOfRow(const db::TableRow &row);
+
 // The treatment_plans and treatment_plan_items tables. Every write queues the rows it changed whole;
 // a line change then settles its plan (status and total re-derived from the live lines) as a write of
 // its own, queued only when something changed. Pulled rows of both tables take the frame's rule.

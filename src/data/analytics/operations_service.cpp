@@ -1,0 +1,801 @@
+#include "data/analytics/operations_service.h"
+
+#include "data/analytics/analytics_service.h"
+#include "data/analytics/analytics_sql.h"
+#include "data/local/config/clinic_config.h"
+#include "data/local/database/app_database.h"
+#include "data/local/tables/appointment_requests_table.h"
+#include "data/local/tables/appointments_table.h"
+#include "data/local/tables/families_table.h"
+#include "data/local/tables/lab_cases_table.h"
+#include "data/local/tables/patient_coverages_table.h"
+#include "data/local/tables/patient_tags_table.h"
+#include "data/local/tables/patients_table.h"
+#include "data/local/tables/payer_contracts_table.h"
+#include "data/local/tables/treatment_plan_items_table.h"
+#include "data/local/tables/treatment_plans_table.h"
+#include "data/repositories/billing_mapping.h"
+#include "data/repositories/offline_lab_case_repository.h"
+#include "data/repositories/patient_mapping.h"
+#include "data/repositories/patient_record_mapping.h"
+#include "data/repositories/schedule_mapping.h"
+#include "domain/entities/confirmation_status.h"
+#include "domain/entities/patient_status.h"
+#include "domain/entities/visit_status.h"
+#include "domain/use_cases/billing/ar_aging.h"
+#include "domain/use_cases/billing/family_coverage.h"
+#include "domain/use_cases/front_desk/birthdays.h"
+#include "domain/use_cases/front_desk/no_show_worklist.h"
+#include "domain/use_cases/lab/lab_case_status.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+using analytics::cellInteger;
+using analytics::cellReal;
+using analytics::cellText;
+using analytics::fetch;
+using analytics::inList;
+using analytics::rowsOf;
+
+namespace {
+const QString kLive = QStringLiteral("deleted = 0");
+const QString kUrgent = QStringLiteral("urgent");
+constexpr qint64 kChasingWindowSecs = 14LL * 86400;
+
+const QStringList kTodayTables{
+    QStringLiteral("patients"),          QStringLiteral("providers"),        QStringLiteral("appointments"),
+    QStringLiteral("reminders"),         QStringLiteral("appointment_requests"), QStringLiteral("inventory_items"),
+    QStringLiteral("lab_cases"),         QStringLiteral("patient_tags"),     QStringLiteral("patient_coverages"),
+    QStringLiteral("payer_contracts"),   QStringLiteral("families")};
+
+QString nameOfRow(const db::TableRow &row)
+{
+    return practiceDisplayName(row.text(QStringLiteral("first_name")), row.text(QStringLiteral("last_name")));
+}
+
+QString liveAnd(const QString &condition)
+{
+    return kLive + QStringLiteral(" AND ") + condition;
+}
+
+// Appointment rows grouped per patient, each group in read order.
+QHash<QString, QList<Appointment>> byPatient(const std::vector<db::TableRow> &rows)
+{
+    QHash<QString, QList<Appointment>> out;
+    for (const auto &row : rows) {
+        Appointment a = schedule_mapping::appointmentOf(row);
+        out[a.patientId] << a;
+    }
+    return out;
+}
+
+// The live patients (id, names, status) and their live appointments grouped per patient.
+struct PatientsWithVisits {
+    db::ResultSet patients;
+    QHash<QString, QList<Appointment>> visits;
+};
+QCoro::Task<PatientsWithVisits> patientsWithVisits(db::AppDatabase &db)
+{
+    PatientsWithVisits out;
+    auto patientReading =
+        fetch(db, QStringLiteral("SELECT id, first_name, last_name, status FROM patients WHERE deleted = 0"));
+    out.patients = co_await std::move(patientReading);
+    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
+    const auto visitRows = co_await std::move(visitReading);
+    out.visits = byPatient(visitRows);
+    co_return out;
+}
+
+// Earlier dates first; entries without a date after the dated ones.
+bool earlierPreferred(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    if (a && b)
+        return *a < *b;
+    return a.has_value() && !b.has_value();
+}
+
+WaitlistEntry waitlistEntryOf(const AppointmentRequest &r, QString name)
+{
+    return {r.id, r.patientId, r.contactName, r.contactInfo, std::move(name), r.reason, r.preferredDate,
+            r.priority == kUrgent, r.source == QStringLiteral("public")};
+}
+
+QString requestName(const AppointmentRequest &r)
+{
+    return r.contactName.isEmpty() ? r.reason : r.contactName;
+}
+
+// One live-board stream: its flags and its change subscription, from listen to cancel.
+struct TodayWatch {
+    bool running = false;
+    bool dirty = false;
+    bool closed = false;
+    Subscription changes;
+};
+
+} // namespace
+
+OperationsService::OperationsService(std::shared_ptr<db::AppDatabase> db, ClinicConfig &config, Clock &clock)
+    : db_(std::move(db)), config_(config), clock_(clock)
+{
+}
+
+QDateTime OperationsService::resolveNow(const QDateTime &now) const
+{
+    return (now.isValid() ? now : clock_.now()).toLocalTime();
+}
+
+QCoro::Task<QHash<QString, QString>> OperationsService::patientNames()
+{
+    auto reading = fetch(*db_, QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0"));
+    const auto rs = co_await std::move(reading);
+    QHash<QString, QString> out;
+    out.reserve(rs.size());
+    for (const auto &row : rs.rows)
+        out.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+    co_return out;
+}
+
+QCoro::Task<QSet<QString>> OperationsService::notOnWorklists()
+{
+    auto reading = fetch(*db_, QStringLiteral("SELECT id, status, deleted FROM patients"));
+    const auto rs = co_await std::move(reading);
+    QSet<QString> out;
+    for (const auto &row : rs.rows)
+        if (cellInteger(row[2]) != 0 || !PatientStatus::inWorkingSet(cellText(row[1])))
+            out.insert(cellText(row[0]));
+    co_return out;
+}
+
+QCoro::Task<QList<BalanceDue>> OperationsService::overdueBalances()
+{
+    auto reading = fetch(*db_, QStringLiteral("SELECT patient_id, type, amount FROM ledger_entries WHERE deleted = 0"));
+    const auto rs = co_await std::move(reading);
+    QStringList order;
+    QHash<QString, double> sums;
+    for (const auto &row : rs.rows) {
+        const QString patient = cellText(row[0]);
+        if (!sums.contains(patient))
+            order << patient;
+        const double amount = cellReal(row[2]);
+        sums[patient] += cellText(row[1]) == QStringLiteral("Charge") ? amount : -amount;
+    }
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    QList<BalanceDue> out;
+    for (const QString &p : order)
+        if (sums.value(p) > 0.01 && names.contains(p))
+            out << BalanceDue{p, names.value(p), sums.value(p)};
+    std::stable_sort(out.begin(), out.end(), [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
+    co_return out;
+}
+
+QCoro::Task<QList<BalanceDue>> OperationsService::pastDueBalances(QDateTime now, std::optional<int> olderThanDays)
+{
+    const QDateTime at = resolveNow(now);
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    auto feeding = AnalyticsService::agingFeed(*db_);
+    const auto feed = co_await std::move(feeding);
+    const int limit = olderThanDays.value_or(config_.overdueBalanceDays);
+    QList<BalanceDue> out;
+    for (const ArPatientOverdue &o : overdueByPatient(feed, at, limit))
+        out << BalanceDue{o.patientId, names.value(o.patientId, o.patientId), o.amount};
+    std::stable_sort(out.begin(), out.end(), [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
+    co_return out;
+}
+
+QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
+{
+    db::AppDatabase &db = *db_;
+    auto planReading = fetch(db, QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"));
+    const auto plans = co_await std::move(planReading);
+    QHash<QString, QString> patientOfPlan;
+    for (const auto &row : plans.rows)
+        patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
+
+    auto itemReading = fetch(db, QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
+                                                "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
+    const auto items = co_await std::move(itemReading);
+
+    // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
+    auto bookedReading = fetch(db, QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
+                                                  "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"));
+    const auto bookedRows = co_await std::move(bookedReading);
+    QSet<QString> booked;
+    for (const auto &row : bookedRows.rows)
+        if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
+            booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
+
+    struct Tally {
+        double value = 0;
+        double accepted = 0;
+        QSet<QString> acceptedPlans;
+    };
+    QStringList order;
+    QHash<QString, Tally> tallies;
+    for (const auto &row : items.rows) {
+        const QString plan = cellText(row[0]);
+        if (!patientOfPlan.contains(plan))
+            continue;
+        const QString acceptance = cellText(row[2]);
+        if (acceptance == QStringLiteral("Declined"))
+            continue;
+        if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
+            continue;
+        const QString patient = patientOfPlan.value(plan);
+        if (!tallies.contains(patient))
+            order << patient;
+        Tally &t = tallies[patient];
+        const double fee = cellReal(row[3]);
+        t.value += fee;
+        if (acceptance == QStringLiteral("Accepted")) {
+            t.accepted += fee;
+            t.acceptedPlans.insert(plan);
+        }
+    }
+
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    auto excluding = notOnWorklists();
+    const auto off = co_await std::move(excluding);
+    QList<TreatmentBacklog> out;
+    for (const QString &p : order) {
+        if (!names.contains(p) || off.contains(p))
+            continue;
+        const Tally &t = tallies[p];
+        out << TreatmentBacklog{p, names.value(p), t.value, t.accepted, static_cast<int>(t.acceptedPlans.size())};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const TreatmentBacklog &a, const TreatmentBacklog &b) {
+        if (a.acceptedValue != b.acceptedValue)
+            return a.acceptedValue > b.acceptedValue;
+        return a.value > b.value;
+    });
+    co_return out;
+}
+
+QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeInactive, QDateTime now)
+{
+    const QDateTime at = resolveNow(now);
+    const int months = config_.recallIntervalMonths;
+    const QList<int> workingDays = config_.workingDays;
+    db::AppDatabase &db = *db_;
+
+    auto reading = patientsWithVisits(db);
+    const PatientsWithVisits read = co_await std::move(reading);
+    const db::ResultSet &patients = read.patients;
+    const QHash<QString, QList<Appointment>> &visits = read.visits;
+    auto reminderReading = fetch(db, QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
+                                                    "status = 'pending' AND type = 'recall'"));
+    const auto reminders = co_await std::move(reminderReading);
+    QHash<QString, QList<QDateTime>> reminderDues;
+    for (const auto &row : reminders.rows) {
+        const QString patient = cellText(row[0]);
+        if (!patient.isEmpty())
+            reminderDues[patient] << QDateTime::fromSecsSinceEpoch(cellInteger(row[1]));
+    }
+
+    QList<RecallCandidate> out;
+    for (const auto &row : patients.rows) {
+        const QString id = cellText(row[0]);
+        const auto due = recallDueFor(visits.value(id), months, at, cellText(row[3]), workingDays, includeInactive);
+        if (!due)
+            continue;
+        const QDateTime chaseFrom = due->due.addSecs(-kChasingWindowSecs);
+        const QList<QDateTime> dues = reminderDues.value(id);
+        const bool chasing = std::any_of(dues.begin(), dues.end(), [&](const QDateTime &d) { return d >= chaseFrom; });
+        out << RecallCandidate{id, practiceDisplayName(cellText(row[1]), cellText(row[2])), due->lastVisit, due->due,
+                               chasing};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
+    co_return out;
+}
+
+QCoro::Task<QList<ReactivationCandidate>> OperationsService::reactivationCandidates()
+{
+    const QDateTime now = resolveNow(QDateTime());
+    const QDateTime today = startOfLocalDay(now);
+    db::AppDatabase &db = *db_;
+
+    auto reading = patientsWithVisits(db);
+    const PatientsWithVisits read = co_await std::move(reading);
+    const db::ResultSet &patients = read.patients;
+    const QHash<QString, QList<Appointment>> &visits = read.visits;
+    QHash<QString, QString> eligible;
+    for (const auto &row : patients.rows) {
+        const QString id = cellText(row[0]);
+        if (!PatientStatus::inWorkingSet(cellText(row[3])))
+            continue;
+        const QList<Appointment> own = visits.value(id);
+        if (std::any_of(own.begin(), own.end(), [&](const Appointment &a) { return visitStillComing(a, today); }))
+            continue;
+        eligible.insert(id, practiceDisplayName(cellText(row[1]), cellText(row[2])));
+    }
+
+    auto backlogReading = unscheduledTreatment();
+    const auto backlog = co_await std::move(backlogReading);
+    auto pastDueReading = pastDueBalances(now);
+    const auto pastDue = co_await std::move(pastDueReading);
+
+    const std::optional<double> exam = config_.procedureCatalog.feeFor(QStringLiteral("D0120"));
+    const std::optional<double> scaling = config_.procedureCatalog.feeFor(QStringLiteral("D1110"));
+    QList<double> values;
+    for (const TreatmentBacklog &b : backlog)
+        if (eligible.contains(b.patientId))
+            values << b.value;
+    for (const BalanceDue &b : pastDue)
+        if (eligible.contains(b.patientId))
+            values << b.amount;
+    const double visitValue = recallVisitValueFor(scaling, exam, values);
+
+    QStringList order;
+    QHash<QString, ReactivationCandidate> merged;
+    auto merge = [&](const QString &patient, double unscheduled, double balance, int recallDays) {
+        if (!eligible.contains(patient))
+            return;
+        if (!merged.contains(patient)) {
+            order << patient;
+            merged.insert(patient, ReactivationCandidate{patient, eligible.value(patient), 0, 0, 0, visitValue});
+        }
+        ReactivationCandidate &c = merged[patient];
+        c.unscheduled += unscheduled;
+        c.balance += balance;
+        if (recallDays != 0)
+            c.recall = recallDays;
+    };
+    for (const TreatmentBacklog &b : backlog)
+        merge(b.patientId, b.value, 0, 0);
+    for (const BalanceDue &b : pastDue)
+        merge(b.patientId, 0, b.amount, 0);
+    auto recallReading = recallsDue(true, now);
+    const auto recalls = co_await std::move(recallReading);
+    for (const RecallCandidate &r : recalls)
+        if (r.overdueDays(now) > 0)
+            merge(r.patientId, 0, 0, r.overdueDays(now));
+
+    QList<ReactivationCandidate> candidates;
+    for (const QString &p : order)
+        candidates << merged.value(p);
+    co_return rankReactivation(candidates);
+}
+
+std::pair<int, int> OperationsService::reminderCounts(const QList<QDateTime> &dueDates, const QDateTime &now)
+{
+    return orvik::reminderCounts(dueDates, now);
+}
+
+QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
+{
+    const QDateTime at = resolveNow(now);
+    db::AppDatabase &db = *db_;
+    TodayBoard board;
+    board.date = startOfLocalDay(at);
+    const QDateTime dayEnd = localDayAfter(at, 1);
+
+    auto patientReading = rowsOf(db, db::patientsTable(), kLive);
+    const auto patientRows = co_await std::move(patientReading);
+    QHash<QString, QString> names;
+    QHash<QString, std::optional<QString>> familyOfPatient;
+    QList<Patient> patients;
+    patients.reserve(static_cast<qsizetype>(patientRows.size()));
+    for (const auto &row : patientRows) {
+        const QString id = row.text(QStringLiteral("id"));
+        names.insert(id, nameOfRow(row));
+        familyOfPatient.insert(id, row.textOrNull(QStringLiteral("family_id")));
+        patients << patient_mapping::toEntity(row);
+    }
+
+    auto providerReading = fetch(db, QStringLiteral("SELECT id, name FROM providers WHERE deleted = 0"));
+    const auto providerRows = co_await std::move(providerReading);
+    QHash<QString, QString> providers;
+    for (const auto &row : providerRows.rows)
+        providers.insert(cellText(row[0]), cellText(row[1]));
+
+    auto dayReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("start_time >= ? AND start_time < ?")),
+                             {board.date, dayEnd}, QStringLiteral("start_time ASC"));
+    const auto dayRows = co_await std::move(dayReading);
+    QStringList onSchedule;
+    QSet<QString> seen;
+    for (const auto &row : dayRows) {
+        const Appointment a = schedule_mapping::appointmentOf(row);
+        std::optional<QString> provider;
+        if (a.providerId && providers.contains(*a.providerId))
+            provider = providers.value(*a.providerId);
+        board.appointments << TodayAppointment{a.id,          a.patientId,    names.value(a.patientId, a.patientId),
+                                               a.operatoryId, a.status,       a.startTime,
+                                               a.visitStatus, a.confirmationStatus, a.arrivedAt,
+                                               provider,      a.seriesId};
+        if (!seen.contains(a.patientId)) {
+            seen.insert(a.patientId);
+            onSchedule << a.patientId;
+        }
+    }
+
+    auto reminderReading =
+        fetch(db, QStringLiteral("SELECT due_date FROM reminders WHERE deleted = 0 AND status = 'pending' AND "
+                                 "NOT (channel = 'email' AND email_sent_at IS NOT NULL)"));
+    const auto reminderRows = co_await std::move(reminderReading);
+    QList<QDateTime> dues;
+    for (const auto &row : reminderRows.rows)
+        dues << QDateTime::fromSecsSinceEpoch(cellInteger(row[0]));
+    std::tie(board.remindersDueToday, board.overdueReminders) = reminderCounts(dues, at);
+
+    auto excluding = notOnWorklists();
+    const auto off = co_await std::move(excluding);
+    auto requestReading = fetch(db, QStringLiteral("SELECT patient_id, priority FROM appointment_requests WHERE "
+                                                   "deleted = 0 AND status = 'waiting'"));
+    const auto requestRows = co_await std::move(requestReading);
+    for (const auto &row : requestRows.rows) {
+        const QString patient = cellText(row[0]);
+        if (!patient.isEmpty() && off.contains(patient))
+            continue;
+        ++board.waitingRequests;
+        if (cellText(row[1]) == kUrgent)
+            ++board.urgentRequests;
+    }
+
+    auto stockReading = fetch(db, QStringLiteral("SELECT quantity, reorder_level FROM inventory_items WHERE deleted = 0"));
+    const auto stockRows = co_await std::move(stockReading);
+    for (const auto &row : stockRows.rows) {
+        const qint64 level = cellInteger(row[1]);
+        if (level > 0 && cellInteger(row[0]) <= level)
+            ++board.lowStockItems;
+    }
+
+    auto recallReading = recallsDue(false, at);
+    board.recallsDue = static_cast<int>((co_await std::move(recallReading)).size());
+    auto unconfirmedReading = upcomingUnconfirmed(at);
+    const auto unconfirmed = co_await std::move(unconfirmedReading);
+    board.unconfirmedSoon = static_cast<int>(unconfirmed.size());
+    board.declinedSoon = static_cast<int>(std::count_if(unconfirmed.begin(), unconfirmed.end(), [](const auto &u) {
+        return u.confirmation == ConfirmationStatus::declined;
+    }));
+    auto labReading = labCasesDue(at);
+    board.labCasesDue = static_cast<int>((co_await std::move(labReading)).size());
+
+    board.birthdaysSoon = static_cast<int>(upcomingBirthdays(patients, jalaliBirthdays(config_.defaultLocale), at).size());
+
+    if (!onSchedule.isEmpty()) {
+        const auto ofDay = inList(QStringLiteral("patient_id"), onSchedule);
+        auto tagReading = rowsOf(db, db::patientTagsTable(), liveAnd(ofDay.sql), ofDay.args);
+        const auto tagRows = co_await std::move(tagReading);
+        for (const auto &row : tagRows) {
+            PatientTag tag = patient_record_mapping::tagOf(row);
+            board.tagsByPatient[tag.patientId] << tag;
+        }
+
+        QVariantList args = analytics::bind(startOfLocalDay(at));
+        args << ofDay.args;
+        auto coverageReading =
+            rowsOf(db, db::patientCoveragesTable(),
+                   liveAnd(QStringLiteral("active = 1 AND (expiry_date IS NULL OR expiry_date >= ?) AND (%1 OR "
+                                          "covers_family = 1)")
+                               .arg(ofDay.sql)),
+                   args);
+        const auto coverageRows = co_await std::move(coverageReading);
+        if (!coverageRows.empty()) {
+            auto contractReading = rowsOf(db, db::payerContractsTable(), kLive);
+            const auto contractRows = co_await std::move(contractReading);
+            QList<PayerContract> contracts;
+            for (const auto &row : contractRows)
+                contracts << billing_mapping::contractOf(row);
+            QList<PatientCoverage> coverages;
+            for (const auto &row : coverageRows)
+                coverages << billing_mapping::coverageOf(row);
+
+            QStringList familyIds;
+            QSet<QString> seenFamilies;
+            for (const auto &family : familyOfPatient)
+                if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
+                    seenFamilies.insert(*family);
+                    familyIds << *family;
+                }
+            QHash<QString, std::optional<QString>> headOf;
+            if (!familyIds.isEmpty()) {
+                const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
+                auto familyReading = rowsOf(db, db::familiesTable(), liveAnd(ofFamilies.sql), ofFamilies.args);
+                const auto familyRows = co_await std::move(familyReading);
+                for (const auto &row : familyRows)
+                    headOf.insert(row.text(QStringLiteral("id")),
+                                  row.textOrNull(QStringLiteral("head_of_household_patient_id")));
+            }
+            // A holder's family counts for family-wide policies only when the holder heads it.
+            QHash<QString, QString> headFamilyOf;
+            for (const PatientCoverage &c : coverages) {
+                const auto family = familyOfPatient.value(c.patientId);
+                if (family && !family->isEmpty() && familyPolicyReachesHousehold(headOf.value(*family), c.patientId))
+                    headFamilyOf.insert(c.patientId, *family);
+            }
+            for (const QString &patient : onSchedule) {
+                const QList<PatientCoverage> applying =
+                    effectiveCoverages(coverages, familyOfPatient.value(patient), headFamilyOf, patient);
+                if (const auto badge = coverageBadgeFor(applying, contracts))
+                    board.coverageBadges.insert(patient, *badge);
+            }
+        }
+    }
+
+    InsuranceExpiryWorklist expiry(db_);
+    auto expiryReading = expiry.list(board.date);
+    board.insuranceExpiring = static_cast<int>((co_await std::move(expiryReading)).size());
+    co_return board;
+}
+
+Stream<TodayBoard> OperationsService::watchToday()
+{
+    const OperationsService self = *this;
+    return Stream<TodayBoard>([self](Stream<TodayBoard>::OnData onData, Stream<TodayBoard>::OnError onError) {
+        auto watch = std::make_shared<TodayWatch>();
+        auto service = std::make_shared<OperationsService>(self);
+        auto refresh = std::make_shared<std::function<void()>>();
+        std::weak_ptr<TodayWatch> weak = watch;
+        *refresh = [weak, service, onData, onError] {
+            auto w = weak.lock();
+            if (!w || w->closed)
+                return;
+            if (w->running) {
+                w->dirty = true;
+                return;
+            }
+            w->running = true;
+            auto loop = [](std::shared_ptr<TodayWatch> state, std::shared_ptr<OperationsService> operations,
+                           Stream<TodayBoard>::OnData deliver, Stream<TodayBoard>::OnError fail) -> QCoro::Task<> {
+                do {
+                    state->dirty = false;
+                    try {
+                        auto building = operations->today(QDateTime());
+                        const TodayBoard board = co_await std::move(building);
+                        if (state->closed)
+                            break;
+                        deliver(board);
+                    } catch (...) {
+                        if (!state->closed)
+                            fail(std::current_exception());
+                        break;
+                    }
+                } while (state->dirty && !state->closed);
+                state->running = false;
+            };
+            auto task = loop(w, service, onData, onError);
+            Q_UNUSED(task);
+        };
+        (*refresh)();
+        watch->changes = analytics::changesOfTables(*service->db_, kTodayTables).listen([refresh](const QStringList &) {
+            (*refresh)();
+        });
+        return Subscription([watch] {
+            watch->closed = true;
+            watch->changes.cancel();
+        });
+    });
+}
+
+QCoro::Task<QList<UnconfirmedAppointment>> OperationsService::upcomingUnconfirmed(QDateTime now)
+{
+    const QDateTime at = resolveNow(now);
+    db::AppDatabase &db = *db_;
+    auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("start_time > ? AND start_time < ?")),
+                               analytics::bind(at, localDayAfter(at, 4)));
+    const auto rows = co_await std::move(visitReading);
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    auto phoneReading = fetch(db, QStringLiteral("SELECT id, phone_number FROM patients WHERE deleted = 0"));
+    const auto phoneRows = co_await std::move(phoneReading);
+    QHash<QString, QString> phones;
+    for (const auto &row : phoneRows.rows) {
+        const QString phone = cellText(row[1]).trimmed();
+        if (!phone.isEmpty())
+            phones.insert(cellText(row[0]), phone);
+    }
+    QList<UnconfirmedAppointment> out;
+    for (const auto &row : rows) {
+        const Appointment a = schedule_mapping::appointmentOf(row);
+        const QString state = practiceVisitState(a);
+        if (isTerminalVisitState(state) || state == VisitStatus::arrived || state == VisitStatus::inChair)
+            continue;
+        const QString confirmation = ConfirmationStatus::effective(a.confirmationStatus, state);
+        if (confirmation == ConfirmationStatus::confirmed)
+            continue;
+        std::optional<QString> phone;
+        if (phones.contains(a.patientId))
+            phone = phones.value(a.patientId);
+        out << UnconfirmedAppointment{a.id, a.patientId, names.value(a.patientId), a.startTime, confirmation, phone};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.startTime < b.startTime; });
+    co_return out;
+}
+
+QCoro::Task<QList<LabCaseDue>> OperationsService::labCasesDue(QDateTime now)
+{
+    const QDateTime at = resolveNow(now);
+    auto caseReading = rowsOf(*db_, db::labCasesTable(),
+                              liveAnd(QStringLiteral("status NOT IN ('Received', 'Seated', 'Completed') AND "
+                                                     "expected_return_date < ?")),
+                              {localDayAfter(at, 8)});
+    const auto rows = co_await std::move(caseReading);
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    auto excluding = notOnWorklists();
+    const auto off = co_await std::move(excluding);
+    QList<LabCaseDue> out;
+    for (const auto &row : rows) {
+        const LabCase c = labCaseOfRow(row);
+        if (LabCaseStatus::normalize(c.status) != LabCaseStatus::sent || off.contains(c.patientId))
+            continue;
+        out << LabCaseDue{c, names.value(c.patientId)};
+    }
+    std::sort(out.begin(), out.end(), [](const LabCaseDue &a, const LabCaseDue &b) {
+        if (a.labCase.expectedReturnDate != b.labCase.expectedReturnDate)
+            return a.labCase.expectedReturnDate < b.labCase.expectedReturnDate;
+        return a.labCase.id < b.labCase.id;
+    });
+    co_return out;
+}
+
+QCoro::Task<QList<WaitlistEntry>> OperationsService::waitlist()
+{
+    auto reading = rowsOf(*db_, db::appointmentRequestsTable(), liveAnd(QStringLiteral("status = 'waiting'")));
+    const auto rows = co_await std::move(reading);
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    auto excluding = notOnWorklists();
+    const auto off = co_await std::move(excluding);
+    QList<WaitlistEntry> out;
+    for (const auto &row : rows) {
+        const AppointmentRequest r = schedule_mapping::requestOf(row);
+        if (!r.patientId.isEmpty() && off.contains(r.patientId))
+            continue;
+        out << waitlistEntryOf(r, r.patientId.isEmpty() ? requestName(r) : names.value(r.patientId, r.patientId));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const WaitlistEntry &a, const WaitlistEntry &b) {
+        if (a.urgent != b.urgent)
+            return a.urgent;
+        return earlierPreferred(a.preferredDate, b.preferredDate);
+    });
+    co_return out;
+}
+
+QCoro::Task<QList<WaitlistEntry>> OperationsService::leads()
+{
+    auto reading = rowsOf(*db_, db::appointmentRequestsTable(),
+                          liveAnd(QStringLiteral("status = 'waiting' AND source = 'public' AND patient_id = ''")));
+    const auto rows = co_await std::move(reading);
+    QList<WaitlistEntry> out;
+    for (const auto &row : rows) {
+        const AppointmentRequest r = schedule_mapping::requestOf(row);
+        WaitlistEntry e = waitlistEntryOf(r, requestName(r));
+        e.lead = true;
+        out << e;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const WaitlistEntry &a, const WaitlistEntry &b) {
+        return earlierPreferred(a.preferredDate, b.preferredDate);
+    });
+    co_return out;
+}
+
+QCoro::Task<QList<NoShowCandidate>> OperationsService::recentNoShows()
+{
+    const QDateTime now = resolveNow(QDateTime());
+    auto reading = rowsOf(*db_, db::appointmentsTable(), kLive);
+    const auto rows = co_await std::move(reading);
+    QList<NoShowAppt> appts;
+    appts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto &row : rows)
+        appts << NoShowAppt{row.text(QStringLiteral("patient_id")), row.text(QStringLiteral("id")),
+                            row.dateTime(QStringLiteral("start_time")), row.text(QStringLiteral("status")),
+                            row.text(QStringLiteral("confirmation_status"))};
+    auto naming = patientNames();
+    const auto names = co_await std::move(naming);
+    QList<NoShowCandidate> out;
+    for (const RecentNoShow &n : selectRecentNoShows(appts, now))
+        out << NoShowCandidate{n.patientId, names.value(n.patientId), n.missedDate};
+    co_return out;
+}
+
+QHash<QString, QStringList> OperationsService::expiringFamilyMembersComing(const QList<ExpiringCoverage> &list)
+{
+    QHash<QString, QStringList> out;
+    for (const ExpiringCoverage &e : list)
+        if (!e.membersComing.isEmpty())
+            out.insert(e.coverage.id, e.membersComing);
+    return out;
+}
+
+QCoro::Task<PatientDerivedStates> OperationsService::patientDerivedStates()
+{
+    const QDateTime now = resolveNow(QDateTime());
+    const QDateTime today = startOfLocalDay(now);
+    db::AppDatabase &db = *db_;
+    auto patientReading =
+        fetch(db, QStringLiteral("SELECT id, status, created_at FROM patients WHERE deleted = 0"));
+    const auto patients = co_await std::move(patientReading);
+    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
+    const auto visitRows = co_await std::move(visitReading);
+    QSet<QString> completed;
+    QSet<QString> upcoming;
+    for (const auto &row : visitRows) {
+        const Appointment a = schedule_mapping::appointmentOf(row);
+        if (isCompletedVisit(a))
+            completed.insert(a.patientId);
+        if (isUpcomingVisit(a, today))
+            upcoming.insert(a.patientId);
+    }
+    const auto visits = byPatient(visitRows);
+    PatientDerivedStates out;
+    for (const auto &row : patients.rows) {
+        const QString id = cellText(row[0]);
+        if (isNewPatient(QDateTime::fromSecsSinceEpoch(cellInteger(row[2])), now, completed.contains(id),
+                         upcoming.contains(id)))
+            out.newIds.insert(id);
+        if (recallDueFor(visits.value(id), config_.recallIntervalMonths, now, cellText(row[1]), config_.workingDays))
+            out.recallDueIds.insert(id);
+    }
+    auto planReading = fetch(db, QStringLiteral("SELECT patient_id, status FROM treatment_plans WHERE deleted = 0"));
+    const auto plans = co_await std::move(planReading);
+    for (const auto &row : plans.rows)
+        if (planUnderway(cellText(row[1])))
+            out.inTreatmentIds.insert(cellText(row[0]));
+    co_return out;
+}
+
+QCoro::Task<PatientDerivedState> OperationsService::derivedStateFor(QString patientId)
+{
+    const QDateTime now = resolveNow(QDateTime());
+    const QDateTime today = startOfLocalDay(now);
+    db::AppDatabase &db = *db_;
+    PatientDerivedState out;
+    auto patientReading =
+        fetch(db, QStringLiteral("SELECT status, created_at FROM patients WHERE deleted = 0 AND id = ?"), analytics::bind(patientId));
+    const auto patient = co_await std::move(patientReading);
+    if (patient.isEmpty())
+        co_return out;
+    auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("patient_id = ?")), analytics::bind(patientId));
+    const auto visitRows = co_await std::move(visitReading);
+    QList<Appointment> visits;
+    bool completed = false;
+    bool upcoming = false;
+    for (const auto &row : visitRows) {
+        const Appointment a = schedule_mapping::appointmentOf(row);
+        completed = completed || isCompletedVisit(a);
+        upcoming = upcoming || isUpcomingVisit(a, today);
+        visits << a;
+    }
+    out.isNew = isNewPatient(QDateTime::fromSecsSinceEpoch(cellInteger(patient.rows[0][1])), now, completed, upcoming);
+    auto planReading = fetch(db, QStringLiteral("SELECT status FROM treatment_plans WHERE deleted = 0 AND patient_id = ?"),
+                             analytics::bind(patientId));
+    const auto plans = co_await std::move(planReading);
+    out.isInTreatment =
+        std::any_of(plans.rows.begin(), plans.rows.end(), [](const auto &row) { return planUnderway(cellText(row[0])); });
+    out.isRecallDue = recallDueFor(visits, config_.recallIntervalMonths, now, cellText(patient.rows[0][0]),
+                                   config_.workingDays)
+                          .has_value();
+    co_return out;
+}
+
+Stream<QStringList> OperationsService::watchHomeSignals() const
+{
+    return analytics::changesOfTables(
+        *db_, {QStringLiteral("appointments"), QStringLiteral("appointment_requests"), QStringLiteral("reminders"),
+               QStringLiteral("patients"), QStringLiteral("providers"), QStringLiteral("ledger_entries"),
+               QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items"),
+               QStringLiteral("patient_alerts"), QStringLiteral("lab_cases"), QStringLiteral("patient_tags"),
+               QStringLiteral("inventory_items"), QStringLiteral("clinic_settings")});
+}
+
+Stream<QStringList> OperationsService::watchPatientListSignals() const
+{
+    return analytics::changesOfTables(*db_, {QStringLiteral("appointments"), QStringLiteral("appointment_requests"),
+                                             QStringLiteral("reminders"), QStringLiteral("treatment_plans"),
+                                             QStringLiteral("patient_tags")});
+}
+
+Stream<QStringList> OperationsService::watchPatientProfileSignals() const
+{
+    return analytics::changesOfTables(
+        *db_, {QStringLiteral("appointments"), QStringLiteral("ledger_entries"), QStringLiteral("treatment_plans"),
+               QStringLiteral("treatment_plan_items"), QStringLiteral("insurance_claims"), QStringLiteral("reminders")});
+}
+
+} // namespace orvik
