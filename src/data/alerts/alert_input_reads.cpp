@@ -1,5 +1,6 @@
 #include "data/alerts/alert_input_reads.h"
 
+#include "data/analytics/analytics_service.h"
 #include "data/local/table/sql_value.h"
 #include "data/local/tables/appointments_table.h"
 #include "data/local/tables/inventory_items_table.h"
@@ -72,18 +73,6 @@ bool joinedPatientInWorkingSet(const Cells &c)
 
 } // namespace
 
-QList<ArLedgerEntry> agingEntriesOf(const QList<AgingLedgerRow> &rows, const std::function<bool(const QString &)> &keep)
-{
-    const QSet<QString> pairs = reversedPairIds(
-        rows, [](const AgingLedgerRow &r) { return r.id; },
-        [](const AgingLedgerRow &r) { return r.type == QLatin1String("Charge") ? r.amount : -r.amount; });
-    QList<ArLedgerEntry> out;
-    for (const AgingLedgerRow &r : rows)
-        if (keep(r.patientId) && !pairs.contains(r.id))
-            out << ArLedgerEntry{r.patientId, r.type, r.amount, r.date};
-    return out;
-}
-
 QCoro::Task<QList<ArLedgerEntry>> AlertInputReads::agedLedger(QDateTime now, int overdueDays)
 {
     const QDateTime cutoff = now.addSecs(-kDaySecs * overdueDays);
@@ -114,12 +103,18 @@ QCoro::Task<QList<ArLedgerEntry>> AlertInputReads::agedLedger(QDateTime now, int
                                      .arg(marks(kept.size())),
                                  args);
     const db::ResultSet rs = co_await std::move(readingRows);
-    QList<AgingLedgerRow> rows;
-    for (const auto &row : rs.rows)
-        rows << AgingLedgerRow{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toDouble(),
-                               dateTimeOf(row[4])};
+    QList<LedgerEntry> rows;
+    for (const auto &row : rs.rows) {
+        LedgerEntry e;
+        e.id = row[0].toString();
+        e.patientId = row[1].toString();
+        e.type = row[2].toString();
+        e.amount = row[3].toDouble();
+        e.date = dateTimeOf(row[4]);
+        rows << e;
+    }
     const QSet<QString> members(kept.begin(), kept.end());
-    co_return agingEntriesOf(rows, [&members](const QString &id) { return members.contains(id); });
+    co_return AnalyticsService::agingEntries(rows, [&members](const QString &id) { return members.contains(id); });
 }
 
 QCoro::Task<QList<CancelledVisitInput>> AlertInputReads::cancelledVisits(QDateTime now)

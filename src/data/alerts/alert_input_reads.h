@@ -38,15 +38,4 @@ private:
     QString clinicId_;
 };
 
-// The aging's input from ledger rows already read: rows of kept patients, without the reversal pairs that
-// cancel each other, in the given order.
-struct AgingLedgerRow {
-    QString id;
-    QString patientId;
-    QString type;
-    double amount = 0;
-    QDateTime date;
-};
-QList<ArLedgerEntry> agingEntriesOf(const QList<AgingLedgerRow> &rows, const std::function<bool(const QString &)> &keep);
-
 } // namespace orvik
