@@ -135,6 +135,7 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     AppLogger::info(kInit, QStringLiteral("Supabase URL: ") + url);
 
     installBackupTls(url, BackupTlsSettings::fromEnvironment(env));
+    UpdateSettings::install(UpdateSettings::fromEnvironment(env));
 
     auto secure = options.secureStorage ? options.secureStorage : std::make_shared<KeychainSecureStorage>();
     auto sessionStorage = std::make_shared<SecureLocalStorage>(secure);
