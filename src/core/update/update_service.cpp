@@ -160,6 +160,8 @@ QCoro::Task<UpdateCheckOutcome> UpdateService::check()
 
 QCoro::Task<> UpdateService::checkUnawaited()
 {
+    // a check nobody awaits keeps its service alive until it ends (the registry may let go of it meanwhile)
+    const std::shared_ptr<UpdateService> keep = weak_from_this().lock();
     auto checking = check();
     co_await std::move(checking);
 }

@@ -25,7 +25,7 @@ enum class UpdateCheckOutcome { upToDate, available, required, failed };
 // Keeps the application informed about new releases: fetches the manifest at start, every six hours and
 // on return to the foreground, keeps the last good one in the preferences and answers whether an update
 // is available, required, or to be offered now.
-class UpdateService : public QObject {
+class UpdateService : public QObject, public std::enable_shared_from_this<UpdateService> {
 
 public:
     static constexpr std::chrono::seconds kCheckPeriod{21600};

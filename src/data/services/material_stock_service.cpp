@@ -145,8 +145,8 @@ QCoro::Task<> MaterialStockService::restoreForItem(TreatmentPlanItem item)
         bool booked = false;
         if (stocked.contains(m.itemId)) {
             auto readingTx = transactions_->getForItem(m.itemId);
-            const QList<InventoryTransaction> booked = co_await std::move(readingTx);
-            const std::optional<MaterialReturnStep> back = planReturn(m, booked);
+            const QList<InventoryTransaction> ledger = co_await std::move(readingTx);
+            const std::optional<MaterialReturnStep> back = planReturn(m, ledger);
             if (back) {
                 auto adjusting = inventory_->adjust(m.itemId, back->qty, QStringLiteral("returned"), back->id, note);
                 co_await std::move(adjusting);

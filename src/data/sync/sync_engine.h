@@ -146,7 +146,7 @@ public:
     QCoro::Task<> dispose() override;
     QCoro::Task<> quiesce() override;
     void resetLocalState() override;
-    void forgetLocalWrites() override { } // the wipe empties LocalWriteCounter itself
+    void forgetLocalWrites() override { } // this system keeps no count of local writes
     QCoro::Task<> retryNow();
     void ensureLive();
     bool isStarted() const { return started_; }

@@ -1,12 +1,14 @@
 #include "core/di/service_locator.h"
+#include "core/json/indented_json.h"
+#include "data/local/schema/schema.h"
 #include "data/local/session/clinic_session.h"
 #include "data/local/table/companion.h"
 #include "data/local/tables/audit_log_table.h"
 #include "data/local/tables/outbox_entries_table.h"
-#include "core/json/indented_json.h"
+#include "data/repositories/standin_device_fixture.h"
+#include "data/repositories/store_world.h"
 #include "data/services/clinic_data_export.h"
 #include "data/sync/sync_engine.h"
-#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/sync_fixture.h"
 #include "support/test_env.h"
 
@@ -24,38 +26,15 @@ namespace {
 const QDateTime kT1 = QDateTime::fromMSecsSinceEpoch(1772701623000, Qt::UTC);
 const QDateTime kT2 = QDateTime::fromMSecsSinceEpoch(1772788023000, Qt::UTC);
 
-// A device's database and an engine without a backend, signed in to clinic "a1b2".
-struct ExportWorld {
-    std::shared_ptr<db::AppDatabase> db = test::SyncWorld::openDatabase(QStringLiteral("export.db"));
-    std::shared_ptr<SupabaseClient> client;
-    std::unique_ptr<SyncEngine> engine;
-
-    ExportWorld()
+// A device's database and an engine without a backend, a manager signed in to clinic "a1b2".
+struct ExportWorld : test::StoreWorld {
+    ExportWorld() : StoreWorld(QStringLiteral("export.db"))
     {
-        SyncEngine::resetProvidersForTests();
-        SupabaseConfig config;
-        config.url = QStringLiteral("http://127.0.0.1:9"); // nothing listens there
-        config.anonKey = QStringLiteral("anon");
-        config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
-        client = std::make_shared<SupabaseClient>(config);
-        SyncEngine::Options options;
-        auto c = client;
-        options.client = [c]() -> SupabaseClient & { return *c; };
-        engine = std::make_unique<SyncEngine>(db, options);
-        SyncEngine::deviceGateDeniesSync = [] { return true; }; // the outbox stays as written
-        ClinicSession &s = ClinicSession::instance();
-        s.clinicId = QStringLiteral("a1b2");
-        s.userId = QStringLiteral("u-1");
-        s.role = UserRole::manager;
+        ClinicSession::instance().clinicId = QStringLiteral("a1b2");
+        ClinicSession::instance().userId = QStringLiteral("u-1");
+        ClinicSession::instance().role = UserRole::manager;
     }
-    ~ExportWorld()
-    {
-        test::waitUntil([this] { return !engine->isCycleRunning(); });
-        ClinicSession::instance().clinicId.clear();
-        ClinicSession::instance().userId.reset();
-        ClinicSession::instance().role = UserRole::receptionist;
-        SyncEngine::resetProvidersForTests();
-    }
+    ~ExportWorld() { ClinicSession::instance().role = UserRole::receptionist; }
     void insert(const char *table, std::initializer_list<std::pair<QString, QVariant>> values)
     {
         for (const db::TableDef *t : db::allTables())

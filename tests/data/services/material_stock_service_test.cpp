@@ -32,12 +32,12 @@ struct Device : test::StandinDevice {
                 return i.quantity;
         return -1;
     }
-    // The item's movements other than its opening balance, oldest first, as "id delta reason note".
+    // The item's takes and returns of materials, oldest first, as "id delta reason note".
     QStringList movements(const QString &itemId)
     {
         QStringList out;
         for (const InventoryTransaction &t : test::run(txns->getForItem(itemId)))
-            if (t.id != InventoryTxnReason::baselineId(itemId))
+            if (t.id.startsWith(QStringLiteral("use:")) || t.id.startsWith(QStringLiteral("ret:")))
                 out.prepend(QStringLiteral("%1 %2 %3 %4").arg(t.id).arg(t.delta).arg(t.reason, t.note.value_or(QString())));
         return out;
     }

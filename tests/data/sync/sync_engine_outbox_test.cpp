@@ -3,6 +3,7 @@
 #include "data/device/device_telemetry.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/tables/audit_log_table.h"
+#include "data/sync/sync_clock.h"
 #include "data/sync/sync_fixture.h"
 
 #include <QTimeZone>
@@ -243,6 +244,7 @@ TEST(SyncEngineOutbox, LocalWritesCountByClockHour)
 {
     LocalWorld w;
     SyncEngine::deviceGateDeniesSync = [] { return true; };
+    SyncClock::setBaseClock(&w.clock); // writes are stamped by the server-corrected clock
     LocalWriteCounter::instance().forget();
     for (const char *id : {"pr-1", "pr-2", "pr-3"})
         test::run(w.engine->enqueueUpsert(QStringLiteral("providers"), QString::fromUtf8(id),
@@ -251,4 +253,5 @@ TEST(SyncEngineOutbox, LocalWritesCountByClockHour)
     EXPECT_EQ(LocalWriteCounter::instance().byHour(), expected); // the audit rows are not writes of their own
     EXPECT_EQ(&DeviceTelemetry::localWrites(), &LocalWriteCounter::instance());
     LocalWriteCounter::instance().forget();
+    SyncClock::setBaseClock(nullptr);
 }
