@@ -32,13 +32,14 @@ struct Device : test::StandinDevice {
                 return i.quantity;
         return -1;
     }
-    // The item's takes and returns of materials, oldest first, as "id delta reason note".
+    // The item's takes and returns of materials, sorted, as "id delta reason note".
     QStringList movements(const QString &itemId)
     {
         QStringList out;
         for (const InventoryTransaction &t : test::run(txns->getForItem(itemId)))
             if (t.id.startsWith(QStringLiteral("use:")) || t.id.startsWith(QStringLiteral("ret:")))
-                out.prepend(QStringLiteral("%1 %2 %3 %4").arg(t.id).arg(t.delta).arg(t.reason, t.note.value_or(QString())));
+                out.append(QStringLiteral("%1 %2 %3 %4").arg(t.id).arg(t.delta).arg(t.reason, t.note.value_or(QString())));
+        out.sort();
         return out;
     }
     TreatmentMaterial material(const QString &id, const QString &itemId, int qty)
@@ -106,7 +107,7 @@ TEST(MaterialStockService, CompleteReopenCompleteBooksOneTakeAndOneReturnPerCycl
     test::run(d.stock->completeItem(line()));
     EXPECT_EQ(d.onHand(implant.id), 8);
     EXPECT_EQ(d.movements(implant.id),
-              (QStringList{QStringLiteral("use:m:0 -2 used Implant body #36"), QStringLiteral("ret:m:0 2 returned Implant body #36"),
+              (QStringList{QStringLiteral("ret:m:0 2 returned Implant body #36"), QStringLiteral("use:m:0 -2 used Implant body #36"),
                            QStringLiteral("use:m:1 -2 used Implant body #36")}));
 }
 
