@@ -139,6 +139,7 @@ QCoro::Task<> bootstrapApp(BootstrapOptions options)
     if (!BookingLink::configure(env))
         AppLogger::info(kInit, QStringLiteral("No booking site address (") + BookingLink::kBaseAddressKey
                                    + QStringLiteral("): booking links are not shown"));
+    UpdateSettings::install(UpdateSettings::fromEnvironment(env));
 
     auto secure = options.secureStorage ? options.secureStorage : std::make_shared<KeychainSecureStorage>();
     auto sessionStorage = std::make_shared<SecureLocalStorage>(secure);

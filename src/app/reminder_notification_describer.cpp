@@ -1,6 +1,9 @@
 #include "app/reminder_notification_describer.h"
 
+#include "core/di/service_locator.h"
+#include "core/prefs/preferences_store.h"
 #include "core/text/text_search.h"
+#include "core/utils/money.h"
 #include "core/utils/app_date.h"
 #include "core/utils/digits.h"
 #include "data/local/config/clinic_config.h"
@@ -79,43 +82,105 @@ void installAppointmentReminderCopy(const QObject *context)
     };
 }
 
-QCoro::Task<ReminderNotificationText> describeReminderNotification(NotificationReminder reminder, QString languageCode,
-                                                                   VisitTimeLookup visitTime)
+QString reminderNotificationLanguage(const PreferencesStore *preferences)
 {
-    const auto l10n = lookupAppLocalizations(QLocale(languageCode));
-    const ReminderType type = ReminderTypeX::fromCode(reminder.type);
-
-    QStringList parts;
-    const QString text = isolatedText(reminder.title);
-    // an appointment reminder's stock text says nothing the title does not
-    if (!(type == ReminderType::appointment && withoutBidiControls(reminder.title) == QLatin1String("Appointment")))
-        parts << text;
-    if (type == ReminderType::appointment && visitTime) {
-        auto looking = visitTime(reminder, languageCode);
-        const std::optional<QString> time = co_await std::move(looking);
-        if (time)
-            parts << isolatedText(*time);
+    std::optional<QString> code;
+    if (preferences) {
+        code = preferences->getString(QStringLiteral("app_locale"));
+        if (!code)
+            code = preferences->getString(QStringLiteral("clinic_default_locale"));
     }
-    if (reminder.note)
-        parts << isolatedText(*reminder.note);
-    parts.removeAll(QString());
-
-    ReminderNotificationText out;
-    out.title = titleFor(type, *l10n);
-    if (!parts.isEmpty())
-        out.body = parts.join(QStringLiteral(" · "));
-    const QString patient = reminder.patientId.trimmed();
-    out.route = patient.isEmpty()
-        ? QStringLiteral("/reminders")
-        : QStringLiteral("/patients/") + encodeLocationComponent(patient) + QStringLiteral("/reminders");
-    out.channelName = l10n->remindersChannelName();
-    co_return out;
+    return code == QLatin1String("fa") ? QStringLiteral("fa") : QStringLiteral("en");
 }
 
-NotificationService::Describer reminderNotificationDescriber(VisitTimeLookup visitTime)
+QString reminderClock(const QTime &time, bool persian)
 {
-    return [visitTime](NotificationReminder reminder) {
-        return describeReminderNotification(std::move(reminder), ReminderCopy::language(), visitTime);
+    return localDigits(QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0')),
+                       persian);
+}
+
+QString reminderNotificationRoute(const NotificationReminder &reminder)
+{
+    const QString patient = reminder.patientId.trimmed();
+    return patient.isEmpty()
+        ? QStringLiteral("/reminders")
+        : QStringLiteral("/patients/") + encodeLocationComponent(patient) + QStringLiteral("/reminders");
+}
+
+ReminderNotificationText reminderNotificationText(const AppLocalizations &l10n, const NotificationReminder &reminder,
+                                                  bool use24HourClock, const std::optional<PlatformTimeStrings> &platform,
+                                                  const std::optional<QDateTime> &visitStart)
+{
+    const bool persian = l10n.localeName() == QLatin1String("fa");
+    const ReminderType type = ReminderTypeX::fromCode(reminder.type);
+    QString subject = reminder.title.trimmed();
+    // an appointment reminder's stock text says nothing the title does not
+    if (type == ReminderType::appointment && subject == QLatin1String("Appointment"))
+        subject.clear();
+    QString when;
+    if (type == ReminderType::appointment && visitStart) {
+        const QDateTime local = visitStart->toLocalTime();
+        const QString time = platform && *platform ? (*platform)(local.time(), use24HourClock)
+                                                   : reminderClock(local.time(), persian);
+        when = AppDate::formatFor(local.date(), persian) + QLatin1Char(' ') + time;
+    }
+    const QString body =
+        joinParts({isolatedText(subject), when, isolatedText(reminder.note.value_or(QString()))}, persian);
+
+    ReminderNotificationText out;
+    out.title = titleFor(type, l10n);
+    if (!body.isEmpty())
+        out.body = body;
+    out.route = reminderNotificationRoute(reminder);
+    out.channelName = l10n.remindersChannelName();
+    return out;
+}
+
+namespace {
+
+// Everything by value: the frame owns what it reads while it waits.
+QCoro::Task<ReminderNotificationText> describeForAlarm(std::function<bool()> use24HourClock,
+                                                       ReminderDescriberLookups lookups, NotificationReminder reminder)
+{
+    std::shared_ptr<PreferencesStore> preferences;
+    try {
+        preferences = lookups.preferences                 ? lookups.preferences()
+            : sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>()
+                                                    : nullptr;
+    } catch (...) {
+    }
+    const QString language = reminderNotificationLanguage(preferences.get());
+    const auto l10n = lookupAppLocalizations(QLocale(language));
+
+    std::optional<QDateTime> start;
+    if (ReminderTypeX::fromCode(reminder.type) == ReminderType::appointment && lookups.visitStart) {
+        try {
+            auto looking = lookups.visitStart(reminder);
+            start = co_await std::move(looking);
+        } catch (...) {
+        }
+    }
+    std::optional<PlatformTimeStrings> platform;
+    try {
+        if (lookups.platformStrings)
+            platform = lookups.platformStrings(language);
+    } catch (...) {
+    }
+    bool use24 = false;
+    try {
+        use24 = use24HourClock && use24HourClock();
+    } catch (...) {
+    }
+    co_return reminderNotificationText(*l10n, reminder, use24, platform, start);
+}
+
+} // namespace
+
+NotificationService::Describer reminderNotificationDescriber(std::function<bool()> use24HourClock,
+                                                             ReminderDescriberLookups lookups)
+{
+    return [use24HourClock, lookups](NotificationReminder reminder) {
+        return describeForAlarm(use24HourClock, lookups, std::move(reminder));
     };
 }
 

@@ -4,9 +4,11 @@
 #include "core/notifications/notification_service.h"
 #include "data/repositories/reminder_automation.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
@@ -15,12 +17,9 @@ class QObject;
 
 namespace orvik {
 
+class AppLocalizations;
 class ClinicConfig;
-
-// The visit's time of an appointment reminder as text in the given language ("en" or "fa"), or none
-// when it is not known.
-using VisitTimeLookup =
-    std::function<QCoro::Task<std::optional<QString>>(NotificationReminder reminder, QString languageCode)>;
+class PreferencesStore;
 
 // The language of the notifications raised without a screen (reminder alarms). Persian until the root
 // view installs the active one. UI thread.
@@ -41,15 +40,37 @@ AppointmentReminderCopy appointmentReminderCopy(const ClinicConfig &config, cons
 // configuration at each use; called again whenever the root view's language may have changed.
 void installAppointmentReminderCopy(const QObject *context);
 
-// The text of one reminder's alarm in the language: title by type, body of the reminder's text, the
-// visit's time (appointments) and the note, each isolated in its own direction, the route to the
-// patient's reminders (or all reminders) and the channel name. Fails when the lookup fails; the service
-// then falls back to the stored text.
-QCoro::Task<ReminderNotificationText> describeReminderNotification(NotificationReminder reminder, QString languageCode,
-                                                                   VisitTimeLookup visitTime);
+// The platform's own localized time of day (honouring its 24-hour flag); none where the platform offers none.
+using PlatformTimeStrings = std::function<QString(const QTime &time, bool use24HourClock)>;
 
-// What the service registry installs into NotificationService: the description in the language
-// ReminderCopy holds at each use.
-NotificationService::Describer reminderNotificationDescriber(VisitTimeLookup visitTime);
+// The reminder alarm's language: "app_locale", else "clinic_default_locale", else "en"; "fa" or "en".
+QString reminderNotificationLanguage(const PreferencesStore *preferences);
+
+// Hour and minute as two digits each joined by ":", in Persian digits for Persian.
+QString reminderClock(const QTime &time, bool persian);
+
+// The route a tap opens: the patient's reminders, or all reminders without a patient.
+QString reminderNotificationRoute(const NotificationReminder &reminder);
+
+// The composition with everything given: title by type; body of the trimmed subject (an appointment's stock
+// "Appointment" dropped), the visit's date and time, and the note, joined in the language's way; the route
+// and the channel name.
+ReminderNotificationText reminderNotificationText(const AppLocalizations &l10n, const NotificationReminder &reminder,
+                                                  bool use24HourClock, const std::optional<PlatformTimeStrings> &platform,
+                                                  const std::optional<QDateTime> &visitStart);
+
+// What the describer reads around the composition; each lookup that fails gives its default.
+struct ReminderDescriberLookups {
+    // The start of the live appointment an appointment reminder names.
+    std::function<QCoro::Task<std::optional<QDateTime>>(NotificationReminder reminder)> visitStart;
+    // The platform's strings for the language.
+    std::function<std::optional<PlatformTimeStrings>(const QString &language)> platformStrings;
+    // The preferences the language is read from (the registry's when empty).
+    std::function<std::shared_ptr<PreferencesStore>()> preferences;
+};
+
+// What the service registry installs into NotificationService: the alarm's words composed when it is armed.
+NotificationService::Describer reminderNotificationDescriber(std::function<bool()> use24HourClock,
+                                                             ReminderDescriberLookups lookups);
 
 } // namespace orvik

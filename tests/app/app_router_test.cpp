@@ -12,13 +12,15 @@ using orvik::test::RouterWorld;
 
 namespace {
 
-UpdateManifest requiringManifest()
+// Version 2.0.0 with minimum 1.5.0: the running 1.0.0 must update.
+const QByteArray kRequiringManifest =
+    R"({"version":"2.0.0","minSupportedVersion":"1.5.0","platforms":{"windows":{"url":"https://x/setup.exe"}}})";
+
+// A manifest kept from an earlier run, read at readiness.
+void keepRequiringManifest(RouterWorld &w)
 {
-    UpdateManifest m;
-    m.version = QStringLiteral("2.0.0");
-    m.minSupportedVersion = QStringLiteral("1.5.0");
-    m.platforms.insert(QStringLiteral("windows"), UpdateArtifact{QStringLiteral("https://x/setup.exe"), {}, 0, {}});
-    return m;
+    w.prefs->setString(UpdateService::kManifestKey, QString::fromUtf8(kRequiringManifest));
+    w.update->ensureReady();
 }
 
 } // namespace
@@ -41,7 +43,7 @@ TEST(AppRouter, GuardStepsOverTheRunningServices)
         {"language chosen, signed out: the language page leads to sign-in",
          [](RouterWorld &w) { w.auth->loggedIn = false; }, "/language", "/login"},
         {"language chosen, signed in: on to home", [](RouterWorld &) {}, "/language", "/home"},
-        {"a required update holds every location", [](RouterWorld &w) { w.update->keepManifest(requiringManifest()); },
+        {"a required update holds every location", keepRequiringManifest,
          "/schedule", "/update-required"},
         {"the root, signed in", [](RouterWorld &) {}, "/", "/home"},
         {"signed out at a patient", [](RouterWorld &w) { w.auth->loggedIn = false; }, "/patients/p-1", "/login"},
@@ -113,11 +115,12 @@ TEST(AppRouter, EveryRefreshSignalReRunsTheGuard)
     {
         SCOPED_TRACE("update counter");
         RouterWorld world;
-        world.update->keepManifest(requiringManifest());
+        keepRequiringManifest(world);
         RouterHost host;
         ASSERT_EQ(host.go(QStringLiteral("/home")), QStringLiteral("/update-required"));
         EXPECT_NE(dynamic_cast<ForceUpdatePage *>(host.router->currentPage()), nullptr);
-        world.update->keepManifest(std::nullopt);
+        world.publishedManifest = R"({"version":"1.0.0","platforms":{"windows":{"url":"https://x/setup.exe"}}})";
+        EXPECT_EQ(test::run(world.update->check()), UpdateCheckOutcome::upToDate);
         EXPECT_TRUE(host.settlesAt(QStringLiteral("/home")));
     }
     {

@@ -1,6 +1,7 @@
 #include "app/reminder_notification_describer.h"
 
 #include "core/errors/app_exception.h"
+#include "core/prefs/preferences_store.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/use_cases/local_zone.h"
@@ -37,13 +38,13 @@ NotificationReminder reminder(const char *type, const char *title, const char *p
     return r;
 }
 
-// The visit's time in the asked language, for appointment reminders only.
-VisitTimeLookup visitAtHalfTen(int *asked)
+const QDateTime kVisit(QDate(2027, 1, 9), QTime(9, 5)); // local time
+
+QString l10nText(const char *language, const NotificationReminder &r, std::optional<QDateTime> start,
+                 std::optional<PlatformTimeStrings> platform = std::nullopt, bool use24 = false)
 {
-    return [asked](NotificationReminder, QString language) -> QCoro::Task<std::optional<QString>> {
-        ++*asked;
-        co_return language == QLatin1String("fa") ? QStringLiteral("۱۰:۳۰") : QStringLiteral("10:30");
-    };
+    const auto l10n = lookupAppLocalizations(QLocale(QString::fromLatin1(language)));
+    return reminderNotificationText(*l10n, r, use24, platform, start).body.value_or(QStringLiteral("<none>"));
 }
 
 } // namespace
@@ -60,22 +61,27 @@ TEST(ReminderNotificationDescriber, TitlesBodiesRoutesAndChannels)
         QString channel;
     } cases[] = {
         {"an appointment's stock text gives way to the visit time",
-         reminder("appointment", "Appointment", "p-1", QStringLiteral("Bring the X-rays")), "en",
+         reminder("appointment", " Appointment ", "p-1", QStringLiteral("Bring the X-rays")), "en",
          QStringLiteral("Appointment reminder"),
-         iso(QStringLiteral("10:30")) + QStringLiteral(" · ") + iso(QStringLiteral("Bring the X-rays")),
+         QStringLiteral("Jan 9, 2027 09:05 · ") + iso(QStringLiteral("Bring the X-rays")),
          QStringLiteral("/patients/p-1/reminders"), QStringLiteral("Reminders")},
         {"an appointment with its own text, in Persian", reminder("appointment", "کنترل ارتودنسی", "p-1"), "fa",
          QStringLiteral("یادآوری نوبت"),
-         iso(QStringLiteral("کنترل ارتودنسی")) + QStringLiteral(" · ") + iso(QStringLiteral("۱۰:۳۰")),
+         iso(QStringLiteral("کنترل ارتودنسی")) + QStringLiteral("، ۱۹ دی ۱۴۰۵ ۰۹:۰۵"),
          QStringLiteral("/patients/p-1/reminders"), QStringLiteral("یادآوری\u200Cها")},
         {"a recall, its text only", reminder("recall", "Six-month check", ""), "en", QStringLiteral("Recall due"),
          iso(QStringLiteral("Six-month check")), QStringLiteral("/reminders"), QStringLiteral("Reminders")},
+        {"a recall in Persian", reminder("recall", "چکاپ", "", QStringLiteral("Dr. Karimi")), "fa",
+         QStringLiteral("موعد مراجعه"), iso(QStringLiteral("چکاپ")) + QStringLiteral("، ") + iso(QStringLiteral("Dr. Karimi")),
+         QStringLiteral("/reminders"), QStringLiteral("یادآوری\u200Cها")},
+        {"a lab case", reminder("labCase", "", "p-2", QStringLiteral("Crown")), "en", QStringLiteral("Lab case due"),
+         iso(QStringLiteral("Crown")), QStringLiteral("/patients/p-2/reminders"), QStringLiteral("Reminders")},
         {"a lab case in Persian", reminder("labCase", "", "p-2", QStringLiteral("Crown")), "fa",
          QStringLiteral("موعد کار لابراتوار"), iso(QStringLiteral("Crown")), QStringLiteral("/patients/p-2/reminders"),
          QStringLiteral("یادآوری\u200Cها")},
-        {"any other type; nothing to say leaves no body", reminder("follow_up", " ", "  "), "en",
+        {"a custom reminder; nothing to say leaves no body", reminder("custom", " ", "  "), "en",
          QStringLiteral("Reminder"), std::nullopt, QStringLiteral("/reminders"), QStringLiteral("Reminders")},
-        {"another type in Persian", reminder("custom", "", ""), "fa", QStringLiteral("یادآوری"), std::nullopt,
+        {"a custom reminder in Persian", reminder("custom", "", ""), "fa", QStringLiteral("یادآوری"), std::nullopt,
          QStringLiteral("/reminders"), QStringLiteral("یادآوری\u200Cها")},
         {"the patient id is trimmed and encoded as one component", reminder("recall", "", " p 1/x? "), "en",
          QStringLiteral("Recall due"), std::nullopt, QStringLiteral("/patients/p%201%2Fx%3F/reminders"),
@@ -83,45 +89,74 @@ TEST(ReminderNotificationDescriber, TitlesBodiesRoutesAndChannels)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        int asked = 0;
-        const ReminderNotificationText text =
-            test::run(describeReminderNotification(c.reminder, QString::fromLatin1(c.language), visitAtHalfTen(&asked)));
+        const auto l10n = lookupAppLocalizations(QLocale(QString::fromLatin1(c.language)));
+        const ReminderNotificationText text = reminderNotificationText(*l10n, c.reminder, true, std::nullopt, kVisit);
         EXPECT_EQ(text.title, c.title);
         EXPECT_EQ(text.body, c.body);
         EXPECT_EQ(text.route, std::optional<QString>(c.route));
         EXPECT_EQ(text.channelName, std::optional<QString>(c.channel));
-        EXPECT_EQ(asked, c.reminder.type == QLatin1String("appointment") ? 1 : 0);
     }
 }
 
-TEST(ReminderNotificationDescriber, BodyPartsKeepTheirOwnDirection)
+TEST(ReminderNotificationDescriber, TheVisitsWhenUsesThePlatformsStringsElseTheClock)
 {
-    // a Latin note inside a Persian alarm is one isolate; embedded controls of the stored text are dropped
-    const auto r = reminder("recall", "\u202Bچکاپ\u202C", "", QStringLiteral("Dr. Karimi"));
-    const auto text = test::run(describeReminderNotification(r, QStringLiteral("fa"), {}));
-    EXPECT_EQ(text.body, iso(QStringLiteral("چکاپ")) + QStringLiteral(" · ") + iso(QStringLiteral("Dr. Karimi")));
+    const auto appointment = reminder("appointment", "Appointment", "p-1");
+    EXPECT_EQ(l10nText("en", appointment, std::nullopt), QStringLiteral("<none>")); // no note, no visit: no body
+    EXPECT_EQ(l10nText("fa", appointment, kVisit), QStringLiteral("۱۹ دی ۱۴۰۵ ۰۹:۰۵"));
+    const PlatformTimeStrings platform = [](const QTime &t, bool use24) {
+        return use24 ? t.toString(QStringLiteral("H.mm")) : t.toString(QStringLiteral("h.mm 'am'"));
+    };
+    EXPECT_EQ(l10nText("en", appointment, kVisit, platform, true), QStringLiteral("Jan 9, 2027 9.05"));
+    EXPECT_EQ(l10nText("en", appointment, kVisit, platform, false), QStringLiteral("Jan 9, 2027 9.05 am"));
+    EXPECT_EQ(l10nText("en", reminder("recall", "Check", ""), kVisit), iso(QStringLiteral("Check"))); // visits are for appointments
+    EXPECT_EQ(reminderClock(QTime(9, 5), true), QStringLiteral("۰۹:۰۵"));
+    EXPECT_EQ(reminderClock(QTime(21, 40), false), QStringLiteral("21:40"));
 }
 
-TEST(ReminderNotificationDescriber, FollowsTheInstalledLanguageAndLetsAFailingLookupFail)
+TEST(ReminderNotificationDescriber, ReadsTheVisitWhenArmedAndLetsEachLookupFailAlone)
 {
-    ReminderCopy::resetForTests();
-    const auto describer = reminderNotificationDescriber({});
-    const auto r = reminder("recall", "", "");
-    EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("موعد مراجعه")); // Persian until installed
+    auto prefs = PreferencesStore::inMemory();
+    QDateTime visit = kVisit;
+    int asked = 0;
+    ReminderDescriberLookups lookups;
+    lookups.preferences = [prefs] { return prefs; };
+    lookups.visitStart = [&](NotificationReminder) -> QCoro::Task<std::optional<QDateTime>> {
+        ++asked;
+        co_return std::optional<QDateTime>(visit);
+    };
+    const auto describer = reminderNotificationDescriber([] { return true; }, lookups);
+    const auto r = reminder("appointment", "Cleaning", "p-1", QStringLiteral("Fasting"));
 
-    QWidget context;
-    AppLocalizations::install(&context, lookupAppLocalizations(QLocale(QStringLiteral("en"))));
-    installAppointmentReminderCopy(&context);
-    EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("Recall due"));
+    EXPECT_EQ(test::run(describer(r)).body,
+              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 9, 2027 09:05 · ") + iso(QStringLiteral("Fasting")));
+    visit = QDateTime(QDate(2027, 1, 11), QTime(16, 30)); // the visit was moved
+    EXPECT_EQ(test::run(describer(r)).body,
+              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 11, 2027 16:30 · ") + iso(QStringLiteral("Fasting")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(test::run(describer(reminder("recall", "", ""))).title, QStringLiteral("Recall due"));
+    EXPECT_EQ(asked, 2); // only appointments look their visit up
 
-    // the service falls back to the stored text when the description fails
-    const auto failing =
-        reminderNotificationDescriber([](NotificationReminder, QString) -> QCoro::Task<std::optional<QString>> {
-            throw StateError(QStringLiteral("no appointment"));
-            co_return std::nullopt;
-        });
-    EXPECT_THROW(test::run(failing(reminder("appointment", "Appointment", "p-1"))), StateError);
-    ReminderCopy::resetForTests();
+    // the language: "app_locale", else the clinic's default, else English
+    prefs->setString(QStringLiteral("clinic_default_locale"), QStringLiteral("fa"));
+    EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("یادآوری نوبت"));
+    prefs->setString(QStringLiteral("app_locale"), QStringLiteral("de"));
+    EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("Appointment reminder"));
+    EXPECT_EQ(reminderNotificationLanguage(nullptr), QStringLiteral("en"));
+
+    ReminderDescriberLookups failing;
+    failing.preferences = [prefs] { return prefs; };
+    failing.visitStart = [](NotificationReminder) -> QCoro::Task<std::optional<QDateTime>> {
+        throw StateError(QStringLiteral("no appointment"));
+        co_return std::nullopt;
+    };
+    failing.platformStrings = [](const QString &) -> std::optional<PlatformTimeStrings> {
+        throw StateError(QStringLiteral("no platform strings"));
+    };
+    const auto degraded = reminderNotificationDescriber([]() -> bool { throw StateError(QStringLiteral("no setting")); },
+                                                        failing);
+    const ReminderNotificationText text = test::run(degraded(r));
+    EXPECT_EQ(text.title, QStringLiteral("Appointment reminder"));
+    EXPECT_EQ(text.body, iso(QStringLiteral("Cleaning")) + QStringLiteral(" · ") + iso(QStringLiteral("Fasting")));
 }
 
 namespace {

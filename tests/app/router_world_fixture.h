@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
+#include "support/https_loopback.h"
 #include "support/test_env.h"
 
 #include <QJsonObject>
@@ -116,7 +117,16 @@ struct RouterWorld {
     std::shared_ptr<PreferencesStore> prefs = PreferencesStore::inMemory();
     std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
     std::shared_ptr<FakeSessionBackend> backend = std::make_shared<FakeSessionBackend>();
-    std::shared_ptr<UpdateService> update = std::make_shared<UpdateService>(prefs, QStringLiteral("1.0.0"));
+    // The update manifest the maker's server publishes (running version 1.0.0); empty: none (404).
+    QByteArray publishedManifest;
+    test::HttpsLoopback updateServer{[this](const test::HttpsLoopback::Request &) {
+        return publishedManifest.isEmpty() ? test::HttpsLoopback::answer(404, {})
+                                           : test::HttpsLoopback::answer(200, publishedManifest);
+    }};
+    std::shared_ptr<UpdateService> update = std::make_shared<UpdateService>(
+        prefs, updateServer.url(QStringLiteral("/manifest.json")),
+        UpdateService::Sources{[] { return std::make_unique<UpdateHttpClient>(Clock::system(), test::HttpsLoopback::trust()); },
+                               [] { return QStringLiteral("1.0.0"); }, nullptr});
     std::optional<QString> otherOwner; // the clinic whose data the probe finds on the device
     bool wipeFails = false;
     int wipes = 0;

@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/prefs/preferences_store.h"
 #include "core/async/deadline.h"
+#include "core/utils/duration_text.h"
 #include "data/local/lifecycle/local_data_owner.h"
 
 #include <memory>
@@ -88,7 +89,7 @@ QCoro::Task<DeviceRemovalOutcome> DeviceRemoval::run(Steps steps)
         if (failure)
             AppLogger::info(kTag, QStringLiteral("last push failed (") + shortTypeName(failure) + QLatin1Char(')'));
         else if (!inTime)
-            AppLogger::info(kTag, QStringLiteral("last push still running after %1 s").arg(kPushLimit.count() / 1000));
+            AppLogger::info(kTag, QStringLiteral("last push still running after ") + durationText(kPushLimit));
     }
 
     if (steps.wipe) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/monitoring/local_write_counter.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -22,6 +24,9 @@ public:
                                               const QString &platform, const QString &appVersion, const QString &region);
     // The machine id as it leaves the device: hashed for this application, never the raw id; empty for none.
     static QString hardwareIdOf(const QByteArray &machineId);
+
+    // The process-wide count of this device's local writes (memory only; the check-in carries no count).
+    static LocalWriteCounter &localWrites() { return LocalWriteCounter::instance(); }
 };
 
 } // namespace orvik

@@ -1,6 +1,8 @@
 #include "data/sync/sync_engine.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/monitoring/local_write_counter.h"
+#include "core/utils/duration_text.h"
 #include "core/errors/refusals.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/sync_date.h"
@@ -30,16 +32,6 @@ bool auditExempt(const QString &table)
         || table == QString::fromUtf8("alert_receipts");
 }
 
-QString durationText(std::chrono::microseconds d)
-{
-    const qint64 us = d.count();
-    const qint64 s = us / 1000000;
-    return QString::fromUtf8("%1:%2:%3.%4")
-        .arg(s / 3600)
-        .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'))
-        .arg(us % 1000000, 6, 10, QLatin1Char('0'));
-}
 } // namespace
 
 std::function<bool()> SyncEngine::labSeatProvider;
@@ -185,6 +177,7 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
     auto outboxInsert = engine_.insertOutboxRow(tx_, table, rowId, payload);
     co_await std::move(outboxInsert);
     ++queued_;
+    LocalWriteCounter::instance().count(stamp_.now);
     engine_.fault(SyncFaultPoint::afterOutboxRow);
     if (auditExempt(table))
         co_return;

@@ -358,7 +358,7 @@ std::shared_ptr<AppRouter> createAppRouter()
     QList<AppRouter::RefreshSignal> refresh;
     refresh << AppRouter::RefreshSignal{DeviceGate::instance().revision().changes(), {}};
     if (update)
-        refresh << AppRouter::RefreshSignal{update->changeCounter().changes(), {}};
+        refresh << AppRouter::RefreshSignal{update->revision().changes(), {}};
     refresh << AppRouter::RefreshSignal{ClinicSession::instance().revision().changes(),
                                         [inputs] { return inputs->loadingSession(); }};
     refresh << AppRouter::RefreshSignal{ClinicConfig::instance().revision().changes(), {}};

@@ -128,7 +128,7 @@ TEST(DeviceRemovalTest, AHangingPushIsLeftBehindAfterTwentySeconds)
     EXPECT_EQ(test::run(std::move(running)), DeviceRemovalOutcome::signedOut);
     EXPECT_EQ(r.calls.size(), 4);
     EXPECT_TRUE(test::logged(LogLevel::info, QStringLiteral("DeviceRemoval"),
-                             QStringLiteral("last push still running after 20 s")));
+                             QStringLiteral("last push still running after 0:00:20.000000")));
 }
 
 TEST(DeviceRemovalTest, AFailedPushNoticeOrSignOutDoesNotStopTheRemoval)

@@ -1,7 +1,12 @@
 #include "core/errors/refusals.h"
+#include "core/monitoring/local_write_counter.h"
+#include "data/device/device_telemetry.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/tables/audit_log_table.h"
+#include "data/sync/sync_clock.h"
 #include "data/sync/sync_fixture.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -233,4 +238,20 @@ TEST(SyncEngineOutbox, HandlersReplaceInPlaceAndStartDisposeRenewTheFirstCycle)
     EXPECT_EQ(w.engine->status().value().phase, SyncPhase::idle);
     EXPECT_FALSE(w.engine->status().value().lastError);
     EXPECT_EQ(SyncEngine::globalStatus().value().phase, SyncPhase::idle);
+}
+
+TEST(SyncEngineOutbox, LocalWritesCountByClockHour)
+{
+    LocalWorld w;
+    SyncEngine::deviceGateDeniesSync = [] { return true; };
+    SyncClock::setBaseClock(&w.clock); // writes are stamped by the server-corrected clock
+    LocalWriteCounter::instance().forget();
+    for (const char *id : {"pr-1", "pr-2", "pr-3"})
+        test::run(w.engine->enqueueUpsert(QStringLiteral("providers"), QString::fromUtf8(id),
+                                          json::Object{{QStringLiteral("id"), QString::fromUtf8(id)}}));
+    const QMap<QDateTime, int> expected{{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 3}};
+    EXPECT_EQ(LocalWriteCounter::instance().byHour(), expected); // the audit rows are not writes of their own
+    EXPECT_EQ(&DeviceTelemetry::localWrites(), &LocalWriteCounter::instance());
+    LocalWriteCounter::instance().forget();
+    SyncClock::setBaseClock(nullptr);
 }

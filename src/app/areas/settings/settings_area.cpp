@@ -1,11 +1,16 @@
 #include "app/areas/areas.h"
 
+#include "core/files/document_folders.h"
+#include "data/services/clinic_data_export.h"
+
 namespace orvik {
 
 // The clinic settings, services and fees pages.
 AreaModule settingsArea()
 {
     AreaModule area(QStringLiteral("settings"));
+    area.service<ClinicDataExport>(
+        [] { return std::make_shared<ClinicDataExport>(*sl().get<DocumentFolders>(), *sl().get<FileOpener>()); });
     return area;
 }
 

@@ -8,6 +8,7 @@
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "core/secure/secure_storage.h"
+#include "core/update/update_installer.h"
 #include "core/update/update_service.h"
 #include "core/utils/app_date.h"
 #include "core/utils/digits.h"
@@ -25,14 +26,18 @@
 #include "data/sync/pending_upload_targets.h"
 #include "data/sync/realtime/realtime_sync_plugin.h"
 #include "data/sync/sync_engine.h"
+#include "platform/locale/platform_clock.h"
 #include "platform/notifications/platform_notification_facility.h"
+#include "platform/update/system_update_platform.h"
+
+#include <QCoreApplication>
 
 namespace orvik {
 
 namespace {
 
-// The visit time of an appointment reminder's alarm, as "date, HH:mm" in the language.
-QCoro::Task<std::optional<QString>> reminderVisitTimeText(NotificationReminder notification, QString languageCode)
+// The start of the visit an appointment reminder's alarm names.
+QCoro::Task<std::optional<QDateTime>> reminderAlarmVisitStart(NotificationReminder notification)
 {
     Reminder reminder;
     reminder.id = notification.id;
@@ -40,13 +45,7 @@ QCoro::Task<std::optional<QString>> reminderVisitTimeText(NotificationReminder n
     reminder.type = ReminderTypeX::fromCode(notification.type);
     reminder.relatedId = notification.relatedId;
     auto looking = reminderVisitStart(reminder);
-    const std::optional<QDateTime> start = co_await std::move(looking);
-    if (!start)
-        co_return std::nullopt;
-    const bool persian = languageCode == QLatin1String("fa");
-    const QDateTime local = start->toLocalTime();
-    co_return AppDate::formatFor(local.date(), persian) + QStringLiteral(", ")
-        + localDigits(local.time().toString(QStringLiteral("HH:mm")), persian);
+    co_return co_await std::move(looking);
 }
 
 } // namespace
@@ -59,7 +58,7 @@ AreaModule shellArea()
     area.service<R2StorageDatasource>([] { return std::make_shared<R2StorageDatasource>(); });
     area.service<NotificationService>([] {
         return std::make_shared<NotificationService>(makePlatformNotificationFacility(),
-                                                     reminderNotificationDescriber(reminderVisitTimeText));
+                                                     reminderNotificationDescriber(platformUses24HourClock, ReminderDescriberLookups{reminderAlarmVisitStart, platformTimeStrings, {}}));
     });
     area.service<EmailReminderService>([] { return std::make_shared<EmailReminderService>(); });
     area.setup(registerRegionSeams);
@@ -99,7 +98,14 @@ AreaModule shellArea()
                                 sl().get<RadiographRepository>()),
             sl().get<R2StorageDatasource>());
     });
-    area.service<UpdateService>([] { return std::make_shared<UpdateService>(sl().get<PreferencesStore>()); });
+    area.service<UpdateService>([] {
+        return std::make_shared<UpdateService>(sl().get<PreferencesStore>(), UpdateSettings::current().manifestUrl);
+    });
+    area.service<UpdateInstaller>([]() -> std::shared_ptr<UpdateInstaller> {
+        return std::make_shared<WindowsExeInstaller>(
+            std::make_shared<UpdateDownloader>(), std::make_shared<SystemProcessLauncher>(),
+            std::make_shared<QtApplicationExit>(), QCoreApplication::applicationFilePath());
+    });
     area.pages.push_back(registerShellPages);
     return area;
 }

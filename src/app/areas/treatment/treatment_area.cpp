@@ -8,6 +8,7 @@
 #include "data/repositories/offline_rx_template_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
+#include "data/services/material_stock_service.h"
 #include "data/sync/sync_engine.h"
 
 namespace orvik {
@@ -39,6 +40,11 @@ AreaModule treatmentArea()
         "InventoryTransactionRepository", 42, {QStringLiteral("inventory_transactions")}, [] {
             return OfflineInventoryTransactionRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
         });
+    area.service<MaterialStockService>([] {
+        return std::make_shared<MaterialStockService>(sl().get<TreatmentMaterialRepository>(),
+                                                      sl().get<InventoryRepository>(),
+                                                      sl().get<InventoryTransactionRepository>());
+    });
     return area;
 }
 

@@ -4,6 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
+#include "core/monitoring/local_write_counter.h"
 #include "core/logging/app_support_dir.h"
 #include "core/notifications/notification_service.h"
 #include "data/datasources/remote/backend_errors.h"
@@ -204,6 +205,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
         LocalDataWipe::clearClinicPrefs(prefs);
         if (s.engine)
             s.engine->forgetLocalWrites();
+        LocalWriteCounter::instance().forget();
     } catch (...) {
     }
 

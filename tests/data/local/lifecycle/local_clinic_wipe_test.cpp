@@ -1,5 +1,6 @@
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
+#include "core/monitoring/local_write_counter.h"
 #include "data/local/lifecycle/disk_sync.h"
 #include "data/local/lifecycle/local_clinic_wipe.h"
 #include "data/local/lifecycle/local_data_generation.h"
@@ -131,6 +132,7 @@ TEST(LocalClinicWipe, ClinicChangeKeepsTheNextClinicsDataAndQuarantinesTheOthers
     seedAandB(rig);
     const auto staleTag = LocalDataGeneration::capture();
     const auto floorBefore = LocalDataGeneration::floor();
+    LocalWriteCounter::instance().count();
 
     rig.wipe("A", "B");
 
@@ -138,6 +140,7 @@ TEST(LocalClinicWipe, ClinicChangeKeepsTheNextClinicsDataAndQuarantinesTheOthers
     EXPECT_GT(LocalDataGeneration::floor(), floorBefore);
     EXPECT_FALSE(LocalDataGeneration::handOverPending());
     EXPECT_EQ(rig.engine->calls, (QStringList{"dispose", "quiesce", "reset", "forget"}));
+    EXPECT_TRUE(LocalWriteCounter::instance().byHour().isEmpty());
     EXPECT_EQ(test::countRows(*rig.db, "patients"), 1);
     EXPECT_EQ(test::countRows(*rig.db, "patients", "clinic_id = 'B'"), 1);
     EXPECT_EQ(test::countRows(*rig.db, "radiographs"), 1);
