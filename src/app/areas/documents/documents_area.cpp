@@ -3,10 +3,17 @@
 #include "data/datasources/local/document_storage.h"
 #include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
+#include "data/documents/claim_pdf.h"
 #include "data/documents/clinical_pdf_frame.h"
+#include "data/documents/form_pdf.h"
+#include "data/documents/insurance_statement_pdf.h"
+#include "data/documents/payment_receipt_pdf.h"
 #include "data/documents/patient_photo.h"
 #include "data/documents/pdf_export.h"
 #include "data/documents/pdf_letterhead.h"
+#include "data/documents/radiograph_pdf.h"
+#include "data/documents/reorder_list_pdf.h"
+#include "data/documents/statement_pdf.h"
 #include "data/documents/rx_attachment_service.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
@@ -33,6 +40,26 @@ AreaModule documentsArea()
     });
     area.service<ClinicalPdf>(
         [] { return std::make_shared<ClinicalPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<StatementPdf>(
+        [] { return std::make_shared<StatementPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<PaymentReceiptPdf>(
+        [] { return std::make_shared<PaymentReceiptPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<ClaimPdf>([] { return std::make_shared<ClaimPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<InsuranceStatementPdf>(
+        [] { return std::make_shared<InsuranceStatementPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<ReorderListPdf>(
+        [] { return std::make_shared<ReorderListPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<RadiographPdf>(
+        [] { return std::make_shared<RadiographPdf>(*sl().get<ClinicalPdf>(), *sl().get<PdfExport>()); });
+    area.service<FormPdf>([] {
+        DownloadSigner signer = [](QString url) { return sl().get<R2StorageDatasource>()->signedDownloadUrl(url); };
+        auto http = std::make_shared<HttpTransport>();
+        FormPdf::SignatureReader signature = [signer, http](FormSubmission s) {
+            return signatureBytes(s.signatureUrl, s.signaturePath, std::chrono::seconds(6), signer, *http,
+                                  Clock::system());
+        };
+        return std::make_shared<FormPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>(), std::move(signature));
+    });
     area.service<RxAttachmentService>([] {
         return std::make_shared<RxAttachmentService>(sl().get<DocumentStorage>(), sl().get<R2StorageDatasource>(),
                                                      std::make_shared<HttpTransport>());
