@@ -138,7 +138,7 @@ Document BookingPosterPdf::buildDocument(const QString &regularFont, const QStri
     frame.radius = 12;
     frame.padding = QMarginsF(16, 16, 16, 16);
     frame.background = Qt::white;
-    frame.width = 260 + 32;
+    frame.width = 260 + 2 * 16 + 2 * frame.border;
     ColumnOptions middle;
     middle.cross = CrossAlign::center;
     items.push_back(column({box(qrCode(matrix, 260), frame)}, middle));

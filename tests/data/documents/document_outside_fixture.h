@@ -16,6 +16,8 @@
 #include "data/documents/report_table_pdf.h"
 #include "data/documents/statement_pdf.h"
 #include "core/utils/digits.h"
+#include "data/documents/pdf/pdf_fonts.h"
+#include "data/documents/pdf_stored_text.h"
 
 #include <functional>
 
@@ -45,12 +47,17 @@ struct OutsideWorld : DocumentsWorld {
 struct OutsideCase {
     QString name;
     bool fa = false;
-    std::function<QByteArray(OutsideWorld &)> make;
+    std::function<QByteArray(OutsideWorld &, bool fa)> make;
     QStringList texts; // as a reader sees them; Persian compared in poppler's form
     bool landscape = false;
     bool letterhead = true;
     bool onePage = false;
 };
+
+inline void PrintTo(const OutsideCase &c, std::ostream *os)
+{
+    *os << c.name.toStdString();
+}
 
 // All pages' text.
 inline QString allText(const test::PdfProbe &pdf)
@@ -78,8 +85,9 @@ inline void expectReadsBack(const OutsideCase &c, const test::PdfProbe &pdf)
     EXPECT_EQ(faces, (QStringList{"Vazirmatn-Bold", "Vazirmatn-Regular"}));
 
     const int pages = pdf.pages();
-    if (c.onePage)
+    if (c.onePage) {
         EXPECT_EQ(pages, 1);
+    }
     const QString all = allText(pdf);
     static const QRegularExpression pageLine(
         QStringLiteral("(?:Page (\\d+) of (\\d+))|(?:صفحه\\s*([\\x{06F0}-\\x{06F9}]+)\\s*از\\s*([\\x{06F0}-\\x{06F9}]+))"));
@@ -88,14 +96,16 @@ inline void expectReadsBack(const OutsideCase &c, const test::PdfProbe &pdf)
         const QString total = m.captured(2).isEmpty() ? latinDigits(m.captured(4)) : m.captured(2);
         EXPECT_EQ(total.toInt(), pages) << m.captured(0).toStdString();
     }
-    if (c.letterhead)
+    if (c.letterhead) {
         EXPECT_TRUE(pdf.text(1).contains("Pelusan Dental")) << "the letterhead's clinic name on page 1";
-    const QString compact = test::compactPdfText(all);
+    }
+    // ligatures folded ("ﬁ"); Persian without blanks, as poppler spaces it its own way
+    const QString folded = test::foldPdfText(all), compact = test::compactPdfText(all);
     for (const QString &t : c.texts) {
         if (c.fa)
             EXPECT_TRUE(compact.contains(test::compactPdfText(t))) << t.toStdString() << "\n" << compact.toStdString();
         else
-            EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.toStdString();
+            EXPECT_TRUE(folded.contains(t)) << t.toStdString() << "\n" << folded.toStdString();
     }
 }
 

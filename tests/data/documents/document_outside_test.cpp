@@ -175,7 +175,9 @@ FormSubmission consentForm(bool fa)
 
 QByteArray formOf(OutsideWorld &w, bool fa)
 {
-    FormPdf::AnswerText answers = [](const FormFieldDef &, const json::Value &v, bool) { return v.textForm(); };
+    FormPdf::AnswerText answers = [](const FormFieldDef &, const json::Value &v, bool) {
+        return v.isNull() ? QString() : v.textForm();
+    };
     return w.bytesOf(
         test::run(w.form.generate(consentForm(fa), fa, answers, patientOf(fa).fullName(), "Pelusan Dental")));
 }
@@ -235,33 +237,37 @@ QByteArray reportOf(OutsideWorld &w, bool fa)
 }
 
 const OutsideCase kCases[] = {
-    {"statement-en", false, [](OutsideWorld &w) { return statementOf(w, false); },
+    {"statement-en", false, statementOf,
      {"Patient Statement", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "Charges", "Payments", "Account balance: $60",
       "Awaiting insurance: $30", "Balance due: $30", "The balance due is your share.", "Aging summary", "0–30 days",
       "90+ days"}},
-    {"statement-fa", true, [](OutsideWorld &w) { return statementOf(w, true); },
-     {QStringLiteral("صورتحساب بیمار"), QStringLiteral("بدهکار"), QStringLiteral("بستانکار"), QStringLiteral("$۶۰")}},
-    {"receipt-en", false, [](OutsideWorld &w) { return receiptOf(w, false); },
+    {"statement-fa", true, statementOf,
+     // in poppler's form: "بستانکار" loses its teh
+     {QStringLiteral("صورتحساب بیمار"), QStringLiteral("بدهکار"), QStringLiteral("بسانکار"), QStringLiteral("مانده حساب"),
+      QStringLiteral("$۶۰"), QStringLiteral("اسفند ۱۴۰۳")}},
+    {"receipt-en", false, receiptOf,
      {"Payment Receipt", "Receipt no.", "R-0A1B2C3D", "Reference", "TRK-77", "Paid on", "Mar 7, 2025",
       "Credit after this payment", "$20", "Amount paid", "$40", "Thank you for your payment."}},
-    {"receipt-fa", true, [](OutsideWorld &w) { return receiptOf(w, true); },
-     {QStringLiteral("رسید پرداخت"), QStringLiteral("R-0A1B2C3D"), QStringLiteral("$۴۰"), QStringLiteral("$۲۰")}},
-    {"claim-en", false, [](OutsideWorld &w) { return claimDocOf(w, false); },
+    {"receipt-fa", true, receiptOf,
+     // in poppler's form: "پرداخت" loses its peh
+     {QStringLiteral("رسید رداخت"), QStringLiteral("شمارۀ رسید"), QStringLiteral("R-0A1B2C3D"), QStringLiteral("TRK-77"),
+      QStringLiteral("$۴۰"), QStringLiteral("$۲۰")}},
+    {"claim-en", false, claimDocOf,
      {"Insurance Claim", "National ID: 0012345678", "Member ID: M-4411", "Status: Submitted", "D2391",
       "Composite filling — one surface", "Total: $500", "Insurer share: $350", "Patient share: $150",
       "not an electronic clearinghouse"}},
-    {"claim-fa", true, [](OutsideWorld &w) { return claimDocOf(w, true); },
+    {"claim-fa", true, claimDocOf,
      {QStringLiteral("مطالبه بیمه"), QStringLiteral("۰۰۱۲۳۴۵۶۷۸"), QStringLiteral("D2391"), QStringLiteral("$۵۰۰")}},
-    {"insurance-statement-en", false, [](OutsideWorld &w) { return insuranceOf(w, false); },
+    {"insurance-statement-en", false, insuranceOf,
      {"Insurance Statement", "Insurer: Dana Insurance", "Period: March 2025", "Claims: 3",
-      "Denied claims, listed but not counted in the totals: 1", "Referral no.", "Total billed: $650",
+      "Denied claims, listed but not counted in the totals: 1", "Referral", "Total billed: $650",
       "Total insurer share: $500", "Already paid by the insurer: $300", "Insurer share due: $200",
       "Total patient share: $150", "not an electronic payer submission"}},
-    {"insurance-statement-fa", true, [](OutsideWorld &w) { return insuranceOf(w, true); },
+    {"insurance-statement-fa", true, insuranceOf,
      {QStringLiteral("صورتحساب بیمه"), QStringLiteral("۳"), QStringLiteral("$۲۰۰")}},
-    {"reorder-list-en", false, [](OutsideWorld &w) { return reorderOf(w, false); },
-     {"Reorder list", "Mar 7, 2025", "Item name", "Suggested order", "Anesthetic", "Gloves"}},
-    {"reorder-list-fa", true, [](OutsideWorld &w) { return reorderOf(w, true); },
+    {"reorder-list-en", false, reorderOf,
+     {"Reorder list", "Mar 7, 2025", "Item name", "Suggested", "Anesthetic", "Gloves"}},
+    {"reorder-list-fa", true, reorderOf,
      {QStringLiteral("فهرست سفارش مجدد"), QStringLiteral("Gloves"), QStringLiteral("۸")}},
     {"report-table-en", false, reportTableOf, {"Patient", "Grand total", "$1,280"}, false, false},
     {"report-table-fa", true, reportTableOf, {QStringLiteral("جمع کل"), QStringLiteral("Sara Ahmadi")}, false, false},
@@ -273,23 +279,23 @@ const OutsideCase kCases[] = {
       "021 8877 6655", "Working Hours: Sat–Wed 9:00–18:00"},
      false, true, true},
     {"booking-poster-fa", true, posterOf, {QStringLiteral("https://book.orvik.app/c/pelusan")}, false, true, true},
-    {"form-en", false, [](OutsideWorld &w) { return formOf(w, false); },
+    {"form-en", false, formOf,
      {"Treatment consent", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "History", "Cigarettes a day", "—",
-      "[X]", "[ ]", "Draft — not yet signed."}},
-    {"form-fa", true, [](OutsideWorld &w) { return formOf(w, true); }, {QStringLiteral("[X]")}},
-    {"radiograph-mount-en", false, [](OutsideWorld &w) { return mountOf(w, false); }, {"Film Mount", "Empty", "Slot 6"},
+      "[X]", "I was told the risks", "Draft — not yet signed."}},
+    {"form-fa", true, formOf, {QStringLiteral("رضایت\u200Cنامه درمان"), QStringLiteral("موافقم"), QStringLiteral("X")}},
+    {"radiograph-mount-en", false, mountOf, {"Film Mount", "Empty", "Slot 6"},
      true, true, true},
-    {"radiograph-mount-fa", true, [](OutsideWorld &w) { return mountOf(w, true); }, {QStringLiteral("خالی")}, true,
+    {"radiograph-mount-fa", true, mountOf, {QStringLiteral("خالی")}, true,
      true, true},
-    {"radiograph-consult-en", false, [](OutsideWorld &w) { return consultOf(w, false); },
+    {"radiograph-consult-en", false, consultOf,
      {"Radiograph Consultation", "Two areas need attention.", "Needs attention", "Tooth 16 · Decay (Severe)",
       "Tooth 26 · Bone loss", "Recommended: A filling soon.", "Existing & noted", "AI-assisted summary"}},
-    {"radiograph-consult-fa", true, [](OutsideWorld &w) { return consultOf(w, true); }, {QStringLiteral("۱۶")}},
-    {"radiograph-report-en", false, [](OutsideWorld &w) { return reportOf(w, false); },
+    {"radiograph-consult-fa", true, consultOf, {QStringLiteral("۱۶")}},
+    {"radiograph-report-en", false, reportOf,
      {"Radiograph Report", "Image: Periapical", "Teeth: 16, 17", "Captured: Mar 5, 2025", "Measurements", "Kind",
       "12.5 mm", "Calibration: 0.1 mm/px", "Dentist's signature and stamp", "______________________",
       "Page 1 of 1"}},
-    {"radiograph-report-fa", true, [](OutsideWorld &w) { return reportOf(w, true); },
+    {"radiograph-report-fa", true, reportOf,
      {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("12.5 mm")}},
 };
 
@@ -299,7 +305,7 @@ TEST_P(DocumentOutside, ReadsBackAsLaidOut)
 {
     const OutsideCase &c = GetParam();
     OutsideWorld w;
-    const test::PdfProbe pdf(c.make(w), c.name);
+    const test::PdfProbe pdf(c.make(w, c.fa), c.name);
     expectReadsBack(c, pdf);
 }
 

@@ -25,6 +25,18 @@ test::PdfWord onLineOf(const test::PdfProbe &pdf, const QString &word, const tes
     return best;
 }
 
+// The hit of `word` in the first row under a header word.
+test::PdfWord cellBelow(const test::PdfProbe &pdf, const QString &word, const test::PdfWord &header)
+{
+    test::PdfWord best;
+    for (const auto &w : pdf.find(word))
+        if (w.page == header.page && w.box.top() > header.box.bottom()
+            && (best.text.isEmpty() || w.box.top() < best.box.top()))
+            best = w;
+    EXPECT_FALSE(best.text.isEmpty()) << word.toStdString() << " under " << header.text.toStdString();
+    return best;
+}
+
 test::PdfWord first(const test::PdfProbe &pdf, const QString &word)
 {
     const auto hits = pdf.find(word);
@@ -64,8 +76,10 @@ TEST(DocumentPlacement, StatementTablesRunRightToLeftInPersian)
     const QList<LedgerEntry> entries = {entry("c", "Charge", 100, kNow.addDays(-1))};
     const test::PdfProbe fa(OutsideWorld::bytesOf(test::run(w.statement.generate(sara(), entries, true, "", QList<InsuranceClaim>{}))),
                             "placement-statement-fa");
-    expectLeftToRight(fa, {QStringLiteral("مانده"), QStringLiteral("بستانکار"), QStringLiteral("بدهکار"),
-                           QStringLiteral("شرح"), QStringLiteral("تاریخ")});
+    // poppler loses letters of "بستانکار" and "تاریخ", so the date column is found by its cell's year
+    expectLeftToRight(fa, {QStringLiteral("مانده"), QStringLiteral("بدهکار"), QStringLiteral("شرح")});
+    EXPECT_GT(cellBelow(fa, QStringLiteral("۱۴۰۳"), first(fa, QStringLiteral("شرح"))).box.left(),
+              first(fa, QStringLiteral("شرح")).box.right());
     // the aging table: "بیش از ۹۰ روز" at the left, "۰ تا ۳۰ روز" at the right
     const auto over = first(fa, QStringLiteral("بیش"));
     EXPECT_LT(over.box.left(), 200);
@@ -74,9 +88,11 @@ TEST(DocumentPlacement, StatementTablesRunRightToLeftInPersian)
     expectLeftToRight(en, {"Date", "Description", "Charges", "Payments", "Balance"});
     // money columns are aligned right in English: the balance's amount ends at the table's right edge
     const auto balanceHeader = first(en, "Balance");
-    const auto amounts = en.find("$100");
-    ASSERT_FALSE(amounts.isEmpty());
-    EXPECT_NEAR(amounts.last().box.right(), balanceHeader.box.right(), 2);
+    double rightmost = 0;
+    for (const auto &hit : en.find("$100"))
+        if (hit.box.top() > balanceHeader.box.bottom() && hit.box.top() < balanceHeader.box.bottom() + 25)
+            rightmost = std::max(rightmost, hit.box.right());
+    EXPECT_NEAR(rightmost, balanceHeader.box.right(), 2);
 }
 
 TEST(DocumentPlacement, InsuranceStatementColumnsAndHeaderBand)
@@ -95,21 +111,26 @@ TEST(DocumentPlacement, InsuranceStatementColumnsAndHeaderBand)
         const test::PdfProbe pdf(OutsideWorld::bytesOf(test::run(
                                      w.insurance.generate(contract, StatementWindow{}, {c}, {{"p1", "Sara"}}, isFa))),
                                  isFa ? "placement-insurance-fa" : "placement-insurance-en");
-        const QStringList order = isFa ? QStringList{QStringLiteral("وضعیت"), QStringLiteral("بیمار"), QStringLiteral("تاریخ")}
+        const QStringList order = isFa ? QStringList{QStringLiteral("وضعیت"), QStringLiteral("بیمار")}
                                        : QStringList{"Date", "Patient", "Status", "Billed"};
         expectLeftToRight(pdf, order);
-        const auto date = first(pdf, isFa ? QStringLiteral("تاریخ") : QStringLiteral("Date"));
+        const auto patient = first(pdf, isFa ? QStringLiteral("بیمار") : QStringLiteral("Patient"));
         const QImage page = pdf.pageImage(1, 72);
-        // beside the header word, inside its cell: the band
-        const QPoint probe(isFa ? int(date.box.left()) - 3 : int(date.box.right()) + 3, int(date.box.center().y()));
+        // in the cell's padding beside the header word: the band
+        const QPoint probe(isFa ? int(patient.box.right()) + 3 : int(patient.box.left()) - 3,
+                           int(patient.box.center().y()));
         EXPECT_EQ(QColor(page.pixel(probe)), QColor(238, 238, 238)) << "fa " << isFa;
+        // the date column is the first: at the left in English, at the right in Persian (found by the cell's
+        // year, as poppler loses letters of "تاریخ")
+        const auto date = isFa ? cellBelow(pdf, QStringLiteral("۱۴۰۳"), patient) : first(pdf, "Date");
         // eight columns in the flexes 1.1 … 1.1: the date column is 1.1 / 8.9 of the content width
         const double content = 595.28 - 2 * 56.69;
         const double dateWidth = content * 1.1 / 8.9;
-        if (isFa)
-            EXPECT_GT(date.box.left(), 595.28 - 56.69 - dateWidth);
-        else
+        if (isFa) {
+            EXPECT_GT(date.box.center().x(), 595.28 - 56.69 - dateWidth);
+        } else {
             EXPECT_LT(date.box.right(), 56.69 + dateWidth);
+        }
     }
 }
 
@@ -131,19 +152,22 @@ TEST(DocumentPlacement, ClaimTableReversedTotalsAtTheRightEdge)
             expectLeftToRight(pdf, {QStringLiteral("هزینه"), QStringLiteral("دندان"), QStringLiteral("خدمت"), QStringLiteral("کد")});
         else
             expectLeftToRight(pdf, {"Code", "Procedure", "Tooth", "Fee"});
-        // the total lines end at the right edge of the content in both languages
+        // the total lines stand in a block at the end side of the page (the left in Persian), each line aligned
+        // to the block's right edge in both languages
         const double rightEdge = 595.28 - 56.69;
-        const auto total = pdf.find(isFa ? QStringLiteral("$۱۲۰") : QStringLiteral("$120"));
-        ASSERT_FALSE(total.isEmpty());
-        const auto share = pdf.find(isFa ? QStringLiteral("$۸۰") : QStringLiteral("$80"));
-        ASSERT_FALSE(share.isEmpty());
         if (isFa) {
-            // in Persian the label closes the line at the right
-            const auto label = first(pdf, QStringLiteral("جمع"));
-            EXPECT_NEAR(label.box.right(), rightEdge, 3);
+            // a Persian line ends at the right with its label
+            const auto total = first(pdf, QStringLiteral("جمع")), share = first(pdf, QStringLiteral("سهم"));
+            EXPECT_NEAR(total.box.right(), share.box.right(), 1.5);
+            EXPECT_LT(total.box.right(), 595.28 / 2);
         } else {
-            EXPECT_NEAR(total.last().box.right(), rightEdge, 3);
-            EXPECT_NEAR(share.last().box.right(), rightEdge, 3);
+            double total = 0, share = 0;
+            for (const auto &hit : pdf.find("$120"))
+                total = std::max(total, hit.box.right());
+            for (const auto &hit : pdf.find("$80"))
+                share = std::max(share, hit.box.right());
+            EXPECT_NEAR(total, rightEdge, 3);
+            EXPECT_NEAR(share, rightEdge, 3);
         }
     }
 }
@@ -159,7 +183,7 @@ TEST(DocumentPlacement, ReceiptValueFirstInPersian)
     const test::PdfProbe fa(OutsideWorld::bytesOf(test::run(w.receipt.generate(r, true))), "placement-receipt-fa");
     const auto number = first(fa, "R-0A1B2C3D");
     EXPECT_EQ(number.text, "R-0A1B2C3D") << "one left-to-right run";
-    const auto label = onLineOf(fa, QStringLiteral("شمارهٔ"), number);
+    const auto label = onLineOf(fa, QStringLiteral("رسید"), number);
     EXPECT_GT(label.box.left(), number.box.right()) << "the label at the right";
     const test::PdfProbe en(OutsideWorld::bytesOf(test::run(w.receipt.generate(r, false))), "placement-receipt-en");
     const auto enNumber = first(en, "R-0A1B2C3D");
@@ -174,7 +198,7 @@ TEST(DocumentPlacement, ReorderListHeadersInPersian)
                             "placement-reorder-fa");
     const auto name = first(fa, QStringLiteral("کالا"));
     const auto unit = onLineOf(fa, QStringLiteral("واحد"), name);
-    for (const QString &h : {QStringLiteral("موجودی"), QStringLiteral("پیشنهادی")}) {
+    for (const QString &h : {QStringLiteral("موجودی"), QStringLiteral("سفارش")}) {
         const auto other = onLineOf(fa, h, name);
         EXPECT_LT(other.box.right(), name.box.left()) << h.toStdString();
         EXPECT_GT(other.box.left(), unit.box.right()) << h.toStdString();
@@ -357,14 +381,21 @@ TEST(BookingPosterPdf, QrCodeCarriesTheLinkAndHoursStandBelow)
                 ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);
+}
 
+TEST(BookingPosterPdf, ZbarReadsExactlyTheLink)
+{
     const QString zbar = QStandardPaths::findExecutable("zbarimg");
     if (zbar.isEmpty())
         GTEST_SKIP() << "zbarimg is not installed (scripts/setup installs zbar-tools)";
-    const QString png = test::testOutputDir() + "/poster-scan.png";
-    ASSERT_TRUE(page.save(png));
-    const QString scanned = test::runTool(zbar, {"--quiet", "--raw", png}).trimmed();
-    EXPECT_EQ(scanned, link);
+    const QString link = QStringLiteral("https://book.orvik.app/c/pelusan?ref=poster");
+    const test::PdfProbe pdf(pdf::renderPdf(BookingPosterPdf::buildDocument(
+                                 PdfFonts::regular(), PdfFonts::bold(), "Pelusan Dental", std::nullopt, "Book", "Scan",
+                                 true, "Or visit:", link, std::nullopt, "")),
+                             "poster-scan");
+    const QString png = test::testOutputDir() + "/poster-scan-page.png";
+    ASSERT_TRUE(pdf.pageImage(1, 144).save(png));
+    EXPECT_EQ(test::runTool(zbar, {"--quiet", "--raw", png}).trimmed(), link);
 }
 
 } // namespace

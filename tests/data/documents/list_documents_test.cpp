@@ -65,7 +65,7 @@ TEST(DaySheetPdf, AnEmptyDayPrintsTheTitleDateAndEmptyTextOnly)
                                  PdfFonts::regular(), board, PdfFonts::bold(), "No appointments today.",
                                  {"Start Time", "Patient", "Operatory", "Provider", "Status"}, false, {}, "Day sheet")),
                              "day-sheet-empty");
-    const QString page = pdf.text(1);
+    const QString page = pdf.foldedText(1);
     EXPECT_TRUE(page.contains("Day sheet"));
     EXPECT_TRUE(page.contains("Friday, March 7, 2025"));
     EXPECT_TRUE(page.contains("No appointments today."));
@@ -84,7 +84,7 @@ TEST(FormPdf, SignatureBlockCases)
     struct Case {
         const char *name;
         QString status;
-        bool requires;
+        bool needsSignature;
         std::optional<QByteArray> signature;
         QStringList present;
         QStringList absent;
@@ -107,7 +107,7 @@ TEST(FormPdf, SignatureBlockCases)
         FormSubmission s;
         s.titleEn = "Consent";
         s.status = c.status;
-        s.requiresSignature = c.requires;
+        s.requiresSignature = c.needsSignature;
         s.signerName = QStringLiteral(" Sara Ahmadi ");
         s.signerRelation = FormSignerRelation::parent;
         s.signedAt = QDateTime(QDate(2025, 3, 6), QTime(10, 0));
@@ -115,7 +115,7 @@ TEST(FormPdf, SignatureBlockCases)
         s.notes = QStringLiteral("  Checked by front desk ");
         const test::PdfProbe pdf(
             OutsideWorld::bytesOf(test::run(form.generate(s, false, {}, {}, {}))), QStringLiteral("form-signature-%1").arg(&c - cases));
-        const QString page = pdf.text(1);
+        const QString page = pdf.foldedText(1);
         EXPECT_TRUE(page.trimmed().startsWith("Consent")) << "no clinic name and no logo: the title comes first";
         EXPECT_TRUE(page.contains("Date: Mar 6, 2025")) << "the signing date";
         EXPECT_TRUE(page.contains("Clinic note"));

@@ -2,6 +2,7 @@
 #include "data/documents/clinical_documents_fixture.h"
 #include "data/documents/insurance_statement_pdf.h"
 #include "data/documents/payment_receipt_pdf.h"
+#include "data/documents/pdf_stored_text.h"
 #include "data/documents/statement_pdf.h"
 
 #include <gtest/gtest.h>

@@ -146,7 +146,7 @@ TEST(PatientSummaryPdf, DocumentReadsBack)
         const test::PdfProbe pdf(
             pdf::renderPdf(w.summary.documentOf(reads, std::nullopt, false, sara(), kNow, std::nullopt)),
             QStringLiteral("summary-%1").arg(&c - cases));
-        const QString page = pdf.text(1);
+        const QString page = pdf.foldedText(1);
         EXPECT_TRUE(page.contains("Patient Clinical Summary"));
         EXPECT_TRUE(page.contains("Pelusan Dental"));
         EXPECT_TRUE(page.contains("Friday, March 7, 2025")) << "the date line carries the weekday";
@@ -174,8 +174,9 @@ TEST(PatientSummaryPdf, FourHundredFindingsFlowOverPages)
         const test::PdfProbe pdf(pdf::renderPdf(w.summary.documentOf(reads, std::nullopt, fa, p, kNow, std::nullopt)),
                                  fa ? "summary-long-fa" : "summary-long-en");
         EXPECT_GT(pdf.pages(), 2);
-        if (!fa)
+        if (!fa) {
             EXPECT_TRUE(pdf.text(1).contains("Phone: 0912"));
+        }
     }
 }
 

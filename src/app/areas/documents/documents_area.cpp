@@ -23,6 +23,22 @@
 
 namespace orvik {
 
+namespace {
+
+DownloadSigner storageSigner()
+{
+    return [](QString url) { return sl().get<R2StorageDatasource>()->signedDownloadUrl(url); };
+}
+
+// A document built on the letterhead and handed to the exporter.
+template <class T>
+void letterheadDocument(AreaModule &area)
+{
+    area.service<T>([] { return std::make_shared<T>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+}
+
+} // namespace
+
 // Patient documents, PDFs and the application services around them.
 AreaModule documentsArea()
 {
@@ -35,24 +51,20 @@ AreaModule documentsArea()
     area.service<PdfExport>(
         [] { return std::make_shared<PdfExport>(*sl().get<DocumentFolders>(), *sl().get<FileOpener>()); });
     area.service<PdfLetterhead>([] {
-        DownloadSigner signer = [](QString url) { return sl().get<R2StorageDatasource>()->signedDownloadUrl(url); };
-        return std::make_shared<PdfLetterhead>(ClinicConfig::instance(), signer, std::make_shared<HttpTransport>());
+        return std::make_shared<PdfLetterhead>(ClinicConfig::instance(), storageSigner(),
+                                               std::make_shared<HttpTransport>());
     });
     area.service<ClinicalPdf>(
         [] { return std::make_shared<ClinicalPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
-    area.service<StatementPdf>(
-        [] { return std::make_shared<StatementPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
-    area.service<PaymentReceiptPdf>(
-        [] { return std::make_shared<PaymentReceiptPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
-    area.service<ClaimPdf>([] { return std::make_shared<ClaimPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
-    area.service<InsuranceStatementPdf>(
-        [] { return std::make_shared<InsuranceStatementPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
-    area.service<ReorderListPdf>(
-        [] { return std::make_shared<ReorderListPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    letterheadDocument<StatementPdf>(area);
+    letterheadDocument<PaymentReceiptPdf>(area);
+    letterheadDocument<ClaimPdf>(area);
+    letterheadDocument<InsuranceStatementPdf>(area);
+    letterheadDocument<ReorderListPdf>(area);
     area.service<RadiographPdf>(
         [] { return std::make_shared<RadiographPdf>(*sl().get<ClinicalPdf>(), *sl().get<PdfExport>()); });
     area.service<FormPdf>([] {
-        DownloadSigner signer = [](QString url) { return sl().get<R2StorageDatasource>()->signedDownloadUrl(url); };
+        DownloadSigner signer = storageSigner();
         auto http = std::make_shared<HttpTransport>();
         FormPdf::SignatureReader signature = [signer, http](FormSubmission s) {
             return signatureBytes(s.signatureUrl, s.signaturePath, std::chrono::seconds(6), signer, *http,
