@@ -393,7 +393,8 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
     c.push_back(vspace(6));
     QString line = plain_pdf::labelled(tr2(fa, "Image", QStringLiteral("تصویر")), input.filmTypeLabel);
     if (!input.teeth.isEmpty())
-        line += QStringLiteral("   ") + plain_pdf::labelled(tr2(fa, "Teeth", QStringLiteral("دندان\u200Cها")), input.teeth);
+        line += QStringLiteral("   ") + plain_pdf::labelled(tr2(fa, "Teeth", QStringLiteral("دندان\u200Cها")),
+                                                                      pdfRun(input.teeth, fa));
     line += QStringLiteral("   ") + plain_pdf::labelled(capturedLabel, captured);
     c.push_back(styled(line, 11));
     c.push_back(vspace(8));
@@ -419,7 +420,7 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
     calibration.style.size = 9;
     calibration.style.italic = true;
     calibration.style.color = kPdfGrey;
-    c.push_back(text(plain_pdf::labelled(tr2(fa, "Calibration", QStringLiteral("کالیبراسیون")), input.calibration),
+    c.push_back(text(plain_pdf::labelled(tr2(fa, "Calibration", QStringLiteral("کالیبراسیون")), pdfRun(input.calibration, fa)),
                      std::move(calibration)));
     if (!input.note.isEmpty()) {
         c.push_back(vspace(8));
