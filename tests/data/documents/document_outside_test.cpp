@@ -1,0 +1,318 @@
+#include "data/documents/document_outside_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orvik {
+namespace {
+
+const QDateTime kNow = QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2));
+
+Patient patientOf(bool fa)
+{
+    Patient p;
+    p.id = QStringLiteral("p1");
+    p.firstName = fa ? QStringLiteral("سارا") : QStringLiteral("Sara");
+    p.lastName = fa ? QStringLiteral("احمدی") : QStringLiteral("Ahmadi");
+    p.nationalId = QStringLiteral("۰۰۱۲۳۴۵۶۷۸");
+    return p;
+}
+
+LedgerEntry entry(const QString &id, const QString &type, double amount, const QDateTime &date,
+                  const QString &description = {})
+{
+    return LedgerEntry{id, QStringLiteral("p1"), type, amount, date, description, std::nullopt};
+}
+
+InsuranceClaim claimOf(const QString &id, const QString &status, double total, std::optional<double> insurer,
+                       std::optional<double> patient)
+{
+    InsuranceClaim c;
+    c.id = id;
+    c.patientId = QStringLiteral("p1");
+    c.status = status;
+    c.totalAmount = total;
+    c.insurerShare = insurer;
+    c.patientShare = patient;
+    c.claimDate = kNow.addDays(-3);
+    c.memberId = QStringLiteral("M-4411");
+    c.payerName = QStringLiteral("Dana Insurance");
+    c.proceduresList = InsuranceClaim::encodeProcedures({{"D2391", "", total, 16}});
+    return c;
+}
+
+QByteArray statementOf(OutsideWorld &w, bool fa)
+{
+    const QList<LedgerEntry> entries = {entry("c1", "Charge", 100, kNow.addDays(-1), fa ? "ترمیم" : "Filling"),
+                                        entry("p1", "Payment", 40, kNow.addSecs(-60))};
+    return w.bytesOf(test::run(w.statement.generate(patientOf(fa), entries, fa, "Pelusan Dental",
+                                                    QList<InsuranceClaim>{claimOf("k1", "submitted", 50, 30, 20)})));
+}
+
+QByteArray receiptOf(OutsideWorld &w, bool fa)
+{
+    PaymentReceipt r;
+    r.number = QStringLiteral("R-0A1B2C3D");
+    r.reference = QStringLiteral("TRK-77");
+    r.patientName = patientOf(fa).fullName();
+    r.clinicName = QStringLiteral("Pelusan Dental");
+    r.amountPaid = 40;
+    r.date = kNow;
+    r.balanceAfter = -20;
+    return w.bytesOf(test::run(w.receipt.generate(r, fa)));
+}
+
+QByteArray claimDocOf(OutsideWorld &w, bool fa)
+{
+    return w.bytesOf(test::run(w.claim.generate(claimOf("k1", "sent", 500, 350, 150), "Pelusan Dental", fa,
+                                                patientOf(fa))));
+}
+
+QByteArray insuranceOf(OutsideWorld &w, bool fa)
+{
+    PayerContract contract;
+    contract.payerNameEn = QStringLiteral("Dana Insurance");
+    contract.payerNameFa = QStringLiteral("بیمه دانا");
+    StatementWindow window{QDate(2025, 3, 1), QDate(2025, 4, 1), fa ? QStringLiteral("اسفند ۱۴۰۳") : "March 2025"};
+    const QList<InsuranceClaim> claims = {claimOf("a", "paid", 400, 300, 100), claimOf("b", "submitted", 250, 200, 50),
+                                          claimOf("c", "denied", 90, 80, 10)};
+    return w.bytesOf(test::run(w.insurance.generate(contract, window, claims, {{"p1", patientOf(fa).fullName()}}, fa,
+                                                    "Pelusan Dental")));
+}
+
+QList<InventoryItem> stock()
+{
+    return {InventoryItem{"1", "Gloves", 2, 5, "box", std::nullopt}, InventoryItem{"2", "Anesthetic", 5, 5, "vial", {}},
+            InventoryItem{"3", "Bibs", 6, 5, "pack", {}}, InventoryItem{"4", "Burs", 0, 0, "piece", {}}};
+}
+
+QByteArray reorderOf(OutsideWorld &w, bool fa)
+{
+    return w.bytesOf(test::run(w.reorder.generate(fa, stock())));
+}
+
+ReportPdfTable agingTable(bool fa)
+{
+    ReportPdfTable t;
+    t.headers = fa ? QStringList{QStringLiteral("بیمار"), QStringLiteral("جاری"), QStringLiteral("جمع")}
+                   : QStringList{"Patient", "Current", "Total"};
+    t.rows = {{"Sara Ahmadi", "$1,200", "$1,200"}, {QStringLiteral("مریم کریمی"), "$80", "$80"}};
+    t.totals = QStringList{fa ? QStringLiteral("جمع کل") : "Grand total", "$1,280", "$1,280"};
+    t.textColumns = {0};
+    t.numericColumns = {1, 2};
+    return t;
+}
+
+QByteArray reportTableOf(OutsideWorld &, bool fa)
+{
+    pdf::Section s = plain_pdf::page(fa);
+    s.content.push_back(ReportTablePdf::build(agingTable(fa), fa));
+    return pdf::renderPdf(plain_pdf::document("report", std::move(s)));
+}
+
+DaySheetBoard boardOf(bool fa)
+{
+    DaySheetBoard b;
+    b.date = QDateTime(QDate(2025, 3, 7), QTime(0, 0));
+    b.appointments = {{QDateTime(QDate(2025, 3, 7), QTime(9, 5)), patientOf(fa).fullName(), "2",
+                       fa ? QStringLiteral("دکتر رضایی") : QStringLiteral("Dr Rezaei"), "arrived"},
+                      {QDateTime(QDate(2025, 3, 7), QTime(14, 30)), "Ali Karimi", "1", std::nullopt, "scheduled"}};
+    return b;
+}
+
+QStringList daySheetColumns(bool fa)
+{
+    return fa ? QStringList{QStringLiteral("زمان شروع"), QStringLiteral("بیمار"), QStringLiteral("یونیت"),
+                            QStringLiteral("پزشک"), QStringLiteral("وضعیت")}
+              : QStringList{"Start Time", "Patient", "Operatory", "Provider", "Status"};
+}
+
+DaySheetPdf::StatusLabel statusLabels(bool fa)
+{
+    return [fa](const QString &s) {
+        if (s == "arrived")
+            return fa ? QStringLiteral("رسیده") : QStringLiteral("Arrived");
+        return fa ? QStringLiteral("نوبت") : QStringLiteral("Scheduled");
+    };
+}
+
+QByteArray daySheetOf(OutsideWorld &, bool fa)
+{
+    return pdf::renderPdf(DaySheetPdf::buildDocument(
+        PdfFonts::regular(), boardOf(fa), PdfFonts::bold(),
+        fa ? QStringLiteral("امروز نوبتی ندارید.") : QStringLiteral("No appointments today."), daySheetColumns(fa), fa,
+        statusLabels(fa), fa ? QStringLiteral("برگهٔ روز") : QStringLiteral("Day sheet")));
+}
+
+QByteArray posterOf(OutsideWorld &, bool fa)
+{
+    return pdf::renderPdf(BookingPosterPdf::buildDocument(
+        PdfFonts::regular(), PdfFonts::bold(), "Pelusan Dental", QStringLiteral("021 8877 6655"),
+        fa ? QStringLiteral("نوبت خود را آنلاین بگیرید") : QStringLiteral("Book your appointment online"),
+        fa ? QStringLiteral("این کد را با دوربین گوشی اسکن کنید.") : QStringLiteral("Scan this code with your phone camera."),
+        fa, fa ? QStringLiteral("یا به این نشانی بروید:") : QStringLiteral("Or visit:"),
+        QStringLiteral("https://book.orvik.app/c/pelusan"), QStringLiteral("Sat–Wed 9:00–18:00"),
+        fa ? QStringLiteral("ساعات کاری") : QStringLiteral("Working Hours")));
+}
+
+FormSubmission consentForm(bool fa)
+{
+    FormSubmission s;
+    s.titleEn = QStringLiteral("Treatment consent");
+    s.titleFa = QStringLiteral("رضایت\u200Cنامه درمان");
+    s.status = QStringLiteral("draft");
+    s.createdAt = kNow;
+    s.fields = {FormFieldDef{"s1", FormFieldType::section, "History", QStringLiteral("سابقه"), false, {}, {}, {}, {}},
+                FormFieldDef{"n1", FormFieldType::number, "Cigarettes a day", QStringLiteral("تعداد سیگار در روز"),
+                             false, {}, {}, {}, {}},
+                FormFieldDef{"a1", FormFieldType::acknowledge, "I agree", QStringLiteral("موافقم"), false, {}, {}, {}, {}},
+                FormFieldDef{"a2", FormFieldType::acknowledge, "I was told the risks",
+                             QStringLiteral("خطرها را شنیدم"), false, {}, {}, {}, {}}};
+    s.answers.insert("a1", json::Value(true));
+    s.signerName = QStringLiteral("Sara Ahmadi");
+    Q_UNUSED(fa)
+    return s;
+}
+
+QByteArray formOf(OutsideWorld &w, bool fa)
+{
+    FormPdf::AnswerText answers = [](const FormFieldDef &, const json::Value &v, bool) {
+        return v.isNull() ? QString() : v.textForm();
+    };
+    return w.bytesOf(
+        test::run(w.form.generate(consentForm(fa), fa, answers, patientOf(fa).fullName(), "Pelusan Dental")));
+}
+
+QList<MountPdfSlot> fmx(bool fa)
+{
+    QList<MountPdfSlot> mountSlots;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c)
+            mountSlots.append({c, r, fa ? QStringLiteral("خانه ") + QString::number(c) : "Slot " + QString::number(c),
+                          c == 0 && r == 0 ? std::optional<QByteArray>(pngOf(QSize(60, 80), QColor(0xF5, 0x7C, 0x00)))
+                                           : std::nullopt,
+                          RadiographType::periapical});
+    return mountSlots;
+}
+
+QByteArray mountOf(OutsideWorld &w, bool fa)
+{
+    return w.bytesOf(test::run(w.radiographs.radiographMount("Pelusan Dental", 7, fa, "", patientOf(fa).fullName(), 3,
+                                                             fmx(fa))));
+}
+
+ConsultPdfReport consult()
+{
+    ConsultPdfReport r;
+    r.summary = QStringLiteral("Two areas need attention.");
+    r.problems = {{16, "Decay", "A cavity between teeth.", "A filling soon.", QStringLiteral("SEVERE")},
+                  {26, "Bone loss", "", "", QStringLiteral("odd")}};
+    r.others = {{36, "Crown", "An existing crown.", "", std::nullopt}};
+    return r;
+}
+
+QByteArray consultOf(OutsideWorld &w, bool fa)
+{
+    return w.bytesOf(test::run(w.radiographs.radiographConsult("Pelusan Dental", fa, pngOf(QSize(300, 150), Qt::gray),
+                                                               patientOf(fa).fullName(), consult())));
+}
+
+RadiographReportInput reportInput(bool fa)
+{
+    RadiographReportInput in;
+    in.fa = fa;
+    in.calibration = QStringLiteral("0.1 mm/px");
+    in.captured = QDate(2025, 3, 5);
+    in.clinicName = QStringLiteral("Pelusan Dental");
+    in.imageBytes = pngOf(QSize(300, 200), Qt::darkGray);
+    in.measurements = {{fa ? QStringLiteral("طول") : "Length", "12.5 mm"}, {fa ? QStringLiteral("زاویه") : "Angle", "35°"}};
+    in.patientName = patientOf(fa).fullName();
+    in.teeth = QStringLiteral("16, 17");
+    in.filmTypeLabel = fa ? QStringLiteral("پری\u200Cاپیکال") : QStringLiteral("Periapical");
+    return in;
+}
+
+QByteArray reportOf(OutsideWorld &w, bool fa)
+{
+    return w.bytesOf(test::run(w.radiographs.radiographReport(reportInput(fa))));
+}
+
+const OutsideCase kCases[] = {
+    {"statement-en", false, statementOf,
+     {"Patient Statement", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "Charges", "Payments", "Account balance: $60",
+      "Awaiting insurance: $30", "Balance due: $30", "The balance due is your share.", "Aging summary", "0–30 days",
+      "90+ days"}},
+    {"statement-fa", true, statementOf,
+     // in poppler's form: "بستانکار" loses its teh
+     {QStringLiteral("صورتحساب بیمار"), QStringLiteral("بدهکار"), QStringLiteral("بسانکار"), QStringLiteral("مانده حساب"),
+      QStringLiteral("$۶۰"), QStringLiteral("اسفند ۱۴۰۳")}},
+    {"receipt-en", false, receiptOf,
+     {"Payment Receipt", "Receipt no.", "R-0A1B2C3D", "Reference", "TRK-77", "Paid on", "Mar 7, 2025",
+      "Credit after this payment", "$20", "Amount paid", "$40", "Thank you for your payment."}},
+    {"receipt-fa", true, receiptOf,
+     // in poppler's form: "پرداخت" loses its peh
+     {QStringLiteral("رسید رداخت"), QStringLiteral("شمارۀ رسید"), QStringLiteral("R-0A1B2C3D"), QStringLiteral("TRK-77"),
+      QStringLiteral("$۴۰"), QStringLiteral("$۲۰")}},
+    {"claim-en", false, claimDocOf,
+     {"Insurance Claim", "National ID: 0012345678", "Member ID: M-4411", "Status: Submitted", "D2391",
+      "Composite filling — one surface", "Total: $500", "Insurer share: $350", "Patient share: $150",
+      "not an electronic clearinghouse"}},
+    {"claim-fa", true, claimDocOf,
+     {QStringLiteral("مطالبه بیمه"), QStringLiteral("۰۰۱۲۳۴۵۶۷۸"), QStringLiteral("D2391"), QStringLiteral("$۵۰۰")}},
+    {"insurance-statement-en", false, insuranceOf,
+     {"Insurance Statement", "Insurer: Dana Insurance", "Period: March 2025", "Claims: 3",
+      "Denied claims, listed but not counted in the totals: 1", "Referral", "Total billed: $650",
+      "Total insurer share: $500", "Already paid by the insurer: $300", "Insurer share due: $200",
+      "Total patient share: $150", "not an electronic payer submission"}},
+    {"insurance-statement-fa", true, insuranceOf,
+     {QStringLiteral("صورتحساب بیمه"), QStringLiteral("۳"), QStringLiteral("$۲۰۰")}},
+    {"reorder-list-en", false, reorderOf,
+     {"Reorder list", "Mar 7, 2025", "Item name", "Suggested", "Anesthetic", "Gloves"}},
+    {"reorder-list-fa", true, reorderOf,
+     {QStringLiteral("فهرست سفارش مجدد"), QStringLiteral("Gloves"), QStringLiteral("۸")}},
+    {"report-table-en", false, reportTableOf, {"Patient", "Grand total", "$1,280"}, false, false},
+    {"report-table-fa", true, reportTableOf, {QStringLiteral("جمع کل"), QStringLiteral("Sara Ahmadi")}, false, false},
+    {"day-sheet-en", false, daySheetOf,
+     {"Day sheet", "Friday, March 7, 2025", "Start Time", "09:05", "14:30", "Dr Rezaei", "Arrived"}, false, false},
+    {"day-sheet-fa", true, daySheetOf, {QStringLiteral("۰۹:۰۵"), QStringLiteral("۱۴:۳۰")}, false, false},
+    {"booking-poster-en", false, posterOf,
+     {"Pelusan Dental", "Book your appointment online", "Or visit:", "https://book.orvik.app/c/pelusan",
+      "021 8877 6655", "Working Hours: Sat–Wed 9:00–18:00"},
+     false, true, true},
+    {"booking-poster-fa", true, posterOf, {QStringLiteral("https://book.orvik.app/c/pelusan")}, false, true, true},
+    {"form-en", false, formOf,
+     {"Treatment consent", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "History", "Cigarettes a day", "—",
+      "[X]", "I was told the risks", "Draft — not yet signed."}},
+    {"form-fa", true, formOf, {QStringLiteral("رضایت\u200Cنامه درمان"), QStringLiteral("موافقم"), QStringLiteral("X")}},
+    {"radiograph-mount-en", false, mountOf, {"Film Mount", "Empty", "Slot 6"},
+     true, true, true},
+    {"radiograph-mount-fa", true, mountOf, {QStringLiteral("خالی")}, true,
+     true, true},
+    {"radiograph-consult-en", false, consultOf,
+     {"Radiograph Consultation", "Two areas need attention.", "Needs attention", "Tooth 16 · Decay (Severe)",
+      "Tooth 26 · Bone loss", "Recommended: A filling soon.", "Existing & noted", "AI-assisted summary"}},
+    {"radiograph-consult-fa", true, consultOf, {QStringLiteral("۱۶")}},
+    {"radiograph-report-en", false, reportOf,
+     {"Radiograph Report", "Image: Periapical", "Teeth: 16, 17", "Captured: Mar 5, 2025", "Measurements", "Kind",
+      "12.5 mm", "Calibration: 0.1 mm/px", "Dentist's signature and stamp", "______________________",
+      "Page 1 of 1"}},
+    {"radiograph-report-fa", true, reportOf,
+     {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("12.5 mm")}},
+};
+
+class DocumentOutside : public ::testing::TestWithParam<OutsideCase> { };
+
+TEST_P(DocumentOutside, ReadsBackAsLaidOut)
+{
+    const OutsideCase &c = GetParam();
+    OutsideWorld w;
+    const test::PdfProbe pdf(c.make(w, c.fa), c.name);
+    expectReadsBack(c, pdf);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DocumentOutside, ::testing::ValuesIn(kCases), [](const auto &row) {
+    QString n = row.param.name;
+    return n.replace('-', '_').toStdString();
+});
+
+} // namespace
+} // namespace orvik
