@@ -19,8 +19,8 @@ namespace {
 // Splits a channel's bytes into lines decoded as UTF-8 (malformed sequences replaced).
 class LineSplitter {
 public:
-    template <class Emit>
-    void feed(const QByteArray &bytes, Emit emit)
+    template <class Deliver>
+    void feed(const QByteArray &bytes, Deliver deliver)
     {
         buffer_ += bytes;
         for (qsizetype lf = buffer_.indexOf('\n'); lf >= 0; lf = buffer_.indexOf('\n')) {
@@ -28,14 +28,14 @@ public:
             buffer_.remove(0, lf + 1);
             if (line.endsWith('\r'))
                 line.chop(1);
-            emit(QString::fromUtf8(line));
+            deliver(QString::fromUtf8(line));
         }
     }
-    template <class Emit>
-    void finish(Emit emit)
+    template <class Deliver>
+    void finish(Deliver deliver)
     {
         if (!buffer_.isEmpty())
-            emit(QString::fromUtf8(std::exchange(buffer_, {})));
+            deliver(QString::fromUtf8(std::exchange(buffer_, {})));
     }
 
 private:

@@ -12,6 +12,17 @@ std::optional<qint64> truncated(double d)
         return std::nullopt;
     return static_cast<qint64>(std::trunc(d));
 }
+
+// The text under the key, none when it is missing or null; another kind of value is a type error.
+std::optional<QString> textUnder(const json::Object &object, const char *key, const char *what)
+{
+    const auto &v = object.value(QString::fromLatin1(key));
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isString())
+        throw WorkerEventTypeError(std::string(what) + key + " is not text");
+    return v.toString();
+}
 } // namespace
 
 QString TwainSourceDetail::label() const
@@ -27,36 +38,18 @@ QString TwainSourceDetail::label() const
 
 TwainSourceDetail TwainSourceDetail::fromJson(const json::Object &object)
 {
-    auto read = [&](const char *key) {
-        const auto &v = object.value(QString::fromLatin1(key));
-        if (v.isNull() && !object.contains(QString::fromLatin1(key)))
-            return QString();
-        if (!v.isString())
-            throw WorkerEventTypeError(std::string("source detail: ") + key + " is not text");
-        return v.toString();
-    };
+    auto read = [&](const char *key) { return textUnder(object, key, "source detail: ").value_or(QString()); };
     return TwainSourceDetail{read("name"), read("version"), read("manufacturer")};
 }
 
 std::optional<QString> WorkerEvent::text(const char *key) const
 {
-    const QString k = QString::fromLatin1(key);
-    if (!data.contains(k))
-        return std::nullopt;
-    const auto &v = data.value(k);
-    if (v.isNull())
-        return std::nullopt;
-    if (!v.isString())
-        throw WorkerEventTypeError(std::string("worker event: ") + key + " is not text");
-    return v.toString();
+    return textUnder(data, key, "worker event: ");
 }
 
 std::optional<qint64> WorkerEvent::number(const char *key) const
 {
-    const QString k = QString::fromLatin1(key);
-    if (!data.contains(k))
-        return std::nullopt;
-    const auto &v = data.value(k);
+    const auto &v = data.value(QString::fromLatin1(key));
     if (v.isNull())
         return std::nullopt;
     if (v.isInteger())

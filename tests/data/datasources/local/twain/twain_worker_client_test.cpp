@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace orvik;
 using namespace std::chrono_literals;
 
@@ -73,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        if (HasFailure())
+            std::cerr << AppLogger::recentLines().join(QLatin1Char('\n')).toStdString() << "\n";
         client_.reset();
         test::drainEvents();
         qunsetenv("ORVIK_TWAIN_WORKER");
@@ -155,13 +159,13 @@ TEST_F(TwainWorkerClientTest, CaptureSendsItsKeysAndHandsBackTheImage)
     const auto sent = commands();
     ASSERT_EQ(sent.size(), 2);
     const QRegularExpression firstLine(
-        QStringLiteral(R"(^\{"cmd":"capture","id":1,"out":"(.*)","timeoutMs":180000,"showUi":1\}$)"));
+        QStringLiteral(R"re(^\{"cmd":"capture","id":1,"out":"(.*)","timeoutMs":180000,"showUi":1\}$)re"));
     const auto m = firstLine.match(sent[0]);
     ASSERT_TRUE(m.hasMatch()) << sent[0].toStdString();
     EXPECT_TRUE(m.captured(1).endsWith(QStringLiteral("/capture.png")));
     EXPECT_TRUE(m.captured(1).contains(QStringLiteral("orvik_twain_")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    R"(^\{"cmd":"capture","id":2,"source":"Sensor é","out":"[^"]+","timeoutMs":180000,"showUi":0\}$)"))
+                    R"re(^\{"cmd":"capture","id":2,"source":"Sensor é","out":"[^"]+","timeoutMs":180000,"showUi":0\}$)re"))
                     .match(sent[1])
                     .hasMatch())
         << sent[1].toStdString();
