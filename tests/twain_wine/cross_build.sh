@@ -22,7 +22,7 @@ if command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1; then
   grep -q 'Magic.*PE32$\|(PE32)' <<<"$dump" || { echo "not a PE32 program"; exit 1; }
   grep -q 'Subsystem.*Windows GUI' <<<"$dump" || { echo "not a GUI-subsystem program"; exit 1; }
   if grep -i 'DLL Name' <<<"$dump" | grep -qiE 'libstdc|libgcc|winpthread'; then echo "needs a runtime DLL"; exit 1; fi
-  exports="$(i686-w64-mingw32-objdump -p "$OUT/i686/fake_dsm/TWAINDSM.dll" | sed -n '/Ordinal\/Name Pointer/,/^$/p' | grep '\[' || true)"
+  exports="$(i686-w64-mingw32-objdump -p "$OUT/i686/fake_dsm/TWAINDSM.dll" | sed -n '/Ordinal\/Name Pointer/,/^$/p' | grep -E '^[[:space:]]*\[[[:space:]]*[0-9]+\]' || true)"
   [[ "$(wc -l <<<"$exports")" == 1 && "$exports" == *"] DSM_Entry" ]] || { echo "fake manager exports: $exports"; exit 1; }
 else
   skip "i686-w64-mingw32-g++-posix is missing (scripts/setup installs g++-mingw-w64-i686-posix)"

@@ -152,10 +152,11 @@ protected:
         const QString target = dir_.filePath(folder + QStringLiteral("/TWAINDSM.dll"));
         QDir().mkpath(dir_.filePath(folder));
         QFile::remove(target);
-        if (manager == Manager::fake)
+        if (manager == Manager::fake) {
             ASSERT_TRUE(QFile::copy(wine().build + QStringLiteral("/fake_dsm/TWAINDSM.dll"), target));
-        else if (manager == Manager::noEntry)
+        } else if (manager == Manager::noEntry) {
             ASSERT_TRUE(QFile::copy(wine().build + QStringLiteral("/no_entry_dsm/TWAINDSM.dll"), target));
+        }
     }
     // Scenario lines of the fake manager (its file is written in bytes, so \xHH stands for a raw byte).
     void scenario(const QString &lines)

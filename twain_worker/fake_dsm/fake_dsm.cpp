@@ -203,7 +203,7 @@ std::uint16_t entry(void *, void *, std::uint32_t group, std::uint16_t argumentT
         loadScenario();
     const std::uint16_t rc = answer(group, argumentType, message, data);
     if (!scenario.log.empty()) {
-        if (FILE *f = std::fopen(scenario.log.c_str(), "a")) {
+        if (FILE *f = std::fopen(scenario.log.c_str(), "ab")) {
             std::fprintf(f, "%u/%u/0x%04X %u\n", static_cast<unsigned>(group), static_cast<unsigned>(argumentType),
                          static_cast<unsigned>(message), static_cast<unsigned>(rc));
             std::fclose(f);
