@@ -5,6 +5,7 @@
 #include "data/datasources/local/document_storage.h"
 #include "data/datasources/local/radiograph_renderer.h"
 #include "data/datasources/local/radiograph_storage.h"
+#include "data/datasources/local/twain/twain_worker_client.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/prefs/radiology_prefs.h"
 #include "data/repositories/offline_radiograph_mount_repository.h"
@@ -26,6 +27,7 @@ AreaModule imagingArea()
     });
     area.service<RadiographStorage>([] { return std::make_shared<RadiographStorage>(); });
     area.service<DocumentStorage>([] { return std::make_shared<DocumentStorage>(); });
+    area.service<TwainWorkerClient>([] { return std::make_shared<TwainWorkerClient>(); });
     // One renderer for the whole run, so its caches and decode gate are shared by every screen.
     area.service<RadiographRenderer>([] { return std::make_shared<RadiographRenderer>(sl().get<R2StorageDatasource>()); });
     return area;
