@@ -120,15 +120,17 @@ Response MessagingService::sendReminder(const Request &request, const QString &c
     // the e-mail is recorded as its sender would render it: the client's HTML as given, template values escaped,
     // in the order the client wrote them (QJsonObject would sort them), and the template as received
     QString html = body.value(QStringLiteral("html")).toString();
-    const auto ordered = json::parse(QString::fromUtf8(request.body));
-    const json::Object values = ordered ? ordered->toObject().value(QStringLiteral("template")).toObject() : json::Object();
+    const auto ordered = orvik::json::parse(QString::fromUtf8(request.body));
+    const orvik::json::Object values =
+        ordered ? ordered->toObject().value(QStringLiteral("template")).toObject() : orvik::json::Object();
     for (const QString &key : values.keys()) {
-        const json::Value &v = values.value(key);
+        const orvik::json::Value &v = values.value(key);
         html += QStringLiteral("\n<!-- %1: %2 -->")
                     .arg(key.toHtmlEscaped(), (v.isString() ? v.toString() : v.toJson()).toHtmlEscaped());
     }
     record(clinicId, QStringLiteral("email"), to, body.value(QStringLiteral("subject")).toString(), html, reminderId,
-           ordered && ordered->toObject().contains(QStringLiteral("template")) ? json::Value(values).toJson() : QString());
+           ordered && ordered->toObject().contains(QStringLiteral("template")) ? orvik::json::Value(values).toJson()
+                                                                               : QString());
     return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("stamped"), stamped}});
 }
 

@@ -76,9 +76,10 @@ bool joinedPatientInWorkingSet(const Cells &c)
 QCoro::Task<QList<ArLedgerEntry>> AlertInputReads::agedLedger(QDateTime now, int overdueDays)
 {
     const QDateTime cutoff = now.addSecs(-kDaySecs * overdueDays);
-    auto readingCandidates = db_.query(QStringLiteral("SELECT DISTINCT patient_id FROM ledger_entries WHERE deleted = 0 "
-                                                      "AND clinic_id = ? AND type = 'Charge' AND date < ?"),
-                                       QVariantList{clinicId_, cutoff});
+    auto readingCandidates =
+        db_.query(QStringLiteral("SELECT DISTINCT patient_id FROM ledger_entries WHERE deleted = 0 "
+                                 "AND clinic_id = ? AND type = 'Charge' AND date < ?"),
+                  QVariantList{clinicId_, cutoff});
     const db::ResultSet candidates = co_await std::move(readingCandidates);
     QStringList ids;
     for (const auto &row : candidates.rows)
@@ -130,10 +131,10 @@ QCoro::Task<QList<CancelledVisitInput>> AlertInputReads::cancelledVisits(QDateTi
         const auto a = db::TableRow::fromResult(db::appointmentsTable(), rs, i, QStringLiteral("a"));
         const Cells c{rs, rs.rows[static_cast<size_t>(i)]};
         const QString name = c[QStringLiteral("p.id")].isValid()
-                               ? personName(c[QStringLiteral("p.first_name")], c[QStringLiteral("p.last_name")])
-                               : QString();
-        out << CancelledVisitInput{a.text(QStringLiteral("id")),         a.dateTime(QStringLiteral("start_time")),
-                                   a.text(QStringLiteral("patient_id")), name,
+            ? personName(c[QStringLiteral("p.first_name")], c[QStringLiteral("p.last_name")])
+            : QString();
+        out << CancelledVisitInput{a.text(QStringLiteral("id")),           a.dateTime(QStringLiteral("start_time")),
+                                   a.text(QStringLiteral("patient_id")),   name,
                                    a.dateTime(QStringLiteral("end_time")), a.text(QStringLiteral("operatory_id"))};
     }
     co_return out;
@@ -202,12 +203,11 @@ QCoro::Task<QList<UrgentRequestInput>> AlertInputReads::urgentRequests()
         if (joined && !joinedPatientInWorkingSet(c))
             continue;
         const QString patientId = row[2].toString();
-        out << UrgentRequestInput{
-            row[0].toString(), dateTimeOf(row[1]),
-            patientId.isEmpty() ? std::nullopt : std::optional<QString>(patientId),
-            joined ? personName(c[QStringLiteral("p.first_name")], c[QStringLiteral("p.last_name")])
-                   : row[3].toString().trimmed(),
-            row[4].toString()};
+        out << UrgentRequestInput{row[0].toString(), dateTimeOf(row[1]),
+                                  patientId.isEmpty() ? std::nullopt : std::optional<QString>(patientId),
+                                  joined ? personName(c[QStringLiteral("p.first_name")], c[QStringLiteral("p.last_name")])
+                                         : row[3].toString().trimmed(),
+                                  row[4].toString()};
     }
     co_return out;
 }
@@ -224,10 +224,9 @@ QCoro::Task<QList<LabCaseDueInput>> AlertInputReads::labCasesDue(QDateTime now)
         if (LabCaseStatus::normalize(labCase.text(QStringLiteral("status"))) != LabCaseStatus::sent)
             continue;
         const QString patientId = labCase.text(QStringLiteral("patient_id"));
-        auto readingPatient =
-            db_.query(QStringLiteral("SELECT first_name, last_name, deleted, status FROM patients "
-                                     "WHERE id = ? AND clinic_id = ? LIMIT 1"),
-                      QVariantList{patientId, clinicId_});
+        auto readingPatient = db_.query(QStringLiteral("SELECT first_name, last_name, deleted, status FROM patients "
+                                                       "WHERE id = ? AND clinic_id = ? LIMIT 1"),
+                                        QVariantList{patientId, clinicId_});
         const db::ResultSet patient = co_await std::move(readingPatient);
         QString name;
         if (!patient.isEmpty()) {

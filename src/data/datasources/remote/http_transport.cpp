@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-
 namespace orvik {
 
 namespace {
