@@ -94,9 +94,9 @@ QCoro::Task<VisitTally> AnalyticsService::visitTally(db::AppDatabase &db, QDateT
         QStringLiteral("SELECT visit_status, status, (start_time < ?) AS past, COUNT(*) FROM appointments "
                        "WHERE deleted = 0 AND start_time >= ? AND start_time < ? GROUP BY visit_status, status, past"),
         analytics::bind(now, from, to));
-    QList<VisitGroup> groups;
+    QList<VisitStatusGroup> groups;
     for (const auto &row : rs.rows) {
-        VisitGroup g;
+        VisitStatusGroup g;
         g.visitStatus = analytics::cellTextOrNull(row[0]);
         g.status = analytics::cellTextOrNull(row[1]);
         g.past = cellInteger(row[2]) != 0;

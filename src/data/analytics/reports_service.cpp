@@ -271,9 +271,9 @@ QCoro::Task<QList<ProviderUtilizationRow>> ReportsService::providerUtilizationRa
     const auto rs = co_await std::move(reading);
     auto providerReading = providers();
     const auto known = co_await std::move(providerReading);
-    Groups<QList<VisitGroup>> groups;
+    Groups<QList<VisitStatusGroup>> groups;
     for (const auto &row : rs.rows)
-        groups.at(cellText(row[0])) << VisitGroup{static_cast<int>(cellInteger(row[4])), cellInteger(row[3]) != 0,
+        groups.at(cellText(row[0])) << VisitStatusGroup{static_cast<int>(cellInteger(row[4])), cellInteger(row[3]) != 0,
                                                   analytics::cellTextOrNull(row[2]),
                                                   analytics::cellTextOrNull(row[1])};
     QList<ProviderUtilizationRow> out;

@@ -413,7 +413,7 @@ QCoro::Task<std::optional<QByteArray>> RadiographRenderer::bytesForAi(Radiograph
 QImage RadiographRenderer::toUiImage(const RasterPtr &raster)
 {
     if (!raster || raster->isEmpty())
-        throw ArgumentError(QStringLiteral("toUiImage: empty raster"));
+        throw ArgumentError(QStringLiteral("raster"), QStringLiteral("toUiImage: empty raster"), QVariant());
     QImage image(raster->width(), raster->height(), QImage::Format_RGBA8888);
     for (int y = 0; y < raster->height(); ++y)
         memcpy(image.scanLine(y), raster->rgba().constData() + qsizetype(y) * raster->width() * 4,

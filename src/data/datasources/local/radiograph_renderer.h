@@ -2,6 +2,7 @@
 
 #include "core/async/clock.h"
 #include "core/errors/app_exception.h"
+#include "core/errors/argument_errors.h"
 #include "core/imaging/image_adjustments.h"
 #include "core/imaging/raster.h"
 #include "data/datasources/local/raster_worker.h"
@@ -38,13 +39,6 @@ public:
 private:
     QString id_;
     bool dicom_;
-};
-
-// An argument the call cannot work with.
-class ArgumentError : public AppException {
-public:
-    using AppException::AppException;
-    QString toString() const override { return QStringLiteral("Invalid argument(s): ") + message(); }
 };
 
 // Turns films into pixels for every place that shows or exports them: local file first, else the

@@ -26,10 +26,10 @@ double VisitTally::noShowRate() const
     return base == 0 ? 0.0 : static_cast<double>(noShow) / base;
 }
 
-VisitTally tallyVisits(const QList<VisitGroup> &groups)
+VisitTally tallyVisits(const QList<VisitStatusGroup> &groups)
 {
     VisitTally t;
-    for (const VisitGroup &g : groups) {
+    for (const VisitStatusGroup &g : groups) {
         const VisitOutcome outcome = visitOutcomeOf(g.status, g.visitStatus);
         switch (outcome) {
         case VisitOutcome::completed: t.completed += g.count; break;

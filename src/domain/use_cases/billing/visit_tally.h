@@ -14,7 +14,7 @@ enum class VisitOutcome { completed, noShow, cancelled, inProgress, scheduled };
 VisitOutcome visitOutcomeOf(const std::optional<QString> &status, const std::optional<QString> &visitStatus);
 
 // One group of appointments of the same statuses, and whether they started before now.
-struct VisitGroup {
+struct VisitStatusGroup {
     int count = 0;
     bool past = false;
     std::optional<QString> status;
@@ -35,6 +35,6 @@ struct VisitTally {
     double noShowRate() const;
 };
 
-VisitTally tallyVisits(const QList<VisitGroup> &groups);
+VisitTally tallyVisits(const QList<VisitStatusGroup> &groups);
 
 } // namespace orvik

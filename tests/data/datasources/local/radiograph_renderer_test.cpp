@@ -340,7 +340,7 @@ TEST(RadiographRenderer, BytesForAiAndUndecodableFilms)
         RadiographRenderer::toUiImage(RgbaRaster::make(0, 0, {}));
         ADD_FAILURE() << "no error";
     } catch (const ArgumentError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("toUiImage: empty raster"));
+        EXPECT_EQ(e.reason(), QStringLiteral("toUiImage: empty raster"));
     }
     const QImage ui = RadiographRenderer::toUiImage(RgbaRaster::fromGray(2, 1, QByteArray::fromHex("10ff")));
     EXPECT_EQ(ui.size(), QSize(2, 1));
