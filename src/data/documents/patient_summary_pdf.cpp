@@ -200,8 +200,8 @@ QList<PatientSummaryPdf::Finding> PatientSummaryPdf::currentFindings(const QList
             return false;
         const QDateTime at = ToothChart::effectiveDate(r);
         for (const ClinicalRecord &w : wholeByTooth.value(r.toothNumber)) {
-            const bool loses = w.conditionCode == QLatin1String("MISSING") || w.conditionCode == QLatin1String("EXTRACT")
-                || w.conditionCode == QLatin1String("IMPLANT");
+            const bool loses = w.conditionCode == QLatin1String("MISSING")
+                || w.conditionCode == QLatin1String("EXTRACT") || w.conditionCode == QLatin1String("IMPLANT");
             if (ToothChart::effectiveDate(w) > at && (r.surfaceId == DentalConstants::surfaceWhole || loses))
                 return true;
         }
@@ -227,8 +227,7 @@ QList<PatientSummaryPdf::Finding> PatientSummaryPdf::currentFindings(const QList
     return findings;
 }
 
-QList<Prescription> PatientSummaryPdf::recentPrescriptions(const QList<Prescription> &prescriptions,
-                                                           const QDateTime &now)
+QList<Prescription> PatientSummaryPdf::recentPrescriptions(const QList<Prescription> &prescriptions, const QDateTime &now)
 {
     const QDateTime from = now.addSecs(-kPrescriptionWindowSeconds);
     QList<Prescription> kept;
@@ -246,13 +245,13 @@ QList<Prescription> PatientSummaryPdf::recentPrescriptions(const QList<Prescript
     return kept.mid(0, 5);
 }
 
-std::optional<PatientAlertLines> PatientSummaryPdf::allergySummary(const std::optional<QList<PatientAlert>> &alerts,
-                                                                   bool fa, const std::optional<IntakeForm> &intake,
-                                                                   const QDateTime &now, const Patient &patient) const
+std::optional<PatientAlertSummary> PatientSummaryPdf::allergySummary(const std::optional<QList<PatientAlert>> &alerts,
+                                                                     bool fa, const std::optional<IntakeForm> &intake,
+                                                                     const QDateTime &now, const Patient &patient) const
 {
-    const PatientAlertLines summary =
-        alertSummary_ ? alertSummary_(alerts.value_or(QList<PatientAlert>{}), fa, intake, now, patient)
-                      : PatientAlertLines{};
+    const QList<PatientAlert> given = alerts.value_or(QList<PatientAlert>{});
+    const PatientAlertSummary summary = alertSummary_ ? alertSummary_(given, fa, intake, now, patient)
+                                                      : documentAlertSummary(given, fa, intake, now, patient);
     if (!alerts && summary.isEmpty())
         return std::nullopt;
     return summary;
@@ -285,16 +284,13 @@ QString PatientSummaryPdf::findingLine(const Finding &finding, bool fa) const
         + QLatin1Char(' ') + conditionLabel(*l10n, r.conditionCode);
     if (r.surfaceId != DentalConstants::surfaceWhole)
         first += QStringLiteral(" (") + r.surfaceId + QLatin1Char(')');
-    const QString second =
-        finding.proposed ? SummaryLabels::of(fa).proposed : clinical_pdf::statusName(r.status, fa);
+    const QString second = finding.proposed ? SummaryLabels::of(fa).proposed : clinical_pdf::statusName(r.status, fa);
     return joinParts({first, second}, fa);
 }
 
 QCoro::Task<QString> PatientSummaryPdf::generate(ChartPicture chartPicture, bool fa, Patient patient)
 {
-    PdfExport::Builder builder = [this, chartPicture, fa, patient]() {
-        return buildDocument(chartPicture, fa, patient);
-    };
+    PdfExport::Builder builder = [this, chartPicture, fa, patient]() { return buildDocument(chartPicture, fa, patient); };
     auto presenting = exporter_.present(std::move(builder), QStringLiteral("patient-summary"));
     co_return co_await std::move(presenting);
 }
@@ -349,7 +345,8 @@ QCoro::Task<Document> PatientSummaryPdf::buildDocument(ChartPicture chartPicture
             if (!png.isEmpty())
                 picture = std::move(png);
         } catch (const std::exception &e) {
-            AppLogger::info(QStringLiteral("PatientSummaryPdf"), QStringLiteral("chart picture left out: ") + errorText(e));
+            AppLogger::info(QStringLiteral("PatientSummaryPdf"),
+                            QStringLiteral("chart picture left out: ") + errorText(e));
         }
     }
     const QDateTime now = clock_.now().toLocalTime();
@@ -410,9 +407,9 @@ Document PatientSummaryPdf::documentOf(const Reads &reads, const std::optional<Q
         if (summary->isEmpty()) {
             c.push_back(plainLine(summary->noKnownAllergies ? l.noKnownAllergies : l.notRecorded));
         } else {
-            if (!summary->allergies.trimmed().isEmpty())
-                c.push_back(pdfLabelled(l.allergies, summary->allergies, fa));
-            for (const QString &line : summary->lines)
+            if (summary->safetyLine && !summary->safetyLine->trimmed().isEmpty())
+                c.push_back(pdfLabelled(l.allergies, *summary->safetyLine, fa));
+            for (const QString &line : summary->alertLines)
                 c.push_back(pdfStoredText(line, fa));
         }
     }
@@ -464,16 +461,16 @@ Document PatientSummaryPdf::documentOf(const Reads &reads, const std::optional<Q
 
     const QList<Prescription> recent = recentPrescriptions(prescriptions, now);
     if (!recent.isEmpty()) {
-        c.push_back(heading(l.rxBefore + formatCount(fa ? MessageLanguage::fa : MessageLanguage::en,
-                                                     kPrescriptionWindowDays)
+        c.push_back(heading(l.rxBefore
+                            + formatCount(fa ? MessageLanguage::fa : MessageLanguage::en, kPrescriptionWindowDays)
                             + l.rxAfter));
         TextStyle bold;
         bold.bold = true;
         for (const Prescription &p : recent) {
-            c.push_back(pdfStoredText(
-                joinParts({AppDate::formatFor(p.signedAt.value_or(p.date).toLocalTime().date(), fa), p.doctorName.trimmed()},
-                          fa),
-                fa, bold));
+            c.push_back(pdfStoredText(joinParts({AppDate::formatFor(p.signedAt.value_or(p.date).toLocalTime().date(), fa),
+                                                 p.doctorName.trimmed()},
+                                                fa),
+                                      fa, bold));
             for (const QString &line : prescriptionLines(p, fa))
                 c.push_back(pdfStoredText(line, fa));
         }

@@ -9,6 +9,7 @@
 #include "domain/entities/patient.h"
 #include "domain/entities/prescription.h"
 #include "domain/entities/treatment_plan.h"
+#include "domain/rx/patient_alert_lines.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,15 +23,6 @@
 
 namespace orvik {
 
-// The allergy text and alert lines the alert rules give for a document.
-struct PatientAlertLines {
-    QString allergies;
-    QStringList lines;
-    bool noKnownAllergies = false; // the intake says the patient has none
-
-    bool isEmpty() const { return allergies.trimmed().isEmpty() && lines.isEmpty(); }
-};
-
 // A one-document clinical overview of one patient, read from the local stores.
 class PatientSummaryPdf {
 public:
@@ -40,10 +32,10 @@ public:
     };
     // PNG bytes of the chart drawn with these records.
     using ChartPicture = std::function<QCoro::Task<QByteArray>(QList<ClinicalRecord> records)>;
-    // The alert rules' summary for documents, over the patient's alerts (none when unknown).
-    using AlertSummaryRule = std::function<PatientAlertLines(const QList<PatientAlert> &alerts, bool fa,
-                                                             const std::optional<IntakeForm> &intake,
-                                                             const QDateTime &now, const Patient &patient)>;
+    // The alert rules' summary for documents (`documentAlertSummary` unless a test gives another).
+    using AlertSummaryRule =
+        std::function<PatientAlertSummary(const QList<PatientAlert> &alerts, bool fa, const std::optional<IntakeForm> &intake,
+                                          const QDateTime &now, const Patient &patient)>;
 
     // What the summary reads of the stores, once.
     struct Reads {
@@ -57,7 +49,7 @@ public:
         QList<Prescription> prescriptions;
     };
 
-    PatientSummaryPdf(PdfLetterhead &letterhead, PdfExport &exporter, AlertSummaryRule alertSummary,
+    PatientSummaryPdf(PdfLetterhead &letterhead, PdfExport &exporter, AlertSummaryRule alertSummary = {},
                       Clock &clock = Clock::system());
 
     // Exports as "patient-summary".
@@ -74,9 +66,9 @@ public:
     // Signed in the last 90 days up to now, newest first, at most 5.
     static QList<Prescription> recentPrescriptions(const QList<Prescription> &prescriptions, const QDateTime &now);
     // None when the alerts are unknown and the rules found nothing to print.
-    std::optional<PatientAlertLines> allergySummary(const std::optional<QList<PatientAlert>> &alerts, bool fa,
-                                                    const std::optional<IntakeForm> &intake, const QDateTime &now,
-                                                    const Patient &patient) const;
+    std::optional<PatientAlertSummary> allergySummary(const std::optional<QList<PatientAlert>> &alerts, bool fa,
+                                                      const std::optional<IntakeForm> &intake, const QDateTime &now,
+                                                      const Patient &patient) const;
     static QStringList prescriptionLines(const Prescription &prescription, bool fa);
     static bool _intakeHasLines(const IntakeForm &intake);
     static bool _isWholeTooth(const ClinicalRecord &record);

@@ -91,7 +91,7 @@ TEST(PatientSummaryPdf, RecentPrescriptions)
 }
 
 struct SummaryWorld : DocumentsWorld {
-    PatientAlertLines lines;
+    PatientAlertSummary lines;
     PatientSummaryPdf summary{letterhead, exporter,
                               [this](const QList<PatientAlert> &, bool, const std::optional<IntakeForm> &,
                                      const QDateTime &, const Patient &) { return lines; },
@@ -116,8 +116,18 @@ TEST(PatientSummaryPdf, AllergySection)
     const auto known = w.summary.allergySummary(QList<PatientAlert>{}, false, std::nullopt, kNow, sara());
     ASSERT_TRUE(known.has_value());
     EXPECT_TRUE(known->isEmpty());
-    w.lines.allergies = QStringLiteral("Penicillin");
+    w.lines.safetyLine = QStringLiteral("Penicillin");
     EXPECT_TRUE(w.summary.allergySummary(std::nullopt, false, std::nullopt, kNow, sara()).has_value());
+
+    // without a rule of its own the summary takes the alert rules' document summary
+    PatientSummaryPdf plain(w.letterhead, w.exporter);
+    PatientAlert asthma{QStringLiteral("a1"), QStringLiteral("p1"), QStringLiteral("Asthma"), QStringLiteral("warning"),
+                        kNow};
+    PatientAlert penicillin{QStringLiteral("a2"), QStringLiteral("p1"), QStringLiteral("Penicillin allergy"),
+                            QStringLiteral("critical"), kNow};
+    const auto real = plain.allergySummary(QList<PatientAlert>{asthma, penicillin}, false, std::nullopt, kNow, sara());
+    ASSERT_TRUE(real.has_value());
+    EXPECT_EQ(real->alertLines, (QStringList{"Penicillin allergy", "Asthma"}));
 }
 
 TEST(PatientSummaryPdf, DocumentReadsBack)
@@ -131,8 +141,7 @@ TEST(PatientSummaryPdf, DocumentReadsBack)
         QStringList absent;
     } cases[] = {
         {"a near-zero debt", -0.004, true, false, {"Account balance", "$0", "Not recorded"}, {"Credit balance"}},
-        {"a credit", -12.5, true, true, {"Credit balance", "$12.50", "No known allergies (intake form)"},
-         {"Account balance"}},
+        {"a credit", -12.5, true, true, {"Credit balance", "$12.50", "No known allergies (intake form)"}, {"Account balance"}},
         {"unknown alerts", 30, false, false, {"Account balance", "$30"}, {"Allergies and medical alerts"}},
     };
     for (const Case &c : cases) {

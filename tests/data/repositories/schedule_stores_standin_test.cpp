@@ -149,6 +149,15 @@ TEST(ScheduleStoresOnTheStandin, ACheckInReachesTheOtherDeviceThroughTheFeed)
                 == QStringLiteral("arrived");
         },
         10000));
+    // A late echo of the booking, stored in the same second as the check-in, can land on the writer after its
+    // push; its next cycle, which starts again at that second, brings the check-in back.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            t.a->sync();
+            return textOf(t.a->row(db::appointmentsTable(), QStringLiteral("ap1")), "visit_status")
+                == QStringLiteral("arrived");
+        },
+        10000));
     const auto mine = t.a->row(db::appointmentsTable(), QStringLiteral("ap1"));
     const auto theirs = t.b->row(db::appointmentsTable(), QStringLiteral("ap1"));
     for (const char *column : {"visit_status", "status", "confirmation_status", "arrived_at"})

@@ -9,6 +9,7 @@
 #include "data/documents/insurance_statement_pdf.h"
 #include "data/documents/payment_receipt_pdf.h"
 #include "data/documents/patient_photo.h"
+#include "data/documents/patient_summary_pdf.h"
 #include "data/documents/pdf_export.h"
 #include "data/documents/pdf_letterhead.h"
 #include "data/documents/radiograph_pdf.h"
@@ -61,6 +62,7 @@ AreaModule documentsArea()
     letterheadDocument<ClaimPdf>(area);
     letterheadDocument<InsuranceStatementPdf>(area);
     letterheadDocument<ReorderListPdf>(area);
+    letterheadDocument<PatientSummaryPdf>(area);
     area.service<RadiographPdf>(
         [] { return std::make_shared<RadiographPdf>(*sl().get<ClinicalPdf>(), *sl().get<PdfExport>()); });
     area.service<FormPdf>([] {
