@@ -35,6 +35,13 @@ int hexDigit(char c)
     return -1;
 }
 
+const char *boolText(bool b)
+{
+    return b ? "true" : "false";
+}
+
+} // namespace
+
 void appendUtf8(std::string &out, unsigned code)
 {
     if (code < 0x80) {
@@ -48,13 +55,6 @@ void appendUtf8(std::string &out, unsigned code)
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-const char *boolText(bool b)
-{
-    return b ? "true" : "false";
-}
-
-} // namespace
 
 std::string jsonGetString(std::string_view line, std::string_view key)
 {
@@ -208,8 +208,8 @@ std::string sourcesEvent(std::int64_t id, const std::vector<SourceEntry> &source
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (i)
             out += ',';
-        out += "{\"name\":\"" + jsonEscape(sources[i].name) + "\",\"version\":\"" + jsonEscape(sources[i].version) +
-               "\",\"manufacturer\":\"" + jsonEscape(sources[i].manufacturer) + "\"}";
+        out += "{\"name\":\"" + jsonEscape(sources[i].name) + "\",\"version\":\"" + jsonEscape(sources[i].version)
+            + "\",\"manufacturer\":\"" + jsonEscape(sources[i].manufacturer) + "\"}";
     }
     out += "]}";
     return out;
@@ -237,18 +237,17 @@ std::string dialogEvent(int left, int top, int width, int height)
     return "{\"event\":\"state\",\"state\":\"dialog\",\"detail\":\"" + std::string(buf) + "\"}";
 }
 
-std::string capturedEvent(std::int64_t id, std::string_view path, std::uint32_t width, std::uint32_t height,
-                          int bitDepth)
+std::string capturedEvent(std::int64_t id, std::string_view path, std::uint32_t width, std::uint32_t height, int bitDepth)
 {
-    return "{\"event\":\"captured\"" + idField(id) + ",\"path\":\"" + jsonEscape(path) + "\",\"width\":" +
-           std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"bitDepth\":" +
-           std::to_string(bitDepth) + "}";
+    return "{\"event\":\"captured\"" + idField(id) + ",\"path\":\"" + jsonEscape(path)
+        + "\",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height)
+        + ",\"bitDepth\":" + std::to_string(bitDepth) + "}";
 }
 
 std::string errorEvent(std::int64_t id, std::string_view code, std::string_view message)
 {
-    return "{\"event\":\"error\"" + idField(id) + ",\"code\":\"" + std::string(code) + "\",\"message\":\"" +
-           jsonEscape(message) + "\"}";
+    return "{\"event\":\"error\"" + idField(id) + ",\"code\":\"" + std::string(code) + "\",\"message\":\""
+        + jsonEscape(message) + "\"}";
 }
 
 std::string byeEvent()

@@ -20,6 +20,8 @@ std::string jsonGetString(std::string_view line, std::string_view key);
 std::int64_t jsonGetInt(std::string_view line, std::string_view key, std::int64_t fallback);
 std::string jsonUnescape(std::string_view raw);
 std::string jsonEscape(std::string_view bytes);
+// Appends one code point below U+10000 as UTF-8.
+void appendUtf8(std::string &out, unsigned code);
 std::string idField(std::int64_t id);
 
 std::string readyEvent(bool dsm);

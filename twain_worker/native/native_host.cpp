@@ -1,5 +1,6 @@
 #include "native/native_host.h"
 
+#include "core/protocol.h"
 #include "fake_dsm/fake_dsm.h"
 
 #include <cerrno>
@@ -111,9 +112,8 @@ void NativeHost::sleepMs(int ms)
 
 std::uint64_t NativeHost::tickMs()
 {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 std::size_t NativeHost::readInput(char *buffer, std::size_t capacity)
@@ -174,16 +174,7 @@ std::string Cp1252Codec::ansiToUtf8(std::string_view bytes)
             if (code == 0)
                 return {};
         }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(out, code);
     }
     return out;
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "core/async/resumption.h"
-
 #include "core/ai/ai_action_scope.h"
+#include "core/async/resumption.h"
 #include "core/errors/app_exception.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <coroutine>
 #include <exception>
@@ -60,11 +56,9 @@ struct AiRaceState {
 
     void settle()
     {
-        if (auto r = std::exchange(waiter, std::nullopt)) {
-            // resumed from the event loop: cancel() may be called from a page's teardown
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [r = *r] { r(); }, Qt::QueuedConnection);
-        }
+        // resumed from the event loop: cancel() may be called from a page's teardown
+        if (auto r = std::exchange(waiter, std::nullopt))
+            r->later();
     }
 };
 

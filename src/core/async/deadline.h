@@ -1,12 +1,8 @@
 #pragma once
 
-#include "core/async/resumption.h"
-
 #include "core/async/clock.h"
+#include "core/async/resumption.h"
 #include "core/errors/timeout_exception.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <chrono>
 #include <coroutine>
@@ -39,8 +35,7 @@ struct DeadlineState : DeadlineValue<T> {
     {
         settled = true;
         if (auto r = std::exchange(waiter, std::nullopt))
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [r = *r] { r(); }, Qt::QueuedConnection);
+            r->later();
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "core/ai/ai_action_scope.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <coroutine>
 #include <optional>
 
@@ -20,6 +23,13 @@ public:
     {
         AiActionScope::Enter enter(ai_);
         handle_.resume();
+    }
+
+    // Resumes it from the event loop, never inside the caller.
+    void later() const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [r = *this] { r(); }, Qt::QueuedConnection);
     }
 
 private:

@@ -233,8 +233,7 @@ QCoro::Task<T> firstValue(Stream<T> stream)
                 if (*done)
                     return;
                 *done = true;
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [r] { r(); }, Qt::QueuedConnection);
+                r.later();
             };
             // the listeners hold the slots, not the awaiter, which lives in the suspended frame
             *sub = stream.listen(

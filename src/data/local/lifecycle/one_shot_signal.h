@@ -2,9 +2,6 @@
 
 #include "core/async/resumption.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -32,8 +29,7 @@ public:
         state_->done = true;
         auto waiters = std::exchange(state_->waiters, {});
         for (const Resumption &r : waiters)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [r] { r(); }, Qt::QueuedConnection);
+            r.later();
     }
 
     class Awaiter {
