@@ -19,13 +19,13 @@ QCoro::Task<QString> DeviceId::get(std::shared_ptr<SecureStorage> storage)
     try {
         if (!storage)
             throw SecureStorageException(QStringLiteral("no secure storage"));
-        auto pending1 = storage->read(kEntry);
-        const std::optional<QString> stored = co_await std::move(pending1);
+        auto reading = storage->read(kEntry);
+        const std::optional<QString> stored = co_await std::move(reading);
         if (stored && !stored->isEmpty())
             co_return *stored;
         const QString id = mint();
-        auto pending2 = storage->write(kEntry, id);
-        co_await std::move(pending2);
+        auto writing = storage->write(kEntry, id);
+        co_await std::move(writing);
         co_return id;
     } catch (...) {
     }
@@ -40,8 +40,8 @@ QCoro::Task<QString> DeviceId::get()
         storage = sl().get<SecureStorage>();
     } catch (...) {
     }
-    auto pending3 = get(storage);
-    co_return co_await std::move(pending3);
+    auto getting = get(storage);
+    co_return co_await std::move(getting);
 }
 
 } // namespace orvik

@@ -130,7 +130,7 @@ QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
 {
     // Refused before the transaction starts: nothing of a stale job is written.
     LocalDataGeneration::assertCurrent(stamp.tag);
-    auto queued = std::make_shared<int>(0);
+    auto queued = std::make_shared<std::vector<std::pair<QString, QString>>>();
     std::function<QCoro::Task<>(db::SqlExecutor &)> transactionBody = [this, stamp, body,
                                                                        queued](db::SqlExecutor &tx) -> QCoro::Task<> {
         WriteScope scope(*this, tx, stamp);
@@ -138,12 +138,15 @@ QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
         co_await std::move(running);
         // a hand-over during any await of the write undoes all of it
         LocalDataGeneration::assertCurrent(stamp.tag);
-        *queued = scope.queued();
+        *queued = scope.queuedRows_;
     };
     auto committing = db_->transaction(transactionBody);
     co_await std::move(committing);
-    if (*queued == 0)
+    if (queued->empty())
         co_return;
+    const QDateTime now = options_.clock->now();
+    for (const auto &[table, rowId] : *queued)
+        stamps_.note(table, rowId, stamp.now, now);
     fault(FaultPoint::afterCommit);
     auto recounting = recount();
     co_await std::move(recounting);
@@ -172,11 +175,11 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
     if (!gateExempt(table) && SyncEngine::deviceGateDeniesWrites && SyncEngine::deviceGateDeniesWrites())
         throw WriteBlockedException();
     LocalDataGeneration::assertCurrent(stamp_.tag);
-    if (queued_ == 0)
+    if (queuedRows_.empty())
         engine_.fault(SyncFaultPoint::afterLocalWrite);
     auto outboxInsert = engine_.insertOutboxRow(tx_, table, rowId, payload);
     co_await std::move(outboxInsert);
-    ++queued_;
+    queuedRows_.emplace_back(table, rowId);
     LocalWriteCounter::instance().count(stamp_.now);
     engine_.fault(SyncFaultPoint::afterOutboxRow);
     if (auditExempt(table))
@@ -407,6 +410,7 @@ QCoro::Task<> SyncEngine::quiesce()
 
 void SyncEngine::resetLocalState()
 {
+    stamps_.clear();
     SyncSnapshot s;
     s.clockSkew = status_.value().clockSkew;
     publish(s);
@@ -424,8 +428,8 @@ void SyncEngine::ensureLive()
 QCoro::Task<> SyncEngine::retryNow()
 {
     ensureLive();
-    auto pending15 = syncNow();
-    co_await std::move(pending15);
+    auto cycling = syncNow();
+    co_await std::move(cycling);
 }
 
 QCoro::Task<> SyncEngine::syncNow()
@@ -452,6 +456,7 @@ QCoro::Task<> SyncEngine::runCycle()
     try {
         while (epoch_ == e) {
             rerun_ = false;
+            stamps_.prune(options_.clock->now());
             update({.phase = SyncPhase::syncing, .progress = 0.0, .tablesDone = 0, .tablesTotal = tablesInScope()});
             try {
                 auto pushing = push(e);

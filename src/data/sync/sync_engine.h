@@ -9,6 +9,7 @@
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/lifecycle/one_shot_signal.h"
 #include "data/sync/push_plan.h"
+#include "data/sync/row_stamp_memory.h"
 #include "data/sync/sync_engine_plugins.h"
 #include "data/sync/sync_snapshot.h"
 #include "data/sync/sync_table_handler.h"
@@ -69,7 +70,7 @@ public:
     // The outbox row of one change, then its local audit row and the audit row's outbox row (a failing
     // audit step is logged and undone alone). Refuses a denied device or a stale job first.
     QCoro::Task<> enqueueUpsert(QString table, QString rowId, json::Object payload);
-    int queued() const { return queued_; }
+    int queued() const { return static_cast<int>(queuedRows_.size()); }
 
 private:
     friend class SyncEngine;
@@ -80,7 +81,7 @@ private:
     SyncEngine &engine_;
     db::SqlExecutor &tx_;
     WriteStamp stamp_;
-    int queued_ = 0;
+    std::vector<std::pair<QString, QString>> queuedRows_; // table, row id
 };
 
 struct SyncEngineOptions {
@@ -186,6 +187,10 @@ public:
     // Fetches the patients of local lab cases that are not on the device; never fails.
     QCoro::Task<> fillLabSeatPatients(qint64 epoch);
     int tablesInScope() const;
+    // The one way a pulled or fed row reaches its handler: a copy older than what this device lately wrote
+    // or applied of the row is dropped (false); otherwise the handler applies it (its failure thrown) and
+    // the row's stamp is kept. Deletion marks always go through.
+    QCoro::Task<bool> applyPulled(std::shared_ptr<SyncTableHandler> handler, QJsonObject row);
 
     // --- server clock ---
     QCoro::Task<> probeServerClock();
@@ -229,6 +234,7 @@ private:
     OneShotSignal firstCycle_;
     Observable<SyncSnapshot> status_;
     std::optional<QDateTime> lastProbeAt_;
+    RowStampMemory stamps_;
     // Work left running when the engine goes (a probe in flight) checks this before touching it.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

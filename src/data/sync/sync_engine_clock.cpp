@@ -27,8 +27,8 @@ QCoro::Task<> SyncEngine::probeServerClock()
                 {"Authorization", "Bearer " + (session ? session->accessToken : backend.anonKey()).toUtf8()});
         }
         HttpTransport transport(*options_.clock);
-        auto pending1 = transport.send(std::move(request));
-        const HttpResponse response = co_await std::move(pending1);
+        auto sending = transport.send(std::move(request));
+        const HttpResponse response = co_await std::move(sending);
         if (life.expired())
             co_return;
         const auto server = parseHttpDate(QString::fromLatin1(response.header("date")));

@@ -207,7 +207,7 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
             const QString id = idTextOf(row.value(QStringLiteral("id")));
             std::exception_ptr failed;
             try {
-                auto applying = handler->applyRemote(row);
+                auto applying = applyPulled(handler, row);
                 co_await std::move(applying);
             } catch (...) {
                 failed = std::current_exception();
@@ -252,6 +252,21 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
                            + QStringLiteral(" — giving up this cycle (does the server honour limit/order?)"));
 }
 
+QCoro::Task<bool> SyncEngine::applyPulled(std::shared_ptr<SyncTableHandler> handler, QJsonObject row)
+{
+    const QString table = handler->remoteTable();
+    const QString id = idTextOf(row.value(QStringLiteral("id")));
+    const bool deletion = row.value(QStringLiteral("__deleted")).toBool(false);
+    const auto at = SyncDate::parse(row.value(QStringLiteral("updated_at")).toVariant());
+    if (!deletion && at && stamps_.isStale(table, id, *at))
+        co_return false;
+    auto applying = handler->applyRemote(row);
+    co_await std::move(applying);
+    if (!deletion && at)
+        stamps_.note(table, id, *at, options_.clock->now());
+    co_return true;
+}
+
 QCoro::Task<> SyncEngine::rememberFailed(QString table, QString id)
 {
     auto remembering =
@@ -286,7 +301,7 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
             const QString id = idTextOf(row.value(QStringLiteral("id")));
             bool ok = true;
             try {
-                auto applying = handler->applyRemote(row);
+                auto applying = applyPulled(handler, row);
                 co_await std::move(applying);
             } catch (...) {
                 ok = false;
@@ -340,7 +355,7 @@ QCoro::Task<> SyncEngine::fillLabSeatPatients(qint64 e)
                 const QJsonObject row = v.toObject();
                 if (dropsOtherClinicRow(QStringLiteral("patients"), row, clinic))
                     continue;
-                auto applying = patients->applyRemote(row);
+                auto applying = applyPulled(patients, row);
                 co_await std::move(applying);
             }
         }

@@ -209,3 +209,78 @@ TEST(SyncPull, ACompletedCycleProbesTheServerClockAndWarnsOnceForASkew)
     engine->resetLocalState();
     EXPECT_TRUE(engine->status().value().clockSkew);
 }
+
+namespace {
+QJsonObject noteAt(const QString &id, const QDateTime &at, const QString &body)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("updated_at"), SyncDate::toIso(at)},
+            {QStringLiteral("body"), body}};
+}
+
+QStringList bodiesOf(const test::RecordingHandler &handler)
+{
+    QStringList out;
+    for (const auto &r : handler.rows)
+        out << r.value(QStringLiteral("body")).toString();
+    return out;
+}
+} // namespace
+
+// Stored rows keep whole seconds: a copy stamped earlier in the same second as what the device wrote or
+// applied last must not replace it.
+TEST(SyncPull, ACopyOlderThanWhatTheDeviceLatelyWroteOrAppliedIsDroppedToTheMillisecond)
+{
+    test::SyncWorld w;
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    test::RecordingHandler notes;
+    auto engine = w.engine();
+    const auto handler = notes.make(QStringLiteral("notes"));
+    engine->registerHandler(handler);
+    auto feed = [&](const QJsonObject &row) { return test::run(engine->applyPulled(handler, row)); };
+
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("a"), second.addMSecs(700), QStringLiteral("newer"))));
+    EXPECT_FALSE(feed(noteAt(QStringLiteral("a"), second.addMSecs(300), QStringLiteral("stale"))));
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("a"), second.addMSecs(700), QStringLiteral("same time")))); // ties go through
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("b"), second.addMSecs(300), QStringLiteral("another row"))));
+    QJsonObject noStamp = noteAt(QStringLiteral("a"), second, QStringLiteral("no stamp"));
+    noStamp.remove(QStringLiteral("updated_at"));
+    EXPECT_TRUE(feed(noStamp));
+    QJsonObject deletion = noteAt(QStringLiteral("a"), second.addMSecs(100), QStringLiteral("deletion"));
+    deletion.insert(QStringLiteral("__deleted"), true);
+    EXPECT_TRUE(feed(deletion));
+    EXPECT_EQ(bodiesOf(notes), (QStringList{QStringLiteral("newer"), QStringLiteral("same time"),
+                                            QStringLiteral("another row"), QStringLiteral("no stamp"),
+                                            QStringLiteral("deletion")}));
+
+    // a local write is known by its stamp in full, not by the stored second
+    const auto deniesSync = SyncEngine::deviceGateDeniesSync;
+    SyncEngine::deviceGateDeniesSync = [] { return true; }; // no cycle runs off the write
+    WriteStamp stamp{.table = QStringLiteral("notes"), .now = second.addMSecs(900), .tag = std::nullopt};
+    test::run(engine->commitWrite(stamp, [](WriteScope &scope) -> QCoro::Task<> {
+        auto queuing = scope.enqueueUpsert(QStringLiteral("notes"), QStringLiteral("b"),
+                                           json::Object{{QStringLiteral("id"), QStringLiteral("b")}});
+        co_await std::move(queuing);
+    }));
+    SyncEngine::deviceGateDeniesSync = deniesSync;
+    notes.rows.clear();
+    EXPECT_FALSE(feed(noteAt(QStringLiteral("b"), second.addMSecs(850), QStringLiteral("echo of an older push"))));
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("b"), second.addMSecs(950), QStringLiteral("later edit"))));
+
+    // the page pull goes the same way: the server's copy is older than the one fed last
+    test::run(w.client->from(QStringLiteral("notes"))
+                  .upsert(jsonBytes(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c")},
+                                                           {QStringLiteral("clinic_id"), w.clinicId},
+                                                           {QStringLiteral("deleted"), false}}})));
+    const QJsonObject onServer = w.serverRows(QStringLiteral("notes")).first().toObject();
+    const auto serverAt = SyncDate::parse(onServer.value(QStringLiteral("updated_at")).toString());
+    ASSERT_TRUE(serverAt);
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("c"), serverAt->addMSecs(1), QStringLiteral("fed"))));
+    notes.rows.clear();
+    test::run(engine->pullAll(engine->epoch()));
+    EXPECT_TRUE(notes.rows.empty());
+
+    // a wipe forgets it all
+    engine->resetLocalState();
+    EXPECT_TRUE(feed(noteAt(QStringLiteral("a"), second.addMSecs(300), QStringLiteral("after a wipe"))));
+}

@@ -147,7 +147,7 @@ QCoro::Task<> RealtimeSyncPlugin::apply(QString table, json::Object row)
     }
     const bool deletion = row.value(QStringLiteral("__deleted")).toBool();
     const QJsonObject asJson = QJsonDocument::fromJson(json::write(json::Value(std::move(row))).toUtf8()).object();
-    auto applied = handler->applyRemote(asJson);
+    auto applied = engine_.applyPulled(handler, asJson);
     co_await std::move(applied);
     if (lab && !deletion && table == QStringLiteral("lab_cases")) {
         auto fill = engine_.fillLabSeatPatients(engine_.epoch());
