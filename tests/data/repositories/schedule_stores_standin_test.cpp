@@ -149,15 +149,8 @@ TEST(ScheduleStoresOnTheStandin, ACheckInReachesTheOtherDeviceThroughTheFeed)
                 == QStringLiteral("arrived");
         },
         10000));
-    // A late echo of the booking, stored in the same second as the check-in, can land on the writer after its
-    // push; its next cycle, which starts again at that second, brings the check-in back.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            t.a->sync();
-            return textOf(t.a->row(db::appointmentsTable(), QStringLiteral("ap1")), "visit_status")
-                == QStringLiteral("arrived");
-        },
-        10000));
+    // a late echo of the booking, older than the check-in, never replaces it on the writer
+    ASSERT_TRUE(test::waitUntil([&] { return !t.a->engine->isCycleRunning(); }, 10000));
     const auto mine = t.a->row(db::appointmentsTable(), QStringLiteral("ap1"));
     const auto theirs = t.b->row(db::appointmentsTable(), QStringLiteral("ap1"));
     for (const char *column : {"visit_status", "status", "confirmation_status", "arrived_at"})
@@ -224,8 +217,7 @@ TEST(ScheduleStoresOnTheStandin, ASentEmailMovedOnOneDeviceIsPendingAgainOnBoth)
     moved.dueDate = due.addDays(1);
     test::run(t.a->reminders->saveReminder(moved));
     t.a->sync();
-    // A pull that fetched the stamped row before the move can land after it within the same stored second;
-    // the device's next cycle, which starts again at that second, brings the move back.
+    // each device runs its own cycles while it waits, so the check does not rest on the feed alone
     for (Device *d : {t.a.get(), t.b.get()}) {
         SCOPED_TRACE(d == t.a.get() ? "device a" : "device b");
         ASSERT_TRUE(test::waitUntil(
