@@ -349,5 +349,121 @@ INSTANTIATE_TEST_SUITE_P(, PrescriptionContent, ::testing::ValuesIn(kContent), [
     return n.replace('-', '_').toStdString();
 });
 
+// The widest run of pixels near `colour` on one line of the page: its left and right ends.
+std::pair<int, int> widestRun(const QImage &page, QColor colour, int tolerance)
+{
+    std::pair<int, int> best{-1, -1};
+    for (int y = 0; y < page.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x <= page.width(); ++x) {
+            const QColor c = x < page.width() ? QColor(page.pixel(x, y)) : QColor(Qt::white);
+            const bool near = qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance
+                && qAbs(c.blue() - colour.blue()) <= tolerance;
+            if (near && start < 0)
+                start = x;
+            if (!near && start >= 0) {
+                if (x - start > best.second - best.first)
+                    best = {start, x - 1};
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
+test::PdfWord lowest(const QList<test::PdfWord> &hits, int page)
+{
+    test::PdfWord found;
+    for (const auto &h : hits)
+        if (h.page == page && (found.text.isEmpty() || h.box.top() > found.box.top()))
+            found = h;
+    EXPECT_FALSE(found.text.isEmpty());
+    return found;
+}
+
+TEST(PrescriptionPlacement, ColumnsBoxesAndFootersFollowTheReadingDirection)
+{
+    for (const bool fa : {false, true}) {
+        SCOPED_TRACE(fa ? "fa" : "en");
+        RxWorld w;
+        w.script.patient = rxPatient(fa);
+        const QString name = fa ? QStringLiteral("سارا احمدی") : QStringLiteral("Sara Ahmadi");
+        const test::PdfProbe draft =
+            DocumentsWorld::probe(test::run(w.rx.prescription("Pelusan Dental", fa, name, rxOf(fa, false, 25))),
+                                  fa ? "rx-placement-draft-fa" : "rx-placement-draft-en");
+        ASSERT_EQ(draft.pages(), 2);
+        const double pageWidth = 595.28, margin = 28;
+
+        // the Medication column is the first: at the right in Persian
+        const QString medicationWord = fa ? QStringLiteral("دارو") : QStringLiteral("Medication");
+        const QStringList others = fa ? QStringList{QStringLiteral("دفعات"), QStringLiteral("مدت"), QStringLiteral("تعداد")}
+                                      : QStringList{"Dose", "Frequency", "Duration", "Quantity"};
+        const test::PdfWord medicationHeader = lowest(draft.find(medicationWord), 1);
+        for (const QString &o : others) {
+            const test::PdfWord other = lowest(draft.find(o), 1);
+            EXPECT_NEAR(other.box.center().y(), medicationHeader.box.center().y(), 3) << o.toStdString();
+            if (fa)
+                EXPECT_GT(medicationHeader.box.left(), other.box.right()) << o.toStdString();
+            else
+                EXPECT_LT(medicationHeader.box.right(), other.box.left()) << o.toStdString();
+        }
+
+        // the draft warning: a box across the width on page 1, a line of the running header on page 2
+        const QImage first = draft.pageImage(1, 72);
+        const auto border = widestRun(first, QColor(0xE5, 0x73, 0x73), 12);
+        EXPECT_NEAR(border.first, margin, 3);
+        EXPECT_NEAR(border.second, pageWidth - margin, 3);
+        const QString warningWord = fa ? QStringLiteral("اعتبار") : QStringLiteral("DISPENSING");
+        int onOne = 0, onTwo = 0;
+        for (const auto &hit : draft.find(warningWord)) {
+            onOne += hit.page == 1;
+            onTwo += hit.page == 2;
+        }
+        EXPECT_EQ(onOne, 1);
+        EXPECT_EQ(onTwo, 1);
+        // the running header's rule only from page 2
+        const QColor light(0xBD, 0xBD, 0xBD);
+        EXPECT_LT(widestRun(first, light, 6).second - widestRun(first, light, 6).first, 100);
+        const auto second = widestRun(draft.pageImage(2, 72), light, 6);
+        EXPECT_GT(second.second - second.first, 500);
+
+        // "Page N of M" at the end side of the footer
+        const test::PdfWord pageWord = lowest(draft.find(fa ? QStringLiteral("صفحه") : QStringLiteral("Page")), 1);
+        EXPECT_GT(pageWord.box.top(), 780);
+        if (fa)
+            EXPECT_LT(pageWord.box.left(), 120);
+        else
+            EXPECT_GT(pageWord.box.right(), pageWidth - 120);
+
+        // the signature box: 240 × 90 at the end of the reading direction
+        const test::PdfProbe signedRx =
+            DocumentsWorld::probe(test::run(w.rx.prescription("Pelusan Dental", fa, name, rxOf(fa, true))),
+                                  fa ? "rx-placement-signed-fa" : "rx-placement-signed-en");
+        const auto frame = widestRun(signedRx.pageImage(1, 72), QColor(0x75, 0x75, 0x75), 30);
+        EXPECT_NEAR(frame.second - frame.first + 1, 240, 2);
+        if (fa)
+            EXPECT_NEAR(frame.first, margin, 2);
+        else
+            EXPECT_NEAR(frame.second, pageWidth - margin, 2);
+        EXPECT_TRUE(widestRun(signedRx.pageImage(1, 72), QColor(0xE5, 0x73, 0x73), 12).first < 0) << "no draft box";
+    }
+}
+
+TEST(PrescriptionPlacement, PersianInstructionKeepsItsNonJoiner)
+{
+    RxWorld w;
+    w.script.patient = rxPatient(true);
+    const test::PdfProbe pdf = DocumentsWorld::probe(
+        test::run(w.rx.prescription("Pelusan Dental", true, QStringLiteral("سارا احمدی"), rxOf(true, false))),
+        "rx-non-joiner-fa");
+    const QString page = pdf.text(1);
+    // poppler reads "می‌شود" as "یشود" (it drops the meem of the ligature): with the non-joiner the yeh is final
+    // and the sheen initial, where a joined word gives medial forms of both
+    EXPECT_TRUE(page.contains(QStringLiteral("ﯽﺷ"))) << "final yeh, initial sheen";
+    EXPECT_FALSE(page.contains(QStringLiteral("ﯿﺸ")));
+    EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("روزیدوبارمصرف"))) << "the rest of the instruction";
+    EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("Amoxicillin"))) << "the catalogue's English name";
+}
+
 } // namespace
 } // namespace orvik
