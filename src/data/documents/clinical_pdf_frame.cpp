@@ -99,26 +99,34 @@ int chartOrder(int fdi, ToothNumberingSystem numbering)
 
 ElementPtr table(const QStringList &header, const QList<QStringList> &rows, bool fa, TableLook look)
 {
+    std::vector<TableRow> body;
+    for (const QStringList &r : rows) {
+        TableRow cells;
+        for (const QString &c : r) {
+            TextOptions options;
+            options.rtl = fa;
+            options.align = fa ? Align::right : Align::left;
+            cells.push_back(TableCell{text(c, std::move(options)), std::nullopt, std::nullopt});
+        }
+        body.push_back(std::move(cells));
+    }
+    return table(header, std::move(body), fa, look);
+}
+
+ElementPtr table(const QStringList &header, std::vector<TableRow> rows, bool fa, TableLook look)
+{
     TableSpec spec;
     spec.headerBackground = kHeaderBand;
-    auto cellOf = [&](const QString &content, bool isHeader) {
+    TableRow head;
+    for (const QString &h : header) {
         TextOptions options;
         options.rtl = fa;
-        options.align = isHeader && look.centredHeader ? Align::center : (fa ? Align::right : Align::left);
-        if (isHeader)
-            options.style.bold = true;
-        return TableCell{text(content, std::move(options)), std::nullopt, std::nullopt};
-    };
-    TableRow head;
-    for (const QString &h : header)
-        head.push_back(cellOf(h, true));
-    spec.header.push_back(std::move(head));
-    for (const QStringList &r : rows) {
-        TableRow body;
-        for (const QString &c : r)
-            body.push_back(cellOf(c, false));
-        spec.rows.push_back(std::move(body));
+        options.align = look.centredHeader ? Align::center : (fa ? Align::right : Align::left);
+        options.style.bold = true;
+        head.push_back(TableCell{text(h, std::move(options)), std::nullopt, std::nullopt});
     }
+    spec.header.push_back(std::move(head));
+    spec.rows = std::move(rows);
     return pdf::table(std::move(spec));
 }
 

@@ -55,6 +55,8 @@ struct TableLook {
 // repeats on every page; cells aligned right and written right to left in Persian, left in English. Cells are
 // placed left to right as given.
 pdf::ElementPtr table(const QStringList &header, const QList<QStringList> &rows, bool fa, TableLook look = {});
+// The same grid over cells that bring their own elements (stored texts with their own direction).
+pdf::ElementPtr table(const QStringList &header, std::vector<pdf::TableRow> rows, bool fa, TableLook look = {});
 
 pdf::Section page(bool fa);
 pdf::Document document(const QString &title, std::vector<pdf::Section> sections);

@@ -148,6 +148,41 @@ QCoro::Task<> OfflinePrescriptionRepository::deletePrescription(QString id)
     co_await std::move(writing);
 }
 
+QCoro::Task<bool> OfflinePrescriptionRepository::saveImageUrl(QString id, QString path, QString url)
+{
+    auto linked = std::make_shared<bool>(false);
+    // refused like any write, even with nothing to record
+    SyncEngine::WriteBody body = [id, path, url, linked](WriteScope &write) -> QCoro::Task<> {
+        if (url.trimmed().isEmpty() || path.isEmpty())
+            co_return;
+        const auto &table = db::prescriptionsTable();
+        auto reading = write.db().selectOne(table, QStringLiteral("id = ? AND deleted = 0"), QVariantList{id});
+        const auto stored = co_await std::move(reading);
+        if (!stored)
+            co_return;
+        QList<RxImage> images = decodeRxImages(stored->text(kImages));
+        bool found = false;
+        for (RxImage &image : images) {
+            if (image.path == path && image.url.value_or(QString()).isEmpty()) {
+                image.url = url;
+                found = true;
+            }
+        }
+        if (!found)
+            co_return;
+        db::Companion changes(table);
+        changes.set(kImages, encodeRxImages(images)).set(QStringLiteral("updated_at"), write.now());
+        auto updating = write.db().update(changes, QStringLiteral("id = ?"), QVariantList{id});
+        co_await std::move(updating);
+        auto queueing = treatment::enqueueReadBack(write, table, id, &payloadOf);
+        co_await std::move(queueing);
+        *linked = true;
+    };
+    auto writing = treatment::write(engine_, kTable, std::move(body));
+    co_await std::move(writing);
+    co_return *linked;
+}
+
 QCoro::Task<> OfflinePrescriptionRepository::applyRemote(QJsonObject row)
 {
     chart::PullAdjust adjust = [](db::Companion &values, const json::Object &pulled,

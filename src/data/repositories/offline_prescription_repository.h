@@ -28,6 +28,7 @@ public:
     Stream<QList<Prescription>> watchPrescriptionsForPatient(QString patientId) override;
     QCoro::Task<> savePrescription(Prescription prescription) override;
     QCoro::Task<> deletePrescription(QString id) override;
+    QCoro::Task<bool> saveImageUrl(QString id, QString path, QString url) override;
 
 private:
     std::shared_ptr<db::AppDatabase> db_;

@@ -6,7 +6,8 @@ PendingUploadStores pendingUploadStores(std::shared_ptr<ConsentRepository> conse
                                         std::shared_ptr<IntakeFormRepository> intakes,
                                         std::shared_ptr<FormSubmissionRepository> submissions,
                                         std::shared_ptr<PatientDocumentRepository> documents,
-                                        std::shared_ptr<RadiographRepository> radiographs)
+                                        std::shared_ptr<RadiographRepository> radiographs,
+                                        std::shared_ptr<PrescriptionRepository> prescriptions)
 {
     PendingUploadStores stores;
     stores.consentSaveSignatureUrl = [consents](QString id, QString url) {
@@ -25,6 +26,11 @@ PendingUploadStores pendingUploadStores(std::shared_ptr<ConsentRepository> conse
     };
     stores.radiographSaveRemoteUrl = [radiographs](QString id, QString url) -> QCoro::Task<> {
         auto saving = radiographs->saveRemoteUrl(std::move(id), std::move(url));
+        co_await std::move(saving);
+    };
+    stores.prescriptionSaveImageUrl = [prescriptions](QString id, QString path, QString url) -> QCoro::Task<> {
+        // whether the row took it is read back by the retrier itself
+        auto saving = prescriptions->saveImageUrl(std::move(id), std::move(path), std::move(url));
         co_await std::move(saving);
     };
     return stores;

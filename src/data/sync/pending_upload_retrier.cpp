@@ -4,11 +4,13 @@
 #include "core/errors/app_exception.h"
 #include "core/errors/timeout_exception.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/app_support_dir.h"
 #include "data/datasources/remote/backend_errors.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/lifecycle/local_data_wipe.h"
 #include "data/sync/sync_engine.h"
 #include "domain/access/permissions.h"
+#include "domain/entities/rx_image.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,7 +128,36 @@ std::vector<PendingUploadTarget> PendingUploadRetrier::repositoryTargets(Pending
     out.push_back({QStringLiteral("radiographs"), QStringLiteral("local_path"), QStringLiteral("remote_url"),
                    byId(stores.radiographSaveRemoteUrl),
                    [database](DeviceOnlyFile file) { return mayWriteRadiograph(database, std::move(file)); }});
+    PendingUploadTarget prescriptions;
+    prescriptions.table = QStringLiteral("prescriptions");
+    auto prescription = stores.prescriptionSaveImageUrl;
+    prescriptions.save = [prescription](DeviceOnlyFile file, QString url) {
+        return prescription(file.id, file.path, url);
+    };
+    prescriptions.waiting = [database](DeviceOnlyFile file) { return prescriptionImageWaiting(database, file); };
+    // the images list is synced: a path in it is another device's, or planted, unless it is one of ours
+    prescriptions.mayRead = [](DeviceOnlyFile file) -> QCoro::Task<bool> {
+        auto resolving = AppSupportDir::get();
+        const QString appSupport = co_await std::move(resolving);
+        co_return RxImage{std::nullopt, file.path, QString()}.localFileToRead(appSupport).has_value();
+    };
+    out.push_back(std::move(prescriptions));
     return out;
+}
+
+QCoro::Task<bool> PendingUploadRetrier::prescriptionImageWaiting(std::shared_ptr<db::AppDatabase> database,
+                                                                 DeviceOnlyFile file)
+{
+    auto reading = database->query(QStringLiteral("SELECT \"images_json\" FROM \"prescriptions\" WHERE \"id\" = ? "
+                                                  "AND \"deleted\" = 0 AND \"clinic_id\" = ? LIMIT 1"),
+                                   QVariantList{file.id, file.clinicId});
+    const db::ResultSet rs = co_await std::move(reading);
+    if (rs.isEmpty())
+        co_return false;
+    for (const RxImage &image : decodeRxImages(rs.rows[0][0].toString()))
+        if (image.path == file.path && image.url.value_or(QString()).isEmpty())
+            co_return true;
+    co_return false;
 }
 
 std::chrono::seconds PendingUploadRetrier::backoffFor(int failures)
@@ -283,6 +314,10 @@ void PendingUploadRetrier::fileFailed(const QString &key)
 
 QCoro::Task<bool> PendingUploadRetrier::stillWaiting(const PendingUploadTarget &target, const DeviceOnlyFile &file)
 {
+    if (target.waiting) {
+        auto asking = target.waiting(file);
+        co_return co_await std::move(asking);
+    }
     auto reading =
         db_->query(QStringLiteral("SELECT 1 FROM %1 WHERE \"id\" = ? AND \"deleted\" = 0 AND \"clinic_id\" = ? "
                                   "AND %2 = ? AND (%3 IS NULL OR %3 = '') LIMIT 1")
@@ -324,9 +359,17 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
     auto listing = LocalDataWipe::deviceOnlyFiles(*db_);
     const std::vector<DeviceOnlyFile> all = co_await std::move(listing);
     std::vector<DeviceOnlyFile> kept;
-    for (const auto &f : all)
-        if (!f.url && f.clinicId == *clinic && targetOf(f.table))
-            kept.push_back(f);
+    for (const auto &f : all) {
+        const PendingUploadTarget *target = targetOf(f.table);
+        if (f.url || f.clinicId != *clinic || !target)
+            continue;
+        if (target->mayRead) {
+            auto asking = target->mayRead(f);
+            if (!(co_await std::move(asking)))
+                continue;
+        }
+        kept.push_back(f);
+    }
     if (kept.empty())
         co_return PendingUploadPass{};
     const std::vector<DeviceOnlyFile> present = LocalDataWipe::existing(kept);

@@ -22,7 +22,8 @@ namespace orvik {
 
 class SyncEngine;
 
-// One table whose rows can carry a file still waiting for its upload.
+// One table whose rows can carry a file still waiting for its upload: by default one path column and one
+// URL column; a table that keeps its files inside a JSON column says so with `waiting` and `mayRead`.
 struct PendingUploadTarget {
     QString table;
     QString pathColumn;
@@ -31,6 +32,10 @@ struct PendingUploadTarget {
     std::function<QCoro::Task<>(DeviceOnlyFile file, QString url)> save;
     // Optional: the URL is recorded only when this answers true.
     std::function<QCoro::Task<bool>(DeviceOnlyFile file)> writeCheck;
+    // Optional: whether the live row still holds this file without a URL (else the two columns are read).
+    std::function<QCoro::Task<bool>(DeviceOnlyFile file)> waiting;
+    // Optional: the file is read and uploaded only when this answers true.
+    std::function<QCoro::Task<bool>(DeviceOnlyFile file)> mayRead;
 };
 
 // The save operations of the stores whose rows carry pending files.
@@ -40,6 +45,8 @@ struct PendingUploadStores {
     std::function<QCoro::Task<>(QString id, QString url)> formSubmissionSaveSignatureUrl;
     std::function<QCoro::Task<>(QString id, QString url)> patientDocumentSaveRemoteUrl;
     std::function<QCoro::Task<>(QString id, QString url)> radiographSaveRemoteUrl;
+    // Writes the URL into the image of that path in the prescription's images list.
+    std::function<QCoro::Task<>(QString id, QString path, QString url)> prescriptionSaveImageUrl;
 };
 
 // What one pass did; `skipped` is set when it did not run its loop.
@@ -89,7 +96,8 @@ public:
     PendingUploadRetrier(const PendingUploadRetrier &) = delete;
     PendingUploadRetrier &operator=(const PendingUploadRetrier &) = delete;
 
-    // The five targets, in their fixed order; radiographs carry the imaging write check.
+    // The six targets, in their fixed order; radiographs carry the imaging write check, prescriptions read
+    // their images inside `images_json` and only from this device's application-support folder.
     static std::vector<PendingUploadTarget> repositoryTargets(PendingUploadStores stores,
                                                               std::shared_ptr<db::AppDatabase> database);
 
@@ -101,6 +109,8 @@ public:
 
     static std::chrono::seconds backoffFor(int failures);
     static QCoro::Task<bool> mayWriteRadiograph(std::shared_ptr<db::AppDatabase> database, DeviceOnlyFile file);
+    // The live prescription of this clinic still lists this path with no URL.
+    static QCoro::Task<bool> prescriptionImageWaiting(std::shared_ptr<db::AppDatabase> database, DeviceOnlyFile file);
 
     // The scheduled pass, if any (tests and logs).
     std::optional<QDateTime> wakeTime() const { return wakeTime_; }

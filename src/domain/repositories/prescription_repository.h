@@ -20,6 +20,9 @@ public:
     // Saving a deleted prescription's id again brings it back.
     virtual QCoro::Task<> savePrescription(Prescription prescription) = 0;
     virtual QCoro::Task<> deletePrescription(QString id) = 0;
+    // The uploaded URL of the live prescription's image at that path, when that image has none yet; the row is
+    // queued so the image reaches the other devices. Whether the link was written.
+    virtual QCoro::Task<bool> saveImageUrl(QString id, QString path, QString url) = 0;
 };
 
 } // namespace orvik

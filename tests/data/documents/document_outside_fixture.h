@@ -11,6 +11,7 @@
 #include "data/documents/form_pdf.h"
 #include "data/documents/insurance_statement_pdf.h"
 #include "data/documents/payment_receipt_pdf.h"
+#include "data/documents/prescription_pdf_fixture.h"
 #include "data/documents/radiograph_pdf.h"
 #include "data/documents/reorder_list_pdf.h"
 #include "data/documents/report_table_pdf.h"
@@ -30,6 +31,8 @@ struct OutsideWorld : DocumentsWorld {
     InsuranceStatementPdf insurance{letterhead, exporter};
     ReorderListPdf reorder{letterhead, exporter, clock};
     RadiographPdf radiographs{clinical, exporter};
+    RxSourcesScript rxScript;
+    PrescriptionPdf prescriptions{clinical, exporter, rxScript.sources(), clock};
     FormPdf form{letterhead, exporter, [](FormSubmission) -> QCoro::Task<std::optional<QByteArray>> {
                      co_return std::nullopt;
                  }};

@@ -6,6 +6,7 @@
 #include "data/repositories/offline_form_submission_repository.h"
 #include "data/repositories/offline_intake_form_repository.h"
 #include "data/repositories/offline_patient_document_repository.h"
+#include "data/repositories/offline_prescription_repository.h"
 
 #include "core/json/ordered_json.h"
 #include "data/local/lifecycle/local_data_generation.h"
@@ -91,7 +92,8 @@ PendingUploadStores storesOf(RetrierWorld &w)
                                OfflineIntakeFormRepository::create(w.db, *w.engine),
                                OfflineFormSubmissionRepository::create(w.db, *w.engine),
                                OfflinePatientDocumentRepository::create(w.db, *w.engine),
-                               OfflineRadiographRepository::create(w.db, *w.engine));
+                               OfflineRadiographRepository::create(w.db, *w.engine),
+                               OfflinePrescriptionRepository::create(w.db, *w.engine));
 }
 
 // What a link queues: the signature and document stores their whole payload, a film its link columns.

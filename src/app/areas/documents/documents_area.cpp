@@ -12,6 +12,7 @@
 #include "data/documents/patient_summary_pdf.h"
 #include "data/documents/pdf_export.h"
 #include "data/documents/pdf_letterhead.h"
+#include "data/documents/prescription_pdf.h"
 #include "data/documents/radiograph_pdf.h"
 #include "data/documents/reorder_list_pdf.h"
 #include "data/documents/statement_pdf.h"
@@ -57,6 +58,9 @@ AreaModule documentsArea()
     });
     area.service<ClinicalPdf>(
         [] { return std::make_shared<ClinicalPdf>(*sl().get<PdfLetterhead>(), *sl().get<PdfExport>()); });
+    area.service<PrescriptionPdf>([] {
+        return std::make_shared<PrescriptionPdf>(*sl().get<ClinicalPdf>(), *sl().get<PdfExport>(), RxPdfSources::live());
+    });
     letterheadDocument<StatementPdf>(area);
     letterheadDocument<PaymentReceiptPdf>(area);
     letterheadDocument<ClaimPdf>(area);

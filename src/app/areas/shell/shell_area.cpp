@@ -95,7 +95,7 @@ AreaModule shellArea()
             ClinicSession::instance(), db, engine,
             pendingUploadStores(sl().get<ConsentRepository>(), sl().get<IntakeFormRepository>(),
                                 sl().get<FormSubmissionRepository>(), sl().get<PatientDocumentRepository>(),
-                                sl().get<RadiographRepository>()),
+                                sl().get<RadiographRepository>(), sl().get<PrescriptionRepository>()),
             sl().get<R2StorageDatasource>());
     });
     area.service<UpdateService>([] {
