@@ -475,6 +475,36 @@ PatientCoverage demoCoverage()
     return c;
 }
 
+// Deletes each row the rule lets go, one removed each, and counts the others as kept.
+template <class Row, class Rule, class Remove>
+QCoro::Task<> sweepRows(QList<Row> rows, Rule may, Remove remove, int &removed, int &kept)
+{
+    for (const Row &row : rows) {
+        if (!may(row)) {
+            ++kept;
+            continue;
+        }
+        auto removing = remove(row.id);
+        co_await std::move(removing);
+        ++removed;
+    }
+}
+
+template <class Row, class Rule, class Remove>
+QCoro::Task<> sweep(QCoro::Task<QList<Row>> reading, Rule may, Remove remove, int &removed, int &kept)
+{
+    const QList<Row> rows = co_await std::move(reading);
+    auto sweeping = sweepRows(rows, std::move(may), std::move(remove), removed, kept);
+    co_await std::move(sweeping);
+}
+
+// A store's delete by id.
+template <class Store, class Delete>
+auto remover(std::shared_ptr<Store> store, Delete del)
+{
+    return [store = std::move(store), del](const QString &id) { return (store.get()->*del)(id); };
+}
+
 } // namespace
 
 struct DemoSeedService::Insurance {
@@ -771,194 +801,130 @@ QCoro::Task<DemoSeedResult> DemoSeedService::seedPelusan()
 
 QCoro::Task<> DemoSeedService::removeRowsOf(QString patientId, const Rights &rights, int &removed, int &kept)
 {
-    const auto count = [&](bool deleted) { deleted ? ++removed : ++kept; };
+    const auto always = [](const auto &) { return true; };
+    const auto given = [](bool right) { return [right](const auto &) { return right; }; };
 
-    auto readingReminders = stores_.reminders->getRemindersForPatient(patientId);
-    for (const Reminder &r : co_await std::move(readingReminders)) {
-        auto deleting = stores_.reminders->deleteReminder(r.id);
-        co_await std::move(deleting);
-        count(true);
-    }
+    auto sweepingReminders = sweep(stores_.reminders->getRemindersForPatient(patientId), always,
+                                   remover(stores_.reminders, &ReminderRepository::deleteReminder), removed, kept);
+    co_await std::move(sweepingReminders);
     auto readingAppointments = stores_.appointments->getAppointmentsForPatient(patientId);
     const QList<Appointment> appointments = co_await std::move(readingAppointments);
     QStringList seriesIds;
-    for (const Appointment &a : appointments) {
+    for (const Appointment &a : appointments)
         if (a.seriesId && !seriesIds.contains(*a.seriesId))
             seriesIds << *a.seriesId;
-        auto deleting = stores_.appointments->deleteAppointment(a.id);
-        co_await std::move(deleting);
-        count(true);
-    }
+    auto sweepingAppointments = sweepRows(appointments, always,
+                                          remover(stores_.appointments, &AppointmentRepository::deleteAppointment),
+                                          removed, kept);
+    co_await std::move(sweepingAppointments);
     if (const auto series = registered<AppointmentSeriesRepository>()) {
         for (const QString &id : seriesIds) {
             auto reading = series->getSeries(id);
             const std::optional<AppointmentSeries> s = co_await std::move(reading);
             if (!s || s->patientId != patientId)
-                continue; // another patient's series is not ours to remove
+                continue; // another patient's series is neither removed nor counted
             auto deleting = series->deleteSeries(id);
             co_await std::move(deleting);
-            count(true);
+            ++removed;
         }
     }
     if (const auto requests = registered<AppointmentRequestRepository>()) {
         auto reading = requests->getRequests(false);
-        for (const AppointmentRequest &r : co_await std::move(reading)) {
-            if (r.patientId != patientId)
-                continue;
-            auto deleting = requests->deleteRequest(r.id);
-            co_await std::move(deleting);
-            count(true);
-        }
+        QList<AppointmentRequest> own = co_await std::move(reading);
+        own.removeIf([&patientId](const AppointmentRequest &r) { return r.patientId != patientId; });
+        auto sweeping = sweepRows(own, always, remover(requests, &AppointmentRequestRepository::deleteRequest),
+                                  removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingLedger = stores_.ledger->getLedgerForPatient(patientId);
-    for (const LedgerEntry &e : co_await std::move(readingLedger)) {
-        auto deleting = stores_.ledger->deleteLedgerEntry(e.id);
-        co_await std::move(deleting);
-        count(true);
-    }
+    auto sweepingLedger = sweep(stores_.ledger->getLedgerForPatient(patientId), always,
+                                remover(stores_.ledger, &LedgerRepository::deleteLedgerEntry), removed, kept);
+    co_await std::move(sweepingLedger);
     if (const auto payments = registered<PaymentRequestRepository>()) {
-        auto reading = payments->getForPatient(patientId);
-        for (const PaymentRequest &r : co_await std::move(reading)) {
-            auto deleting = payments->deleteRequest(r.id);
-            co_await std::move(deleting);
-            count(true);
-        }
+        auto sweeping = sweep(payments->getForPatient(patientId), always,
+                              remover(payments, &PaymentRequestRepository::deleteRequest), removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingClaims = stores_.claims->getClaimsForPatient(patientId);
-    for (const InsuranceClaim &c : co_await std::move(readingClaims)) {
-        auto deleting = stores_.claims->deleteClaim(c.id);
-        co_await std::move(deleting);
-        count(true);
-    }
+    auto sweepingClaims = sweep(stores_.claims->getClaimsForPatient(patientId), always,
+                                remover(stores_.claims, &ClaimRepository::deleteClaim), removed, kept);
+    co_await std::move(sweepingClaims);
     if (const auto coverages = registered<PatientCoverageRepository>()) {
-        auto reading = coverages->getForPatient(patientId);
-        for (const PatientCoverage &c : co_await std::move(reading)) {
-            auto deleting = coverages->softDelete(c.id);
-            co_await std::move(deleting);
-            count(true);
-        }
+        auto sweeping = sweep(coverages->getForPatient(patientId), always,
+                              remover(coverages, &PatientCoverageRepository::softDelete), removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingConsents = stores_.consents->getConsentsForPatient(patientId);
-    for (const Consent &c : co_await std::move(readingConsents)) {
-        const bool may = !c.isSigned() || rights.settings;
-        if (may) {
-            auto deleting = stores_.consents->deleteConsent(c.id);
-            co_await std::move(deleting);
-        }
-        count(may);
-    }
-    auto readingIntakes = stores_.intakes->getFormsForPatient(patientId);
-    for (const IntakeForm &f : co_await std::move(readingIntakes)) {
-        const bool may = !f.isCompleted() || rights.settings;
-        if (may) {
-            auto deleting = stores_.intakes->deleteForm(f.id);
-            co_await std::move(deleting);
-        }
-        count(may);
-    }
+    const bool settings = rights.settings;
+    auto sweepingConsents = sweep(stores_.consents->getConsentsForPatient(patientId),
+                                  [settings](const Consent &c) { return !c.isSigned() || settings; },
+                                  remover(stores_.consents, &ConsentRepository::deleteConsent), removed, kept);
+    co_await std::move(sweepingConsents);
+    auto sweepingIntakes = sweep(stores_.intakes->getFormsForPatient(patientId),
+                                 [settings](const IntakeForm &f) { return !f.isCompleted() || settings; },
+                                 remover(stores_.intakes, &IntakeFormRepository::deleteForm), removed, kept);
+    co_await std::move(sweepingIntakes);
     if (const auto submissions = registered<FormSubmissionRepository>()) {
-        auto reading = submissions->getSubmissionsForPatient(patientId);
-        for (const FormSubmission &s : co_await std::move(reading)) {
-            const bool may = !s.isCompleted() || rights.settings;
-            if (may) {
-                auto deleting = submissions->deleteSubmission(s.id);
-                co_await std::move(deleting);
-            }
-            count(may);
-        }
+        auto sweeping = sweep(submissions->getSubmissionsForPatient(patientId),
+                              [settings](const FormSubmission &s) { return !s.isCompleted() || settings; },
+                              remover(submissions, &FormSubmissionRepository::deleteSubmission), removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingDocuments = stores_.documents->getDocumentsForPatient(patientId);
-    for (const PatientDocument &d : co_await std::move(readingDocuments)) {
-        if (rights.settings) {
-            auto deleting = stores_.documents->deleteDocument(d.id);
-            co_await std::move(deleting);
-        }
-        count(rights.settings);
-    }
-    auto readingTags = stores_.tags->getTagsForPatient(patientId);
-    for (const PatientTag &t : co_await std::move(readingTags)) {
-        auto deleting = stores_.tags->deleteTag(t.id);
-        co_await std::move(deleting);
-        count(true);
-    }
-    auto readingAlerts = stores_.alerts->getAlertsForPatient(patientId);
-    for (const PatientAlert &a : co_await std::move(readingAlerts)) {
-        auto deleting = stores_.alerts->deleteAlert(a.id);
-        co_await std::move(deleting);
-        count(true);
-    }
+    auto sweepingDocuments = sweep(stores_.documents->getDocumentsForPatient(patientId), given(settings),
+                                   remover(stores_.documents, &PatientDocumentRepository::deleteDocument), removed, kept);
+    co_await std::move(sweepingDocuments);
+    auto sweepingTags = sweep(stores_.tags->getTagsForPatient(patientId), always,
+                              remover(stores_.tags, &PatientTagRepository::deleteTag), removed, kept);
+    co_await std::move(sweepingTags);
+    auto sweepingAlerts = sweep(stores_.alerts->getAlertsForPatient(patientId), always,
+                                remover(stores_.alerts, &PatientAlertRepository::deleteAlert), removed, kept);
+    co_await std::move(sweepingAlerts);
     if (const auto labCases = registered<LabCaseRepository>()) {
-        auto reading = labCases->getLabCasesForPatient(patientId);
-        for (const LabCase &c : co_await std::move(reading)) {
-            auto deleting = labCases->deleteLabCase(c.id);
-            co_await std::move(deleting);
-            count(true);
-        }
+        auto sweeping = sweep(labCases->getLabCasesForPatient(patientId), always,
+                              remover(labCases, &LabCaseRepository::deleteLabCase), removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingRx = stores_.prescriptions->getPrescriptionsForPatient(patientId);
-    for (const Prescription &rx : co_await std::move(readingRx)) {
-        const bool may = rights.rxSign || (!rx.isSigned() && rights.chart);
-        if (may) {
-            auto deleting = stores_.prescriptions->deletePrescription(rx.id);
-            co_await std::move(deleting);
-        }
-        count(may);
-    }
+    // without the prescribing right a signed prescription stays; an unsigned one follows the chart right
+    const bool rxSign = rights.rxSign;
+    const bool chart = rights.chart;
+    auto sweepingRx = sweep(stores_.prescriptions->getPrescriptionsForPatient(patientId),
+                            [rxSign, chart](const Prescription &rx) { return rxSign || (!rx.isSigned() && chart); },
+                            remover(stores_.prescriptions, &PrescriptionRepository::deletePrescription), removed, kept);
+    co_await std::move(sweepingRx);
     if (const auto mounts = registered<RadiographMountRepository>()) {
-        auto reading = mounts->getMountsForPatient(patientId);
-        for (const RadiographMount &m : co_await std::move(reading)) {
-            if (rights.imagingWrite) {
-                auto deleting = mounts->deleteMount(m.id);
-                co_await std::move(deleting);
-            }
-            count(rights.imagingWrite);
-        }
+        auto sweeping = sweep(mounts->getMountsForPatient(patientId), given(rights.imagingWrite),
+                              remover(mounts, &RadiographMountRepository::deleteMount), removed, kept);
+        co_await std::move(sweeping);
     }
-    auto readingFilms = stores_.radiographs->getRadiographsForPatient(patientId);
-    for (const Radiograph &r : co_await std::move(readingFilms)) {
-        if (rights.imagingDelete) {
-            auto deleting = stores_.radiographs->deleteRadiograph(r.id);
-            co_await std::move(deleting);
-        }
-        count(rights.imagingDelete);
-    }
-    auto readingNotes = stores_.notes->getNotesForPatient(patientId);
-    for (const ClinicalNote &n : co_await std::move(readingNotes)) {
-        if (rights.chart) {
-            auto deleting = stores_.notes->deleteNote(n.id);
-            co_await std::move(deleting);
-        }
-        count(rights.chart);
-    }
-    auto readingRecords = stores_.records->getRecordsForPatient(patientId);
-    for (const ClinicalRecord &r : co_await std::move(readingRecords)) {
-        if (rights.chart) {
-            auto deleting = stores_.records->deleteRecord(r.id);
-            co_await std::move(deleting);
-        }
-        count(rights.chart);
-    }
+    auto sweepingFilms = sweep(stores_.radiographs->getRadiographsForPatient(patientId), given(rights.imagingDelete),
+                               remover(stores_.radiographs, &RadiographRepository::deleteRadiograph), removed, kept);
+    co_await std::move(sweepingFilms);
+    auto sweepingNotes = sweep(stores_.notes->getNotesForPatient(patientId), given(chart),
+                               remover(stores_.notes, &ClinicalNoteRepository::deleteNote), removed, kept);
+    co_await std::move(sweepingNotes);
+    auto sweepingRecords = sweep(stores_.records->getRecordsForPatient(patientId), given(chart),
+                                 remover(stores_.records, &ClinicalRecordRepository::deleteRecord), removed, kept);
+    co_await std::move(sweepingRecords);
+
+    // an exam takes its measurements with it, a plan its lines: each counts as 1 + those
     auto readingExams = stores_.perio->getExamsForPatient(patientId);
     for (const PerioExam &e : co_await std::move(readingExams)) {
-        if (!rights.chart) {
+        if (!chart) {
             ++kept;
             continue;
         }
         auto measuring = stores_.perio->getMeasurementsForExam(e.id);
         const auto measurements = co_await std::move(measuring);
-        auto deleting = stores_.perio->deleteExam(e.id); // takes its measurements with it
+        auto deleting = stores_.perio->deleteExam(e.id);
         co_await std::move(deleting);
         removed += 1 + static_cast<int>(measurements.size());
     }
     auto readingPlans = stores_.plans->getPlansForPatient(patientId);
     for (const TreatmentPlan &p : co_await std::move(readingPlans)) {
-        if (!rights.chart) {
+        if (!chart) {
             ++kept;
             continue;
         }
         auto listing = stores_.plans->getItemsForPlan(p.id);
         const auto items = co_await std::move(listing);
-        auto deleting = stores_.plans->deletePlan(p.id); // takes its lines with it
+        auto deleting = stores_.plans->deletePlan(p.id);
         co_await std::move(deleting);
         removed += 1 + static_cast<int>(items.size());
     }
