@@ -199,12 +199,16 @@ TEST(DemoSeedService, SeedsTheWorkedPatientWithTheDemoContractsSharesThroughTheS
 
     // an empty chair list: both visits in "Op 1"; the next one three days ahead at 10:00 for 45 minutes
     QStringList visits;
-    for (const Appointment &a : test::run(w.stores.appointments->getAppointmentsForPatient(DemoSeedService::kPatientId)))
+    const QList<Appointment> appointments =
+        test::run(w.stores.appointments->getAppointmentsForPatient(DemoSeedService::kPatientId));
+    for (const Appointment &a : appointments)
         visits << QStringLiteral("%1 %2 %3 %4 %5")
-                      .arg(a.id, a.operatoryId, a.startTime.toLocalTime().toString(Qt::ISODate),
+                      .arg(a.id, a.operatoryId, a.startTime.toLocalTime().date().toString(Qt::ISODate),
                            QString::number(a.startTime.secsTo(a.endTime) / 60), a.visitStatus);
-    EXPECT_EQ(visits, (QStringList{QStringLiteral("demo-pelusan-appt-next Op 1 2026-02-02T10:00:00 45 scheduled"),
-                                   QStringLiteral("demo-pelusan-appt-past Op 1 2025-04-25T12:00:00 30 completed")}));
+    EXPECT_EQ(visits, (QStringList{QStringLiteral("demo-pelusan-appt-next Op 1 2026-02-02 45 scheduled"),
+                                   QStringLiteral("demo-pelusan-appt-past Op 1 2025-04-25 30 completed")}));
+    EXPECT_EQ(appointments[0].startTime, localAt(2026, 2, 2, 10));
+    EXPECT_EQ(appointments[1].startTime, kNow.toLocalTime().addDays(-280)); // 280 days back, same time of day
 
     // the contract's 20 % patient share: 205 splits 164 / 41, the patient pays 41 - 11
     EXPECT_DOUBLE_EQ(w.entry(QStringLiteral("demo-pelusan-led-pay"))->amount, 30);
