@@ -6,6 +6,7 @@
 #include "core/utils/money.h"
 #include "core/utils/app_date.h"
 #include "core/utils/digits.h"
+#include "data/alerts/alert_notifier.h"
 #include "data/local/config/clinic_config.h"
 #include "domain/entities/reminder_type.h"
 #include "l10n/app_localizations.h"
@@ -82,17 +83,6 @@ void installAppointmentReminderCopy(const QObject *context)
     };
 }
 
-QString reminderNotificationLanguage(const PreferencesStore *preferences)
-{
-    std::optional<QString> code;
-    if (preferences) {
-        code = preferences->getString(QStringLiteral("app_locale"));
-        if (!code)
-            code = preferences->getString(QStringLiteral("clinic_default_locale"));
-    }
-    return code == QLatin1String("fa") ? QStringLiteral("fa") : QStringLiteral("en");
-}
-
 QString reminderClock(const QTime &time, bool persian)
 {
     return localDigits(QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0')),
@@ -149,8 +139,8 @@ QCoro::Task<ReminderNotificationText> describeForAlarm(std::function<bool()> use
                                                     : nullptr;
     } catch (...) {
     }
-    const QString language = reminderNotificationLanguage(preferences.get());
-    const auto l10n = lookupAppLocalizations(QLocale(language));
+    const auto l10n = AlertNotifier::currentAlertLocalizations(preferences.get());
+    const QString language = l10n->localeName();
 
     std::optional<QDateTime> start;
     if (ReminderTypeX::fromCode(reminder.type) == ReminderType::appointment && lookups.visitStart) {

@@ -43,9 +43,6 @@ void installAppointmentReminderCopy(const QObject *context);
 // The platform's own localized time of day (honouring its 24-hour flag); none where the platform offers none.
 using PlatformTimeStrings = std::function<QString(const QTime &time, bool use24HourClock)>;
 
-// The reminder alarm's language: "app_locale", else "clinic_default_locale", else "en"; "fa" or "en".
-QString reminderNotificationLanguage(const PreferencesStore *preferences);
-
 // Hour and minute as two digits each joined by ":", in Persian digits for Persian.
 QString reminderClock(const QTime &time, bool persian);
 

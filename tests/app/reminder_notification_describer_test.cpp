@@ -141,7 +141,9 @@ TEST(ReminderNotificationDescriber, ReadsTheVisitWhenArmedAndLetsEachLookupFailA
     EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("یادآوری نوبت"));
     prefs->setString(QStringLiteral("app_locale"), QStringLiteral("de"));
     EXPECT_EQ(test::run(describer(r)).title, QStringLiteral("Appointment reminder"));
-    EXPECT_EQ(reminderNotificationLanguage(nullptr), QStringLiteral("en"));
+    ReminderDescriberLookups unset;
+    unset.preferences = [] { return std::shared_ptr<PreferencesStore>(); };
+    EXPECT_EQ(test::run(reminderNotificationDescriber({}, unset)(r)).title, QStringLiteral("Appointment reminder"));
 
     ReminderDescriberLookups failing;
     failing.preferences = [prefs] { return prefs; };

@@ -2,6 +2,8 @@
 
 #include "core/files/document_folders.h"
 #include "data/services/clinic_data_export.h"
+#include "data/services/demo_seed_service.h"
+#include "data/services/sample_data_service.h"
 
 namespace orvik {
 
@@ -11,6 +13,10 @@ AreaModule settingsArea()
     AreaModule area(QStringLiteral("settings"));
     area.service<ClinicDataExport>(
         [] { return std::make_shared<ClinicDataExport>(*sl().get<DocumentFolders>(), *sl().get<FileOpener>()); });
+    area.service<DemoSeedService>([] { return DemoSeedService::fromRegistry(); });
+    area.service<SampleDataService>([] {
+        return std::make_shared<SampleDataService>(sl().get<db::AppDatabase>(), sl().get<LedgerRepository>());
+    });
     return area;
 }
 
