@@ -2,6 +2,7 @@
 
 #include "core/network/network_connectivity.h"
 #include "data/local/database/app_database.h"
+#include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/session/clinic_session.h"
 #include "data/sync/sync_engine.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +96,51 @@ QCoro::Task<> passOf(std::shared_ptr<Store> store)
     co_await std::move(pass);
 }
 
+// A submission run under the local-data generation of this moment, holding its store: it ends the same
+// whether or not its caller still waits.
+template <class Entity, class Store, class Input>
+QCoro::Task<Entity> ownedSubmission(std::shared_ptr<Store> store, Input input,
+                                    QCoro::Task<Entity> (Store::*submit)(Input, GenerationTag))
+{
+    std::function<QCoro::Task<Entity>(GenerationTag)> body = [store, input, submit](GenerationTag tag) {
+        return ((*store).*submit)(input, tag);
+    };
+    auto job = LocalDataGeneration::run<Entity>(body);
+    co_return co_await std::move(job);
+}
+
+// The store's whole pending-image pass behind its flag: 0 at once while another pass of the store runs.
+template <class Store>
+QCoro::Task<int> guardedPendingPass(std::shared_ptr<Store> store, bool &flag, ConsultStoreServices services,
+                                    const db::TableDef &table, QString logTag,
+                                    std::function<QStringList(const db::TableRow &)> pendingOf);
+
+// The live case with this id, and the newest live cases, mapped to entities.
+template <class Entity>
+QCoro::Task<std::optional<Entity>> liveCase(db::AppDatabase &db, const db::TableDef &table, QString id,
+                                            Entity (*map)(const db::TableRow &))
+{
+    auto reading = db.selectOne(table, QStringLiteral("id = ? AND deleted = 0"), {id});
+    const auto row = co_await std::move(reading);
+    if (!row)
+        co_return std::nullopt;
+    co_return map(*row);
+}
+template <class Entity>
+QCoro::Task<QList<Entity>> newestCases(db::AppDatabase &db, const db::TableDef &table, QString where,
+                                       QVariantList args, std::optional<int> limit, Entity (*map)(const db::TableRow &))
+{
+    QString order = QStringLiteral("created_at DESC");
+    if (limit)
+        order += QStringLiteral(" LIMIT ") + QString::number(std::max(0, *limit));
+    auto reading = db.select(table, where, args, order);
+    const auto rows = co_await std::move(reading);
+    QList<Entity> out;
+    for (const auto &row : rows)
+        out << map(row);
+    co_return out;
+}
+
 // Sets the flag for the lifetime of the guard; `taken` is false when the flag was already set.
 class PassFlag {
 public:
@@ -125,6 +172,21 @@ QCoro::Task<bool> swapImageUrl(std::shared_ptr<db::AppDatabase> db, SyncEngine &
 
 // The case's row read back after a write and queued whole (as the table's columns stand).
 QCoro::Task<> enqueueCase(WriteScope &write, const db::TableDef &table, QString id);
+
+template <class Store>
+QCoro::Task<int> guardedPendingPass(std::shared_ptr<Store> store, bool &flag, ConsultStoreServices services,
+                                    const db::TableDef &table, QString logTag,
+                                    std::function<QStringList(const db::TableRow &)> pendingOf)
+{
+    PassFlag running(flag);
+    if (!running.taken())
+        co_return 0;
+    auto passing = pendingImagePass(std::move(services), table, std::move(logTag), std::move(pendingOf),
+                                    [store](QString caseId, QString path, QString url) {
+                                        return store->saveImageUrl(std::move(caseId), std::move(path), std::move(url));
+                                    });
+    co_return co_await std::move(passing);
+}
 
 } // namespace consult
 

@@ -28,14 +28,6 @@ QVariant orNull(const std::optional<QString> &text)
     return text ? QVariant(*text) : QVariant();
 }
 
-QList<EtiologyCase> entities(const std::vector<db::TableRow> &rows)
-{
-    QList<EtiologyCase> out;
-    for (const auto &row : rows)
-        out << OfflineEtiologyRepository::_toEntity(row);
-    return out;
-}
-
 QString imageTypeAt(int index)
 {
     return index == 0 ? QStringLiteral("radiographic") : QStringLiteral("clinical");
@@ -88,19 +80,15 @@ json::Object OfflineEtiologyRepository::_payload(const db::TableRow &row)
 
 QCoro::Task<std::optional<EtiologyCase>> OfflineEtiologyRepository::getCase(QString id)
 {
-    auto reading = services_.db->selectOne(db::etiologyCasesTable(), QStringLiteral("id = ? AND deleted = 0"), {id});
-    const auto row = co_await std::move(reading);
-    if (!row)
-        co_return std::nullopt;
-    co_return _toEntity(*row);
+    auto reading = consult::liveCase<EtiologyCase>(*services_.db, db::etiologyCasesTable(), std::move(id), &_toEntity);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<EtiologyCase>> OfflineEtiologyRepository::getRecentCases(int limit)
 {
-    auto reading = services_.db->select(db::etiologyCasesTable(), QStringLiteral("deleted = 0"), {},
-                                        kNewestFirst + QStringLiteral(" LIMIT ") + QString::number(std::max(0, limit)));
-    const auto rows = co_await std::move(reading);
-    co_return entities(rows);
+    auto reading =
+        consult::newestCases<EtiologyCase>(*services_.db, db::etiologyCasesTable(), QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
+    co_return co_await std::move(reading);
 }
 
 Stream<QList<EtiologyCase>> OfflineEtiologyRepository::watchCasesForPatient(QString patientId)
@@ -112,12 +100,7 @@ Stream<QList<EtiologyCase>> OfflineEtiologyRepository::watchCasesForPatient(QStr
 
 QCoro::Task<EtiologyCase> OfflineEtiologyRepository::submitCase(EtiologyCaseInput input)
 {
-    // the job holds the store, so it ends the same whether or not its caller still waits
-    auto self = shared_from_this();
-    std::function<QCoro::Task<EtiologyCase>(GenerationTag)> body = [self, input](GenerationTag tag) {
-        return self->_submitCase(input, tag);
-    };
-    auto job = LocalDataGeneration::run<EtiologyCase>(body);
+    auto job = consult::ownedSubmission<EtiologyCase>(shared_from_this(), std::move(input), &OfflineEtiologyRepository::_submitCase);
     co_return co_await std::move(job);
 }
 
@@ -268,21 +251,14 @@ QCoro::Task<bool> OfflineEtiologyRepository::saveImageUrl(QString caseId, QStrin
 
 QCoro::Task<int> OfflineEtiologyRepository::retryPendingImageUploads()
 {
-    consult::PassFlag flag(passRunning_);
-    if (!flag.taken())
-        co_return 0;
-    auto self = shared_from_this();
-    auto passing = consult::pendingImagePass(
-        services_, db::etiologyCasesTable(), kTag,
+    auto passing = consult::guardedPendingPass(
+        shared_from_this(), passRunning_, services_, db::etiologyCasesTable(), kTag,
         [](const db::TableRow &row) {
             QStringList pending;
             for (const QString &path : _imagePaths(row.textOrNull(QStringLiteral("images_json"))))
                 if (!path.isEmpty() && !path.startsWith(QLatin1String("http")))
                     pending << path;
             return pending;
-        },
-        [self](QString caseId, QString path, QString url) {
-            return self->saveImageUrl(std::move(caseId), std::move(path), std::move(url));
         });
     co_return co_await std::move(passing);
 }

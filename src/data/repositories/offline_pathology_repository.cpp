@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <climits>
 
@@ -57,14 +58,6 @@ bool isHard(const std::exception_ptr &error)
     return error && !isSoft(error);
 }
 
-QList<PathologyCase> entities(const std::vector<db::TableRow> &rows)
-{
-    QList<PathologyCase> out;
-    for (const auto &row : rows)
-        out << OfflinePathologyRepository::_toEntity(row);
-    return out;
-}
-
 QStringList differentialOf(const std::optional<QString> &text)
 {
     const auto parsed = jsoncol::parse(text);
@@ -74,6 +67,20 @@ QStringList differentialOf(const std::optional<QString> &text)
     for (const json::Value &v : parsed->toArray())
         if (v.isString())
             out << v.toString();
+    return out;
+}
+
+// Stably by sort order (through the positions: sorting the values themselves trips g++ 12's uninitialised warnings).
+template <class T>
+QList<T> bySortOrder(const QList<T> &items)
+{
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&items](int a, int b) { return items[a].sortOrder < items[b].sortOrder; });
+    QList<T> out;
+    out.reserve(items.size());
+    for (int i : order)
+        out << items[i];
     return out;
 }
 
@@ -153,10 +160,7 @@ QList<PathologyImageInfo> OfflinePathologyRepository::_decodeImages(const std::o
         }
         out << image;
     }
-    std::stable_sort(out.begin(), out.end(), [](const PathologyImageInfo &a, const PathologyImageInfo &b) {
-        return a.sortOrder < b.sortOrder;
-    });
-    return out;
+    return bySortOrder(out);
 }
 
 PathologyCase OfflinePathologyRepository::_toEntity(const db::TableRow &row)
@@ -202,27 +206,22 @@ json::Object OfflinePathologyRepository::_payload(const db::TableRow &row)
 
 QCoro::Task<std::optional<PathologyCase>> OfflinePathologyRepository::getCase(QString id)
 {
-    auto reading = services_.db->selectOne(db::pathologyCasesTable(), QStringLiteral("id = ? AND deleted = 0"), {id});
-    const auto row = co_await std::move(reading);
-    if (!row)
-        co_return std::nullopt;
-    co_return _toEntity(*row);
+    auto reading = consult::liveCase<PathologyCase>(*services_.db, db::pathologyCasesTable(), std::move(id), &_toEntity);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<PathologyCase>> OfflinePathologyRepository::getCasesForPatient(QString patientId)
 {
-    auto reading = services_.db->select(db::pathologyCasesTable(), QStringLiteral("patient_id = ? AND deleted = 0"),
-                                        {patientId}, kNewestFirst);
-    const auto rows = co_await std::move(reading);
-    co_return entities(rows);
+    auto reading = consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(), QStringLiteral("patient_id = ? AND deleted = 0"),
+                                                 {patientId}, std::nullopt, &_toEntity);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<PathologyCase>> OfflinePathologyRepository::getRecentCases(int limit)
 {
-    auto reading = services_.db->select(db::pathologyCasesTable(), QStringLiteral("deleted = 0"), {},
-                                        kNewestFirst + QStringLiteral(" LIMIT ") + QString::number(std::max(0, limit)));
-    const auto rows = co_await std::move(reading);
-    co_return entities(rows);
+    auto reading =
+        consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(), QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
+    co_return co_await std::move(reading);
 }
 
 Stream<QList<PathologyCase>> OfflinePathologyRepository::watchCasesForPatient(QString patientId)
@@ -234,12 +233,7 @@ Stream<QList<PathologyCase>> OfflinePathologyRepository::watchCasesForPatient(QS
 
 QCoro::Task<PathologyCase> OfflinePathologyRepository::submitCase(PathologyCaseInput input)
 {
-    // the job holds the store, so it ends the same whether or not its caller still waits
-    auto self = shared_from_this();
-    std::function<QCoro::Task<PathologyCase>(GenerationTag)> body = [self, input](GenerationTag tag) {
-        return self->_submitCase(input, tag);
-    };
-    auto job = LocalDataGeneration::run<PathologyCase>(body);
+    auto job = consult::ownedSubmission<PathologyCase>(shared_from_this(), std::move(input), &OfflinePathologyRepository::_submitCase);
     co_return co_await std::move(job);
 }
 
@@ -250,11 +244,7 @@ QCoro::Task<PathologyCase> OfflinePathologyRepository::_submitCase(PathologyCase
     co_await std::move(gating);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-    QList<PathologyImageDescriptor> descriptors = input.images;
-    std::stable_sort(descriptors.begin(), descriptors.end(),
-                     [](const PathologyImageDescriptor &a, const PathologyImageDescriptor &b) {
-                         return a.sortOrder < b.sortOrder;
-                     });
+    const QList<PathologyImageDescriptor> descriptors = bySortOrder(input.images);
     const bool described = !descriptors.isEmpty();
     QStringList paths;
     if (described)
@@ -435,21 +425,14 @@ QCoro::Task<bool> OfflinePathologyRepository::saveImageUrl(QString caseId, QStri
 
 QCoro::Task<int> OfflinePathologyRepository::retryPendingImageUploads()
 {
-    consult::PassFlag flag(passRunning_);
-    if (!flag.taken())
-        co_return 0;
-    auto self = shared_from_this();
-    auto passing = consult::pendingImagePass(
-        services_, db::pathologyCasesTable(), kTag,
+    auto passing = consult::guardedPendingPass(
+        shared_from_this(), passRunning_, services_, db::pathologyCasesTable(), kTag,
         [](const db::TableRow &row) {
             QStringList pending;
             for (const PathologyImageInfo &image : _decodeImages(row.textOrNull(QStringLiteral("images_json"))))
                 if (!image.filePath.isEmpty() && !image.isRemote())
                     pending << image.filePath;
             return pending;
-        },
-        [self](QString caseId, QString path, QString url) {
-            return self->saveImageUrl(std::move(caseId), std::move(path), std::move(url));
         });
     co_return co_await std::move(passing);
 }

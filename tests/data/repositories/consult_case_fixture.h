@@ -153,14 +153,23 @@ struct ConsultWorld : test::ChartStoreWorld {
 
     explicit ConsultWorld(const QString &file = QStringLiteral("consult.db")) : test::ChartStoreWorld(file)
     {
+        pathology = OfflinePathologyRepository::create(services(objects.client()));
+        etiology = OfflineEtiologyRepository::create(services(objects.client()));
+    }
+    ConsultStoreServices services(std::shared_ptr<R2StorageDatasource> storage)
+    {
         ConsultStoreServices s;
         s.ai = ai;
         s.db = db;
-        s.storage = objects.client();
+        s.storage = std::move(storage);
         s.engine = engine.get();
         s.connectivity = network;
-        pathology = OfflinePathologyRepository::create(s);
-        etiology = OfflineEtiologyRepository::create(s);
+        return s;
+    }
+    // Another pathology store over this world, with its own storage client.
+    std::shared_ptr<OfflinePathologyRepository> pathologyOver(std::shared_ptr<R2StorageDatasource> storage)
+    {
+        return OfflinePathologyRepository::create(services(std::move(storage)));
     }
     ~ConsultWorld()
     {

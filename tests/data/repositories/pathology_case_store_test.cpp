@@ -264,11 +264,6 @@ TEST(PathologyCaseStore, PendingPassEndsAtAFailedUploadAndLogsNoSignature)
                             {QStringLiteral("pathology_cases")}));
     insertCase(w, QStringLiteral("second"), QStringLiteral("p1"), imagesWith({keptImage(QStringLiteral("b.png"))}));
     // a network error that names the signed URL, as Qt's transfer errors do
-    ConsultStoreServices s;
-    s.ai = w.ai;
-    s.db = w.db;
-    s.engine = w.engine.get();
-    s.connectivity = w.network;
     R2StorageDatasource::Options o;
     int signs = 0;
     o.uploadSigner = [&signs](QByteArray, AbortSignalPtr) -> QCoro::Task<QJsonValue> {
@@ -277,8 +272,7 @@ TEST(PathologyCaseStore, PendingPassEndsAtAFailedUploadAndLogsNoSignature)
                                           "signature=abc123 - server replied: Forbidden"));
         co_return QJsonValue();
     };
-    s.storage = std::make_shared<R2StorageDatasource>(o);
-    auto store = OfflinePathologyRepository::create(s);
+    auto store = w.pathologyOver(std::make_shared<R2StorageDatasource>(o));
     EXPECT_EQ(test::run(store->retryPendingImageUploads()), 0);
     EXPECT_EQ(signs, 1); // the second case was never tried
     const QStringList lines = w.logLines(QStringLiteral("Pathology"));
@@ -292,11 +286,6 @@ TEST(PathologyCaseStore, OnlyOnePendingPassRunsAtATime)
 {
     ConsultWorld w;
     insertCase(w, QStringLiteral("c"), QStringLiteral("p1"), imagesWith({keptImage(QStringLiteral("a.png"))}));
-    ConsultStoreServices s;
-    s.ai = w.ai;
-    s.db = w.db;
-    s.engine = w.engine.get();
-    s.connectivity = w.network;
     R2StorageDatasource::Options o;
     bool signing = false;
     bool release = false;
@@ -306,8 +295,7 @@ TEST(PathologyCaseStore, OnlyOnePendingPassRunsAtATime)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         throw AppException(QStringLiteral("signing refused"));
     };
-    s.storage = std::make_shared<R2StorageDatasource>(o);
-    auto store = OfflinePathologyRepository::create(s);
+    auto store = w.pathologyOver(std::make_shared<R2StorageDatasource>(o));
     auto first = store->retryPendingImageUploads();
     test::waitUntil([&] { return signing; }, 5000);
     EXPECT_TRUE(store->passRunning());
