@@ -72,10 +72,7 @@ inline const QStringList kLabTouchOrder = {"PatientRepository", "LabCaseReposito
 inline const QStringList kDeviceOnlyTables = {"outbox_entries", "sync_checkpoints"};
 
 // Synced tables whose store has not landed yet. A store that lands takes its tables off this list.
-inline const QStringList kTablesNotYetServed = {
-    "pathology_cases",
-    "etiology_cases",
-};
+inline const QStringList kTablesNotYetServed = {};
 
 // The tables a start registers with the engine, in pull order, when the stores served so far are touched
 // in the clinic's order (lab: in the lab order).

@@ -73,12 +73,13 @@ bool pdfLabelledIsRow(const QString &value, bool fa, bool hasLabelStyle)
     return hasLabelStyle || (direction && *direction != fa);
 }
 
-pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa, std::optional<pdf::TextStyle> labelStyle)
+pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa, std::optional<pdf::TextStyle> labelStyle,
+                            const pdf::TextStyle &style)
 {
     if (!pdfLabelledIsRow(value, fa, labelStyle.has_value()))
-        return pdf::text(label + QStringLiteral(": ") + value);
-    return pdf::row({pdf::text(label + QLatin1Char(':'), labelStyle.value_or(pdf::TextStyle{})), pdf::hspace(4),
-                     pdf::expanded(pdfStoredText(value, fa))});
+        return pdf::text(label + QStringLiteral(": ") + value, style);
+    return pdf::row({pdf::text(label + QLatin1Char(':'), labelStyle ? labelStyle->over(style) : style), pdf::hspace(4),
+                     pdf::expanded(pdfStoredText(value, fa, style))});
 }
 
 QString pdfLtrRun(const QString &text, bool fa)

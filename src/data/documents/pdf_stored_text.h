@@ -34,10 +34,11 @@ StoredTextForm pdfStoredTextForm(const QString &text, bool fa);
 pdf::ElementPtr pdfStoredText(const QString &text, bool fa, const pdf::TextStyle &style = {});
 
 // The labelled line takes the row form (label with ":" then the value as stored text) when a label style is
-// given or the value runs against the document; else one text "label: value".
+// given or the value runs against the document; else one text "label: value". `style` sets both parts (the
+// label style goes over it).
 bool pdfLabelledIsRow(const QString &value, bool fa, bool hasLabelStyle);
 pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa,
-                            std::optional<pdf::TextStyle> labelStyle = std::nullopt);
+                            std::optional<pdf::TextStyle> labelStyle = std::nullopt, const pdf::TextStyle &style = {});
 
 QString pdfLtrRun(const QString &text, bool fa);
 QString pdfRun(const QString &text, bool fa);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/ordered_json.h"
+#include "domain/entities/consult_report.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -115,6 +116,7 @@ struct PathologyCase {
     QList<PathologyImageInfo> images;
     std::optional<QString> clinicalNote;
     std::optional<QString> resultText; // the model's answer as stored
+    std::optional<PathologyReport> report;
     std::optional<QString> reasonForStudy;
     std::optional<QString> patientAge;
     std::optional<QString> patientSex;
@@ -131,6 +133,7 @@ struct EtiologyCase {
     std::optional<QString> medications;
     std::optional<QString> allergies;
     std::optional<QString> resultText;
+    std::optional<EtiologyReport> report;
     QDateTime createdAt;
 
     std::optional<EtiologyHistory> history() const { return EtiologyHistory::decode(historyJson); }

@@ -8,6 +8,7 @@
 #include "data/documents/form_pdf.h"
 #include "data/documents/insurance_statement_pdf.h"
 #include "data/documents/payment_receipt_pdf.h"
+#include "data/documents/pathology_report_pdf.h"
 #include "data/documents/patient_photo.h"
 #include "data/documents/patient_summary_pdf.h"
 #include "data/documents/pdf_export.h"
@@ -67,6 +68,7 @@ AreaModule documentsArea()
     letterheadDocument<InsuranceStatementPdf>(area);
     letterheadDocument<ReorderListPdf>(area);
     letterheadDocument<PatientSummaryPdf>(area);
+    area.service<PathologyReportPdf>([] { return std::make_shared<PathologyReportPdf>(*sl().get<PdfLetterhead>()); });
     area.service<RadiographPdf>(
         [] { return std::make_shared<RadiographPdf>(*sl().get<ClinicalPdf>(), *sl().get<PdfExport>()); });
     area.service<FormPdf>([] {

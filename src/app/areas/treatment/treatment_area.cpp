@@ -1,17 +1,35 @@
 #include "app/areas/areas.h"
 
+#include "data/datasources/remote/aval_ai_datasource.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/local/database/app_database.h"
+#include "data/repositories/offline_etiology_repository.h"
 #include "data/repositories/offline_inventory_repository.h"
 #include "data/repositories/offline_inventory_transaction_repository.h"
 #include "data/repositories/offline_lab_case_repository.h"
+#include "data/repositories/offline_pathology_repository.h"
 #include "data/repositories/offline_prescription_repository.h"
 #include "data/repositories/offline_rx_template_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
 #include "data/services/material_stock_service.h"
 #include "data/sync/sync_engine.h"
+#include "platform/network/system_network_connectivity.h"
 
 namespace orvik {
+
+namespace {
+ConsultStoreServices consultServices()
+{
+    ConsultStoreServices s;
+    s.ai = sl().get<AiAnalysisDatasource>();
+    s.db = sl().get<db::AppDatabase>();
+    s.storage = sl().get<R2StorageDatasource>();
+    s.engine = sl().get<SyncEngine>().get();
+    s.connectivity = sl().get<NetworkConnectivity>();
+    return s;
+}
+} // namespace
 
 // Treatment plans, materials, prescriptions, lab cases, inventory and the AI consult cases.
 AreaModule treatmentArea()
@@ -30,6 +48,11 @@ AreaModule treatmentArea()
             "LabCaseRepository", 10, {QStringLiteral("lab_cases")},
             [] { return OfflineLabCaseRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>()); })
         .syncedForLab();
+    area.service<NetworkConnectivity>([] { return std::make_shared<SystemNetworkConnectivity>(); });
+    area.store<PathologyRepository>("PathologyRepository", 16, {QStringLiteral("pathology_cases")},
+                                    [] { return OfflinePathologyRepository::create(consultServices()); });
+    area.store<EtiologyRepository>("EtiologyRepository", 17, {QStringLiteral("etiology_cases")},
+                                   [] { return OfflineEtiologyRepository::create(consultServices()); });
     area.store<RxTemplateRepository>("RxTemplateRepository", 39, {QStringLiteral("rx_templates")}, [] {
         return OfflineRxTemplateRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });

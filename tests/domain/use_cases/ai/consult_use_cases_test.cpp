@@ -20,6 +20,11 @@ public:
         c.presentingComplaint = input.presentingComplaint;
         co_return c;
     }
+    QCoro::Task<std::optional<EtiologyCase>> getCase(QString) override { co_return std::nullopt; }
+    QCoro::Task<QList<EtiologyCase>> getRecentCases(int) override { co_return {}; }
+    Stream<QList<EtiologyCase>> watchCasesForPatient(QString) override { return Stream<QList<EtiologyCase>>::just({}); }
+    QCoro::Task<bool> saveImageUrl(QString, QString, QString) override { co_return false; }
+    QCoro::Task<int> retryPendingImageUploads() override { co_return 0; }
     QString received;
     bool fail = false;
 };
@@ -33,6 +38,12 @@ public:
         c.patientId = input.patientId;
         co_return c;
     }
+    QCoro::Task<std::optional<PathologyCase>> getCase(QString) override { co_return std::nullopt; }
+    QCoro::Task<QList<PathologyCase>> getCasesForPatient(QString) override { co_return {}; }
+    QCoro::Task<QList<PathologyCase>> getRecentCases(int) override { co_return {}; }
+    Stream<QList<PathologyCase>> watchCasesForPatient(QString) override { return Stream<QList<PathologyCase>>::just({}); }
+    QCoro::Task<bool> saveImageUrl(QString, QString, QString) override { co_return false; }
+    QCoro::Task<int> retryPendingImageUploads() override { co_return 0; }
 };
 
 } // namespace
