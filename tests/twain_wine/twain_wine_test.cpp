@@ -435,8 +435,11 @@ TEST_F(TwainWineTest, AnAccessViolationWhileTransferringIsACrashAndTheNextCaptur
     TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
     EXPECT_FALSE(test::run(client.capture([](const QString &) {}, std::nullopt)).has_value());
     EXPECT_EQ(client.lastError(), QStringLiteral("crash"));
+    // the crashed worker is gone for the client once its exit has settled
+    test::run(Clock::system().sleep(TwainWorkerClient::kExitSettleDelay + std::chrono::seconds(1)));
     const auto second = test::run(client.capture([](const QString &) {}, std::nullopt));
-    ASSERT_TRUE(second.has_value()) << client.lastError().value_or(QString()).toStdString();
+    ASSERT_TRUE(second.has_value()) << client.lastError().value_or(QString()).toStdString() << "\n"
+                                    << logText().toStdString() << "\n" << calls().toStdString();
     EXPECT_EQ(QImage::fromData(second->bytes, "PNG").format(), QImage::Format_Grayscale16);
     EXPECT_TRUE(logText().contains(QStringLiteral("capture: using native transfer (after a crash)")));
     EXPECT_TRUE(logText().contains(QStringLiteral("info: negotiated: xfer=native")));
