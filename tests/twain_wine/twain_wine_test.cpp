@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "fake_dsm/fake_dsm_layout.h"
 #include "support/test_env.h"
+#include "twain_worker/fake_images.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -184,15 +185,20 @@ protected:
         QByteArray stderrBytes;
         int exitCode = -1;
     };
-    RawRun runRaw(const QByteArray &input, bool closeInput = true)
+    // Starts the worker and reads its first line before any input, so a command is never read before ready.
+    QByteArray startRaw(QProcess &p)
     {
-        QProcess p;
         p.start(wine().loader, {exe_});
         EXPECT_TRUE(p.waitForStarted(30000));
-        // the first line is read before any input, so a command is never read before ready
         QByteArray out;
         while (!out.contains('\n') && p.waitForReadyRead(60000))
             out += p.readAllStandardOutput();
+        return out;
+    }
+    RawRun runRaw(const QByteArray &input, bool closeInput = true)
+    {
+        QProcess p;
+        QByteArray out = startRaw(p);
         p.write(input);
         p.waitForBytesWritten(5000);
         if (closeInput)
@@ -210,11 +216,7 @@ protected:
     QStringList runUntil(const QByteArray &input, const QString &last)
     {
         QProcess p;
-        p.start(wine().loader, {exe_});
-        EXPECT_TRUE(p.waitForStarted(30000));
-        QByteArray out;
-        while (!out.contains('\n') && p.waitForReadyRead(60000))
-            out += p.readAllStandardOutput();
+        QByteArray out = startRaw(p);
         p.write(input);
         QStringList lines;
         for (bool done = false; !done && p.waitForReadyRead(60000);) {
@@ -390,14 +392,7 @@ TEST_F(TwainWineTest, AColourBitmapComesThroughGdiPlus)
     TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
     const auto result = test::run(client.capture([](const QString &) {}, std::nullopt));
     ASSERT_TRUE(result.has_value()) << client.lastError().value_or(QString()).toStdString();
-    const QImage image = QImage::fromData(result->bytes, "PNG").convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(6, 4));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) {
-            unsigned char bgr[3];
-            fake_dsm::dibColour(x, y, bgr);
-            EXPECT_EQ(image.pixel(x, y), qRgb(bgr[2], bgr[1], bgr[0])) << x << "," << y;
-        }
+    EXPECT_TRUE(test::showsFakeColours(QImage::fromData(result->bytes, "PNG"), 6, 4));
     EXPECT_TRUE(logText().contains(QStringLiteral("info: nativexfer: rc=6 handle=yes")));
 }
 

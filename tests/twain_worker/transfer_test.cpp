@@ -1,3 +1,4 @@
+#include "fake_images.h"
 #include "fake_session.h"
 
 #include <QBuffer>
@@ -232,14 +233,7 @@ TEST(NativeTransfer, AColourBitmapComesOutAsAColourImage)
     FakeSession s("dib bits=24 width=6 height=4\n");
     QtImageEncoder encoder;
     const auto png = transferNative(*s.dsm, s.app, s.source, s.memory, encoder, s.sink());
-    const QImage image = decode(png).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(6, 4));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) {
-            unsigned char bgr[3];
-            fake_dsm::dibColour(x, y, bgr);
-            EXPECT_EQ(image.pixel(x, y), qRgb(bgr[2], bgr[1], bgr[0])) << x << "," << y;
-        }
+    EXPECT_TRUE(orvik::test::showsFakeColours(decode(png), 6, 4));
 }
 
 TEST(NativeTransfer, WithoutDoneOrHandleThereIsNoImageAndNothingLeaks)
