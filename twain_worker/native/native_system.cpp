@@ -161,8 +161,8 @@ void wait(int ms)
         return;
     if (driven_) {
         drivenNow_ += static_cast<std::uint64_t>(ms);
-        // a moment of real time, so that other threads get on
-        posted_.wait_for(guard, std::chrono::milliseconds(1), [] { return !queue_.empty(); });
+        // a moment of real time, so that other threads get on and what they post is seen in order
+        posted_.wait_for(guard, std::chrono::milliseconds(10), [] { return !queue_.empty(); });
         return;
     }
     posted_.wait_for(guard, std::chrono::milliseconds(ms), [] { return !queue_.empty(); });
