@@ -2,7 +2,12 @@
 #include "data/datasources/local/twain/twain_worker_client.h"
 
 #include "core/logging/app_logger.h"
+#include "fake_dsm/fake_dsm_layout.h"
 #include "support/test_env.h"
+#include "twain_worker/fake_images.h"
+
+#include <QElapsedTimer>
+#include <QImage>
 
 #include <QDir>
 #include <QFile>
@@ -180,15 +185,20 @@ protected:
         QByteArray stderrBytes;
         int exitCode = -1;
     };
-    RawRun runRaw(const QByteArray &input, bool closeInput = true)
+    // Starts the worker and reads its first line before any input, so a command is never read before ready.
+    QByteArray startRaw(QProcess &p)
     {
-        QProcess p;
         p.start(wine().loader, {exe_});
         EXPECT_TRUE(p.waitForStarted(30000));
-        // the first line is read before any input, so a command is never read before ready
         QByteArray out;
         while (!out.contains('\n') && p.waitForReadyRead(60000))
             out += p.readAllStandardOutput();
+        return out;
+    }
+    RawRun runRaw(const QByteArray &input, bool closeInput = true)
+    {
+        QProcess p;
+        QByteArray out = startRaw(p);
         p.write(input);
         p.waitForBytesWritten(5000);
         if (closeInput)
@@ -200,6 +210,24 @@ protected:
         run.stderrBytes = p.readAllStandardError();
         run.exitCode = p.exitCode();
         return run;
+    }
+
+    // The worker started directly and sent `input`; its lines until one starts with `last`, then its input closed.
+    QStringList runUntil(const QByteArray &input, const QString &last)
+    {
+        QProcess p;
+        QByteArray out = startRaw(p);
+        p.write(input);
+        QStringList lines;
+        for (bool done = false; !done && p.waitForReadyRead(60000);) {
+            out += p.readAllStandardOutput();
+            lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const auto &line : lines)
+                done = done || line.startsWith(last);
+        }
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return lines;
     }
 
     QTemporaryDir dir_;
@@ -302,6 +330,130 @@ TEST_F(TwainWineTest, AnAccessViolationInTheManagerIsReportedAsACrash)
     TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
     EXPECT_TRUE(test::run(client.listSources()).isEmpty());
     EXPECT_TRUE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("worker session ended (")));
+}
+
+// A visible source window, and the image after a moment so that the dialog watcher finds the window first.
+const QString kWindowThenImage = QStringLiteral("generate 1\nwindow 120 80 640 480 ignoreclose\nevent xferready 900\n");
+
+QString logText()
+{
+    return AppLogger::recentLines().join(QLatin1Char('\n'));
+}
+
+TEST_F(TwainWineTest, AFullCaptureBringsTheSixteenBitSamplesBack)
+{
+    install(Manager::fake);
+    scenario(kWindowThenImage + QStringLiteral("imageinfo 64 32 16 1 0 0\n"));
+    TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
+    QStringList stages;
+    const auto result = test::run(client.capture([&](const QString &s) { stages << s; }, std::nullopt));
+    ASSERT_TRUE(result.has_value()) << client.lastError().value_or(QString()).toStdString();
+    EXPECT_EQ(result->width, 64);
+    EXPECT_EQ(result->height, 32);
+    EXPECT_EQ(result->bitDepth, 16);
+    const QImage image = QImage::fromData(result->bytes, "PNG");
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale16);
+    bool same = true;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            same = same && reinterpret_cast<const quint16 *>(image.constScanLine(y))[x] == fake_dsm::stripSample(x, y, 16);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(stages.filter(QStringLiteral("dialog")).size(), 1) << stages.join(QLatin1Char(' ')).toStdString();
+    stages.removeAll(QStringLiteral("dialog"));
+    EXPECT_EQ(stages, (QStringList{QStringLiteral("opening"), QStringLiteral("waiting"), QStringLiteral("transferring")}));
+    EXPECT_TRUE(logText().contains(QStringLiteral("info: negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("info: memxfer: rc=6 rows=32/32")));
+    EXPECT_TRUE(calls().contains(QStringLiteral("1/5/0x0701 0\n1/9/0x0501 0\n1/3/0x0402 0\n1/4/0x0302 0\n")))
+        << calls().toStdString();
+}
+
+TEST_F(TwainWineTest, TheDialogIsReportedWhereTheSourcePutItAndANonAsciiPathIsWritten)
+{
+    install(Manager::fake);
+    scenario(QStringLiteral("generate 1\nwindow -1200 40 800 600 ignoreclose\nevent xferready 900\n"));
+    const QString out = dir_.filePath(QStringLiteral("Bild \u00FC \u0633\u0644\u0627\u0645.png"));
+    const QByteArray command = "{\"cmd\":\"capture\",\"id\":5,\"out\":\"" + toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + "\"}\n";
+    const QStringList lines = runUntil(command, QStringLiteral(R"({"event":"captured")"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(R"({"event":"state","state":"dialog","detail":"-1200,40 800x600"})")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    const QString captured = lines.filter(QStringLiteral("\"captured\"")).value(0);
+    EXPECT_TRUE(captured.startsWith(QStringLiteral(R"({"event":"captured","id":5,"path":")") +
+                                    toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\"))))
+        << captured.toStdString();
+    ASSERT_TRUE(QFile::exists(out));
+    EXPECT_FALSE(QImage(out).isNull());
+}
+
+TEST_F(TwainWineTest, AColourBitmapComesThroughGdiPlus)
+{
+    install(Manager::fake);
+    // grey refused: the transfer is native
+    scenario(kWindowThenImage + QStringLiteral("set 0x0101 fail\ndib bits=24 width=6 height=4\n"));
+    TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
+    const auto result = test::run(client.capture([](const QString &) {}, std::nullopt));
+    ASSERT_TRUE(result.has_value()) << client.lastError().value_or(QString()).toStdString();
+    EXPECT_TRUE(test::showsFakeColours(QImage::fromData(result->bytes, "PNG"), 6, 4));
+    EXPECT_TRUE(logText().contains(QStringLiteral("info: nativexfer: rc=6 handle=yes")));
+}
+
+TEST_F(TwainWineTest, ACancelEndsTheCaptureOrTheSourceAsksToBeClosed)
+{
+    install(Manager::fake);
+    const std::pair<const char *, const char *> cases[] = {{"ignoreclose", "cancelled"}, {"closerequest", "no_image"}};
+    for (const auto &[window, code] : cases) {
+        scenario(QStringLiteral("generate 1\nevent none\nwindow 100 100 300 200 ") + QLatin1String(window) +
+                 QLatin1Char('\n'));
+        TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
+        const auto result = test::run(client.capture(
+            [&](const QString &stage) {
+                if (stage == QLatin1String("dialog"))
+                    client.cancelCapture();
+            },
+            std::nullopt));
+        EXPECT_FALSE(result.has_value()) << window;
+        EXPECT_EQ(client.lastError().value_or(QString()).toStdString(), code) << window;
+    }
+}
+
+TEST_F(TwainWineTest, AnAccessViolationWhileTransferringIsACrashAndTheNextCaptureGoesNative)
+{
+    install(Manager::fake);
+    scenario(kWindowThenImage + QStringLiteral("crash memxfer\ndib bits=16 width=5 height=3\n"));
+    const auto raw = runRaw("{\"cmd\":\"capture\",\"id\":9,\"out\":\"" +
+                                toWine(dir_.filePath(QStringLiteral("x.png"))).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() +
+                                "\"}\n",
+                            false);
+    EXPECT_EQ(raw.lines.last(),
+              QStringLiteral(R"({"event":"error","id":9,"code":"crash","message":"exception 0xC0000005 during transferring"})"));
+    EXPECT_FALSE(raw.lines.contains(kBye));
+
+    TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
+    EXPECT_FALSE(test::run(client.capture([](const QString &) {}, std::nullopt)).has_value());
+    EXPECT_EQ(client.lastError(), QStringLiteral("crash"));
+    // the crashed worker is gone for the client once its exit has settled
+    test::run(Clock::system().sleep(TwainWorkerClient::kExitSettleDelay + std::chrono::seconds(1)));
+    const auto second = test::run(client.capture([](const QString &) {}, std::nullopt));
+    ASSERT_TRUE(second.has_value()) << client.lastError().value_or(QString()).toStdString() << "\n"
+                                    << logText().toStdString() << "\n" << calls().toStdString();
+    EXPECT_EQ(QImage::fromData(second->bytes, "PNG").format(), QImage::Format_Grayscale16);
+    EXPECT_TRUE(logText().contains(QStringLiteral("capture: using native transfer (after a crash)")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("info: negotiated: xfer=native")));
+}
+
+TEST_F(TwainWineTest, WithoutTheSourcesDialogTheAnswerWaitsForTheWatcher)
+{
+    install(Manager::fake);
+    scenario(QStringLiteral("generate 1\n"));
+    qputenv("ORVIK_TWAIN_SHOW_UI", "0");
+    TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = test::run(client.capture([](const QString &) {}, std::nullopt));
+    const qint64 elapsed = timer.elapsed();
+    qunsetenv("ORVIK_TWAIN_SHOW_UI");
+    ASSERT_TRUE(result.has_value()) << client.lastError().value_or(QString()).toStdString();
+    EXPECT_GE(elapsed, 14000);
+    EXPECT_TRUE(logText().contains(QStringLiteral("show_ui=0")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/dsm.h"
 #include "native/native_host.h"
+#include "fake_scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -10,40 +11,9 @@
 #include <sstream>
 
 using namespace twain_worker;
+using twain_worker::test::FakeDsmScenario;
 
 namespace {
-
-// A scenario file for the fake manager and its call log, in a folder of the test's own.
-class FakeDsmScenario {
-public:
-    explicit FakeDsmScenario(const std::string &lines)
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvik_fake_dsm_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::create_directories(dir_);
-        log_ = (dir_ / "calls.log").string();
-        const auto path = (dir_ / "scenario.txt").string();
-        std::ofstream(path) << "log " << log_ << "\n" << lines;
-        ::setenv("ORVIK_FAKE_DSM_SCENARIO", path.c_str(), 1);
-    }
-    ~FakeDsmScenario()
-    {
-        ::unsetenv("ORVIK_FAKE_DSM_SCENARIO");
-        std::filesystem::remove_all(dir_);
-    }
-    std::string calls() const
-    {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path dir_;
-    std::string log_;
-};
 
 TW_IDENTITY identityWith(const char *name, std::size_t length)
 {

@@ -12,10 +12,42 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace twain_worker {
 
 using WindowHandle = void *;
+
+// Movable global memory handles: the containers of capabilities and the source's native images.
+class GlobalMemory {
+public:
+    virtual ~GlobalMemory() = default;
+    // Zero-filled; none when it cannot be had.
+    virtual TW_HANDLE alloc(std::size_t size) = 0;
+    virtual void *lock(TW_HANDLE handle) = 0;
+    virtual void unlock(TW_HANDLE handle) = 0;
+    virtual void free(TW_HANDLE handle) = 0;
+    // The handle's size in bytes; 0 for an invalid handle.
+    virtual std::size_t size(TW_HANDLE handle) = 0;
+};
+
+// The platform's PNG encoder for bitmaps the grey writer does not take.
+class ImageEncoder {
+public:
+    virtual ~ImageEncoder() = default;
+    // A packed device-independent bitmap of `size` bytes whose pixel rows start `pixelOffset` bytes after its
+    // header; empty when it cannot be encoded.
+    virtual std::vector<std::uint8_t> encodeDib(const std::uint8_t *dib, std::size_t size, std::size_t pixelOffset) = 0;
+};
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+enum class PeekResult { none, quit, message };
 
 // One loaded data source manager library; destroying it frees the library.
 class DsmBinding {
@@ -59,6 +91,14 @@ public:
     virtual void waitForWake(int timeoutMs) = 0;
     virtual void pumpMessages() = 0;
 
+    // The acquisition's own pump: takes the next message of the thread into the host's slot without waiting.
+    virtual PeekResult peekMessage() = 0;
+    // The message taken last, as the platform's message record (what a data source is handed).
+    virtual void *currentMessage() = 0;
+    virtual void dispatchCurrentMessage() = 0;
+    // Returns when any input arrives for the thread or after the time-out.
+    virtual void waitForInput(int timeoutMs) = 0;
+
     // Routes unhandled structured exceptions and uncaught C++ exceptions to the report; the process then ends.
     virtual void installCrashReport(std::function<void(std::uint32_t exceptionCode)> report) = 0;
 
@@ -70,6 +110,11 @@ public:
     // A visible window of the main thread other than the host window.
     virtual std::optional<WindowHandle> findVendorWindow(WindowHandle host) = 0;
     virtual void postClose(WindowHandle window) = 0;
+    // Shows the window, raises it to the top-most band and back without moving it, makes it the foreground
+    // window, and answers its screen rectangle. Never waits on the window's thread.
+    virtual WindowRect bringToFront(WindowHandle window) = 0;
+    // Creates or replaces the file at the UTF-8 path (its folder must exist) and writes all bytes.
+    virtual bool writeFile(const std::string &utf8Path, const std::vector<std::uint8_t> &bytes) = 0;
     virtual void sleepMs(int ms) = 0;
     virtual std::uint64_t tickMs() = 0;
 

@@ -48,6 +48,14 @@ struct TW_ONEVALUE {
     TW_UINT32 Item;
 };
 
+struct TW_ENUMERATION {
+    TW_UINT16 ItemType;
+    TW_UINT32 NumItems;
+    TW_UINT32 CurrentIndex;
+    TW_UINT32 DefaultIndex;
+    // the items follow
+};
+
 struct TW_CAPABILITY {
     TW_UINT16 Cap;
     TW_UINT16 ConType;
@@ -113,6 +121,7 @@ static_assert(sizeof(TW_IDENTITY) == 156);
 static_assert(sizeof(TW_ONEVALUE) == 6);
 static_assert(sizeof(TW_PENDINGXFERS) == 6);
 static_assert(sizeof(TW_SETUPMEMXFER) == 12);
+static_assert(sizeof(TW_ENUMERATION) == 14);
 static_assert(sizeof(TW_IMAGEINFO) == 42);
 #if UINTPTR_MAX == 0xFFFFFFFFu
 // the records that hold a handle or pointer have the interface's sizes only on 32-bit Windows
@@ -135,7 +144,50 @@ constexpr TW_UINT16 MSG_CLOSEDSM = 0x0302;
 constexpr TW_UINT16 MSG_OPENDS = 0x0401;
 constexpr TW_UINT16 MSG_USERSELECT = 0x0403;
 
+constexpr TW_UINT16 MSG_CLOSEDS = 0x0402;
+constexpr TW_UINT16 MSG_NULL = 0x0000;
+constexpr TW_UINT16 MSG_GET = 0x0001;
+constexpr TW_UINT16 MSG_GETCURRENT = 0x0002;
+constexpr TW_UINT16 MSG_SET = 0x0006;
+constexpr TW_UINT16 MSG_RESET = 0x0007;
+constexpr TW_UINT16 MSG_XFERREADY = 0x0101;
+constexpr TW_UINT16 MSG_CLOSEDSREQ = 0x0102;
+constexpr TW_UINT16 MSG_CLOSEDSOK = 0x0103;
+constexpr TW_UINT16 MSG_DISABLEDS = 0x0501;
+constexpr TW_UINT16 MSG_ENABLEDS = 0x0502;
+constexpr TW_UINT16 MSG_PROCESSEVENT = 0x0601;
+constexpr TW_UINT16 MSG_ENDXFER = 0x0701;
+constexpr TW_UINT16 DAT_CAPABILITY = 1;
+constexpr TW_UINT16 DAT_EVENT = 2;
+constexpr TW_UINT16 DAT_PENDINGXFERS = 5;
+constexpr TW_UINT16 DAT_SETUPMEMXFER = 6;
+constexpr TW_UINT16 DAT_USERINTERFACE = 9;
+constexpr TW_UINT16 DAT_IMAGEINFO = 0x0101;
+constexpr TW_UINT16 DAT_IMAGEMEMXFER = 0x0103;
+constexpr TW_UINT16 DAT_IMAGENATIVEXFER = 0x0104;
+
+constexpr TW_UINT16 CAP_XFERCOUNT = 0x0001;
+constexpr TW_UINT16 ICAP_PIXELTYPE = 0x0101;
+constexpr TW_UINT16 ICAP_XFERMECH = 0x0103;
+constexpr TW_UINT16 ICAP_BITDEPTH = 0x112B;
+
+constexpr TW_UINT16 TWON_ENUMERATION = 4;
+constexpr TW_UINT16 TWON_ONEVALUE = 5;
+constexpr TW_UINT16 TWON_DONTCARE16 = 0xFFFF;
+constexpr TW_UINT32 TWON_DONTCARE32 = 0xFFFFFFFFu;
+constexpr TW_UINT16 TWTY_INT16 = 1;
+constexpr TW_UINT16 TWTY_UINT16 = 4;
+constexpr TW_UINT16 TWPT_BW = 0;
+constexpr TW_UINT16 TWPT_GRAY = 1;
+constexpr TW_UINT16 TWSX_NATIVE = 0;
+constexpr TW_UINT16 TWSX_MEMORY = 2;
+constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
+constexpr TW_UINT32 TWMF_POINTER = 0x0008;
+
 constexpr TW_UINT16 TWRC_SUCCESS = 0;
+constexpr TW_UINT16 TWRC_CANCEL = 3;
+constexpr TW_UINT16 TWRC_NOTDSEVENT = 5;
+constexpr TW_UINT16 TWRC_XFERDONE = 6;
 
 constexpr TW_UINT16 TWLG_USA = 13;
 constexpr TW_UINT16 TWCY_USA = 1;

@@ -191,7 +191,8 @@ void Worker::reportCrash(std::uint32_t exceptionCode)
 
 bool Worker::shouldCancel(std::uint64_t deadline, bool &timedOut)
 {
-    if (cancel_.load())
+    // the quit flag too: a capture that starts as a quit arrives clears the cancel flag, never the quit
+    if (cancel_.load() || quit_.load())
         return true;
     if (deadline != 0 && host_.tickMs() > deadline) {
         timedOut = true;

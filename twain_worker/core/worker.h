@@ -40,7 +40,7 @@ public:
     // The crash report of any thread; never waits on the event lock.
     void reportCrash(std::uint32_t exceptionCode);
 
-    // The capture's cancel check: the cancel flag, else a deadline (0: none) strictly passed on the tick clock,
+    // The capture's cancel check: the cancel or quit flag, else a deadline (0: none) strictly passed on the tick clock,
     // which also sets timedOut.
     bool shouldCancel(std::uint64_t deadline, bool &timedOut);
 

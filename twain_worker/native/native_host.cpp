@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace twain_worker {
@@ -107,13 +108,57 @@ void NativeHost::installCrashReport(std::function<void(std::uint32_t)> report)
 
 void NativeHost::sleepMs(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    native_system::sleep(ms);
 }
 
 std::uint64_t NativeHost::tickMs()
 {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    return native_system::tick();
+}
+
+void NativeHost::pumpMessages()
+{
+    native_system::Message m;
+    while (native_system::take(m)) {
+        if (m.message == native_system::kQuit)
+            break;
+        native_system::dispatch(m);
+    }
+}
+
+PeekResult NativeHost::peekMessage()
+{
+    if (!native_system::take(current_))
+        return PeekResult::none;
+    return current_.message == native_system::kQuit ? PeekResult::quit : PeekResult::message;
+}
+
+std::optional<WindowHandle> NativeHost::findVendorWindow(WindowHandle host)
+{
+    return native_system::findVisibleWindow(host);
+}
+
+void NativeHost::postClose(WindowHandle window)
+{
+    native_system::post(native_system::Message{window, native_system::kClose, 0, 0});
+}
+
+WindowRect NativeHost::bringToFront(WindowHandle window)
+{
+    const auto r = native_system::bringToFront(window);
+    return WindowRect{r.left, r.top, r.right, r.bottom};
+}
+
+bool NativeHost::writeFile(const std::string &utf8Path, const std::vector<std::uint8_t> &bytes)
+{
+    if (utf8Path.empty())
+        return false;
+    std::ofstream out(utf8Path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 std::size_t NativeHost::readInput(char *buffer, std::size_t capacity)

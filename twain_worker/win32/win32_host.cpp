@@ -125,6 +125,24 @@ void Win32Host::pumpMessages()
     }
 }
 
+PeekResult Win32Host::peekMessage()
+{
+    if (!PeekMessageW(&current_, nullptr, 0, 0, PM_REMOVE))
+        return PeekResult::none;
+    return current_.message == WM_QUIT ? PeekResult::quit : PeekResult::message;
+}
+
+void Win32Host::dispatchCurrentMessage()
+{
+    TranslateMessage(&current_);
+    DispatchMessageW(&current_);
+}
+
+void Win32Host::waitForInput(int timeoutMs)
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
+}
+
 void Win32Host::installCrashReport(std::function<void(std::uint32_t)> report)
 {
     crashReport = std::move(report);
@@ -178,6 +196,36 @@ std::optional<WindowHandle> Win32Host::findVendorWindow(WindowHandle host)
 void Win32Host::postClose(WindowHandle window)
 {
     PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
+}
+
+WindowRect Win32Host::bringToFront(WindowHandle window)
+{
+    const HWND w = static_cast<HWND>(window);
+    // the asynchronous forms: the window belongs to the main thread, which may be busy and must never be waited on
+    ShowWindowAsync(w, SW_SHOWNORMAL);
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS;
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetForegroundWindow(w);
+    RECT r{};
+    GetWindowRect(w, &r);
+    return WindowRect{r.left, r.top, r.right, r.bottom};
+}
+
+bool Win32Host::writeFile(const std::string &utf8Path, const std::vector<std::uint8_t> &bytes)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), static_cast<int>(utf8Path.size()), nullptr, 0);
+    if (n <= 0)
+        return false;
+    std::wstring path(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), static_cast<int>(utf8Path.size()), path.data(), n);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
 }
 
 void Win32Host::sleepMs(int ms)
