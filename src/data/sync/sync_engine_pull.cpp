@@ -206,12 +206,15 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
             const QJsonObject row = v.toObject();
             const QString id = idTextOf(row.value(QStringLiteral("id")));
             std::exception_ptr failed;
+            const std::weak_ptr<int> life = life_;
             try {
                 auto applying = applyPulled(handler, row);
                 co_await std::move(applying);
             } catch (...) {
                 failed = std::current_exception();
             }
+            if (life.expired())
+                co_return;
             if (failed) {
                 AppLogger::error(kTag,
                                  QStringLiteral("applyRemote failed for ") + table + QStringLiteral(" id=") + id
@@ -260,9 +263,11 @@ QCoro::Task<bool> SyncEngine::applyPulled(std::shared_ptr<SyncTableHandler> hand
     const auto at = SyncDate::parse(row.value(QStringLiteral("updated_at")).toVariant());
     if (!deletion && at && stamps_.isStale(table, id, *at))
         co_return false;
+    // a pull in flight can outlive the engine: nothing of it is touched once it has gone
+    const std::weak_ptr<int> life = life_;
     auto applying = handler->applyRemote(row);
     co_await std::move(applying);
-    if (!deletion && at)
+    if (!life.expired() && !deletion && at)
         stamps_.note(table, id, *at, options_.clock->now());
     co_return true;
 }
@@ -300,12 +305,15 @@ QCoro::Task<> SyncEngine::refetchFailed(std::shared_ptr<SyncTableHandler> handle
             const QJsonObject row = v.toObject();
             const QString id = idTextOf(row.value(QStringLiteral("id")));
             bool ok = true;
+            const std::weak_ptr<int> life = life_;
             try {
                 auto applying = applyPulled(handler, row);
                 co_await std::move(applying);
             } catch (...) {
                 ok = false;
             }
+            if (life.expired())
+                co_return;
             if (ok)
                 returned.insert(id);
         }
@@ -355,8 +363,11 @@ QCoro::Task<> SyncEngine::fillLabSeatPatients(qint64 e)
                 const QJsonObject row = v.toObject();
                 if (dropsOtherClinicRow(QStringLiteral("patients"), row, clinic))
                     continue;
+                const std::weak_ptr<int> life = life_;
                 auto applying = applyPulled(patients, row);
                 co_await std::move(applying);
+                if (life.expired())
+                    co_return;
             }
         }
     } catch (const std::exception &err) {
