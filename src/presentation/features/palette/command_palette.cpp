@@ -46,13 +46,19 @@ const MaterialIcon kMagnifier{QStringLiteral("search")};
 const MaterialIcon kChevron{QStringLiteral("chevron_right"), AppFonts::IconStyle::regular, true};
 const MaterialIcon kBack{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true};
 
-QFrame *divider(QWidget *parent)
+// A 1 px rule, painted by the palette in the theme's divider colour.
+QWidget *divider(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("paletteDivider"));
     line->setFixedHeight(1);
-    line->setAutoFillBackground(false);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::mc(parent).divider.name()));
     return line;
+}
+
+Qt::Alignment pageStart(const QWidget *widget)
+{
+    return (widget->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+        | Qt::AlignVCenter;
 }
 
 void drawGlyph(QPainter &p, const QWidget *view, const MaterialIcon &icon, const QRect &box, const QColor &colour,
@@ -130,7 +136,8 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const QRect r = option.rect;
     // boxes are laid out left to right, then mirrored for a right-to-left page
     const auto place = [&](QRect box) { return QStyle::visualRect(dir, r, box); };
-    const Qt::Alignment start = (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // to the page's start, whatever the direction of the text itself
+    const Qt::Alignment start = (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -226,6 +233,7 @@ CommandPalette::CommandPalette(CommandPaletteCubit *cubit, QWidget *parent) : QW
     caret.setColor(QPalette::Text, c.ink);
     caret.setColor(QPalette::PlaceholderText, c.inkFaint);
     query_->setPalette(caret);
+    query_->setAlignment(pageStart(parent));
     field->addWidget(query_, 1);
     column->addWidget(searchBox_);
 
@@ -245,6 +253,8 @@ CommandPalette::CommandPalette(CommandPaletteCubit *cubit, QWidget *parent) : QW
     names->setSpacing(0);
     patientName_ = styledLabel(patientHeader_, QString(), &RudodazaText::heading, &RudodazaColors::ink, false);
     patientPhone_ = styledLabel(patientHeader_, QString(), &RudodazaText::meta, &RudodazaColors::inkMuted, false);
+    patientName_->setAlignment(pageStart(parent));
+    patientPhone_->setAlignment(pageStart(parent));
     names->addWidget(patientName_);
     names->addWidget(patientPhone_);
     header->addLayout(names, 1);
@@ -357,6 +367,8 @@ void CommandPalette::paintEvent(QPaintEvent *)
     p.setPen(QPen(c.border, 1));
     p.setBrush(c.surface);
     p.drawRoundedRect(frame, 16, 16);
+    if (auto *rule = findChild<QWidget *>(QStringLiteral("paletteDivider")))
+        p.fillRect(rule->geometry(), c.divider);
     if (searchBox_->isVisible()) {
         // the query field's fill, inside the rounded top
         QPainterPath clip;

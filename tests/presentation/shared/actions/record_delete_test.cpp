@@ -7,6 +7,7 @@
 #include "presentation/shared/kit/app_error_message.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/theme/modal_layer.h"
+#include "presentation/shared/theme/theme.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 

@@ -117,8 +117,10 @@ TEST(AiFeedback, ConfidenceWordsAreLocalizedAfterTrimming)
 TEST(AiFeedback, SavedInBackgroundNoticePersistsAndViewOpensTheResult)
 {
     auto auth = std::make_shared<test::ScriptedAuth>();
+    auth->signedIn = true;
     test::ScopedPageHost host(auth);
-    host.record({QStringLiteral("EtiologyResultPage"), QStringLiteral("HomePage")});
+    host.guard->realClinic = true;
+    host.record({QStringLiteral("EtiologyResultDetailPage"), QStringLiteral("EtiologyPage"), QStringLiteral("RudodazaHomePage")});
     ASSERT_TRUE(host.open(QStringLiteral("/home")));
     showConsultSavedInBackground(&host, QStringLiteral("/etiology/result/r1"));
     AppNotice *notice = AppNotice::current(&host);
@@ -129,7 +131,7 @@ TEST(AiFeedback, SavedInBackgroundNoticePersistsAndViewOpensTheResult)
     EXPECT_EQ(notice->actionButton()->text(), QStringLiteral("View"));
     notice->actionButton()->click();
     EXPECT_TRUE(host.settlesAt(QStringLiteral("/etiology/result/r1")));
-    EXPECT_EQ(host.router().depth(), 2);
+    EXPECT_EQ(host.router().stackLocations().first(), QStringLiteral("/home"));
 }
 
 TEST(AiFeedback, ContextCardShowsTheFactsPresentOrSaysThereAreNone)
