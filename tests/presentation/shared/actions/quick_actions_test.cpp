@@ -8,6 +8,8 @@
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +45,11 @@ void enterAmount(PaymentDialog *dialog, const QString &text)
     QLineEdit *field = dialog->amountField()->lineEdit();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
+    // typed one character at a time, Persian digits included
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field, &press);
+    }
     dialog->saveButton()->click();
 }
 

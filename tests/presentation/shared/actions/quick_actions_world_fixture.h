@@ -92,6 +92,8 @@ struct QuickActionsWorld {
         p.id = id;
         p.firstName = first;
         p.lastName = last;
+        p.createdAt = QDateTime::currentDateTimeUtc();
+        p.updatedAt = p.createdAt;
         run(patients->savePatient(p));
     }
     void addLine(const QString &patientId, const QString &type, double amount)
@@ -127,6 +129,7 @@ struct QuickActionsWorld {
         a.endTime = a.startTime.addSecs(1800);
         a.operatoryId = QStringLiteral("Op 1");
         a.visitStatus = QStringLiteral("scheduled");
+        a.createdAt = QDateTime::currentDateTimeUtc();
         run(appointments->saveAppointment(a));
         return a.id;
     }
