@@ -6,11 +6,9 @@
 #include "domain/access/app_surface.h"
 #include "domain/access/surface_catalog.h"
 #include "l10n/app_localizations.h"
+#include "support/icon_glyphs.h"
 
-#include <QFont>
 #include <QLocale>
-#include <QPainterPath>
-#include <QRawFont>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -337,16 +335,6 @@ TEST(SurfaceCatalogue, EveryIconShapesToAGlyphOfItsFont)
         icons << e.icon;
     for (const auto &e : SurfaceCatalogue::profileTiles())
         icons << e.icon;
-    for (const CatalogueIcon &icon : icons) {
-        SCOPED_TRACE(icon.name);
-        const auto point = AppFonts::iconCodePoint(QString::fromLatin1(icon.name));
-        ASSERT_TRUE(point);
-        QFont font(AppFonts::iconFamily(icon.style));
-        font.setPixelSize(24);
-        const QRawFont raw = QRawFont::fromFont(font);
-        const auto glyphs = raw.glyphIndexesForString(QString::fromUcs4(&*point, 1));
-        ASSERT_EQ(glyphs.size(), 1);
-        EXPECT_NE(glyphs.front(), 0u);
-        EXPECT_FALSE(raw.pathForGlyph(glyphs.front()).isEmpty());
-    }
+    for (const CatalogueIcon &icon : icons)
+        test::expectIconGlyph(QString::fromLatin1(icon.name), icon.style);
 }

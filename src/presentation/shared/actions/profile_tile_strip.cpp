@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/kit/controls.h"
 
-#include <QHBoxLayout>
+#include "presentation/shared/theme/adaptive_layouts.h"
 
 namespace orvik {
 
@@ -17,9 +17,10 @@ ProfileTileStrip::ProfileTileStrip(ProfileSection section, std::function<void(co
     : QWidget(parent), tiles_(visibleProfileTiles(section))
 {
     const auto l10n = AppLocalizations::of(parent ? static_cast<const QObject *>(parent) : this);
-    auto *row = new QHBoxLayout(this);
+    // tiles wrap onto further rows rather than shrink their labels
+    auto *row = new ResponsiveGrid(this, ResponsiveGrid::Options{.minTileWidth = 150, .maxColumns = 6, .spacing = 12,
+                                                                 .runSpacing = 12});
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
     for (const ProfileTile &tile : tiles_) {
         auto *view = new ActionTile(catalogueGlyph(tile.icon), ((*l10n).*tile.label)(), [onTap, tile] {
             if (onTap)
@@ -28,7 +29,6 @@ ProfileTileStrip::ProfileTileStrip(ProfileSection section, std::function<void(co
         views_ << view;
         row->addWidget(view);
     }
-    row->addStretch(1);
 }
 
 } // namespace orvik

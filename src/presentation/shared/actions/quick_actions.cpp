@@ -67,6 +67,20 @@ QCoro::Task<> printReceipt(QPointer<QWidget> noticeArea, LedgerEntry payment, bo
         showAppNotice(noticeArea, AppLocalizations::of(noticeArea)->exportFailed());
 }
 
+// Runs the write; its failure is shown on the screen when the screen is still there. True when it was written.
+QCoro::Task<bool> written(QPointer<QWidget> screen, std::function<QCoro::Task<>()> write)
+{
+    try {
+        auto writing = write();
+        co_await std::move(writing);
+    } catch (...) {
+        if (screen)
+            showAppError(screen, std::current_exception());
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<bool> writeVisitChange(QWidget *context, QString appointmentId, bool noShow)
 {
     QPointer<QWidget> screen(context);
@@ -75,16 +89,14 @@ QCoro::Task<bool> writeVisitChange(QWidget *context, QString appointmentId, bool
         showAppNotice(context, l10n->scheduleChangeRefused());
         co_return false;
     }
-    try {
+    auto writing = written(screen, [appointmentId, noShow]() -> QCoro::Task<> {
         auto appointments = sl().get<AppointmentRepository>();
         auto write = noShow ? appointments->setVisitStatus(appointmentId, QStringLiteral("no_show"))
                             : appointments->setConfirmationStatus(appointmentId, QStringLiteral("confirmed"));
         co_await std::move(write);
-    } catch (...) {
-        if (screen)
-            showAppError(screen, std::current_exception());
+    });
+    if (!co_await std::move(writing))
         co_return false;
-    }
     if (!screen)
         co_return true;
     showAppNotice(screen, noShow ? l10n->markedNoShow() : l10n->appointmentConfirmed());
@@ -196,14 +208,12 @@ QCoro::Task<bool> QuickActions::takePayment(QWidget *context, QString patientId)
     payment.type = QStringLiteral("Payment");
     payment.amount = *amount;
     payment.date = QDateTime::currentDateTime();
-    try {
+    auto writing = written(screen, [payment]() -> QCoro::Task<> {
         auto write = sl().get<LedgerRepository>()->addLedgerEntry(payment);
         co_await std::move(write);
-    } catch (...) {
-        if (screen)
-            showAppError(screen, std::current_exception());
+    });
+    if (!co_await std::move(writing))
         co_return false;
-    }
     if (!screen)
         co_return true;
 

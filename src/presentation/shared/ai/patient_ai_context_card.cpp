@@ -53,7 +53,11 @@ PatientAiContextCard::PatientAiContextCard(const PatientAiContext &context, QWid
         row->addWidget(styledLabel(this, label + QStringLiteral(": "), &RudodazaText::bodyStrong,
                                    &RudodazaColors::brandOnTint, false),
                        0, Qt::AlignTop);
-        row->addWidget(styledLabel(this, value, &RudodazaText::body, &RudodazaColors::brandOnTint), 1);
+        QLabel *shown = styledLabel(this, value, &RudodazaText::body, &RudodazaColors::brandOnTint);
+        // a Latin value in a Persian card still starts beside its label
+        shown->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+                            | Qt::AlignTop);
+        row->addWidget(shown, 1);
         column->addLayout(row);
     }
     if (facts.isEmpty()) {

@@ -9,7 +9,9 @@
 #include "support/page_world.h"
 #include "support/test_env.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QListView>
 #include <QTest>
 
@@ -91,6 +93,11 @@ TEST(CommandPaletteView, SitsAtTheTopOnItsBarrierAndDrawsBothSections)
         const QPoint probe = list->viewport()->mapTo(&host, QPoint(second.center().x(), second.top() + 3));
         EXPECT_EQ(shot.pixelColor(probe), Theme::mc(&host).surfaceSunken);
         test::renderToPng(&host, QStringLiteral("command_palette_") + lookName(look), look.size);
+        // what the screen shows of the window (a real capture when the test runs on a display server)
+        QTest::qWait(50);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(host.winId());
+        screen.save(test::testOutputDir() + QStringLiteral("/command_palette_screen_") + lookName(look)
+                    + QStringLiteral(".png"));
 
         // a patient's quick actions
         cubit.reset();
