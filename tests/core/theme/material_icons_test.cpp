@@ -1,4 +1,5 @@
 #include "core/theme/app_fonts.h"
+#include "support/icon_glyphs.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -80,21 +81,8 @@ TEST(MaterialIcons, EveryNamedIconHasAGlyphInItsFont)
         {"arrow_back", S::regular},
     };
     ASSERT_TRUE(AppFonts::ensureRegistered());
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto point = AppFonts::iconCodePoint(QString::fromLatin1(row.name));
-        ASSERT_TRUE(point);
-        QFont font(AppFonts::iconFamily(row.style));
-        font.setPixelSize(24);
-        const QRawFont raw = QRawFont::fromFont(font);
-        ASSERT_TRUE(raw.isValid());
-        const QString glyph = QString::fromUcs4(&*point, 1);
-        EXPECT_TRUE(raw.supportsCharacter(*point));
-        const auto indexes = raw.glyphIndexesForString(glyph);
-        ASSERT_EQ(indexes.size(), 1);
-        EXPECT_NE(indexes.front(), 0u);
-        EXPECT_FALSE(raw.pathForGlyph(indexes.front()).isEmpty());
-    }
+    for (const Row &row : rows)
+        test::expectIconGlyph(QString::fromLatin1(row.name), row.style);
     for (const S style : {S::regular, S::outlined, S::round})
         EXPECT_FALSE(AppFonts::iconFamily(style).isEmpty());
 }

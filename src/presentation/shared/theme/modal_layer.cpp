@@ -13,6 +13,7 @@ namespace orvik {
 namespace {
 
 const char *const kLayerName = "modalLayer";
+const QColor kDefaultBarrier(0, 0, 0, 138);
 
 } // namespace
 
@@ -39,8 +40,13 @@ QWidget *ModalLayer::top() const
 
 void ModalLayer::open(QWidget *panel, Placement placement, Closed onClosed)
 {
+    open(panel, placement, std::move(onClosed), kDefaultBarrier);
+}
+
+void ModalLayer::open(QWidget *panel, Placement placement, Closed onClosed, QColor barrier)
+{
     panel->setParent(this);
-    entries_.push_back(Entry{panel, placement, std::move(onClosed), QApplication::focusWidget()});
+    entries_.push_back(Entry{panel, placement, std::move(onClosed), QApplication::focusWidget(), barrier});
     setGeometry(parentWidget()->rect());
     show();
     raise();
@@ -76,6 +82,14 @@ void ModalLayer::close(QWidget *panel, const std::optional<QVariant> &result)
     update();
 }
 
+bool ModalLayer::event(QEvent *event)
+{
+    // a panel whose size hint changed (a list that grew) is placed again
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
 bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
@@ -96,6 +110,13 @@ void ModalLayer::relayout()
             if (e.panel->hasHeightForWidth())
                 size.setHeight(std::min(height(), e.panel->heightForWidth(width())));
             e.panel->setGeometry(QRect(QPoint(0, height() - size.height()), size));
+        } else if (e.placement == Placement::top) {
+            const int sides = 24;
+            const int ends = 56;
+            const int w = std::min(width() - 2 * sides, e.panel->maximumWidth());
+            int h = e.panel->hasHeightForWidth() ? e.panel->heightForWidth(w) : e.panel->sizeHint().height();
+            h = std::min({h, height() - 2 * ends, e.panel->maximumHeight()});
+            e.panel->setGeometry(QRect((width() - w) / 2, ends, std::max(0, w), std::max(0, h)));
         } else {
             e.panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
         }
@@ -106,7 +127,7 @@ void ModalLayer::paintEvent(QPaintEvent *)
 {
     // the barrier over the page
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), entries_.empty() ? kDefaultBarrier : entries_.back().barrier);
 }
 
 void ModalLayer::mousePressEvent(QMouseEvent *event)
@@ -128,15 +149,22 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-QCoro::Task<std::optional<QVariant>> showGlassModalSheet(QWidget *context, QWidget *content)
+QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, QWidget *panel, ModalLayer::Placement placement,
+                                                    std::optional<QColor> barrier)
 {
     Broadcaster<std::optional<QVariant>> closed;
-    auto *sheet = new GlassSheetBody(content);
     ModalLayer &layer = ModalLayer::of(context);
     auto waiting = firstValue(closed.stream());
-    layer.open(sheet, ModalLayer::Placement::bottom,
-               [closed](const std::optional<QVariant> &result) mutable { closed.add(result); });
+    layer.open(
+        panel, placement, [closed](const std::optional<QVariant> &result) mutable { closed.add(result); },
+        barrier.value_or(kDefaultBarrier));
     co_return co_await std::move(waiting);
+}
+
+QCoro::Task<std::optional<QVariant>> showGlassModalSheet(QWidget *context, QWidget *content)
+{
+    auto shown = showModalPanel(context, new GlassSheetBody(content), ModalLayer::Placement::bottom);
+    co_return co_await std::move(shown);
 }
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -18,7 +19,9 @@ namespace orvik {
 // native popups.
 class ModalLayer : public QWidget {
 public:
-    enum class Placement { centre, bottom };
+    // top: at the top centre, 24 px from the sides and 56 px from the top and bottom edges, within the
+    // panel's maximum size (a launcher over the page).
+    enum class Placement { centre, bottom, top };
     using Closed = std::function<void(const std::optional<QVariant> &)>;
 
     // The layer of the window the view is in, created at the first use.
@@ -26,12 +29,15 @@ public:
 
     // Shows the panel above everything opened before it; onClosed hears the result (none when dismissed).
     void open(QWidget *panel, Placement placement, Closed onClosed = {});
+    // The same under a barrier of its own colour.
+    void open(QWidget *panel, Placement placement, Closed onClosed, QColor barrier);
     // Closes the panel (and whatever was opened above it) with the result.
     void close(QWidget *panel, const std::optional<QVariant> &result = std::nullopt);
     int depth() const { return static_cast<int>(entries_.size()); }
     QWidget *top() const;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -46,9 +52,16 @@ private:
         Placement placement;
         Closed onClosed;
         QPointer<QWidget> focusBefore;
+        QColor barrier;
     };
     std::vector<Entry> entries_;
 };
+
+// Opens the panel on the window's modal layer and waits for it: the value it is closed with, or none when
+// dismissed.
+QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, QWidget *panel,
+                                                    ModalLayer::Placement placement = ModalLayer::Placement::centre,
+                                                    std::optional<QColor> barrier = std::nullopt);
 
 // Opens a bottom sheet whose body is the plain glass sheet around the content; the sheet's own ground is
 // transparent. The value it is closed with, or none when dismissed.
