@@ -1,6 +1,8 @@
 #include "platform/process/process_runner.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <qcoroprocess.h>
 
@@ -9,10 +11,17 @@ namespace orvik {
 QCoro::Task<ProcessRun> QProcessRunner::run(QString program, QStringList arguments, std::chrono::milliseconds timeout)
 {
     ProcessRun run;
+    // a program that is not there would only be reported at the start's time-out
+    const QString executable =
+        QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    if (executable.isEmpty() || !QFileInfo(executable).isExecutable()) {
+        run.error = QStringLiteral("program not found: ") + program;
+        co_return run;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    auto starting = qCoro(process).start(program, arguments, QIODevice::ReadOnly, timeout);
+    auto starting = qCoro(process).start(executable, arguments, QIODevice::ReadOnly, timeout);
     run.started = co_await std::move(starting);
     if (!run.started) {
         run.error = process.errorString();
