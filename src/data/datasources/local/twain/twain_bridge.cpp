@@ -70,16 +70,21 @@ QCoro::Task<std::optional<QVariant>> TwainBridge::call(QString method, QVariant 
     co_return result;
 }
 
-QCoro::Task<bool> TwainBridge::isAvailable()
+QCoro::Task<bool> TwainBridge::callForBool(QString method)
 {
-    auto calling = call(QStringLiteral("isAvailable"));
+    auto calling = call(method);
     const auto v = co_await std::move(calling);
     try {
         co_return v && boolOf(*v);
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, QStringLiteral("isAvailable: ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kTag, method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
     co_return false;
+}
+
+QCoro::Task<bool> TwainBridge::isAvailable()
+{
+    return callForBool(QStringLiteral("isAvailable"));
 }
 
 QCoro::Task<QStringList> TwainBridge::listSources()
@@ -129,14 +134,7 @@ QCoro::Task<QList<TwainSourceDetail>> TwainBridge::listSourceDetails()
 
 QCoro::Task<bool> TwainBridge::selectSource()
 {
-    auto calling = call(QStringLiteral("selectSource"));
-    const auto v = co_await std::move(calling);
-    try {
-        co_return v && boolOf(*v);
-    } catch (const std::exception &e) {
-        AppLogger::warning(kTag, QStringLiteral("selectSource: ") + QString::fromUtf8(e.what()));
-    }
-    co_return false;
+    return callForBool(QStringLiteral("selectSource"));
 }
 
 QCoro::Task<std::optional<QByteArray>> TwainBridge::capture(std::optional<QString> source)

@@ -24,6 +24,8 @@ public:
 private:
     // The method's result; none when the call failed.
     QCoro::Task<std::optional<QVariant>> call(QString method, QVariant arguments = {});
+    // A boolean answer; no value, a failure or another kind of value is false.
+    QCoro::Task<bool> callForBool(QString method);
 
     std::shared_ptr<TwainPluginChannel> channel_;
 };

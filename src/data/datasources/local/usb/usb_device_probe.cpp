@@ -43,21 +43,23 @@ UsbDeviceProbe::UsbDeviceProbe() : UsbDeviceProbe(std::make_shared<QProcessRunne
 
 UsbDeviceProbe::UsbDeviceProbe(std::shared_ptr<ProcessRunner> runner) : runner_(std::move(runner)) { }
 
+// The USB devices Get-PnpDevice finds present, piped into the given selection.
+static QStringList pnpQuery(const char *selection)
+{
+    return {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+            QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | ") +
+                QString::fromLatin1(selection)};
+}
+
 const QStringList &UsbDeviceProbe::jsonQuery()
 {
-    static const QStringList args{
-        QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-        QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | "
-                       "Select-Object InstanceId, FriendlyName | ConvertTo-Json -Compress")};
+    static const QStringList args = pnpQuery("Select-Object InstanceId, FriendlyName | ConvertTo-Json -Compress");
     return args;
 }
 
 const QStringList &UsbDeviceProbe::idQuery()
 {
-    static const QStringList args{
-        QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-        QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | "
-                       "Select-Object -ExpandProperty InstanceId")};
+    static const QStringList args = pnpQuery("Select-Object -ExpandProperty InstanceId");
     return args;
 }
 
@@ -74,26 +76,31 @@ QCoro::Task<QList<UsbDevice>> UsbDeviceProbe::list()
     co_return QList<UsbDevice>();
 }
 
+QCoro::Task<std::optional<QString>> UsbDeviceProbe::output(QStringList arguments)
+{
+    auto running = runner_->run(kProgram, std::move(arguments), kRunTimeout);
+    const ProcessRun run = co_await std::move(running);
+    if (run.timedOut)
+        AppLogger::warning(kTag, QStringLiteral("Get-PnpDevice did not end within 15 s; killed"));
+    if (!run.started || run.timedOut || run.exitCode != 0)
+        co_return std::nullopt;
+    co_return QString::fromLocal8Bit(run.standardOutput);
+}
+
 QCoro::Task<QList<UsbDevice>> UsbDeviceProbe::probe()
 {
-    auto running = runner_->run(kProgram, jsonQuery(), kRunTimeout);
-    const ProcessRun first = co_await std::move(running);
-    if (!first.started || first.timedOut || first.exitCode != 0) {
-        if (first.timedOut)
-            AppLogger::warning(kTag, QStringLiteral("Get-PnpDevice did not end within 15 s; killed"));
+    auto first = output(jsonQuery());
+    const std::optional<QString> json = co_await std::move(first);
+    if (!json)
         co_return QList<UsbDevice>();
-    }
-    QList<UsbDevice> devices = parseWindowsPnpJson(QString::fromLocal8Bit(first.standardOutput));
+    QList<UsbDevice> devices = parseWindowsPnpJson(*json);
     if (!devices.isEmpty())
         co_return devices;
-    auto again = runner_->run(kProgram, idQuery(), kRunTimeout);
-    const ProcessRun second = co_await std::move(again);
-    if (!second.started || second.timedOut || second.exitCode != 0) {
-        if (second.timedOut)
-            AppLogger::warning(kTag, QStringLiteral("Get-PnpDevice did not end within 15 s; killed"));
+    auto second = output(idQuery());
+    const std::optional<QString> ids = co_await std::move(second);
+    if (!ids)
         co_return QList<UsbDevice>();
-    }
-    co_return parseWindowsPnpIds(QString::fromLocal8Bit(second.standardOutput).split(QLatin1Char('\n')));
+    co_return parseWindowsPnpIds(ids->split(QLatin1Char('\n')));
 }
 
 QList<UsbDevice> parseWindowsPnpJson(const QString &text)

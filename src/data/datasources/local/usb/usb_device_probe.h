@@ -30,6 +30,8 @@ public:
 
 private:
     QCoro::Task<QList<UsbDevice>> probe();
+    // The run's standard output; none when it did not start, end in time or exit with 0.
+    QCoro::Task<std::optional<QString>> output(QStringList arguments);
 
     std::shared_ptr<ProcessRunner> runner_;
 };
