@@ -111,7 +111,15 @@ QCoro::Task<> HotFolderWatcher::start(QString folder, FileCallback onFile)
     const auto remembered = remembered_.constFind(absoluteFolder_);
     const bool watchedBefore = remembered != remembered_.constEnd();
 
-    const QFileInfoList files = filesIn(folder);
+    QFileInfoList files;
+    try {
+        files = filesIn(folder);
+    } catch (...) {
+        // not watching after all: the caller sees no folder, and the error
+        folder_.reset();
+        onFile_ = nullptr;
+        throw;
+    }
     for (const QFileInfo &info : files) {
         const QString path = pathOf(info.fileName());
         const std::optional<Stamp> stamp = stampOf(path);
