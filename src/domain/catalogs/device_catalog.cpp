@@ -148,4 +148,13 @@ const QList<DeviceProfile> &deviceCatalog()
     return catalog;
 }
 
+const DeviceProfile *matchDeviceForPath(const QString &path)
+{
+    for (const DeviceProfile &profile : deviceCatalog()) {
+        if (profile.matchesName(path))
+            return &profile;
+    }
+    return nullptr;
+}
+
 } // namespace orvik

@@ -10,4 +10,7 @@ namespace orvik {
 // row wins). Compiled in; nothing changes it at run time.
 const QList<DeviceProfile> &deviceCatalog();
 
+// The first row, in catalogue order, with a keyword inside the lower-cased path; null when none has.
+const DeviceProfile *matchDeviceForPath(const QString &path);
+
 } // namespace orvik

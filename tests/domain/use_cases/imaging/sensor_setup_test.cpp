@@ -49,11 +49,6 @@ QStringList strings(const QJsonValue &v)
     return out;
 }
 
-QString withoutJoiners(QString text)
-{
-    return text.remove(QChar(0x200C));
-}
-
 } // namespace
 
 TEST(DeviceCatalog, MatchesTheTranscribedRows)
@@ -79,7 +74,7 @@ TEST(DeviceCatalog, MatchesTheTranscribedRows)
         EXPECT_EQ(p.vendorOnly, row[QStringLiteral("vendorOnly")].toBool());
         EXPECT_EQ(p.platforms, strings(row[QStringLiteral("platforms")]));
         EXPECT_EQ(p.driverNoteEn, row[QStringLiteral("hintEn")].toString());
-        EXPECT_EQ(withoutJoiners(p.driverNoteFa), row[QStringLiteral("hintFa")].toString());
+        EXPECT_EQ(p.driverNoteFa, row[QStringLiteral("hintFa")].toString());
         EXPECT_EQ(p.caveat, row[QStringLiteral("note")].toString());
         EXPECT_TRUE(p.website.startsWith(QStringLiteral("https://")));
     }
