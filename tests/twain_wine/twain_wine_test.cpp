@@ -1,6 +1,10 @@
 // The cross-built worker under Wine, against our fake data source manager DLL, driven by the client.
 #include "data/datasources/local/twain/twain_worker_client.h"
 
+#include "data/datasources/local/twain/sensor_capture_service.h"
+#include "data/datasources/local/twain/twain_bridge.h"
+#include "platform/twain/twain_plugin_channel.h"
+
 #include "core/logging/app_logger.h"
 #include "fake_dsm/fake_dsm_layout.h"
 #include "support/test_env.h"
@@ -365,6 +369,32 @@ TEST_F(TwainWineTest, AFullCaptureBringsTheSixteenBitSamplesBack)
     EXPECT_TRUE(logText().contains(QStringLiteral("info: memxfer: rc=6 rows=32/32")));
     EXPECT_TRUE(calls().contains(QStringLiteral("1/5/0x0701 0\n1/9/0x0501 0\n1/3/0x0402 0\n1/4/0x0302 0\n")))
         << calls().toStdString();
+}
+
+// The application's road: no native plug-in ships, so the capture service lists the worker's sources as its own and
+// a capture by name goes through the worker to the PNG.
+TEST_F(TwainWineTest, TheCaptureServiceTakesANamedSourcesImageThroughTheWorker)
+{
+    install(Manager::fake);
+    scenario(kWindowThenImage + QStringLiteral("imageinfo 64 32 16 1 0 0\n"));
+    auto worker = std::make_shared<TwainWorkerClient>(std::make_shared<WineStarter>(), Clock::system());
+    SensorCaptureService service(std::make_shared<TwainBridge>(std::make_shared<AbsentTwainPluginChannel>()), worker);
+    EXPECT_TRUE(test::run(service.isAvailable()));
+    EXPECT_EQ(test::run(service.listSources()), QStringList{QStringLiteral("Source 1")});
+    ASSERT_EQ(service.sourceHosts().size(), 1);
+    EXPECT_EQ(service.sourceHosts().front().second, CaptureHost::worker);
+
+    QList<SensorCaptureStage> stages;
+    const auto png = test::run(
+        service.captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Source 1")));
+    ASSERT_TRUE(png.has_value()) << service.lastError().value_or(QString()).toStdString();
+    const QImage image = QImage::fromData(*png, "PNG");
+    EXPECT_EQ(image.size(), QSize(64, 32));
+    EXPECT_EQ(image.format(), QImage::Format_Grayscale16);
+    EXPECT_TRUE(stages.contains(SensorCaptureStage::opening));
+    EXPECT_TRUE(stages.contains(SensorCaptureStage::vendorWindow));
+    EXPECT_EQ(stages.back(), SensorCaptureStage::transferring);
+    EXPECT_EQ(service.activeHost(), std::nullopt); // only while a capture runs
 }
 
 TEST_F(TwainWineTest, TheDialogIsReportedWhereTheSourcePutItAndANonAsciiPathIsWritten)
