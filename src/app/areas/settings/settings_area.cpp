@@ -1,5 +1,6 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/settings/settings_pages.h"
 #include "core/files/document_folders.h"
 #include "data/services/clinic_data_export.h"
 
@@ -11,6 +12,7 @@ AreaModule settingsArea()
     AreaModule area(QStringLiteral("settings"));
     area.service<ClinicDataExport>(
         [] { return std::make_shared<ClinicDataExport>(*sl().get<DocumentFolders>(), *sl().get<FileOpener>()); });
+    area.pages.push_back(registerSettingsPages);
     return area;
 }
 
