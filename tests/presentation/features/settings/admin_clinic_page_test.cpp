@@ -16,6 +16,8 @@
 #include "support/test_env.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,17 @@ bool loaded(AdminClinicView *page)
     return test::waitUntil([page] { return page && !page->state().loading(); });
 }
 
+// The page alone, filling the host, shown and loaded.
+AdminClinicView *openIn(SettingsWorld &w, test::PageHost &host)
+{
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    AdminClinicView *page = w.view(&host);
+    layout->addWidget(page);
+    host.show();
+    return loaded(page) ? page : nullptr;
+}
+
 } // namespace
 
 TEST(AdminShell, RoutesOpenTheirTabsAndBackGoesWhereItCame)
@@ -204,12 +217,8 @@ TEST(AdminClinicPage, OutsideTheShellTheBarSitsBelowTheContentAndSaveStores)
 {
     SettingsWorld w;
     test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
-    auto *layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    AdminClinicView *page = w.view(&host);
-    layout->addWidget(page);
-    host.show();
-    ASSERT_TRUE(loaded(page));
+    AdminClinicView *page = openIn(w, host);
+    ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->saveBar()->isVisible());
     typeInto(lineOf(page, QStringLiteral("setting:operatories:entry")), QStringLiteral("Op 3"));
     test::drainEvents();
@@ -228,11 +237,8 @@ TEST(AdminClinicPage, ReadOnlyNoResultsAndTheHoursLine)
     w.canEdit = false;
     w.providers->providers = {Provider{QStringLiteral("p1"), QStringLiteral("دکتر آوا"), QString(), std::nullopt, true}};
     test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
-    auto *layout = new QVBoxLayout(&host);
-    AdminClinicView *page = w.view(&host);
-    layout->addWidget(page);
-    host.show();
-    ASSERT_TRUE(loaded(page));
+    AdminClinicView *page = openIn(w, host);
+    ASSERT_NE(page, nullptr);
     EXPECT_TRUE(find<QWidget>(page, QStringLiteral("settings:readOnly"))->isVisible());
     EXPECT_FALSE(lineOf(page, QStringLiteral("setting:clinicName"))->isEnabled());
     EXPECT_FALSE(find<QWidget>(page, QStringLiteral("setting:toothNumbering:universal"))->isEnabled());
@@ -268,11 +274,8 @@ TEST(AdminClinicPage, EditorsReportAsTheUserActs)
 {
     SettingsWorld w;
     test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
-    auto *layout = new QVBoxLayout(&host);
-    AdminClinicView *page = w.view(&host);
-    layout->addWidget(page);
-    host.show();
-    ASSERT_TRUE(loaded(page));
+    AdminClinicView *page = openIn(w, host);
+    ASSERT_NE(page, nullptr);
     const AdminClinicState &state = page->state();
 
     // weekdays: Sunday first in English; the last day cannot be deselected
@@ -302,8 +305,9 @@ TEST(AdminClinicPage, EditorsReportAsTheUserActs)
     auto *goal = find<AppTextField>(page, QStringLiteral("setting:dailyProductionGoal"));
     typeInto(goal->lineEdit(), QStringLiteral("1,500"));
     EXPECT_EQ(state.editing().dailyProductionGoal, 1500);
+    // typed key by key: the last valid number ("12") stays while the error shows
     typeInto(goal->lineEdit(), QStringLiteral("12a"));
-    EXPECT_EQ(state.editing().dailyProductionGoal, 1500);
+    EXPECT_EQ(state.editing().dailyProductionGoal, 12);
     EXPECT_EQ(goal->error(), QStringLiteral("Type a whole number."));
     EXPECT_NE(find<QLabel>(goal, QString()), nullptr);
 
@@ -324,16 +328,16 @@ TEST(AdminClinicPage, EditorsReportAsTheUserActs)
     auto *address = find<AppTextField>(page, QStringLiteral("setting:clinicAddress"));
     address->textEdit()->setFocus();
     address->textEdit()->setPlainText(QString(799, QLatin1Char('a')));
-    emit address->changed(address->text());
     auto counterShown = [address] {
-        for (auto *text : address->parentWidget()->findChildren<DirectedText *>())
-            if (text->isVisibleTo(address->parentWidget()) && text->text().contains(QLatin1Char('/')))
+        for (auto *child : address->parentWidget()->findChildren<QWidget *>()) {
+            auto *text = dynamic_cast<DirectedText *>(child);
+            if (text && text->isVisibleTo(address->parentWidget()) && text->text().contains(QLatin1Char('/')))
                 return text->text();
+        }
         return QString();
     };
     EXPECT_EQ(counterShown(), QString());
     address->textEdit()->setPlainText(QString(800, QLatin1Char('a')));
-    emit address->changed(address->text());
     EXPECT_EQ(counterShown(), QStringLiteral("800/1000"));
 }
 
@@ -405,14 +409,8 @@ TEST(AdminClinicPage, ScreensInBothLanguagesAndThemes)
                     Provider{QStringLiteral("p1"), QStringLiteral("Ava Corvale"), QStringLiteral("DDS"), std::nullopt,
                              true}};
                 test::PageHost host(QString::fromLatin1(language), size, brightness);
-                auto *layout = new QVBoxLayout(&host);
-                layout->setContentsMargins(0, 0, 0, 0);
-                AdminClinicView *page = w.view(&host);
-                layout->addWidget(page);
-                host.show();
-                ASSERT_TRUE(loaded(page));
-                page->state().setValue(QStringLiteral("dayEndHour"), 6);
-                test::run(page->save());
+                AdminClinicView *page = openIn(w, host);
+                ASSERT_NE(page, nullptr);
                 test::drainEvents();
                 const QString name = QStringLiteral("settings_page_%1_%2_%3")
                                          .arg(QString::fromLatin1(language),
@@ -420,6 +418,9 @@ TEST(AdminClinicPage, ScreensInBothLanguagesAndThemes)
                                                                              : QStringLiteral("light"))
                                          .arg(size.width());
                 test::renderToPng(&host, name, size);
+                page->state().setValue(QStringLiteral("dayEndHour"), 6);
+                test::run(page->save());
+                test::drainEvents();
                 // further down: the schedule cards and the hours line
                 auto *card = page->card(QStringLiteral("generated:dayStartHour"));
                 page->scrollArea()->verticalScrollBar()->setValue(card->mapTo(page->scrollArea()->widget(), QPoint()).y());
@@ -433,11 +434,8 @@ TEST(AdminClinicPageBenchmark, DISABLED_OneSearchKeystroke)
 {
     SettingsWorld w;
     test::PageHost host(QStringLiteral("fa"), QSize(1280, 800));
-    auto *layout = new QVBoxLayout(&host);
-    AdminClinicView *page = w.view(&host);
-    layout->addWidget(page);
-    host.show();
-    ASSERT_TRUE(loaded(page));
+    AdminClinicView *page = openIn(w, host);
+    ASSERT_NE(page, nullptr);
     QLineEdit *search = find<AppTextField>(page, QStringLiteral("settings:search"))->lineEdit();
     search->setFocus();
     const QString letters = QStringLiteral("یادآوری");

@@ -134,9 +134,11 @@ TEST(SettingTexts, HelpTextsAsTranscribedAndTheListedKeysHaveNone)
         EXPECT_EQ(settingHelp(*en(), SettingsSchema::byKey(QString::fromUtf8(row.key))), QString::fromUtf8(row.english))
             << row.key;
     }
-    for (const SettingSpec &spec : SettingsSchema::all())
-        if (!withHelp.contains(spec.key))
+    for (const SettingSpec &spec : SettingsSchema::all()) {
+        if (!withHelp.contains(spec.key)) {
             EXPECT_EQ(settingHelp(*en(), spec), std::nullopt) << spec.key.toStdString();
+        }
+    }
     EXPECT_EQ(withHelp.size(), 21);
     EXPECT_EQ(settingHelp(*fa(), SettingsSchema::byKey(QStringLiteral("billsInsurance"))),
               QStringLiteral("قرارداد بیمه\u200Cها را به فهرست راه\u200Cاندازی اضافه می\u200Cکند."));

@@ -87,7 +87,8 @@ TEST(SettingsEntries, SectionsAndSearch)
         {"a setting key is not searched", "en", std::nullopt, QStringLiteral("mutedAlertKinds"), {}},
         {"punctuation only", "en", SettingSection::reminders, QStringLiteral(" - . "), reminders},
         {"Arabic letter forms", "fa", std::nullopt, QStringLiteral("يونيت"), {"operatories"}},
-        {"Arabic kaf", "fa", std::nullopt, QStringLiteral("كاري"), {"workingDays", "dayStartHour", "workingHours"}},
+        {"Arabic kaf", "fa", std::nullopt, QStringLiteral("كاري"),
+         {"workingDays", "dayStartHour", "workingHours", "focusCategories"}},
         {"glass in Persian", "fa", std::nullopt, QStringLiteral("glass"), {"#appearance"}},
         {"nothing in the section", "en", SettingSection::alerts, QStringLiteral("chair"), {}},
     };

@@ -2,6 +2,7 @@
 
 #include "core/utils/digits.h"
 #include "core/utils/money.h"
+#include "core/utils/text_input_formatters.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/settings/rules/setting_texts.h"
 
@@ -99,11 +100,6 @@ std::pair<std::optional<TagProblem>, QString> checkNewTag(const QStringList &tag
 QString tagProblemText(const AppLocalizations &l10n, TagProblem problem)
 {
     return problem == TagProblem::comma ? l10n.settingProblemComma() : l10n.settingProblemDuplicateChair();
-}
-
-int codePointCount(const QString &text)
-{
-    return static_cast<int>(text.toUcs4().size());
 }
 
 std::optional<QString> nearCapCounter(bool persian, int length, int maximum)

@@ -31,8 +31,6 @@ QString tagProblemText(const AppLocalizations &l10n, TagProblem problem);
 
 // "{length}/{maximum}" from 80 % of the maximum on, Persian digits in Persian; else nothing.
 std::optional<QString> nearCapCounter(bool persian, int length, int maximum);
-// Unicode code points, as the length checks count.
-int codePointCount(const QString &text);
 
 // The hour drop-down's items: minimum..maximum plus an outside current value, ascending.
 QList<qint64> hourItems(const SettingSpec &spec, const QVariant &current);

@@ -4,6 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date.h"
 #include "core/utils/digits.h"
+#include "core/utils/text_input_formatters.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/settings/rules/setting_rules.h"
 #include "presentation/features/settings/rules/setting_texts.h"
@@ -199,7 +200,7 @@ QWidget *SettingField::buildText()
         counter->setText(count.value_or(QString()));
         counter->setVisible(count.has_value());
     };
-    connect(field, &AppTextField::changed, this, [this, field, show, spec](const QString &typed) {
+    bindBox(field, show, [field, spec](const QString &typed) {
         QString text = typed;
         if (spec.maxChars && field->textEdit() && codePointCount(text) > *spec.maxChars) {
             // a multi-line field has no validator: the text is cut back to its cap
@@ -210,9 +211,19 @@ QWidget *SettingField::buildText()
             field->textEdit()->moveCursor(QTextCursor::End);
             text = cut;
         }
+        return text;
+    });
+    return box;
+}
+
+void SettingField::bindBox(AppTextField *field, std::function<void()> show,
+                           std::function<QString(const QString &)> typed)
+{
+    connect(field, &AppTextField::changed, this, [this, show, typed](const QString &text) {
+        const QString kept = typed(text);
         show();
         if (args_.onBoxText)
-            args_.onBoxText(text);
+            args_.onBoxText(kept);
     });
     refreshBox_ = [this, field, show] {
         const QString text = args_.boxText ? args_.boxText() : args_.value().toString();
@@ -222,7 +233,6 @@ QWidget *SettingField::buildText()
     };
     refreshBox_();
     refresh_ = [this, field] { field->setEnabled(args_.enabled()); };
-    return box;
 }
 
 QWidget *SettingField::buildNumber()
@@ -245,19 +255,7 @@ QWidget *SettingField::buildNumber()
     auto show = [this, field, spec] {
         field->setError(settingNumberProblem(*AppLocalizations::of(this), spec, field->text()).value_or(QString()));
     };
-    connect(field, &AppTextField::changed, this, [this, show](const QString &text) {
-        show();
-        if (args_.onBoxText)
-            args_.onBoxText(text);
-    });
-    refreshBox_ = [this, field, show] {
-        const QString text = args_.boxText ? args_.boxText() : args_.value().toString();
-        if (field->text() != text)
-            field->setText(text);
-        show();
-    };
-    refreshBox_();
-    refresh_ = [this, field] { field->setEnabled(args_.enabled()); };
+    bindBox(field, show, [](const QString &typed) { return typed; });
     return field;
 }
 

@@ -12,6 +12,8 @@
 
 namespace orvik {
 
+class AppTextField;
+
 // The editor of one generated setting, chosen by its kind, with the setting's help below. It stores
 // nothing: values go out through the callbacks, and refresh() shows the page's current value again.
 class SettingField : public QWidget {
@@ -50,6 +52,9 @@ private:
     QWidget *buildTags();
     QWidget *buildTimezone();
     QCoro::Task<> pickTimezone();
+    // A text box of the page: each edit shown, kept (as `typed` makes it) and reported; refreshBox_ and
+    // refresh_ follow the page.
+    void bindBox(AppTextField *field, std::function<void()> show, std::function<QString(const QString &)> typed);
 
     Args args_;
     std::function<void()> refresh_;
