@@ -70,7 +70,6 @@ const QHash<QString, Text> &helps()
         {QStringLiteral("recallIntervalMonths"), &AppLocalizations::settingHelpRecallIntervalMonths},
         {QStringLiteral("reminderLeadDays"), &AppLocalizations::settingHelpReminderLeadDays},
         {QStringLiteral("inactiveAfterMonths"), &AppLocalizations::settingHelpInactiveAfterMonths},
-        {QStringLiteral("emailGreeting"), &AppLocalizations::settingHelpEmailGreeting},
         {QStringLiteral("emailSignOff"), &AppLocalizations::settingHelpEmailSignOff},
         {QStringLiteral("emailFooterNote"), &AppLocalizations::settingHelpEmailFooterNote},
         {QStringLiteral("emailReplyTo"), &AppLocalizations::settingHelpEmailReplyTo},
@@ -102,6 +101,8 @@ QString settingLabel(const AppLocalizations &l10n, const SettingSpec &spec)
 
 std::optional<QString> settingHelp(const AppLocalizations &l10n, const SettingSpec &spec)
 {
+    if (spec.key == QStringLiteral("emailGreeting"))
+        return l10n.settingHelpEmailGreeting(QStringLiteral("{name}"));
     const auto it = helps().constFind(spec.key);
     if (it == helps().constEnd())
         return std::nullopt;

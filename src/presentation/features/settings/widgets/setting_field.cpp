@@ -29,6 +29,8 @@ namespace orvik {
 
 namespace {
 
+constexpr int kTagChipHeight = 32;
+
 // Keeps a field within its limit of Unicode code points (QLineEdit's own limit counts UTF-16 units).
 class CodePointCap : public QValidator {
 public:
@@ -501,12 +503,13 @@ QWidget *SettingField::buildTags()
             auto *chip = new QWidget(chipsBox);
             chip->setObjectName(QStringLiteral("setting:%1:%2").arg(spec.key, tag));
             auto *chipRow = new QHBoxLayout(chip);
-            chipRow->setContentsMargins(tokens::space::md, 2, removable ? 2 : tokens::space::md, 2);
+            chip->setFixedHeight(kTagChipHeight);
+            chipRow->setContentsMargins(tokens::space::md, 0, removable ? 2 : tokens::space::md, 0);
             chipRow->setSpacing(2);
             auto *text = new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
                                           &RudodazaText::chip,
                                           enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
-            chipRow->addWidget(text);
+            chipRow->addWidget(text, 0, Qt::AlignVCenter);
             if (removable) {
                 auto *remove = new QToolButton(chip);
                 remove->setObjectName(QStringLiteral("setting:%1:%2:remove").arg(spec.key, tag));
