@@ -256,6 +256,17 @@ Response FunctionsApi::acceptInvitation(const Request &request, const Caller &ca
 
 Response FunctionsApi::rpc(const Request &request, const Caller &caller, const QString &name)
 {
+    if (name == QStringLiteral("is_booking_slug_available")) {
+        if (caller.anon)
+            return procedureError(QStringLiteral("unauthorized"));
+        const QString slug = request.jsonObject().value(QStringLiteral("p_slug")).toString();
+        const QStringList own = rows_.activeClinics(caller.userId);
+        for (const QJsonObject &row : rows_.select(QStringLiteral("clinic_settings")))
+            if (row.value(QStringLiteral("public_booking_slug")).toString() == slug
+                && !own.contains(row.value(QStringLiteral("id")).toString()))
+                return jsonResponse(200, QJsonValue(false));
+        return jsonResponse(200, QJsonValue(true));
+    }
     static const QSet<QString> procedures{QStringLiteral("approve_clinic_device"), QStringLiteral("rename_clinic_device"),
                                           QStringLiteral("revoke_clinic_device"), QStringLiteral("allow_clinic_device")};
     if (!procedures.contains(name))

@@ -393,8 +393,22 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
             if (authoredTables().contains(table)) // no payload names the author: the server keeps who created it
                 row.insert(QStringLiteral("created_by"),
                            existing ? existing->value(QStringLiteral("created_by")) : QJsonValue(caller.userId));
-            if (table == QStringLiteral("clinic_settings")) // applies the per-entry operations, never stores them
+            if (table == QStringLiteral("clinic_settings")) { // applies the per-entry operations, never stores them
                 row = applyClinicSettingsWrite(existing, v.toObject());
+                // the hosted table holds each booking link name once
+                const QJsonValue slug = row.value(QStringLiteral("public_booking_slug"));
+                if (slug.isString() && !slug.toString().isEmpty())
+                    for (const QJsonObject &other : rows_.select(table))
+                        if (idText(other.value(QStringLiteral("id"))) != id
+                            && other.value(QStringLiteral("public_booking_slug")) == slug) {
+                            db_.rollback();
+                            return restError(409, QStringLiteral("23505"),
+                                             QStringLiteral("duplicate key value violates unique constraint "
+                                                            "\"clinic_settings_public_booking_slug_key\""),
+                                             QStringLiteral("Key (public_booking_slug)=(%1) already exists.")
+                                                 .arg(slug.toString()));
+                        }
+            }
             row.insert(QStringLiteral("id"), id);
             stored.append(rows_.put(table, row));
         }

@@ -81,7 +81,6 @@ const QStringList kPagesNotYetLanded = {
     "MyProductionPage",
     "ProvidersPage",
     "AppointmentFormPage",
-    "AdminShellPage",
     "AdminRolesPage",
     "MemberPermissionsPage",
     "DevicesPage",

@@ -43,14 +43,14 @@ QString grouped(const QString &s)
     return sign + out + rest;
 }
 
+} // namespace
+
 bool isTypedGrouping(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u',' || u == 0x066C || u == 0x060C || u == u'\'' || c.isSpace() || u == 0x00A0 || u == 0x2009
         || u == 0x202F || isInvisibleMark(u);
 }
-
-} // namespace
 
 QString formatAmount(double amount, int decimals)
 {

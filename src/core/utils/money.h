@@ -21,6 +21,9 @@ QString formatPercent(bool persian, double fraction);
 // The amount a user typed: Persian/Arabic-Indic digits accepted, grouping marks, blanks and
 // invisible marks ignored, U+066B read as the decimal point. Absent when blank or not a number.
 std::optional<double> parseAmount(const QString &text);
+// The marks a typed number may carry for grouping (commas, Arabic separators, apostrophes, blanks,
+// invisible and directional marks); parseAmount and the whole-number fields drop them.
+bool isTypedGrouping(QChar c);
 
 // The separator between parts of a line: "، " in Persian, " · " otherwise.
 QString listSeparator(bool persian);

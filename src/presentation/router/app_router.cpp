@@ -12,6 +12,7 @@
 #include "data/local/lifecycle/local_data_owner.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/access/access.h"
+#include "presentation/router/leave_guard.h"
 #include "presentation/router/page_registry.h"
 #include "presentation/shared/inline_error_view.h"
 #include "presentation/shared/not_found_page.h"
@@ -205,6 +206,22 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
 {
     if (!request.location.startsWith(QLatin1Char('/')))
         throw StateError(QStringLiteral("not a location: \"") + request.location + QLatin1Char('"'));
+    if (request.kind == Kind::go) {
+        // a page with unsaved work is asked before a navigation replaces it
+        std::vector<QPointer<QWidget>> pages;
+        for (const Entry &entry : self->stack_)
+            pages.push_back(entry.page);
+        for (const QPointer<QWidget> &page : pages) {
+            for (LeaveGuard *guard : LeaveGuard::of(page)) {
+                auto asking = guard->confirmLeave();
+                const bool leave = co_await std::move(asking);
+                if (!self)
+                    co_return;
+                if (!leave)
+                    co_return;
+            }
+        }
+    }
     const quint64 ticket = ++self->latest_;
     self->inFlight_ = request;
     const auto inputs = self->inputs_;

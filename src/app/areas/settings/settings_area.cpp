@@ -1,5 +1,6 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/settings/settings_pages.h"
 #include "core/files/document_folders.h"
 #include "data/services/clinic_data_export.h"
 #include "data/services/demo_seed_service.h"
@@ -17,6 +18,7 @@ AreaModule settingsArea()
     area.service<SampleDataService>([] {
         return std::make_shared<SampleDataService>(sl().get<db::AppDatabase>(), sl().get<LedgerRepository>());
     });
+    area.pages.push_back(registerSettingsPages);
     return area;
 }
 

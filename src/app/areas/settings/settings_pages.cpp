@@ -1,0 +1,83 @@
+#include "app/areas/settings/settings_pages.h"
+
+#include "core/async/clock.h"
+#include "core/di/service_locator.h"
+#include "core/notifications/device_timezone.h"
+#include "core/prefs/preferences_store.h"
+#include "core/update/update_service.h"
+#include "data/datasources/remote/supabase_client.h"
+#include "data/local/config/clinic_config.h"
+#include "data/local/prefs/schedule_prefs.h"
+#include "data/local/session/clinic_session.h"
+#include "domain/access/permissions.h"
+#include "domain/repositories/clinic_settings_repository.h"
+#include "domain/repositories/provider_repository.h"
+#include "presentation/features/admin/admin_shell_page.h"
+#include "presentation/features/settings/admin_clinic_view.h"
+#include "presentation/router/page_registry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvik {
+
+namespace {
+
+QCoro::Task<QJsonValue> slugAvailableCall(QString name)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("p_slug"), name}}).toJson(QJsonDocument::Compact);
+    auto calling = SupabaseClient::instance().rpc(QStringLiteral("is_booking_slug_available"), body);
+    co_return co_await std::move(calling);
+}
+
+std::shared_ptr<PreferencesStore> preferences()
+{
+    return sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>() : nullptr;
+}
+
+AdminClinicServices clinicServices()
+{
+    AdminClinicServices services;
+    services.clinicId = [] { return ClinicSession::instance().clinicId; };
+    services.settings = sl().get<ClinicSettingsRepository>();
+    services.providers = sl().get<ProviderRepository>();
+    auto prefs = std::make_shared<SchedulePrefs>(preferences());
+    services.defaultProviderId = [prefs] { return prefs->defaultProviderId(); };
+    services.setDefaultProviderId = [prefs](std::optional<QString> id) { return prefs->setDefaultProviderId(id); };
+    services.slugCall = slugAvailableCall;
+    services.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
+    services.configuredChairs = [] { return ClinicConfig::instance().operatories; };
+    services.canEdit = [] { return Permissions::can(Capability::clinicSettingsWrite); };
+    services.clock = &Clock::system();
+    return services;
+}
+
+DeviceSettingsServices deviceServices()
+{
+    DeviceSettingsServices device;
+    device.preferences = preferences();
+    device.update = sl().isRegistered<UpdateService>() ? sl().get<UpdateService>() : nullptr;
+    device.currency = [] {
+        const ClinicConfig &config = ClinicConfig::instance();
+        return std::pair<QString, bool>(config.currencySymbol, config.currencySymbolAfter());
+    };
+    device.deviceZone = [] { return DeviceTimezone::resolve(); };
+    return device;
+}
+
+} // namespace
+
+void registerSettingsPages()
+{
+    PageRegistry::add(QStringLiteral("AdminShellPage"), [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
+        return new AdminShellPage(AdminShellPage::tabOf(arguments.text(QStringLiteral("tab"))),
+                                  [](AdminTab tab, QWidget *slot) -> QWidget * {
+                                      if (tab == AdminTab::team)
+                                          return new AdminTeamView(slot);
+                                      return new AdminClinicView(clinicServices(), deviceServices(), slot);
+                                  },
+                                  parent);
+    });
+}
+
+} // namespace orvik

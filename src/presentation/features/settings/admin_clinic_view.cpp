@@ -1,0 +1,975 @@
+#include "presentation/features/settings/admin_clinic_view.h"
+
+#include "core/alerts/alert_kind.h"
+#include "core/async/fire_and_forget.h"
+#include "core/locale/locale_cubit.h"
+#include "core/prefs/preferences_store.h"
+#include "core/text/text_search.h"
+#include "core/theme/theme_cubit.h"
+#include "core/theme/theme_tokens.h"
+#include "core/update/update_service.h"
+#include "core/utils/app_date.h"
+#include "core/utils/money.h"
+#include "data/local/prefs/alert_prefs.h"
+#include "domain/settings/settings_schema.h"
+#include "l10n/alert_kind_name.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/admin/admin_shell_page.h"
+#include "presentation/features/settings/rules/setting_texts.h"
+#include "presentation/features/settings/rules/settings_entries.h"
+#include "presentation/features/settings/widgets/reminder_email_preview.h"
+#include "presentation/features/settings/widgets/setting_field.h"
+#include "presentation/features/settings/widgets/settings_controls.h"
+#include "presentation/shared/app_scope.h"
+#include "presentation/shared/kit/app_error_message.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/state_controls.h"
+#include "presentation/shared/kit/text_direction.h"
+#include "presentation/shared/theme/adaptive_layouts.h"
+#include "presentation/shared/theme/modal_layer.h"
+#include "presentation/shared/theme/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+const QString kChecklistDismissed = QStringLiteral("setup_checklist_dismissed");
+constexpr int kScrollMs = 250;
+constexpr int kArrivedNoticeMs = 8000;
+constexpr int kLeaveDialogWidth = 420;
+
+MaterialIcon icon(const char *name, AppFonts::IconStyle style = AppFonts::IconStyle::regular)
+{
+    return MaterialIcon{QString::fromLatin1(name), style};
+}
+
+MaterialIcon outlined(const char *name)
+{
+    return icon(name, AppFonts::IconStyle::outlined);
+}
+
+MaterialIcon generatedIcon(const SettingSpec &spec)
+{
+    static const QHash<QString, MaterialIcon> icons{
+        {QStringLiteral("workingDays"), outlined("calendar_month")},
+        {QStringLiteral("toothNumbering"), icon("medical_information")},
+        {QStringLiteral("focusCategories"), outlined("medical_services")},
+        {QStringLiteral("mutedAlertKinds"), outlined("notifications")},
+        {QStringLiteral("dailyProductionGoal"), icon("trending_up")},
+        {QStringLiteral("overdueBalanceDays"), outlined("payments")},
+        {QStringLiteral("doctorName"), icon("person")},
+        {QStringLiteral("currencySymbol"), icon("attach_money")},
+        {QStringLiteral("operatories"), outlined("chair")},
+        {QStringLiteral("workingHours"), icon("text_fields")},
+        {QStringLiteral("recallIntervalMonths"), icon("event_repeat")},
+        {QStringLiteral("reminderLeadDays"), icon("alarm")},
+        {QStringLiteral("inactiveAfterMonths"), icon("hourglass_bottom")},
+        {QStringLiteral("defaultTimezone"), outlined("calendar_today")},
+        {QStringLiteral("emailGreeting"), icon("mail_outline")},
+        {QStringLiteral("emailSignOff"), icon("mail_outline")},
+        {QStringLiteral("emailFooterNote"), icon("mail_outline")},
+        {QStringLiteral("emailReplyTo"), icon("mail_outline")},
+    };
+    return icons.value(spec.key, icon("checklist"));
+}
+
+QString entryId(const SettingsEntry &entry)
+{
+    if (entry.generatedKey)
+        return QStringLiteral("generated:") + *entry.generatedKey;
+    switch (*entry.handMade) {
+    case HandMadeEntry::alertNotifications:
+        return QStringLiteral("alertNotifications");
+    case HandMadeEntry::language:
+        return QStringLiteral("language");
+    case HandMadeEntry::appearance:
+        return QStringLiteral("appearance");
+    case HandMadeEntry::appVersion:
+        return QStringLiteral("appVersion");
+    case HandMadeEntry::mySchedule:
+        return QStringLiteral("mySchedule");
+    case HandMadeEntry::setupChecklist:
+        return QStringLiteral("setupChecklist");
+    case HandMadeEntry::emailPreview:
+        return QStringLiteral("emailPreview");
+    case HandMadeEntry::onlineBooking:
+        return QStringLiteral("onlineBooking");
+    case HandMadeEntry::about:
+        return QStringLiteral("about");
+    }
+    return {};
+}
+
+// Each item of the provider drop-down reads in the direction of its own name.
+class DirectedItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto direction = ownTextDirection(option->text))
+            option->direction = *direction;
+        option->displayAlignment = Qt::AlignLeading | Qt::AlignVCenter;
+    }
+};
+
+// A row of chips of which one is chosen.
+struct ChoiceRow {
+    QWidget *box;
+    QList<SettingsChip *> chips;
+};
+
+ChoiceRow choiceRow(QWidget *parent, const QStringList &labels, const QString &keyPrefix, const QStringList &values)
+{
+    auto *box = new QWidget(parent);
+    auto *wrap = new WrapLayout(box, tokens::space::xs, tokens::space::xs);
+    QList<SettingsChip *> chips;
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *chip = new SettingsChip(labels.at(i), false, box);
+        chip->setObjectName(keyPrefix + values.at(i));
+        wrap->addWidget(chip);
+        chips << chip;
+    }
+    return {box, chips};
+}
+
+QWidget *column(QWidget *parent, int spacing = tokens::space::xs)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return box;
+}
+
+QVBoxLayout *columnOf(QWidget *box)
+{
+    return static_cast<QVBoxLayout *>(box->layout());
+}
+
+} // namespace
+
+// --- the save bar ---
+
+SettingsSaveBar::SettingsSaveBar(std::function<void()> onSave, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settings:saveBar"));
+    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(tokens::space::lg, tokens::space::md, tokens::space::lg, tokens::space::md);
+    row->setSpacing(tokens::space::md);
+    row->addWidget(new IconView(icon("edit"), tokens::size::iconSm, &RudodazaColors::inkMuted, this));
+    auto *text = new QLabel(l10n->settingsUnsavedChanges(), this);
+    text->setTextFormat(Qt::PlainText);
+    Theme::styleText(text, &RudodazaText::body, &RudodazaColors::inkSoft);
+    row->addWidget(text, 1);
+    auto *save = new PrimaryButton(l10n->settingsSave(), this);
+    save->setObjectName(QStringLiteral("settings:save"));
+    save->setMaterialIcon(icon("save"));
+    connect(save, &QPushButton::clicked, this, [onSave] { onSave(); });
+    row->addWidget(save);
+    save_ = save;
+}
+
+void SettingsSaveBar::setSaving(bool saving)
+{
+    static_cast<PrimaryButton *>(save_)->setBusy(saving);
+}
+
+void SettingsSaveBar::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.fillRect(rect(), c.surface);
+    p.fillRect(QRect(0, 0, width(), 1), c.divider);
+}
+
+// --- the leave dialog ---
+
+QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
+{
+    const auto l10n = AppLocalizations::of(context);
+    auto *panel = new QWidget(context);
+    panel->setObjectName(QStringLiteral("settings:leaveDialog"));
+    panel->setFixedWidth(kLeaveDialogWidth);
+    panel->setAutoFillBackground(true);
+    QPalette ground = panel->palette();
+    ground.setColor(QPalette::Window, Theme::mc(context).surface);
+    panel->setPalette(ground);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
+    layout->setSpacing(tokens::space::xl);
+    auto *text = new DirectedText(l10n->settingsLeaveQuestion(), panel, &RudodazaText::body, &RudodazaColors::ink);
+    layout->addWidget(text);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *keep = new TextButton(l10n->settingsKeepEditing(), panel);
+    keep->setObjectName(QStringLiteral("settings:keepEditing"));
+    auto *leave = new PrimaryButton(l10n->settingsLeaveWithoutSaving(), panel);
+    leave->setObjectName(QStringLiteral("settings:leave"));
+    actions->addWidget(keep);
+    actions->addWidget(leave);
+    layout->addLayout(actions);
+
+    Broadcaster<std::optional<QVariant>> closed;
+    auto waiting = firstValue(closed.stream());
+    ModalLayer &layer = ModalLayer::of(context);
+    QPointer<QWidget> guard(panel);
+    QObject::connect(keep, &QPushButton::clicked, panel, [guard, &layer] {
+        if (guard)
+            layer.close(guard, QVariant(false));
+    });
+    QObject::connect(leave, &QPushButton::clicked, panel, [guard, &layer] {
+        if (guard)
+            layer.close(guard, QVariant(true));
+    });
+    layer.open(panel, ModalLayer::Placement::centre,
+               [closed](const std::optional<QVariant> &result) mutable { closed.add(result); });
+    const std::optional<QVariant> answer = co_await std::move(waiting);
+    co_return answer && answer->toBool();
+}
+
+// --- the page ---
+
+AdminClinicView::AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent)
+    : QWidget(parent), device_(std::move(device))
+{
+    setObjectName(QStringLiteral("AdminClinicView"));
+    state_ = new AdminClinicState(std::move(services), this);
+    if (device_.preferences)
+        alertPrefs_ = std::make_shared<AlertPrefs>(device_.preferences);
+    stack_ = new QStackedLayout(this);
+    loadingView_ = new QWidget(this);
+    auto *centre = new QVBoxLayout(loadingView_);
+    centre->addWidget(new SpinnerView(32, 3, &RudodazaColors::brand, loadingView_), 0, Qt::AlignCenter);
+    stack_->addWidget(loadingView_);
+
+    connect(state_, &AdminClinicState::changed, this, [this] { redraw(); });
+    connect(state_, &AdminClinicState::boxesReset, this, [this] {
+        for (SettingField *field : fields_)
+            field->refreshBoxText();
+    });
+    connect(state_, &AdminClinicState::searchReset, this, [this] {
+        if (search_)
+            search_->setText(QString());
+    });
+    connect(state_, &AdminClinicState::notice, this, [this](const QString &text, SettingsNoticeTone tone) {
+        NoticeOptions options;
+        if (tone == SettingsNoticeTone::arrived) {
+            options.backgroundColor = Theme::mc(this).danger;
+            options.durationMs = kArrivedNoticeMs;
+        }
+        showAppNotice(this, text, options);
+    });
+    connect(state_, &AdminClinicState::failed, this, [this](std::exception_ptr error) { showAppError(this, error); });
+    connect(state_, &AdminClinicState::refusedAt, this, [this](const QString &key) {
+        // after the redraw has laid the card out
+        QTimer::singleShot(0, this, [this, key] { scrollToCard(key); });
+    });
+    fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load"));
+}
+
+AdminClinicView::~AdminClinicView()
+{
+    // the bar may sit in the shell's frame: it goes with the page
+    delete saveBar_.data();
+}
+
+QStringList AdminClinicView::shownCards() const
+{
+    QStringList shown;
+    for (const QString &id : cardOrder_)
+        if (cards_.value(id) && !cards_.value(id)->isHidden())
+            shown << id;
+    return shown;
+}
+
+void AdminClinicView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && built_)
+        buildContent();
+    QWidget::changeEvent(event);
+}
+
+void AdminClinicView::buildContent()
+{
+    if (page_) {
+        stack_->removeWidget(page_);
+        page_->deleteLater();
+    }
+    cards_.clear();
+    cardOrder_.clear();
+    fields_.clear();
+    sectionChips_.clear();
+    refreshers_.clear();
+    const auto l10n = AppLocalizations::of(this);
+
+    page_ = new QWidget(this);
+    auto *pageColumn = new QVBoxLayout(page_);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    scroll_ = new QScrollArea(page_);
+    scroll_->setObjectName(QStringLiteral("settings:scroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QWidget(scroll_);
+    form_ = new QWidget(outer);
+    form_->setObjectName(QStringLiteral("settings:form"));
+    new ContentWidth(outer, form_, ContentWidth::kLists);
+    auto *formColumn = new QVBoxLayout(form_);
+    formColumn->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::xxl);
+    formColumn->setSpacing(tokens::space::lg);
+
+    readOnly_ = new ReadOnlyNotice(l10n->settingsReadOnly(), form_);
+    readOnly_->setObjectName(QStringLiteral("settings:readOnly"));
+    formColumn->addWidget(readOnly_);
+
+    AppTextField::Args searchArgs;
+    searchArgs.name = QStringLiteral("settingsSearch");
+    searchArgs.hintText = l10n->settingsSearchHint();
+    searchArgs.prefixIcon = icon("search");
+    auto *clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("settings:searchClear"));
+    clear->setAutoRaise(true);
+    clear->setIcon(icon("close").icon(Theme::mc(this).inkMuted, tokens::size::iconSm));
+    clear->setToolTip(l10n->settingsSearchClear().toHtmlEscaped());
+    searchArgs.suffix = clear;
+    search_ = new AppTextField(searchArgs, form_);
+    search_->setObjectName(QStringLiteral("settings:search"));
+    search_->setText(state_->searchText());
+    connect(search_, &AppTextField::changed, this, [this](const QString &text) {
+        if (const auto direction = ownTextDirection(text))
+            search_->editor()->setLayoutDirection(*direction);
+        else
+            search_->editor()->unsetLayoutDirection();
+        state_->setSearchText(text);
+    });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        search_->setText(QString());
+        state_->setSearchText(QString());
+    });
+    refreshers_ << [this, clear] { clear->setVisible(!state_->searchText().isEmpty()); };
+    formColumn->addWidget(search_);
+    formColumn->addWidget(sectionSwitcher());
+
+    auto *cards = new QWidget(form_);
+    cardsColumn_ = new QVBoxLayout(cards);
+    cardsColumn_->setContentsMargins(0, 0, 0, 0);
+    cardsColumn_->setSpacing(tokens::space::lg);
+    SettingsEntryFacts facts;
+    facts.hasActiveProviders = !state_->providers().isEmpty();
+    const QList<SettingsEntry> entries = settingsEntries(*l10n, facts);
+    const auto &generatedCards = SettingsSchema::generatedCards();
+    int generatedIndex = 0;
+    for (const SettingsEntry &entry : entries) {
+        QWidget *card = entry.generatedKey ? buildGeneratedCard(generatedCards.at(generatedIndex++))
+                                           : buildHandMade(static_cast<int>(*entry.handMade));
+        const QString id = entryId(entry);
+        card->setObjectName(QStringLiteral("settings:card:") + id);
+        card->setProperty("entrySection", static_cast<int>(entry.section));
+        cards_.insert(id, card);
+        cardOrder_ << id;
+        cardsColumn_->addWidget(card);
+    }
+    formColumn->addWidget(cards);
+
+    noResults_ = new QLabel(form_);
+    noResults_->setObjectName(QStringLiteral("settings:noResults"));
+    noResults_->setTextFormat(Qt::PlainText);
+    noResults_->setAlignment(Qt::AlignCenter);
+    noResults_->setWordWrap(true);
+    Theme::styleText(noResults_, &RudodazaText::body, &RudodazaColors::inkMuted);
+    formColumn->addWidget(noResults_);
+    formColumn->addStretch(1);
+
+    scroll_->setWidget(outer);
+    pageColumn->addWidget(scroll_, 1);
+    auto *ownBar = new QWidget(page_);
+    ownBarArea_ = new QVBoxLayout(ownBar);
+    ownBarArea_->setContentsMargins(0, 0, 0, 0);
+    pageColumn->addWidget(ownBar);
+
+    delete saveBar_.data();
+    saveBar_ = new SettingsSaveBar([this] { fireAndForget(save(), QStringLiteral("Settings"), QStringLiteral("save")); },
+                                   this);
+    saveBar_->hide();
+
+    stack_->addWidget(page_);
+    stack_->setCurrentWidget(page_);
+    built_ = true;
+}
+
+QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
+{
+    const auto l10n = AppLocalizations::of(this);
+    auto fieldFor = [this](const SettingSpec &spec, bool showLabel, QWidget *parent) {
+        SettingField::Args args;
+        args.spec = spec;
+        args.value = [this, spec] { return spec.read(state_->editing()); };
+        args.enabled = [this] { return state_->canEdit(); };
+        args.showLabel = showLabel;
+        if (state_->hasBox(spec.key)) {
+            const QString key = spec.key;
+            args.boxText = [this, key] { return state_->boxText(key); };
+            args.onBoxText = [this, key](const QString &text) { state_->setBoxText(key, text); };
+        }
+        args.onChanged = [this, key = spec.key](const QVariant &value) { state_->setValue(key, value); };
+        if (device_.currency) {
+            const auto [symbol, after] = device_.currency();
+            args.currencySymbol = symbol;
+            args.currencyAfter = after;
+        }
+        args.deviceZone = device_.deviceZone;
+        auto *field = new SettingField(std::move(args), parent);
+        fields_ << field;
+        return field;
+    };
+
+    const SettingSpec &first = specs.front();
+    QWidget *body = nullptr;
+    QString title;
+    MaterialIcon cardIcon;
+    if (specs.size() == 1) {
+        title = settingLabel(*l10n, first);
+        cardIcon = generatedIcon(first);
+        body = fieldFor(first, false, this);
+    } else {
+        const QString group = first.card.value_or(QString());
+        const SettingGroupTexts texts = settingGroupLabel(*l10n, group);
+        title = texts.title;
+        cardIcon = group == QStringLiteral("letterhead") ? icon("business")
+            : group == QStringLiteral("dayHours")        ? outlined("schedule")
+                                                         : icon("checklist");
+        body = column(this, tokens::space::md);
+        columnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
+        QList<const SettingSpec *> gridded;
+        for (const SettingSpec &spec : specs)
+            if (spec.kind != SettingKind::multilineText)
+                gridded << &spec;
+        if (!gridded.isEmpty()) {
+            auto *grid = new QWidget(body);
+            auto *layout = new AdaptiveFieldGrid(grid, 320, tokens::space::lg, tokens::space::lg);
+            for (const SettingSpec *spec : gridded)
+                layout->addWidget(fieldFor(*spec, true, grid));
+            columnOf(body)->addWidget(grid);
+        }
+        for (const SettingSpec &spec : specs)
+            if (spec.kind == SettingKind::multilineText)
+                columnOf(body)->addWidget(fieldFor(spec, true, body));
+        if (group == QStringLiteral("dayHours")) {
+            auto *problem = new QWidget(body);
+            problem->setObjectName(QStringLiteral("settings:hoursError"));
+            auto *row = new QHBoxLayout(problem);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(tokens::space::xs);
+            row->addWidget(new IconView(outlined("warning_amber"), tokens::size::iconSm, &RudodazaColors::dangerDeep,
+                                        problem),
+                           0, Qt::AlignTop);
+            auto *text = new DirectedText(QString(), problem, &RudodazaText::meta, &RudodazaColors::dangerDeep);
+            row->addWidget(text, 1);
+            columnOf(body)->addWidget(problem);
+            refreshers_ << [this, problem, text] {
+                text->setText(state_->hoursProblem().value_or(QString()));
+                problem->setVisible(state_->hoursProblem().has_value());
+            };
+        }
+    }
+    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+}
+
+QWidget *AdminClinicView::buildHandMade(int entry)
+{
+    const auto l10n = AppLocalizations::of(this);
+    switch (static_cast<HandMadeEntry>(entry)) {
+    case HandMadeEntry::alertNotifications:
+        return new SettingsCard(outlined("notifications"), l10n->settingsNotifyTitle(), alertNotificationBody(),
+                                std::nullopt, this);
+    case HandMadeEntry::language:
+        return new SettingsCard(icon("translate"), l10n->settingsLanguageTitle(), languageBody(), std::nullopt,
+                                this);
+    case HandMadeEntry::appearance:
+        return new SettingsCard(icon("contrast"), l10n->settingsAppearanceTitle(), appearanceBody(), std::nullopt,
+                                this);
+    case HandMadeEntry::appVersion:
+        return new SettingsCard(icon("download"), l10n->settingsAppVersionTitle(), appVersionBody(), std::nullopt,
+                                this);
+    case HandMadeEntry::mySchedule:
+        return new SettingsCard(outlined("badge"), l10n->settingsMyScheduleTitle(), myScheduleBody(), std::nullopt,
+                                this);
+    case HandMadeEntry::setupChecklist:
+        return new SettingsCard(icon("checklist"), l10n->settingsFinishSetupTitle(), checklistBody(), std::nullopt,
+                                this);
+    case HandMadeEntry::emailPreview:
+        return new SettingsCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), emailPreviewBody(),
+                                std::nullopt, this);
+    case HandMadeEntry::onlineBooking:
+        return new SettingsCard(icon("public"), l10n->settingsBookingTitle(), bookingBody(), std::nullopt, this);
+    case HandMadeEntry::about:
+        return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
+    }
+    return new QWidget(this);
+}
+
+QWidget *AdminClinicView::alertNotificationBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this);
+    auto *master = new SwitchRow(l10n->settingsNotifySwitch(), QString(), std::nullopt, body);
+    master->toggle()->setObjectName(QStringLiteral("alerts:notify"));
+    columnOf(body)->addWidget(master);
+    columnOf(body)->addWidget(settingsCaption(l10n->settingsNotifyAbout(), body));
+    QList<std::pair<AlertKind, SwitchRow *>> kinds;
+    for (AlertKind kind : allAlertKinds) {
+        auto *row = new SwitchRow(alertKindName(*l10n, kind), QString(), std::nullopt, body);
+        row->toggle()->setObjectName(QStringLiteral("alerts:notify:") + AlertPrefs::kindKey(kind));
+        columnOf(body)->addWidget(row);
+        kinds.append({kind, row});
+    }
+    auto prefs = alertPrefs_;
+    QPointer<AdminClinicView> self(this);
+    auto sync = [prefs, master, kinds] {
+        if (!prefs)
+            return;
+        QSignalBlocker quiet(master->toggle());
+        master->toggle()->setChecked(prefs->notificationsEnabled());
+        for (const auto &[kind, row] : kinds) {
+            QSignalBlocker quietKind(row->toggle());
+            row->toggle()->setChecked(prefs->kindChecked(kind));
+            row->toggle()->setEnabled(prefs->notificationsEnabled());
+        }
+    };
+    connect(master->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self](bool on) {
+        if (!prefs)
+            return;
+        fireAndForget(
+            [](std::shared_ptr<AlertPrefs> p, bool value, std::function<void()> done,
+               QPointer<AdminClinicView> page) -> QCoro::Task<> {
+                co_await p->setNotificationsEnabled(value);
+                if (page)
+                    done();
+            }(prefs, on, sync, self),
+            QStringLiteral("Settings"), QStringLiteral("alert notification switch"));
+    });
+    for (const auto &[kind, row] : kinds) {
+        const AlertKind k = kind;
+        connect(row->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self, k](bool on) {
+            if (!prefs)
+                return;
+            fireAndForget(
+                [](std::shared_ptr<AlertPrefs> p, AlertKind which, bool value, std::function<void()> done,
+                   QPointer<AdminClinicView> page) -> QCoro::Task<> {
+                    co_await p->setKindEnabled(which, value);
+                    if (page)
+                        done();
+                }(prefs, k, on, sync, self),
+                QStringLiteral("Settings"), QStringLiteral("alert kind switch"));
+        });
+    }
+    sync();
+    return body;
+}
+
+QWidget *AdminClinicView::languageBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    ChoiceRow row = choiceRow(this, {l10n->settingOptionEnglish(), l10n->settingOptionPersian()},
+                              QStringLiteral("language:"), {QStringLiteral("en"), QStringLiteral("fa")});
+    LocaleCubit *cubit = nullptr;
+    try {
+        cubit = &AppScope::of(this).localeCubit();
+    } catch (...) {
+        cubit = nullptr;
+    }
+    const QStringList codes{QStringLiteral("en"), QStringLiteral("fa")};
+    for (int i = 0; i < row.chips.size(); ++i) {
+        const QString code = codes.at(i);
+        connect(row.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, code] {
+            if (cubit)
+                fireAndForget(cubit->setLocale(code), QStringLiteral("Settings"), QStringLiteral("language"));
+            redraw();
+        });
+    }
+    refreshers_ << [this, row, cubit] {
+        const QString current = cubit ? cubit->state().value() : AppLocalizations::of(this)->localeName();
+        const bool fa = AppDate::isFa(current);
+        row.chips.at(0)->setChecked(!fa);
+        row.chips.at(1)->setChecked(fa);
+    };
+    return row.box;
+}
+
+QWidget *AdminClinicView::appearanceBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this);
+    ThemeCubit *cubit = nullptr;
+    try {
+        cubit = &AppScope::of(this).themeCubit();
+    } catch (...) {
+        cubit = nullptr;
+    }
+    columnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
+    ChoiceRow modes = choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
+                                QStringLiteral("theme:"),
+                                {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
+    columnOf(body)->addWidget(modes.box);
+    const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
+    for (int i = 0; i < modes.chips.size(); ++i) {
+        const ThemeMode mode = modeValues.at(i);
+        connect(modes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, mode] {
+            if (cubit)
+                fireAndForget(cubit->setThemeMode(mode), QStringLiteral("Settings"), QStringLiteral("theme"));
+            redraw();
+        });
+    }
+    columnOf(body)->addSpacing(tokens::space::xs);
+    columnOf(body)->addWidget(settingsCaption(l10n->settingsTextSize(), body));
+    const QList<double> scales{0.9, 1.0, 1.15, 1.3};
+    QStringList scaleLabels;
+    QStringList scaleKeys;
+    for (double s : scales) {
+        scaleLabels << formatPercent(isPersianCatalogue(*l10n), s);
+        scaleKeys << QString::number(s);
+    }
+    ChoiceRow sizes = choiceRow(body, scaleLabels, QStringLiteral("textScale:"), scaleKeys);
+    columnOf(body)->addWidget(sizes.box);
+    for (int i = 0; i < sizes.chips.size(); ++i) {
+        const double scale = scales.at(i);
+        connect(sizes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, scale] {
+            if (cubit)
+                fireAndForget(cubit->setTextScale(scale), QStringLiteral("Settings"), QStringLiteral("text size"));
+            redraw();
+        });
+    }
+    auto *glass = new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(),
+                                std::nullopt, body);
+    glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
+    columnOf(body)->addWidget(glass);
+    connect(glass->toggle(), &QAbstractButton::clicked, this, [this, cubit](bool on) {
+        if (cubit)
+            fireAndForget(cubit->setGlassEnabled(!on), QStringLiteral("Settings"), QStringLiteral("transparency"));
+        redraw();
+    });
+    refreshers_ << [modes, sizes, glass, cubit, modeValues, scales] {
+        const DisplaySettings settings = cubit ? cubit->state().value() : DisplaySettings{};
+        for (int i = 0; i < modes.chips.size(); ++i)
+            modes.chips.at(i)->setChecked(modeValues.at(i) == settings.themeMode);
+        // the step nearest the stored scale is marked once the size steps' own rule lands; until then
+        // the exact step
+        for (int i = 0; i < sizes.chips.size(); ++i)
+            sizes.chips.at(i)->setChecked(qFuzzyCompare(scales.at(i), settings.textScale));
+        QSignalBlocker quiet(glass->toggle());
+        glass->toggle()->setChecked(!settings.glassEnabled);
+    };
+    return body;
+}
+
+QWidget *AdminClinicView::appVersionBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this, tokens::space::md);
+    auto *version = new QLabel(QStringLiteral("\u2014"), body);
+    version->setObjectName(QStringLiteral("appVersion:label"));
+    version->setTextFormat(Qt::PlainText);
+    Theme::styleText(version, &RudodazaText::body, &RudodazaColors::ink);
+    columnOf(body)->addWidget(version);
+    auto *check = new SecondaryButton(l10n->settingsCheckForUpdates(), body, icon("refresh"));
+    check->setObjectName(QStringLiteral("appVersion:check"));
+    columnOf(body)->addWidget(check, 0, Qt::AlignLeading);
+    auto update = device_.update;
+    check->setEnabled(static_cast<bool>(update));
+    QPointer<QLabel> label(version);
+    if (update)
+        fireAndForget(
+            [](std::shared_ptr<UpdateService> service, QPointer<QLabel> target) -> QCoro::Task<> {
+                auto reading = service->appVersion();
+                const std::optional<QString> v = co_await std::move(reading);
+                if (target && v)
+                    target->setText(QStringLiteral("v") + *v);
+            }(update, label),
+            QStringLiteral("Settings"), QStringLiteral("app version"));
+    QPointer<QPushButton> button(check);
+    connect(check, &QPushButton::clicked, this, [this, update, button] {
+        if (!update)
+            return;
+        button->setEnabled(false);
+        QPointer<AdminClinicView> self(this);
+        fireAndForget(
+            [](std::shared_ptr<UpdateService> service, QPointer<AdminClinicView> page,
+               QPointer<QPushButton> target) -> QCoro::Task<> {
+                auto checking = service->check();
+                const UpdateCheckOutcome outcome = co_await std::move(checking);
+                if (!page)
+                    co_return;
+                if (target)
+                    target->setEnabled(true);
+                const auto texts = AppLocalizations::of(page);
+                if (outcome == UpdateCheckOutcome::upToDate)
+                    showAppNotice(page, texts->settingsUpToDate());
+                else if (outcome == UpdateCheckOutcome::failed)
+                    showAppNotice(page, texts->settingsUpdateCheckFailed());
+            }(update, self, button),
+            QStringLiteral("Settings"), QStringLiteral("update check"));
+    });
+    return body;
+}
+
+QWidget *AdminClinicView::myScheduleBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this, tokens::space::xxs);
+    columnOf(body)->addWidget(settingsCaption(l10n->settingsDefaultProvider(), body));
+    auto *combo = new QComboBox(body);
+    combo->setObjectName(QStringLiteral("mySchedule:provider"));
+    combo->setItemDelegate(new DirectedItemDelegate(combo));
+    combo->addItem(l10n->settingsAllProviders(), QString());
+    for (const Provider &p : state_->providers())
+        combo->addItem(p.displayName(), p.id);
+    columnOf(body)->addWidget(combo);
+    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsDefaultProviderLine(), &RudodazaColors::inkSoft, body));
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+        const QString id = combo->itemData(index).toString();
+        fireAndForget(state_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
+                      QStringLiteral("Settings"), QStringLiteral("default provider"));
+    });
+    refreshers_ << [this, combo] {
+        QSignalBlocker quiet(combo);
+        const int index = combo->findData(state_->defaultProvider().value_or(QString()));
+        combo->setCurrentIndex(index < 0 ? 0 : index);
+        if (const auto direction = ownTextDirection(combo->currentText()))
+            combo->setLayoutDirection(*direction);
+        else
+            combo->unsetLayoutDirection();
+    };
+    return body;
+}
+
+QWidget *AdminClinicView::checklistBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    auto *row = new SwitchRow(l10n->settingsShowChecklist(), QString(), std::nullopt, this);
+    row->toggle()->setObjectName(QStringLiteral("setupChecklist:show"));
+    auto prefs = device_.preferences;
+    connect(row->toggle(), &QAbstractButton::clicked, this, [prefs](bool on) {
+        if (!prefs)
+            return;
+        if (on)
+            prefs->remove(kChecklistDismissed);
+        else
+            prefs->setBool(kChecklistDismissed, true);
+    });
+    refreshers_ << [row, prefs] {
+        QSignalBlocker quiet(row->toggle());
+        row->toggle()->setChecked(!(prefs && prefs->getBool(kChecklistDismissed).value_or(false)));
+    };
+    return row;
+}
+
+QWidget *AdminClinicView::emailPreviewBody()
+{
+    auto *preview = new ReminderEmailPreview(this);
+    refreshers_ << [this, preview] { preview->setCopy(state_->editing().reminderEmail); };
+    return preview;
+}
+
+QWidget *AdminClinicView::bookingBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this, tokens::space::md);
+    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsBookingDescription(), &RudodazaColors::inkMuted, body));
+    auto *enable = new SwitchRow(l10n->settingsBookingEnable(), QString(), icon("toggle_on"), body);
+    enable->toggle()->setObjectName(QStringLiteral("setting:publicBookingEnabled"));
+    columnOf(body)->addWidget(enable);
+    connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { state_->setBookingOn(on); });
+
+    AppTextField::Args nameArgs;
+    nameArgs.name = QStringLiteral("bookingSlug");
+    nameArgs.label = l10n->settingLabelPublicBookingSlug();
+    nameArgs.helperText = l10n->settingHelpPublicBookingSlug();
+    nameArgs.prefixIcon = icon("link");
+    nameArgs.textDirection = Qt::LeftToRight;
+    nameArgs.inputHints = Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    auto *name = new AppTextField(nameArgs, body);
+    name->setObjectName(QStringLiteral("setting:publicBookingSlug"));
+    name->setText(state_->slugText());
+    columnOf(body)->addWidget(name);
+    connect(name, &AppTextField::changed, this, [this](const QString &text) { state_->setSlugText(text); });
+    connect(state_, &AdminClinicState::boxesReset, name, [this, name] {
+        if (name->text() != state_->slugText())
+            name->setText(state_->slugText());
+    });
+    refreshers_ << [this, enable, name] {
+        QSignalBlocker quiet(enable->toggle());
+        enable->toggle()->setChecked(state_->bookingOn());
+        enable->toggle()->setEnabled(state_->canEdit());
+        name->setVisible(state_->bookingOn());
+        name->setEnabled(state_->canEdit());
+    };
+    return body;
+}
+
+QWidget *AdminClinicView::aboutBody()
+{
+    const auto l10n = AppLocalizations::of(this);
+    QWidget *body = column(this, tokens::space::xxs);
+    auto *name = new QLabel(QStringLiteral("Orvik"), body);
+    name->setObjectName(QStringLiteral("about:name"));
+    name->setTextFormat(Qt::PlainText);
+    Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
+    columnOf(body)->addWidget(name);
+    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
+    return body;
+}
+
+QWidget *AdminClinicView::sectionSwitcher()
+{
+    const auto l10n = AppLocalizations::of(this);
+    auto *box = new QWidget(form_);
+    box->setObjectName(QStringLiteral("settings:sections"));
+    auto *wrap = new WrapLayout(box, tokens::space::xs, tokens::space::xs);
+    auto add = [this, box, wrap](const QString &label, const QString &name, std::optional<SettingSection> section) {
+        auto *chip = new SettingsChip(label, false, box);
+        chip->setObjectName(QStringLiteral("settingsSection:") + name);
+        wrap->addWidget(chip);
+        connect(chip, &QAbstractButton::clicked, this, [this, section] { state_->setSection(section); });
+        sectionChips_.append({chip, section});
+    };
+    add(l10n->settingsAllSections(), QStringLiteral("all"), std::nullopt);
+    for (SettingSection section : settingSections())
+        add(settingSectionLabel(*l10n, section), settingSectionName(section), section);
+    return box;
+}
+
+void AdminClinicView::redraw()
+{
+    if (state_->loading()) {
+        stack_->setCurrentWidget(loadingView_);
+        return;
+    }
+    if (state_->loadError()) {
+        if (errorView_) {
+            stack_->removeWidget(errorView_);
+            errorView_->deleteLater();
+        }
+        const auto l10n = AppLocalizations::of(this);
+        errorView_ = new ErrorView(
+            appErrorMessage(*l10n, state_->loadError()),
+            [this] { fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load")); },
+            l10n->retry(), this);
+        errorView_->setObjectName(QStringLiteral("settings:loadError"));
+        stack_->addWidget(errorView_);
+        stack_->setCurrentWidget(errorView_);
+        return;
+    }
+    if (!built_)
+        buildContent();
+    stack_->setCurrentWidget(page_);
+    const auto l10n = AppLocalizations::of(this);
+
+    readOnly_->setVisible(!state_->canEdit());
+    for (SettingField *field : fields_)
+        field->refresh();
+    for (const auto &refresh : refreshers_)
+        refresh();
+    for (const auto &[chip, section] : sectionChips_)
+        chip->setChecked(section == state_->section());
+
+    SettingsEntryFacts facts;
+    facts.hasActiveProviders = !state_->providers().isEmpty();
+    const QString query = normalizeSearchText(state_->searchText());
+    int shown = 0;
+    for (const SettingsEntry &entry : settingsEntries(*l10n, facts)) {
+        QWidget *card = cards_.value(entryId(entry));
+        if (!card)
+            continue;
+        const bool visible = entryShown(entry, state_->section(), query);
+        card->setVisible(visible);
+        shown += visible ? 1 : 0;
+    }
+    noResults_->setText(l10n->settingsNoResults(state_->searchText().trimmed()));
+    noResults_->setVisible(shown == 0);
+    // while saving the form takes neither input nor focus
+    form_->setEnabled(!state_->saving());
+    if (saveBar_)
+        saveBar_->setSaving(state_->saving());
+    storeBar();
+}
+
+void AdminClinicView::storeBar()
+{
+    const bool show = state_->showsSaveBar();
+    if (AdminBottomBarSlot::maybeOf(this)) {
+        // the shell shows it once this redraw is done, if the page is still there then
+        QPointer<AdminClinicView> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, show] {
+                if (!self)
+                    return;
+                if (AdminBarHolder *holder = AdminBottomBarSlot::maybeOf(self))
+                    holder->setBar(show ? self->saveBar_.data() : nullptr);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!saveBar_)
+        return;
+    if (show && saveBar_->parentWidget() != ownBarArea_->parentWidget())
+        ownBarArea_->addWidget(saveBar_);
+    saveBar_->setVisible(show);
+}
+
+void AdminClinicView::scrollToCard(const QString &cardKey)
+{
+    QWidget *card = cards_.value(QStringLiteral("generated:") + cardKey);
+    if (!card || card->isHidden() || !scroll_)
+        return;
+    if (QLayout *layout = scroll_->widget()->layout())
+        layout->activate();
+    const int top = card->mapTo(scroll_->widget(), QPoint(0, 0)).y();
+    const int target = std::max(0, top - scroll_->viewport()->height() / 10);
+    auto *animation = new QPropertyAnimation(scroll_->verticalScrollBar(), "value", this);
+    animation->setDuration(kScrollMs);
+    animation->setEndValue(std::min(target, scroll_->verticalScrollBar()->maximum()));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QCoro::Task<> AdminClinicView::save()
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    auto saving = state_->save(AppLocalizations::of(this));
+    co_await std::move(saving);
+}
+
+QCoro::Task<bool> AdminClinicView::confirmLeave()
+{
+    if (leaveApproved_ || !state_->showsSaveBar())
+        co_return true;
+    QPointer<AdminClinicView> self(this);
+    auto asking = askLeaveWithoutSaving(this);
+    const bool leave = co_await std::move(asking);
+    if (!self)
+        co_return leave;
+    leaveApproved_ = leave;
+    co_return leave;
+}
+
+} // namespace orvik

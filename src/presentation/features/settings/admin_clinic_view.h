@@ -1,0 +1,118 @@
+#pragma once
+
+#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/router/leave_guard.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace orvik {
+
+class AlertPrefs;
+class AppTextField;
+class PreferencesStore;
+class SettingField;
+class SettingsChip;
+class UpdateService;
+
+// What the page's cards of this device use besides the clinic's settings.
+struct DeviceSettingsServices {
+    std::shared_ptr<PreferencesStore> preferences;
+    std::shared_ptr<UpdateService> update; // none: the version is unknown
+    // The clinic's currency symbol and its placement, for the production goal.
+    std::function<std::pair<QString, bool>()> currency;
+    std::function<QCoro::Task<QString>()> deviceZone;
+};
+
+// The save bar: "Unsaved changes" and Save, with a spinner while saving.
+class SettingsSaveBar : public QWidget {
+public:
+    SettingsSaveBar(std::function<void()> onSave, QWidget *parent = nullptr);
+    void setSaving(bool saving);
+    QPushButton *saveButton() const { return save_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPushButton *save_ = nullptr;
+};
+
+// The body of the admin shell's Settings tab: the clinic's settings row edited through generated cards
+// and hand-made ones, this device's own settings beside them, and one save of every edit.
+class AdminClinicView : public QWidget, public LeaveGuard {
+public:
+    AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent = nullptr);
+    ~AdminClinicView() override;
+
+    AdminClinicState &state() const { return *state_; }
+    SettingsSaveBar *saveBar() const { return saveBar_; }
+    // The card of an entry: "generated:<first key>" or the hand-made entry's name.
+    QWidget *card(const QString &id) const { return cards_.value(id); }
+    QScrollArea *scrollArea() const { return scroll_; }
+    // The ids of the cards shown now, in page order.
+    QStringList shownCards() const;
+
+    QCoro::Task<bool> confirmLeave() override;
+    // The save bar's action.
+    QCoro::Task<> save();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildContent();
+    QWidget *buildGeneratedCard(const QList<SettingSpec> &specs);
+    QWidget *buildHandMade(int entry);
+    QWidget *alertNotificationBody();
+    QWidget *languageBody();
+    QWidget *appearanceBody();
+    QWidget *appVersionBody();
+    QWidget *myScheduleBody();
+    QWidget *checklistBody();
+    QWidget *emailPreviewBody();
+    QWidget *bookingBody();
+    QWidget *aboutBody();
+    QWidget *sectionSwitcher();
+    void redraw();
+    void storeBar();
+    void scrollToCard(const QString &cardKey);
+
+    AdminClinicState *state_ = nullptr;
+    DeviceSettingsServices device_;
+    std::shared_ptr<AlertPrefs> alertPrefs_;
+    QStackedLayout *stack_ = nullptr;
+    QWidget *loadingView_ = nullptr;
+    QWidget *errorView_ = nullptr;
+    QWidget *page_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *form_ = nullptr;
+    QVBoxLayout *cardsColumn_ = nullptr;
+    AppTextField *search_ = nullptr;
+    QLabel *noResults_ = nullptr;
+    QWidget *readOnly_ = nullptr;
+    QHash<QString, QWidget *> cards_;
+    QStringList cardOrder_;
+    QList<SettingField *> fields_;
+    QList<std::pair<SettingsChip *, std::optional<SettingSection>>> sectionChips_;
+    QList<std::function<void()>> refreshers_;
+    QPointer<SettingsSaveBar> saveBar_;
+    QVBoxLayout *ownBarArea_ = nullptr;
+    bool built_ = false;
+    bool leaveApproved_ = false;
+    std::vector<std::unique_ptr<QObject>> keepAlive_;
+};
+
+// The leave-without-saving question; true to leave.
+QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context);
+
+} // namespace orvik

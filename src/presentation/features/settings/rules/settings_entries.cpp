@@ -1,0 +1,78 @@
+#include "presentation/features/settings/rules/settings_entries.h"
+
+#include "core/text/text_search.h"
+#include "domain/settings/settings_schema.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/settings/rules/setting_texts.h"
+
+namespace orvik {
+
+namespace {
+
+QString joined(const QStringList &parts)
+{
+    return parts.join(QLatin1Char(' '));
+}
+
+SettingsEntry handMade(HandMadeEntry id, SettingSection section, const QStringList &parts)
+{
+    return SettingsEntry{std::nullopt, id, section, joined(parts)};
+}
+
+} // namespace
+
+QString cardSearch(const AppLocalizations &l10n, const QList<SettingSpec> &specs)
+{
+    if (specs.size() == 1)
+        return settingLabel(l10n, specs.front()) + QLatin1Char(' ') + settingHelp(l10n, specs.front()).value_or(QString());
+    const SettingGroupTexts group = settingGroupLabel(l10n, specs.front().card.value_or(QString()));
+    QStringList parts{group.title, group.intro};
+    for (const SettingSpec &spec : specs)
+        parts << settingLabel(l10n, spec);
+    return joined(parts);
+}
+
+QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const SettingsEntryFacts &facts)
+{
+    QList<SettingsEntry> entries;
+    for (const QList<SettingSpec> &card : SettingsSchema::generatedCards())
+        entries.append(SettingsEntry{card.front().key, std::nullopt, card.front().section, cardSearch(l10n, card)});
+
+    entries << handMade(HandMadeEntry::alertNotifications, SettingSection::alerts,
+                        {l10n.settingsNotifyTitle(), l10n.settingSectionAlerts(), l10n.settingsNotifyAbout()});
+    entries << handMade(HandMadeEntry::language, SettingSection::preferences,
+                        {l10n.settingsLanguageTitle(), l10n.settingOptionEnglish(), l10n.settingOptionPersian()});
+    entries << handMade(HandMadeEntry::appearance, SettingSection::preferences,
+                        {l10n.settingsAppearanceTitle(), l10n.settingsTheme(), l10n.settingsThemeDark(),
+                         l10n.settingsThemeLight(), l10n.settingsThemeSystem(), l10n.settingsTextSize(),
+                         l10n.settingsReduceTransparency(), QStringLiteral("glass")});
+    entries << handMade(HandMadeEntry::appVersion, SettingSection::preferences,
+                        {l10n.settingsAppVersionTitle(), l10n.settingsCheckForUpdates(),
+                         QStringLiteral("version update")});
+    if (facts.hasActiveProviders)
+        entries << handMade(HandMadeEntry::mySchedule, SettingSection::preferences,
+                            {l10n.settingsMyScheduleTitle(), l10n.settingsDefaultProvider(),
+                             l10n.settingsDefaultProviderLine()});
+    if (facts.setupChecklistApplies)
+        entries << handMade(HandMadeEntry::setupChecklist, SettingSection::preferences,
+                            {l10n.settingsFinishSetupTitle(), l10n.settingsShowChecklist()});
+    entries << handMade(HandMadeEntry::emailPreview, SettingSection::reminders,
+                        {l10n.settingsEmailPreviewTitle(), l10n.settingLabelEmailGreeting(),
+                         l10n.settingLabelEmailSignOff(), l10n.settingLabelEmailFooterNote()});
+    entries << handMade(HandMadeEntry::onlineBooking, SettingSection::booking,
+                        {l10n.settingsBookingTitle(), l10n.settingsBookingDescription(),
+                         l10n.settingLabelPublicBookingSlug()});
+    entries << handMade(HandMadeEntry::about, SettingSection::dataAndAccount,
+                        {l10n.settingsAboutTitle(), QStringLiteral("Orvik"), l10n.settingsAboutLine(),
+                         l10n.settingsSendErrorReports()});
+    return entries;
+}
+
+bool entryShown(const SettingsEntry &entry, std::optional<SettingSection> section, const QString &normalizedQuery)
+{
+    if (section && entry.section != *section)
+        return false;
+    return normalizedQuery.isEmpty() || normalizeSearchText(entry.search).contains(normalizedQuery);
+}
+
+} // namespace orvik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "domain/settings/setting_spec.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orvik {
+
+class AppLocalizations;
+
+// The hand-made cards of the settings page, in page order. The cards of brand and colours, the links
+// to other administration pages and the data and account cards take their places here as they land:
+// after onlineBooking come branding, chart, flow board and confirmation colours, the four links, then
+// demo patient, sample data, export and account deletion, before about.
+enum class HandMadeEntry {
+    alertNotifications,
+    language,
+    appearance,
+    appVersion,
+    mySchedule,
+    setupChecklist,
+    emailPreview,
+    onlineBooking,
+    about,
+};
+
+// One card of the page: a generated card (its first setting's key) or a hand-made one.
+struct SettingsEntry {
+    std::optional<QString> generatedKey;
+    std::optional<HandMadeEntry> handMade;
+    SettingSection section = SettingSection::clinicIdentity;
+    QString search;
+};
+
+struct SettingsEntryFacts {
+    bool hasActiveProviders = false;
+    bool setupChecklistApplies = true;
+};
+
+// The search text of a generated card.
+QString cardSearch(const AppLocalizations &l10n, const QList<SettingSpec> &specs);
+// The generated cards in schema order, then the hand-made entries whose conditions hold.
+QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const SettingsEntryFacts &facts);
+// Whether the section filter and the normalized query let the entry show.
+bool entryShown(const SettingsEntry &entry, std::optional<SettingSection> section, const QString &normalizedQuery);
+
+} // namespace orvik

@@ -1,0 +1,307 @@
+#include "presentation/features/settings/widgets/settings_controls.h"
+
+#include "core/theme/theme_tokens.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kChipHeight = 32;
+constexpr int kChipRadius = 8;
+constexpr int kTileSize = 40;
+constexpr int kCardRadius = 16;
+constexpr int kTileRadius = 10;
+constexpr int kSwitchWidth = 40;
+constexpr int kSwitchHeight = 22;
+
+} // namespace
+
+// --- WrapLayout ---
+
+WrapLayout::WrapLayout(QWidget *parent, int spacing, int runSpacing)
+    : QLayout(parent), spacing_(spacing), runSpacing_(runSpacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem *item)
+{
+    items_.append(item);
+}
+
+QLayoutItem *WrapLayout::itemAt(int index) const
+{
+    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+QLayoutItem *WrapLayout::takeAt(int index)
+{
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+int WrapLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize WrapLayout::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem *item : items_)
+        size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+QSize WrapLayout::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem *item : items_) {
+        if (item->isEmpty())
+            continue;
+        width += item->sizeHint().width() + (width > 0 ? spacing_ : 0);
+        height = std::max(height, item->sizeHint().height());
+    }
+    return QSize(width, height);
+}
+
+void WrapLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int WrapLayout::arrange(const QRect &rect, bool apply) const
+{
+    const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (QLayoutItem *item : items_) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+        if (x > 0 && x + hint.width() > rect.width()) {
+            x = 0;
+            y += rowHeight + runSpacing_;
+            rowHeight = 0;
+        }
+        if (apply) {
+            const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.left() + x;
+            item->setGeometry(QRect(QPoint(left, rect.top() + y), hint));
+        }
+        x += hint.width() + spacing_;
+        rowHeight = std::max(rowHeight, hint.height());
+    }
+    return y + rowHeight;
+}
+
+// --- SettingsChip ---
+
+SettingsChip::SettingsChip(const QString &label, bool showCheck, QWidget *parent)
+    : QAbstractButton(parent), showCheck_(showCheck)
+{
+    setText(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SettingsChip::sizeHint() const
+{
+    const QFont font = Theme::font(this, Theme::mt(this).chip, text());
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text());
+    const int check = showCheck_ && isChecked() ? tokens::size::iconSm + tokens::space::xxs : 0;
+    return QSize(textWidth + check + 2 * tokens::space::md, kChipHeight);
+}
+
+void SettingsChip::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool on = isChecked();
+    p.setPen(QPen(on ? c.brand : c.borderStrong, 1));
+    p.setBrush(on ? c.brandTint : c.surface);
+    p.drawRoundedRect(box, kChipRadius, kChipRadius);
+    if (hasFocus()) {
+        p.setPen(QPen(c.brand, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kChipRadius, kChipRadius);
+    }
+    QColor ink = on ? c.brandOnTint : c.ink;
+    if (!isEnabled())
+        ink = c.inkFaint;
+    QRect inner = rect().adjusted(tokens::space::md, 0, -tokens::space::md, 0);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (showCheck_ && on) {
+        const int s = tokens::size::iconSm;
+        const QRect iconBox(rtl ? inner.right() - s + 1 : inner.left(), (height() - s) / 2, s, s);
+        MaterialIcon{QStringLiteral("check")}.icon(ink, s).paint(&p, iconBox);
+        if (rtl)
+            inner.setRight(inner.right() - s - tokens::space::xxs);
+        else
+            inner.setLeft(inner.left() + s + tokens::space::xxs);
+    }
+    p.setPen(ink);
+    p.setFont(Theme::font(this, Theme::mt(this).chip, text()));
+    p.drawText(inner, Qt::AlignCenter, text());
+}
+
+// --- ToggleSwitch ---
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return QSize(kSwitchWidth, kSwitchHeight);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool on = isChecked();
+    QColor fill = on ? c.brand : c.surfaceSunken;
+    if (!isEnabled())
+        fill.setAlphaF(0.45f);
+    p.setPen(QPen(on ? c.brand : c.borderStrong, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const double d = track.height() - 6;
+    // the thumb rests at the end the switch turns towards, mirrored in right-to-left pages
+    const bool atEnd = on != (layoutDirection() == Qt::RightToLeft);
+    const double x = atEnd ? track.right() - 3 - d : track.left() + 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? c.onBrand : c.inkMuted);
+    p.drawEllipse(QRectF(x, track.top() + 3, d, d));
+    if (hasFocus()) {
+        p.setPen(QPen(c.brand, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    }
+}
+
+// --- SwitchRow ---
+
+SwitchRow::SwitchRow(const QString &title, const QString &subtitle, std::optional<MaterialIcon> icon, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, tokens::space::xxs, 0, tokens::space::xxs);
+    row->setSpacing(tokens::space::md);
+    if (icon)
+        row->addWidget(new IconView(*icon, tokens::size::iconMd, &RudodazaColors::inkSoft, this), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_ = new DirectedText(title, this, &RudodazaText::body, &RudodazaColors::ink);
+    texts->addWidget(title_);
+    if (!subtitle.isEmpty()) {
+        subtitle_ = new DirectedText(subtitle, this, &RudodazaText::meta, &RudodazaColors::inkMuted);
+        texts->addWidget(subtitle_);
+    }
+    row->addLayout(texts, 1);
+    switch_ = new ToggleSwitch(this);
+    row->addWidget(switch_, 0, Qt::AlignVCenter);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SwitchRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && switch_->isEnabled() && rect().contains(event->position().toPoint()))
+        switch_->click();
+}
+
+// --- SettingsCard ---
+
+SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body,
+                           std::optional<QColor> accent, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::lg);
+    column->setSpacing(tokens::space::md);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(tokens::space::md);
+
+    auto *tile = new QWidget(this);
+    tile->setFixedSize(kTileSize, kTileSize);
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    auto *glyph = new IconView(icon, tokens::size::iconMd + 2, &RudodazaColors::brand, tile);
+    tileLayout->addWidget(glyph, 0, Qt::AlignCenter);
+    const QColor ink = accent.value_or(Theme::mc(this).brand);
+    QColor ground = accent ? *accent : Theme::mc(this).brandTint;
+    if (accent)
+        ground.setAlphaF(0.12f);
+    if (accent)
+        glyph->setColour(ink);
+    tile_ = tile;
+    tileGround_ = ground;
+    top->addWidget(tile, 0, Qt::AlignVCenter);
+
+    title_ = new DirectedText(title, this, &RudodazaText::heading, &RudodazaColors::ink);
+    top->addWidget(title_, 1, Qt::AlignVCenter);
+    column->addLayout(top);
+    body->setParent(this);
+    column->addWidget(body);
+}
+
+QString SettingsCard::titleText() const
+{
+    return title_->text();
+}
+
+void SettingsCard::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tileGround_);
+    p.drawRoundedRect(QRectF(tile_->geometry()), kTileRadius, kTileRadius);
+}
+
+QLabel *settingsCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    Theme::styleText(label, &RudodazaText::bodyStrong, &RudodazaColors::ink);
+    return label;
+}
+
+DirectedText *settingsHelpLine(const QString &text, QColor RudodazaColors::*ink, QWidget *parent)
+{
+    return new DirectedText(text, parent, &RudodazaText::meta, ink);
+}
+
+} // namespace orvik
