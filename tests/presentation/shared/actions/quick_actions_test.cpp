@@ -130,7 +130,8 @@ TEST(QuickActions, PaymentIsStoredQueuedAndPushedWithItsReceipt)
         EXPECT_EQ(dialog->amountField()->error(), QStringLiteral("یک مبلغ معتبر وارد کنید")) << bad.toStdString();
         EXPECT_EQ(ModalLayer::of(&host).top(), dialog);
     }
-    const int queuedBefore = w.outboxCount();
+    ASSERT_TRUE(w.device.settle());
+    w.device.holdPushes = true; // the write's own cycle must not send the row before it is looked for
     enterAmount(dialog, QStringLiteral("۱۲۰"));
     const QDateTime saved = QDateTime::currentDateTime();
     ASSERT_TRUE(test::run(std::move(paying)));
@@ -142,7 +143,12 @@ TEST(QuickActions, PaymentIsStoredQueuedAndPushedWithItsReceipt)
     EXPECT_EQ(QUuid::fromString(payment->id).version(), QUuid::Random);
     EXPECT_TRUE(payment->description.isEmpty());
     EXPECT_LE(std::abs(payment->date.secsTo(saved)), 5);
-    EXPECT_EQ(w.outboxCount(), queuedBefore + 1);
+    EXPECT_EQ(static_cast<int>(test::run(w.device.db->query(QStringLiteral("SELECT 1 FROM outbox_entries WHERE "
+                                                                           "remote_table = 'ledger_entries' AND row_id = ?"),
+                                                            {payment->id}))
+                                   .size()),
+              1);
+    w.device.holdPushes = false;
 
     EXPECT_EQ(noticeText(&host), QStringLiteral("پرداخت ثبت شد"));
     EXPECT_EQ(noticeDuration(&host), 6000);
@@ -186,6 +192,8 @@ TEST(QuickActions, VisitChangesNeedTheSchedulingRight)
     host.show();
 
     *w.signedIn.member = test::memberWith(w.world.clinicId, {Capability::schedulingWrite});
+    ASSERT_TRUE(w.device.settle());
+    w.device.holdPushes = true; // nothing leaves the outbox while it is counted
     const int queued = w.outboxCount();
     const QString refused = QStringLiteral(
         "Your role can see the schedule but not change it. Ask an owner or manager to book, move or cancel.");
@@ -194,6 +202,7 @@ TEST(QuickActions, VisitChangesNeedTheSchedulingRight)
     EXPECT_FALSE(test::run(QuickActions::confirmAppointment(&host, visit)));
     EXPECT_EQ(noticeText(&host), refused);
     EXPECT_EQ(w.outboxCount(), queued);
+    w.device.holdPushes = false;
 
     *w.signedIn.member = test::memberWith(w.world.clinicId);
     EXPECT_TRUE(test::run(QuickActions::confirmAppointment(&host, visit)));
