@@ -402,11 +402,11 @@ Response RestApi::insert(const Request &request, const Caller &caller, const QSt
                         if (idText(other.value(QStringLiteral("id"))) != id
                             && other.value(QStringLiteral("public_booking_slug")) == slug) {
                             db_.rollback();
-                            return restError(409, QStringLiteral("23505"),
-                                             QStringLiteral("duplicate key value violates unique constraint "
-                                                            "\"clinic_settings_public_booking_slug_key\""),
-                                             QStringLiteral("Key (public_booking_slug)=(%1) already exists.")
-                                                 .arg(slug.toString()));
+                            return restError(
+                                409, QStringLiteral("23505"),
+                                QStringLiteral("duplicate key value violates unique constraint "
+                                               "\"clinic_settings_public_booking_slug_key\""),
+                                QStringLiteral("Key (public_booking_slug)=(%1) already exists.").arg(slug.toString()));
                         }
             }
             row.insert(QStringLiteral("id"), id);

@@ -85,8 +85,9 @@ void installAppointmentReminderCopy(const QObject *context)
 
 QString reminderClock(const QTime &time, bool persian)
 {
-    return localDigits(QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0')),
-                       persian);
+    return localDigits(
+        QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0')),
+        persian);
 }
 
 QString reminderNotificationRoute(const NotificationReminder &reminder)
@@ -110,8 +111,8 @@ ReminderNotificationText reminderNotificationText(const AppLocalizations &l10n, 
     QString when;
     if (type == ReminderType::appointment && visitStart) {
         const QDateTime local = visitStart->toLocalTime();
-        const QString time = platform && *platform ? (*platform)(local.time(), use24HourClock)
-                                                   : reminderClock(local.time(), persian);
+        const QString time =
+            platform && *platform ? (*platform)(local.time(), use24HourClock) : reminderClock(local.time(), persian);
         when = AppDate::formatFor(local.date(), persian) + QLatin1Char(' ') + time;
     }
     const QString body =
@@ -134,7 +135,7 @@ QCoro::Task<ReminderNotificationText> describeForAlarm(std::function<bool()> use
 {
     std::shared_ptr<PreferencesStore> preferences;
     try {
-        preferences = lookups.preferences                 ? lookups.preferences()
+        preferences = lookups.preferences           ? lookups.preferences()
             : sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>()
                                                     : nullptr;
     } catch (...) {

@@ -66,13 +66,13 @@ TEST(ReminderNotificationDescriber, TitlesBodiesRoutesAndChannels)
          QStringLiteral("Jan 9, 2027 09:05 · ") + iso(QStringLiteral("Bring the X-rays")),
          QStringLiteral("/patients/p-1/reminders"), QStringLiteral("Reminders")},
         {"an appointment with its own text, in Persian", reminder("appointment", "کنترل ارتودنسی", "p-1"), "fa",
-         QStringLiteral("یادآوری نوبت"),
-         iso(QStringLiteral("کنترل ارتودنسی")) + QStringLiteral("، ۱۹ دی ۱۴۰۵ ۰۹:۰۵"),
+         QStringLiteral("یادآوری نوبت"), iso(QStringLiteral("کنترل ارتودنسی")) + QStringLiteral("، ۱۹ دی ۱۴۰۵ ۰۹:۰۵"),
          QStringLiteral("/patients/p-1/reminders"), QStringLiteral("یادآوری\u200Cها")},
         {"a recall, its text only", reminder("recall", "Six-month check", ""), "en", QStringLiteral("Recall due"),
          iso(QStringLiteral("Six-month check")), QStringLiteral("/reminders"), QStringLiteral("Reminders")},
         {"a recall in Persian", reminder("recall", "چکاپ", "", QStringLiteral("Dr. Karimi")), "fa",
-         QStringLiteral("موعد مراجعه"), iso(QStringLiteral("چکاپ")) + QStringLiteral("، ") + iso(QStringLiteral("Dr. Karimi")),
+         QStringLiteral("موعد مراجعه"),
+         iso(QStringLiteral("چکاپ")) + QStringLiteral("، ") + iso(QStringLiteral("Dr. Karimi")),
          QStringLiteral("/reminders"), QStringLiteral("یادآوری\u200Cها")},
         {"a lab case", reminder("labCase", "", "p-2", QStringLiteral("Crown")), "en", QStringLiteral("Lab case due"),
          iso(QStringLiteral("Crown")), QStringLiteral("/patients/p-2/reminders"), QStringLiteral("Reminders")},
@@ -108,7 +108,8 @@ TEST(ReminderNotificationDescriber, TheVisitsWhenUsesThePlatformsStringsElseTheC
     };
     EXPECT_EQ(l10nText("en", appointment, kVisit, platform, true), QStringLiteral("Jan 9, 2027 9.05"));
     EXPECT_EQ(l10nText("en", appointment, kVisit, platform, false), QStringLiteral("Jan 9, 2027 9.05 am"));
-    EXPECT_EQ(l10nText("en", reminder("recall", "Check", ""), kVisit), iso(QStringLiteral("Check"))); // visits are for appointments
+    EXPECT_EQ(l10nText("en", reminder("recall", "Check", ""), kVisit),
+              iso(QStringLiteral("Check"))); // visits are for appointments
     EXPECT_EQ(reminderClock(QTime(9, 5), true), QStringLiteral("۰۹:۰۵"));
     EXPECT_EQ(reminderClock(QTime(21, 40), false), QStringLiteral("21:40"));
 }
@@ -128,10 +129,12 @@ TEST(ReminderNotificationDescriber, ReadsTheVisitWhenArmedAndLetsEachLookupFailA
     const auto r = reminder("appointment", "Cleaning", "p-1", QStringLiteral("Fasting"));
 
     EXPECT_EQ(test::run(describer(r)).body,
-              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 9, 2027 09:05 · ") + iso(QStringLiteral("Fasting")));
+              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 9, 2027 09:05 · ")
+                  + iso(QStringLiteral("Fasting")));
     visit = QDateTime(QDate(2027, 1, 11), QTime(16, 30)); // the visit was moved
     EXPECT_EQ(test::run(describer(r)).body,
-              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 11, 2027 16:30 · ") + iso(QStringLiteral("Fasting")));
+              iso(QStringLiteral("Cleaning")) + QStringLiteral(" · Jan 11, 2027 16:30 · ")
+                  + iso(QStringLiteral("Fasting")));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(test::run(describer(reminder("recall", "", ""))).title, QStringLiteral("Recall due"));
     EXPECT_EQ(asked, 2); // only appointments look their visit up
@@ -154,8 +157,8 @@ TEST(ReminderNotificationDescriber, ReadsTheVisitWhenArmedAndLetsEachLookupFailA
     failing.platformStrings = [](const QString &) -> std::optional<PlatformTimeStrings> {
         throw StateError(QStringLiteral("no platform strings"));
     };
-    const auto degraded = reminderNotificationDescriber([]() -> bool { throw StateError(QStringLiteral("no setting")); },
-                                                        failing);
+    const auto degraded =
+        reminderNotificationDescriber([]() -> bool { throw StateError(QStringLiteral("no setting")); }, failing);
     const ReminderNotificationText text = test::run(degraded(r));
     EXPECT_EQ(text.title, QStringLiteral("Appointment reminder"));
     EXPECT_EQ(text.body, iso(QStringLiteral("Cleaning")) + QStringLiteral(" · ") + iso(QStringLiteral("Fasting")));

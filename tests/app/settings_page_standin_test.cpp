@@ -112,8 +112,9 @@ TEST(SettingsPageStandin, ANameAnotherClinicHoldsIsRefusedBeforeAnythingIsWritte
     test::SyncWorld w;
     // a second clinic, made by another member, holds the name
     auto other = w.clientFor(QStringLiteral("dentist"));
-    const FunctionResponse made = test::run(other->invoke(
-        QStringLiteral("create-clinic"), QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("Other")}}).toJson()));
+    const FunctionResponse made =
+        test::run(other->invoke(QStringLiteral("create-clinic"),
+                                QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("Other")}}).toJson()));
     const QString otherClinic = made.data.toObject().value(QStringLiteral("clinic_id")).toString();
     ASSERT_FALSE(otherClinic.isEmpty());
     test::run(other->from(QStringLiteral("clinic_settings"))
@@ -132,11 +133,11 @@ TEST(SettingsPageStandin, ANameAnotherClinicHoldsIsRefusedBeforeAnythingIsWritte
 
     // the hosted table would refuse it too
     const QString id = a.device.session.clinicId;
-    EXPECT_ANY_THROW(test::run(a.device.client->from(QStringLiteral("clinic_settings"))
-                                   .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
-                                                                     {QStringLiteral("public_booking_slug"),
-                                                                      QStringLiteral("taken-one")}})
-                                               .toJson())));
+    EXPECT_ANY_THROW(test::run(
+        a.device.client->from(QStringLiteral("clinic_settings"))
+            .upsert(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
+                                              {QStringLiteral("public_booking_slug"), QStringLiteral("taken-one")}})
+                        .toJson())));
 }
 
 TEST(SettingsPageStandin, EditsFromTwoDevicesBothSurvive)

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 TEST(ProcessRunner, RunsToTheEndOrKillsAtTheTimeOut)
 {
     QProcessRunner runner;
-    const ProcessRun echoed = test::run(runner.run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; exit 3")}, 10s));
+    const ProcessRun echoed =
+        test::run(runner.run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; exit 3")}, 10s));
     EXPECT_TRUE(echoed.started);
     EXPECT_FALSE(echoed.timedOut);
     EXPECT_EQ(echoed.exitCode, 3);
@@ -47,7 +48,9 @@ TEST(FolderEvents, CreatedRewrittenAndMovedInFilesAreReported)
     auto stream = source.watch(dir.path());
     ASSERT_NE(stream, nullptr);
     QStringList seen;
-    stream->onEvent = [&](const FolderEvent &e) { seen << QFileInfo(e.kind == FolderEvent::Kind::move ? e.destination : e.path).fileName(); };
+    stream->onEvent = [&](const FolderEvent &e) {
+        seen << QFileInfo(e.kind == FolderEvent::Kind::move ? e.destination : e.path).fileName();
+    };
     auto sees = [&](const QString &name) { return test::waitUntil([&] { return seen.contains(name); }, 5000); };
 
     {

@@ -117,13 +117,13 @@ private:
     void startXvfb()
     {
         int display = 90;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+               || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
             ++display;
         xvfb_ = std::make_unique<QProcess>();
-        xvfb_->start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1024x768x24")});
+        xvfb_->start(QStringLiteral("Xvfb"),
+                     {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                      QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
         ASSERT_TRUE(xvfb_->waitForStarted(10000)) << "Xvfb did not start";
         for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); ++i)
             QThread::msleep(50);
@@ -266,7 +266,8 @@ TEST_F(TwainWineTest, ListsTheFakesSourcesWithTheirDetails)
                                         {QStringLiteral("Plain"), QStringLiteral("1.0"), QString()}}));
     // the same worker lists the same names again
     EXPECT_EQ(test::run(client.listSources()), expected);
-    EXPECT_TRUE(calls().startsWith(QStringLiteral("1/4/0x0301 0\n1/3/0x0004 0\n1/3/0x0005 0\n1/3/0x0005 7\n1/4/0x0302 0\n")))
+    EXPECT_TRUE(
+        calls().startsWith(QStringLiteral("1/4/0x0301 0\n1/3/0x0004 0\n1/3/0x0005 0\n1/3/0x0005 7\n1/4/0x0302 0\n")))
         << calls().toStdString();
     EXPECT_FALSE(AppLogger::recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("stderr: ")));
 }
@@ -278,7 +279,8 @@ TEST_F(TwainWineTest, SelectionReportsChosenCancelledAndNotShown)
     struct Case {
         const char *scenario;
         bool picked, shown;
-    } cases[] = {{"userselect success\n", true, true}, {"userselect cancel\n", false, true}, {"opendsm fail\n", false, false}};
+    } cases[] = {
+        {"userselect success\n", true, true}, {"userselect cancel\n", false, true}, {"opendsm fail\n", false, false}};
     for (const auto &c : cases) {
         scenario(QString::fromUtf8(c.scenario));
         const auto result = test::run(client.selectSource());
@@ -327,7 +329,9 @@ TEST_F(TwainWineTest, AnAccessViolationInTheManagerIsReportedAsACrash)
     scenario(QStringLiteral("crash getfirst\ngenerate 2\n"));
     const auto run = runRaw("{\"cmd\":\"list\",\"id\":4}\n", false);
     EXPECT_EQ(run.lines,
-              (QStringList{kReadyTrue, QStringLiteral(R"({"event":"error","code":"crash","message":"exception 0xC0000005 during idle"})")}));
+              (QStringList{
+                  kReadyTrue,
+                  QStringLiteral(R"({"event":"error","code":"crash","message":"exception 0xC0000005 during idle"})")}));
     EXPECT_EQ(run.exitCode & 0xFF, 5);
     EXPECT_TRUE(run.stderrBytes.isEmpty()) << run.stderrBytes.toStdString();
 
@@ -360,11 +364,13 @@ TEST_F(TwainWineTest, AFullCaptureBringsTheSixteenBitSamplesBack)
     bool same = true;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
-            same = same && reinterpret_cast<const quint16 *>(image.constScanLine(y))[x] == fake_dsm::stripSample(x, y, 16);
+            same =
+                same && reinterpret_cast<const quint16 *>(image.constScanLine(y))[x] == fake_dsm::stripSample(x, y, 16);
     EXPECT_TRUE(same);
     EXPECT_EQ(stages.filter(QStringLiteral("dialog")).size(), 1) << stages.join(QLatin1Char(' ')).toStdString();
     stages.removeAll(QStringLiteral("dialog"));
-    EXPECT_EQ(stages, (QStringList{QStringLiteral("opening"), QStringLiteral("waiting"), QStringLiteral("transferring")}));
+    EXPECT_EQ(stages,
+              (QStringList{QStringLiteral("opening"), QStringLiteral("waiting"), QStringLiteral("transferring")}));
     EXPECT_TRUE(logText().contains(QStringLiteral("info: negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1")));
     EXPECT_TRUE(logText().contains(QStringLiteral("info: memxfer: rc=6 rows=32/32")));
     EXPECT_TRUE(calls().contains(QStringLiteral("1/5/0x0701 0\n1/9/0x0501 0\n1/3/0x0402 0\n1/4/0x0302 0\n")))
@@ -385,8 +391,8 @@ TEST_F(TwainWineTest, TheCaptureServiceTakesANamedSourcesImageThroughTheWorker)
     EXPECT_EQ(service.sourceHosts().front().second, CaptureHost::worker);
 
     QList<SensorCaptureStage> stages;
-    const auto png = test::run(
-        service.captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Source 1")));
+    const auto png =
+        test::run(service.captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Source 1")));
     ASSERT_TRUE(png.has_value()) << service.lastError().value_or(QString()).toStdString();
     const QImage image = QImage::fromData(*png, "PNG");
     EXPECT_EQ(image.size(), QSize(64, 32));
@@ -402,13 +408,14 @@ TEST_F(TwainWineTest, TheDialogIsReportedWhereTheSourcePutItAndANonAsciiPathIsWr
     install(Manager::fake);
     scenario(QStringLiteral("generate 1\nwindow -1200 40 800 600 ignoreclose\nevent xferready 900\n"));
     const QString out = dir_.filePath(QStringLiteral("Bild \u00FC \u0633\u0644\u0627\u0645.png"));
-    const QByteArray command = "{\"cmd\":\"capture\",\"id\":5,\"out\":\"" + toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + "\"}\n";
+    const QByteArray command = "{\"cmd\":\"capture\",\"id\":5,\"out\":\""
+        + toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + "\"}\n";
     const QStringList lines = runUntil(command, QStringLiteral(R"({"event":"captured")"));
     EXPECT_TRUE(lines.contains(QStringLiteral(R"({"event":"state","state":"dialog","detail":"-1200,40 800x600"})")))
         << lines.join(QLatin1Char('\n')).toStdString();
     const QString captured = lines.filter(QStringLiteral("\"captured\"")).value(0);
-    EXPECT_TRUE(captured.startsWith(QStringLiteral(R"({"event":"captured","id":5,"path":")") +
-                                    toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\"))))
+    EXPECT_TRUE(captured.startsWith(QStringLiteral(R"({"event":"captured","id":5,"path":")")
+                                    + toWine(out).replace(QLatin1Char('\\'), QStringLiteral("\\\\"))))
         << captured.toStdString();
     ASSERT_TRUE(QFile::exists(out));
     EXPECT_FALSE(QImage(out).isNull());
@@ -431,8 +438,8 @@ TEST_F(TwainWineTest, ACancelEndsTheCaptureOrTheSourceAsksToBeClosed)
     install(Manager::fake);
     const std::pair<const char *, const char *> cases[] = {{"ignoreclose", "cancelled"}, {"closerequest", "no_image"}};
     for (const auto &[window, code] : cases) {
-        scenario(QStringLiteral("generate 1\nevent none\nwindow 100 100 300 200 ") + QLatin1String(window) +
-                 QLatin1Char('\n'));
+        scenario(QStringLiteral("generate 1\nevent none\nwindow 100 100 300 200 ") + QLatin1String(window)
+                 + QLatin1Char('\n'));
         TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
         const auto result = test::run(client.capture(
             [&](const QString &stage) {
@@ -449,12 +456,14 @@ TEST_F(TwainWineTest, AnAccessViolationWhileTransferringIsACrashAndTheNextCaptur
 {
     install(Manager::fake);
     scenario(kWindowThenImage + QStringLiteral("crash memxfer\ndib bits=16 width=5 height=3\n"));
-    const auto raw = runRaw("{\"cmd\":\"capture\",\"id\":9,\"out\":\"" +
-                                toWine(dir_.filePath(QStringLiteral("x.png"))).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() +
-                                "\"}\n",
-                            false);
+    const auto raw = runRaw(
+        "{\"cmd\":\"capture\",\"id\":9,\"out\":\""
+            + toWine(dir_.filePath(QStringLiteral("x.png"))).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8()
+            + "\"}\n",
+        false);
     EXPECT_EQ(raw.lines.last(),
-              QStringLiteral(R"({"event":"error","id":9,"code":"crash","message":"exception 0xC0000005 during transferring"})"));
+              QStringLiteral(
+                  R"({"event":"error","id":9,"code":"crash","message":"exception 0xC0000005 during transferring"})"));
     EXPECT_FALSE(raw.lines.contains(kBye));
 
     TwainWorkerClient client(std::make_shared<WineStarter>(), Clock::system());
@@ -464,7 +473,8 @@ TEST_F(TwainWineTest, AnAccessViolationWhileTransferringIsACrashAndTheNextCaptur
     test::run(Clock::system().sleep(TwainWorkerClient::kExitSettleDelay + std::chrono::seconds(1)));
     const auto second = test::run(client.capture([](const QString &) {}, std::nullopt));
     ASSERT_TRUE(second.has_value()) << client.lastError().value_or(QString()).toStdString() << "\n"
-                                    << logText().toStdString() << "\n" << calls().toStdString();
+                                    << logText().toStdString() << "\n"
+                                    << calls().toStdString();
     EXPECT_EQ(QImage::fromData(second->bytes, "PNG").format(), QImage::Format_Grayscale16);
     EXPECT_TRUE(logText().contains(QStringLiteral("capture: using native transfer (after a crash)")));
     EXPECT_TRUE(logText().contains(QStringLiteral("info: negotiated: xfer=native")));

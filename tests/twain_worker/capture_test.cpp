@@ -46,7 +46,8 @@ public:
         for (;;) {
             const auto line = w.next(20000);
             events.push_back(line);
-            if (line.empty() || line.rfind("{\"event\":\"captured\"", 0) == 0 || line.rfind("{\"event\":\"error\"", 0) == 0)
+            if (line.empty() || line.rfind("{\"event\":\"captured\"", 0) == 0
+                || line.rfind("{\"event\":\"error\"", 0) == 0)
                 return events;
         }
     }
@@ -91,12 +92,12 @@ TEST(Capture, ASuccessfulCaptureReportsItsWayAndWritesThePng)
     const std::uint64_t before = native_system::tick();
     const auto events = c.capture(c.outField() + ",\"timeoutMs\":180000");
     const std::uint64_t after = native_system::tick();
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          stage("opening"), info("negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1"),
-                          stage("waiting"), stage("transferring"),
-                          info("imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0"),
-                          info("setupmemxfer: min=0 max=0 preferred=0 using=256"), info("memxfer: rc=6 rows=4/4"),
-                          R"({"event":"captured","id":1,"path":")" + c.out() + R"(","width":8,"height":4,"bitDepth":16})"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  stage("opening"), info("negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1"), stage("waiting"),
+                  stage("transferring"), info("imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0"),
+                  info("setupmemxfer: min=0 max=0 preferred=0 using=256"), info("memxfer: rc=6 rows=4/4"),
+                  R"({"event":"captured","id":1,"path":")" + c.out() + R"(","width":8,"height":4,"bitDepth":16})"}));
     // 4 rows of 1 + 16 bytes, one block
     EXPECT_EQ(std::filesystem::file_size(c.out()), 4u * 17u + 5u + 63u);
     // no window ever showed: the answer waited for the watcher's fifty tries
@@ -239,7 +240,8 @@ TEST(Capture, TheSourcesWindowIsBroughtToTheFrontAndReported)
 {
     CaptureWorker c("generate 1\nwindow -1200 40 800 600 ignoreclose\nevent xferready 3000\n");
     const auto events = c.capture(c.outField());
-    EXPECT_EQ(std::count(events.begin(), events.end(), R"({"event":"state","state":"dialog","detail":"-1200,40 800x600"})"), 1);
+    EXPECT_EQ(
+        std::count(events.begin(), events.end(), R"({"event":"state","state":"dialog","detail":"-1200,40 800x600"})"), 1);
     EXPECT_EQ(events.back().rfind(R"({"event":"captured")", 0), 0u);
     EXPECT_EQ(native_system::timesBroughtToFront(), 1);
 }
@@ -254,8 +256,7 @@ TEST(Capture, ACancelClosesTheWindowOrLetsTheSourceAskToBeClosed)
         CaptureWorker c(std::string("generate 1\nevent none\nwindow 10 10 100 100 ") + k.window + "\n");
         c.w.send("{\"cmd\":\"capture\",\"id\":1," + c.outField() + "}\n");
         std::string line;
-        while ((line = c.w.next()) != stage("waiting") && !line.empty()) {
-        }
+        while ((line = c.w.next()) != stage("waiting") && !line.empty()) { }
         c.w.send("{\"cmd\":\"cancel\"}\n");
         EXPECT_EQ(c.answer().back(), failed(k.code)) << k.window;
     }

@@ -15,8 +15,8 @@ class FakeDsmScenario {
 public:
     explicit FakeDsmScenario(const std::string &lines)
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvik_fake_dsm_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        dir_ = std::filesystem::temp_directory_path()
+            / ("orvik_fake_dsm_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
         std::filesystem::create_directories(dir_);
         log_ = (dir_ / "calls.log").string();
         const auto path = (dir_ / "scenario.txt").string();

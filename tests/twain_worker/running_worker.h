@@ -21,8 +21,8 @@ class RunningWorker {
 public:
     explicit RunningWorker(const std::string &scenario = "generate 2\n", Worker::CaptureHandler capture = {})
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orvik_worker_loop_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+        dir_ = std::filesystem::temp_directory_path()
+            / ("orvik_worker_loop_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
         std::filesystem::create_directories(dir_);
         const auto path = (dir_ / "scenario.txt").string();
         std::ofstream(path) << "log " << (dir_ / "calls.log").string() << "\n" << scenario;
@@ -53,7 +53,10 @@ public:
         std::filesystem::remove_all(dir_);
     }
 
-    void send(const std::string &bytes) { ASSERT_EQ(::write(toWorker_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+    void send(const std::string &bytes)
+    {
+        ASSERT_EQ(::write(toWorker_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    }
     void closeInput()
     {
         if (toWorker_ >= 0)

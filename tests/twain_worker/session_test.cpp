@@ -142,7 +142,8 @@ TEST(Acquisition, AnImageLaterByTimerIsWaitedFor)
         ++asked;
         return false;
     };
-    const Acquired run = acquireWith("generate 1\nevent xferready 1000\n", request, [] { native_system::driveClock(5000); });
+    const Acquired run =
+        acquireWith("generate 1\nevent xferready 1000\n", request, [] { native_system::driveClock(5000); });
     EXPECT_EQ(run.result.error, "");
     // every quiet 200 ms once
     EXPECT_GE(asked, 5);
@@ -160,28 +161,50 @@ TEST(Acquisition, NegotiationSettlesOnMemoryOrNative)
         std::vector<std::string> sets;
         const char *info;
     } cases[] = {
-        {"", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
+        {"",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1"},
         // grey refused but already current
-        {"set 0x0101 fail\ncurrent 0x0101 1\n", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
+        {"set 0x0101 fail\ncurrent 0x0101 1\n",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=1"},
-        {"set 0x0101 fail\ncurrent 0x0101 enum 1 0,1,2\n", false, false,
+        {"set 0x0101 fail\ncurrent 0x0101 enum 1 0,1,2\n",
+         false,
+         false,
          {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=memory pixeltype=1 bitdepth=16 show_ui=0"},
         // grey refused and not current: native, bit depth still asked for
-        {"set 0x0101 fail\n", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
+        {"set 0x0101 fail\n",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=native pixeltype=-1 bitdepth=16 show_ui=1"},
-        {"set 0x0101 fail\ncurrent 0x0101 enum 2 0,1\n", false, true,
+        {"set 0x0101 fail\ncurrent 0x0101 enum 2 0,1\n",
+         false,
+         true,
          {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=native pixeltype=-1 bitdepth=16 show_ui=1"},
         // memory accepted but read back otherwise
-        {"current 0x0103 0\n", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0103", "cap=0x0001"},
+        {"current 0x0103 0\n",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=native pixeltype=1 bitdepth=16 show_ui=1"},
-        {"set 0x0103 fail\n", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0103", "cap=0x0001"},
+        {"set 0x0103 fail\n",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=native pixeltype=1 bitdepth=16 show_ui=1"},
         // a native request never touches pixel type or bit depth
         {"", true, true, {"cap=0x0103", "cap=0x0001"}, "negotiated: xfer=native pixeltype=-1 bitdepth=-1 show_ui=1"},
-        {"current 0x112B fail\ncurrent 0x0101 fail\n", false, true, {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
+        {"current 0x112B fail\ncurrent 0x0101 fail\n",
+         false,
+         true,
+         {"cap=0x0101", "cap=0x112B", "cap=0x0103", "cap=0x0001"},
          "negotiated: xfer=memory pixeltype=-1 bitdepth=-1 show_ui=1"},
     };
     for (const auto &c : cases) {

@@ -56,12 +56,12 @@ TEST(MemoryTransfer, BufferFollowsThePreferredSizeWithinOneRowAnd64MiB)
         std::uint64_t rowBytes;
         std::uint32_t expected;
     } cases[] = {
-        {0, 0xFFFFFFFF, 0, 2000, 32000},     // width 1000 at 16 bits: 16 rows
+        {0, 0xFFFFFFFF, 0, 2000, 32000}, // width 1000 at 16 bits: 16 rows
         {0, 0, 0xFFFFFFFF, 2000, 32000},
-        {0, 5000, 0, 2000, 5000},            // the maximum when nothing is preferred
-        {0, 0, 100, 2000, 2000},             // at least one row
+        {0, 5000, 0, 2000, 5000}, // the maximum when nothing is preferred
+        {0, 0, 100, 2000, 2000}, // at least one row
         {0, 0, 0x10000000, 2000, 0x4000000}, // at most 64 MiB
-        {0, 0, 0, 0x800000, 0x4000000},      // 16 rows over the cap
+        {0, 0, 0, 0x800000, 0x4000000}, // 16 rows over the cap
     };
     for (const auto &c : cases) {
         TW_SETUPMEMXFER setup{c.min, c.max, c.preferred};
@@ -77,9 +77,10 @@ TEST(MemoryTransfer, TwentyStripsLandInOrder)
 {
     FakeSession s("imageinfo 1500 2000 16 1 0 0\nsetupmem 0 4294967295 300000\n");
     const auto out = transferMemory(*s.dsm, s.app, s.source, s.sink());
-    EXPECT_EQ(s.infos, (std::vector<std::string>{"imageinfo: w=1500 h=2000 bpp=16 pixel=1 planar=0 compression=0",
-                                                 "setupmemxfer: min=0 max=4294967295 preferred=300000 using=300000",
-                                                 "memxfer: rc=6 rows=2000/2000"}));
+    EXPECT_EQ(s.infos,
+              (std::vector<std::string>{"imageinfo: w=1500 h=2000 bpp=16 pixel=1 planar=0 compression=0",
+                                        "setupmemxfer: min=0 max=4294967295 preferred=300000 using=300000",
+                                        "memxfer: rc=6 rows=2000/2000"}));
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.width, 1500u);
     EXPECT_EQ(out.height, 2000u);
@@ -154,15 +155,16 @@ TEST(MemoryTransfer, WithoutAnImageNothingComes)
         {"imageinfo 8 4 24 1 0 0\n", {"imageinfo: w=8 h=4 bpp=24 pixel=1 planar=0 compression=0"}, false},
         {"imageinfo 0 4 16 1 0 0\n", {"imageinfo: w=0 h=4 bpp=16 pixel=1 planar=0 compression=0"}, false},
         {"imageinfo 8 4 16 1 0 0\nsetupmem fail\n",
-         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0", "setupmemxfer: MSG_GET failed"}, false},
+         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0", "setupmemxfer: MSG_GET failed"},
+         false},
         {"imageinfo 8 4 16 1 0 0\nsetupmem 0 0 16\nmemxfer rows=1 cancelat=3\n",
-         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0",
-          "setupmemxfer: min=0 max=0 preferred=16 using=16", "memxfer: rc=3 rows=2/4"},
+         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0", "setupmemxfer: min=0 max=0 preferred=16 using=16",
+          "memxfer: rc=3 rows=2/4"},
          true},
         // a strip that stops the transfer without the done code
         {"imageinfo 8 4 16 1 0 0\nmemxfer last=1\n",
-         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0",
-          "setupmemxfer: min=0 max=0 preferred=0 using=256", "memxfer: rc=1 rows=0/4"},
+         {"imageinfo: w=8 h=4 bpp=16 pixel=1 planar=0 compression=0", "setupmemxfer: min=0 max=0 preferred=0 using=256",
+          "memxfer: rc=1 rows=0/4"},
          true},
     };
     for (const auto &c : cases) {

@@ -61,12 +61,14 @@ TEST(WorkerDsm, TwainTextKeepsUtf8AndConvertsAnsi)
     const std::pair<std::string, std::string> cases[] = {
         {"Sensor", "Sensor"},
         {"", ""},
-        {"Capteur \xC3\xA9", "Capteur \xC3\xA9"},  // valid UTF-8 stays
-        {"Capteur \xE9", "Capteur \xC3\xA9"},      // Windows-1252 becomes UTF-8
-        {"\x80uro", "\xE2\x82\xAC" "uro"},
-        {"\xC0\x80", "\xC3\x80\xE2\x82\xAC"},      // an overlong form is not UTF-8
+        {"Capteur \xC3\xA9", "Capteur \xC3\xA9"}, // valid UTF-8 stays
+        {"Capteur \xE9", "Capteur \xC3\xA9"}, // Windows-1252 becomes UTF-8
+        {"\x80uro",
+         "\xE2\x82\xAC"
+         "uro"},
+        {"\xC0\x80", "\xC3\x80\xE2\x82\xAC"}, // an overlong form is not UTF-8
         {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // nor is a surrogate
-        {"bad \x81", ""},                          // neither UTF-8 nor convertible
+        {"bad \x81", ""}, // neither UTF-8 nor convertible
     };
     for (const auto &[bytes, expected] : cases) {
         const auto id = identityWith(bytes.data(), bytes.size());
@@ -85,8 +87,11 @@ TEST(WorkerDsm, SourceVersionsCarryTheirInfoText)
         TW_UINT16 major, minor;
         const char *info;
         const char *expected;
-    } cases[] = {{3, 2, "", "3.2"}, {3, 2, "x64", "3.2 (x64)"}, {2, 13, "", "2.13"},
-                 {1, 0, "Build 7", "1.0 (Build 7)"}, {65535, 0, "", "65535.0"}};
+    } cases[] = {{3, 2, "", "3.2"},
+                 {3, 2, "x64", "3.2 (x64)"},
+                 {2, 13, "", "2.13"},
+                 {1, 0, "Build 7", "1.0 (Build 7)"},
+                 {65535, 0, "", "65535.0"}};
     for (const auto &c : cases) {
         auto id = identityWith("S", 1);
         id.Version.MajorNum = c.major;
@@ -176,8 +181,7 @@ TEST(WorkerDsm, OpenSourceMatchesTheNameExactly)
     NativeFakeDsmLoader loader;
     Cp1252Codec codec;
     const std::string full(34, 'N');
-    FakeDsmScenario fake("source Sensor|1|0||\nsource Capteur \\xE9|1|0||\nsource " + full +
-                         "|1|0||\ngenerate 70\n");
+    FakeDsmScenario fake("source Sensor|1|0||\nsource Capteur \\xE9|1|0||\nsource " + full + "|1|0||\ngenerate 70\n");
     struct Case {
         std::string name;
         std::string expected;
@@ -187,8 +191,8 @@ TEST(WorkerDsm, OpenSourceMatchesTheNameExactly)
                  {"Sens", "source_not_found"},
                  {"Capteur \xC3\xA9", ""},
                  {full, ""},
-                 {"Source 61", ""},                   // the 64th identity
-                 {"Source 62", "source_not_found"}};  // the 65th is never examined
+                 {"Source 61", ""}, // the 64th identity
+                 {"Source 62", "source_not_found"}}; // the 65th is never examined
     for (const auto &c : cases) {
         auto dsm = loader.load();
         ASSERT_TRUE(dsm);

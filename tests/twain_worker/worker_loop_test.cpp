@@ -139,7 +139,8 @@ TEST(WorkerLoop, CrashReportNamesTheRunningCommandAndPhase)
     w.worker().writeStateEvent(twain_common::transferring);
     EXPECT_EQ(w.next(), R"({"event":"state","state":"transferring"})");
     w.worker().reportCrash(0xC0000005u);
-    EXPECT_EQ(w.next(), R"({"event":"error","id":12,"code":"crash","message":"exception 0xC0000005 during transferring"})");
+    EXPECT_EQ(w.next(),
+              R"({"event":"error","id":12,"code":"crash","message":"exception 0xC0000005 during transferring"})");
 }
 
 TEST(WorkerLoop, CancelChecksTheFlagThenTheDeadline)

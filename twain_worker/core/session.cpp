@@ -49,11 +49,11 @@ bool negotiate(DsmBinding &dsm, GlobalMemory &memory, TW_IDENTITY &app, TW_IDENT
     if (nativeOnly) {
         setCapability(dsm, memory, app, source, ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE);
     } else {
-        const bool grey = setCapability(dsm, memory, app, source, ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY) ||
-                          getCapability(dsm, memory, app, source, ICAP_PIXELTYPE) == TWPT_GRAY;
+        const bool grey = setCapability(dsm, memory, app, source, ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY)
+            || getCapability(dsm, memory, app, source, ICAP_PIXELTYPE) == TWPT_GRAY;
         setCapability(dsm, memory, app, source, ICAP_BITDEPTH, TWTY_UINT16, 16);
-        if (grey && setCapability(dsm, memory, app, source, ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY) &&
-            getCapability(dsm, memory, app, source, ICAP_XFERMECH) == TWSX_MEMORY)
+        if (grey && setCapability(dsm, memory, app, source, ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY)
+            && getCapability(dsm, memory, app, source, ICAP_XFERMECH) == TWSX_MEMORY)
             useMemory = true;
         else
             setCapability(dsm, memory, app, source, ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE);
@@ -92,8 +92,8 @@ TW_INT32 getCapability(DsmBinding &dsm, GlobalMemory &memory, TW_IDENTITY &app, 
             TW_ENUMERATION list;
             std::memcpy(&list, p, sizeof list);
             const std::uint64_t itemEnd = sizeof(TW_ENUMERATION) + (std::uint64_t{list.CurrentIndex} + 1) * 2;
-            if ((list.ItemType == TWTY_UINT16 || list.ItemType == TWTY_INT16) && list.CurrentIndex < list.NumItems &&
-                itemEnd <= size) {
+            if ((list.ItemType == TWTY_UINT16 || list.ItemType == TWTY_INT16) && list.CurrentIndex < list.NumItems
+                && itemEnd <= size) {
                 std::uint16_t item;
                 std::memcpy(&item, p + sizeof(TW_ENUMERATION) + std::size_t{list.CurrentIndex} * 2, sizeof item);
                 value = item;
@@ -158,9 +158,9 @@ AcquireResult acquire(const AcquireRequest &request, AcquireContext &context)
     if (request.onInfo) {
         const TW_INT32 depth = getCapability(*dsm, context.memory, app, source, ICAP_BITDEPTH);
         const TW_INT32 pixel = getCapability(*dsm, context.memory, app, source, ICAP_PIXELTYPE);
-        request.onInfo(std::string("negotiated: xfer=") + (useMemory ? "memory" : "native") +
-                       " pixeltype=" + std::to_string(pixel) + " bitdepth=" + std::to_string(depth) +
-                       " show_ui=" + (request.showUi ? "1" : "0"));
+        request.onInfo(std::string("negotiated: xfer=") + (useMemory ? "memory" : "native")
+                       + " pixeltype=" + std::to_string(pixel) + " bitdepth=" + std::to_string(depth)
+                       + " show_ui=" + (request.showUi ? "1" : "0"));
     }
 
     TW_USERINTERFACE ui;

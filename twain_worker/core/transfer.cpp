@@ -83,11 +83,11 @@ MemoryTransfer transferMemory(DsmBinding &dsm, TW_IDENTITY &app, TW_IDENTITY &so
         report(onInfo, "imageinfo: MSG_GET failed");
         return out;
     }
-    report(onInfo, "imageinfo: w=" + s(info.ImageWidth) + " h=" + s(info.ImageLength) + " bpp=" + s(info.BitsPerPixel) +
-                       " pixel=" + s(info.PixelType) + " planar=" + u(info.Planar) +
-                       " compression=" + u(info.Compression));
-    if (info.ImageWidth <= 0 || info.ImageLength <= 0 || (info.PixelType != TWPT_BW && info.PixelType != TWPT_GRAY) ||
-        info.BitsPerPixel > 16 || info.Planar != 0)
+    report(onInfo,
+           "imageinfo: w=" + s(info.ImageWidth) + " h=" + s(info.ImageLength) + " bpp=" + s(info.BitsPerPixel)
+               + " pixel=" + s(info.PixelType) + " planar=" + u(info.Planar) + " compression=" + u(info.Compression));
+    if (info.ImageWidth <= 0 || info.ImageLength <= 0 || (info.PixelType != TWPT_BW && info.PixelType != TWPT_GRAY)
+        || info.BitsPerPixel > 16 || info.Planar != 0)
         return out;
     // samples below a byte would be taken one byte a pixel and come out as noise
     if (info.BitsPerPixel < 8) {
@@ -110,8 +110,9 @@ MemoryTransfer transferMemory(DsmBinding &dsm, TW_IDENTITY &app, TW_IDENTITY &so
         return out;
     }
     const std::uint32_t bufferSize = memoryBufferSize(setup, rowBytes);
-    report(onInfo, "setupmemxfer: min=" + u(setup.MinBufSize) + " max=" + u(setup.MaxBufSize) +
-                       " preferred=" + u(setup.Preferred) + " using=" + u(bufferSize));
+    report(onInfo,
+           "setupmemxfer: min=" + u(setup.MinBufSize) + " max=" + u(setup.MaxBufSize)
+               + " preferred=" + u(setup.Preferred) + " using=" + u(bufferSize));
 
     std::vector<std::uint8_t> buffer(bufferSize, 0);
     std::vector<std::uint8_t> image(static_cast<std::size_t>(rowBytes * height), 0);
@@ -205,7 +206,8 @@ Bytes dibToPng(const std::uint8_t *dib, std::size_t size, ImageEncoder &encoder,
             std::vector<std::uint8_t> packedRows(static_cast<std::size_t>(rowBytes * rows), 0);
             for (std::uint64_t i = 0; i < rows; ++i) {
                 const std::uint64_t sourceRow = topDown ? i : rows - 1 - i;
-                std::memcpy(packedRows.data() + i * rowBytes, pixels + sourceRow * stride, static_cast<std::size_t>(rowBytes));
+                std::memcpy(packedRows.data() + i * rowBytes, pixels + sourceRow * stride,
+                            static_cast<std::size_t>(rowBytes));
             }
             if (h.bitCount == 8) {
                 for (auto &v : packedRows) {

@@ -165,9 +165,9 @@ void Worker::writeErrorEvent(std::int64_t id, std::string_view code, std::string
 
 void Worker::writeStateEvent(twain_common::AcquireState state)
 {
-    const char *name = state == twain_common::waiting        ? "waiting"
-                       : state == twain_common::transferring ? "transferring"
-                                                             : "opening";
+    const char *name = state == twain_common::waiting ? "waiting"
+        : state == twain_common::transferring         ? "transferring"
+                                                      : "opening";
     phase_.exchange(name);
     writeEvent(stageEvent(name));
 }
@@ -181,8 +181,9 @@ void Worker::reportCrash(std::uint32_t exceptionCode)
 {
     char text[160];
     const std::string id = idField(currentId_);
-    std::snprintf(text, sizeof text, "{\"event\":\"error\"%s,\"code\":\"crash\",\"message\":\"exception 0x%08lX during %s\"}",
-                  id.c_str(), static_cast<unsigned long>(exceptionCode), phase_.load());
+    std::snprintf(text, sizeof text,
+                  "{\"event\":\"error\"%s,\"code\":\"crash\",\"message\":\"exception 0x%08lX during %s\"}", id.c_str(),
+                  static_cast<unsigned long>(exceptionCode), phase_.load());
     // the faulting thread may hold the event lock: then write past it rather than wait
     std::unique_lock lock(eventLock_, std::try_to_lock);
     writeLocked(text);

@@ -170,10 +170,13 @@ void parseAcquisition(const std::string &key, const std::vector<std::string> &w)
     } else if (key == "enableds") {
         scenario.enableFails = at(0) == "fail";
     } else if (key == "window") {
-        scenario.window = WindowSpec{true, static_cast<int>(number(at(0))), static_cast<int>(number(at(1))),
-                                     static_cast<int>(number(at(2))), static_cast<int>(number(at(3))),
-                                     at(4) == "closerequest" ? platform::CloseBehaviour::request
-                                                             : platform::CloseBehaviour::ignore};
+        scenario.window =
+            WindowSpec{true,
+                       static_cast<int>(number(at(0))),
+                       static_cast<int>(number(at(1))),
+                       static_cast<int>(number(at(2))),
+                       static_cast<int>(number(at(3))),
+                       at(4) == "closerequest" ? platform::CloseBehaviour::request : platform::CloseBehaviour::ignore};
     } else if (key == "event") {
         scenario.signal = at(0) == "closereq" ? 0x0102 : at(0) == "closeok" ? 0x0103 : at(0) == "none" ? 0 : 0x0101;
         scenario.signalAfterMs = w.size() > 1 ? static_cast<int>(number(at(1))) : -1;
@@ -265,9 +268,9 @@ void loadScenario()
                 scenario.crashInGetFirst = true;
             if (value == "memxfer")
                 scenario.crashInMemXfer = true;
-        } else if (key == "set" || key == "current" || key == "enableds" || key == "window" || key == "event" ||
-                   key == "foreign" || key == "imageinfo" || key == "setupmem" || key == "memxfer" ||
-                   key == "native" || key == "dib" || key == "endxfer") {
+        } else if (key == "set" || key == "current" || key == "enableds" || key == "window" || key == "event"
+                   || key == "foreign" || key == "imageinfo" || key == "setupmem" || key == "memxfer" || key == "native"
+                   || key == "dib" || key == "endxfer") {
             parseAcquisition(key, split(value, ' '));
         } else if (key == "generate") {
             const int n = std::atoi(value.c_str());
@@ -574,10 +577,8 @@ std::uint16_t answer(std::uint32_t group, std::uint16_t argumentType, std::uint1
     if (group != 1)
         return kFailure;
     switch (argumentType) {
-    case 1:
-        return capability(message, record);
-    case 2:
-        return message == 0x0601 ? processEvent(record) : kFailure;
+    case 1: return capability(message, record);
+    case 2: return message == 0x0601 ? processEvent(record) : kFailure;
     case 5:
         if (message == 0x0701) {
             put16(record, kPendingCount, scenario.endCount);
@@ -603,8 +604,7 @@ std::uint16_t answer(std::uint32_t group, std::uint16_t argumentType, std::uint1
             return kSuccess;
         }
         return kFailure;
-    default:
-        break;
+    default: break;
     }
     if (argumentType == 4 && message == 0x0301)
         return scenario.openFails ? kFailure : kSuccess;
@@ -628,11 +628,8 @@ std::uint16_t answer(std::uint32_t group, std::uint16_t argumentType, std::uint1
         fill(data, scenario.sources[cursor], cursor);
         ++cursor;
         return kSuccess;
-    case 0x0403:
-        return scenario.selectCancels ? kCancel : kSuccess;
-    case 0x0402:
-        dropWindow();
-        return kSuccess;
+    case 0x0403: return scenario.selectCancels ? kCancel : kSuccess;
+    case 0x0402: dropWindow(); return kSuccess;
     case 0x0401: {
         if (scenario.openDsFails)
             return kFailure;
@@ -644,8 +641,7 @@ std::uint16_t answer(std::uint32_t group, std::uint16_t argumentType, std::uint1
         }
         return kSuccess;
     }
-    default:
-        return kFailure;
+    default: return kFailure;
     }
 }
 

@@ -31,13 +31,14 @@ void free(void *handle)
 void *createWindow(bool visible, int left, int top, int width, int height, CloseBehaviour onClose)
 {
     auto self = std::make_shared<void *>(nullptr);
-    void *window = native_system::createWindow(
-        native_system::Rect{left, top, left + width, top + height}, visible, [self, onClose](const native_system::Message &m) {
-            if (m.message == native_system::kClose && onClose == CloseBehaviour::request)
-                native_system::post(native_system::Message{*self, kSignal, 0x0102, 0});
-            else if (m.message == native_system::kTimer)
-                native_system::post(native_system::Message{*self, kSignal, m.wParam, 0});
-        });
+    void *window =
+        native_system::createWindow(native_system::Rect{left, top, left + width, top + height}, visible,
+                                    [self, onClose](const native_system::Message &m) {
+                                        if (m.message == native_system::kClose && onClose == CloseBehaviour::request)
+                                            native_system::post(native_system::Message{*self, kSignal, 0x0102, 0});
+                                        else if (m.message == native_system::kTimer)
+                                            native_system::post(native_system::Message{*self, kSignal, m.wParam, 0});
+                                    });
     *self = window;
     return window;
 }

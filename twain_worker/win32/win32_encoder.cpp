@@ -92,9 +92,9 @@ std::vector<std::uint8_t> GdiplusEncoder::encodeDib(const std::uint8_t *dib, std
     if (gdi.startup(&token, &input, nullptr) != Gdiplus::Ok)
         return png;
     Gdiplus::GpBitmap *bitmap = nullptr;
-    if (gdi.fromDib(reinterpret_cast<const BITMAPINFO *>(dib), const_cast<std::uint8_t *>(dib + pixelOffset), &bitmap) ==
-            Gdiplus::Ok &&
-        bitmap) {
+    if (gdi.fromDib(reinterpret_cast<const BITMAPINFO *>(dib), const_cast<std::uint8_t *>(dib + pixelOffset), &bitmap)
+            == Gdiplus::Ok
+        && bitmap) {
         CLSID clsid;
         IStream *stream = nullptr;
         if (findPngEncoder(gdi, clsid) && CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK && stream) {
@@ -109,7 +109,8 @@ std::vector<std::uint8_t> GdiplusEncoder::encodeDib(const std::uint8_t *dib, std
                         length = static_cast<SIZE_T>(stat.cbSize.QuadPart);
                     if (length != 0) {
                         if (const void *p = GlobalLock(memory)) {
-                            png.assign(static_cast<const std::uint8_t *>(p), static_cast<const std::uint8_t *>(p) + length);
+                            png.assign(static_cast<const std::uint8_t *>(p),
+                                       static_cast<const std::uint8_t *>(p) + length);
                             GlobalUnlock(memory);
                         }
                     }

@@ -66,8 +66,7 @@ bool Win32Host::openProtocolOutput()
     if (out == nullptr || out == INVALID_HANDLE_VALUE)
         return false;
     HANDLE duplicate = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &duplicate, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
+    if (!DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return false;
     protocol_ = duplicate;
     const HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -170,8 +169,8 @@ WindowHandle Win32Host::createHostWindow()
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return nullptr;
     return CreateWindowExW(WS_EX_TOOLWINDOW, L"OrvikTwainWorkerHost", L"Orvik TWAIN worker", WS_POPUP,
-                           GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1, 1, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+                           GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1, 1, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 void Win32Host::destroyWindow(WindowHandle window)
@@ -219,7 +218,8 @@ bool Win32Host::writeFile(const std::string &utf8Path, const std::vector<std::ui
         return false;
     std::wstring path(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), static_cast<int>(utf8Path.size()), path.data(), n);
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -260,8 +260,8 @@ void Win32Host::detachReader()
 
 std::unique_ptr<DsmBinding> Win32DsmLoader::load()
 {
-    HMODULE module = LoadLibraryExW(L"TWAINDSM.dll", nullptr,
-                                    LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module =
+        LoadLibraryExW(L"TWAINDSM.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module) {
         wchar_t folder[MAX_PATH];
         const UINT n = GetWindowsDirectoryW(folder, MAX_PATH);

@@ -73,7 +73,8 @@ const Words &wordsOf(bool fa)
         QStringLiteral("ممکن"),
         QStringLiteral("نامشخص"),
         QStringLiteral("گزارش پاتولوژی"),
-        QStringLiteral("این گزارش با کمک هوش مصنوعی تهیه شده است. همبستگی بالینی و قضاوت حرفه\u200Cای پزشک الزامی است."),
+        QStringLiteral(
+            "این گزارش با کمک هوش مصنوعی تهیه شده است. همبستگی بالینی و قضاوت حرفه\u200Cای پزشک الزامی است."),
     };
     return fa ? persian : en;
 }
@@ -230,7 +231,9 @@ QList<PathologyPdfBlock> pathologyPdfBlocks(const PathologyCase &c, bool fa, con
     return b.take();
 }
 
-PathologyReportPdf::PathologyReportPdf(PdfLetterhead &letterhead) : letterhead_(letterhead) { }
+PathologyReportPdf::PathologyReportPdf(PdfLetterhead &letterhead) : letterhead_(letterhead)
+{
+}
 
 std::optional<QByteArray> PathologyReportPdf::coverSquare(const QByteArray &bytes, int side)
 {
@@ -248,7 +251,7 @@ std::optional<QByteArray> PathologyReportPdf::coverSquare(const QByteArray &byte
 }
 
 QCoro::Task<pdf::Document> PathologyReportPdf::buildPathologyReportPdf(PathologyCase c, bool fa,
-                                                                        std::optional<QString> patientName)
+                                                                       std::optional<QString> patientName)
 {
     using namespace pdf;
     const Words &w = wordsOf(fa);

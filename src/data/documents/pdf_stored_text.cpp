@@ -73,8 +73,8 @@ bool pdfLabelledIsRow(const QString &value, bool fa, bool hasLabelStyle)
     return hasLabelStyle || (direction && *direction != fa);
 }
 
-pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa, std::optional<pdf::TextStyle> labelStyle,
-                            const pdf::TextStyle &style)
+pdf::ElementPtr pdfLabelled(const QString &label, const QString &value, bool fa,
+                            std::optional<pdf::TextStyle> labelStyle, const pdf::TextStyle &style)
 {
     if (!pdfLabelledIsRow(value, fa, labelStyle.has_value()))
         return pdf::text(label + QStringLiteral(": ") + value, style);

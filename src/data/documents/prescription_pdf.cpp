@@ -187,8 +187,7 @@ Elements attachmentRows(const QList<QByteArray> &attachments, double contentWidt
             AppLogger::info(QStringLiteral("PrescriptionPdf"), QStringLiteral("attachment that is no picture left out"));
             continue;
         }
-        const double width =
-            std::min(contentWidth, kAttachmentHeight * picture.width() / std::max(1, picture.height()));
+        const double width = std::min(contentWidth, kAttachmentHeight * picture.width() / std::max(1, picture.height()));
         const double needed = current.empty() ? width : used + kAttachmentGap + width;
         if (needed > contentWidth + 0.01)
             flush();
@@ -252,10 +251,8 @@ QCoro::Task<QString> PrescriptionPdf::prescription(QString clinicName, bool fa, 
     co_return co_await std::move(presenting);
 }
 
-QCoro::Task<QList<QByteArray>>
-PrescriptionPdf::resolveAttachments(QList<RxImage> images,
-                                    std::function<QCoro::Task<std::optional<QByteArray>>(RxImage)> loadImage,
-                                    Clock &clock)
+QCoro::Task<QList<QByteArray>> PrescriptionPdf::resolveAttachments(
+    QList<RxImage> images, std::function<QCoro::Task<std::optional<QByteArray>>(RxImage)> loadImage, Clock &clock)
 {
     if (images.isEmpty() || !loadImage)
         co_return QList<QByteArray>{};
@@ -274,10 +271,11 @@ PrescriptionPdf::resolveAttachments(QList<RxImage> images,
     co_return loaded;
 }
 
-std::optional<PatientAlertSummary>
-PrescriptionPdf::rxAlertSummary(const std::optional<QList<PatientAlert>> &alerts, bool fa,
-                                const std::optional<IntakeForm> &intake, bool intakeLoaded, const QDateTime &asOf,
-                                const std::optional<Patient> &patient, bool patientLoaded)
+std::optional<PatientAlertSummary> PrescriptionPdf::rxAlertSummary(const std::optional<QList<PatientAlert>> &alerts,
+                                                                   bool fa, const std::optional<IntakeForm> &intake,
+                                                                   bool intakeLoaded, const QDateTime &asOf,
+                                                                   const std::optional<Patient> &patient,
+                                                                   bool patientLoaded)
 {
     if (!alerts && !intakeLoaded && !patientLoaded)
         return std::nullopt;
@@ -412,9 +410,8 @@ QCoro::Task<Document> PrescriptionPdf::assemblePrescriptionDocument(QString clin
         alerts.ok ? std::optional<QList<PatientAlert>>(alerts.value.value_or(QList<PatientAlert>{})) : std::nullopt;
     const std::optional<IntakeForm> intakeValue = intake.ok && intake.value ? *intake.value : std::nullopt;
     const std::optional<Patient> patientValue = patient.ok && patient.value ? *patient.value : std::nullopt;
-    const std::optional<PatientAlertSummary> summary =
-        rxAlertSummary(alertList, fa, intakeValue, intake.ok, rxScriptDate(prescription).toLocalTime(), patientValue,
-                       patient.ok);
+    const std::optional<PatientAlertSummary> summary = rxAlertSummary(
+        alertList, fa, intakeValue, intake.ok, rxScriptDate(prescription).toLocalTime(), patientValue, patient.ok);
     auto building = buildPrescriptionDocument(summary, std::move(attachments), clinicName, fa, patientValue,
                                               patientName, prescription);
     co_return co_await std::move(building);
@@ -514,7 +511,8 @@ QCoro::Task<Document> PrescriptionPdf::buildPrescriptionDocument(std::optional<P
     c.push_back(vspace(20));
     c.push_back(clinical_pdf::footer(labels));
 
-    const QString runningLine = joinParts({l.runningTitle, patientName, l.date + QStringLiteral(": ") + scriptDateText}, fa);
+    const QString runningLine =
+        joinParts({l.runningTitle, patientName, l.date + QStringLiteral(": ") + scriptDateText}, fa);
     auto continuation = [=](bool attachmentPages) -> RunningBlock {
         return [=](int page, int) -> ElementPtr {
             if (!attachmentPages && page == 1)
@@ -537,8 +535,8 @@ QCoro::Task<Document> PrescriptionPdf::buildPrescriptionDocument(std::optional<P
         const TextStyle grey = styleOf(8, false, kPdfGrey);
         RowOptions ends;
         ends.main = MainAlign::spaceBetween;
-        const QString count = l.pageWord + localDigits(QString::number(page), fa) + l.ofWord
-            + localDigits(QString::number(pageCount), fa);
+        const QString count =
+            l.pageWord + localDigits(QString::number(page), fa) + l.ofWord + localDigits(QString::number(pageCount), fa);
         return column({vspace(8), row({text(footerStart, grey), text(count, grey)}, ends)});
     };
     section.header = continuation(false);

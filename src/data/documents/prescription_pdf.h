@@ -71,8 +71,8 @@ public:
     // None when nothing could be known, or when a load failed and nothing was found.
     static std::optional<PatientAlertSummary> rxAlertSummary(const std::optional<QList<PatientAlert>> &alerts, bool fa,
                                                              const std::optional<IntakeForm> &intake, bool intakeLoaded,
-                                                             const QDateTime &asOf, const std::optional<Patient> &patient,
-                                                             bool patientLoaded);
+                                                             const QDateTime &asOf,
+                                                             const std::optional<Patient> &patient, bool patientLoaded);
     // Date of birth with the age at `asOf`, sex and national id, joined for the language; possibly empty.
     static QString rxPatientDetails(const Patient &patient, bool fa, const QDate &asOf);
     static QString rxAgeLabel(const QDate &dateOfBirth, const QDate &asOf, bool fa);

@@ -122,7 +122,8 @@ QCoro::Task<int> uploadPending(QList<PendingCase> cases, PendingPass pass)
             }
         }
     } catch (...) {
-        AppLogger::info(pass.logTag, QStringLiteral("pending image pass ended early: ") + loggable(std::current_exception()));
+        AppLogger::info(pass.logTag,
+                        QStringLiteral("pending image pass ended early: ") + loggable(std::current_exception()));
     }
     co_return stored;
 }
@@ -133,8 +134,9 @@ QCoro::Task<int> pendingImagePass(ConsultStoreServices services, const db::Table
 {
     QList<PendingCase> cases;
     try {
-        auto reading = services.db->select(table, QStringLiteral("deleted = 0 AND clinic_id = ? AND images_json IS NOT NULL"),
-                                           {services.session->clinicId});
+        auto reading =
+            services.db->select(table, QStringLiteral("deleted = 0 AND clinic_id = ? AND images_json IS NOT NULL"),
+                                {services.session->clinicId});
         const auto rows = co_await std::move(reading);
         for (const auto &row : rows)
             cases << PendingCase{row.text(QStringLiteral("id")), row.text(QStringLiteral("patient_id")), pendingOf(row)};

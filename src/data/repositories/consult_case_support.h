@@ -127,8 +127,8 @@ QCoro::Task<std::optional<Entity>> liveCase(db::AppDatabase &db, const db::Table
     co_return map(*row);
 }
 template <class Entity>
-QCoro::Task<QList<Entity>> newestCases(db::AppDatabase &db, const db::TableDef &table, QString where,
-                                       QVariantList args, std::optional<int> limit, Entity (*map)(const db::TableRow &))
+QCoro::Task<QList<Entity>> newestCases(db::AppDatabase &db, const db::TableDef &table, QString where, QVariantList args,
+                                       std::optional<int> limit, Entity (*map)(const db::TableRow &))
 {
     QString order = QStringLiteral("created_at DESC");
     if (limit)

@@ -42,7 +42,9 @@ std::shared_ptr<OfflineEtiologyRepository> OfflineEtiologyRepository::create(Ser
     return store;
 }
 
-OfflineEtiologyRepository::OfflineEtiologyRepository(Token, Services services) : services_(std::move(services)) { }
+OfflineEtiologyRepository::OfflineEtiologyRepository(Token, Services services) : services_(std::move(services))
+{
+}
 
 QStringList OfflineEtiologyRepository::_imagePaths(const std::optional<QString> &text)
 {
@@ -86,8 +88,8 @@ QCoro::Task<std::optional<EtiologyCase>> OfflineEtiologyRepository::getCase(QStr
 
 QCoro::Task<QList<EtiologyCase>> OfflineEtiologyRepository::getRecentCases(int limit)
 {
-    auto reading =
-        consult::newestCases<EtiologyCase>(*services_.db, db::etiologyCasesTable(), QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
+    auto reading = consult::newestCases<EtiologyCase>(*services_.db, db::etiologyCasesTable(),
+                                                      QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
     co_return co_await std::move(reading);
 }
 
@@ -100,7 +102,8 @@ Stream<QList<EtiologyCase>> OfflineEtiologyRepository::watchCasesForPatient(QStr
 
 QCoro::Task<EtiologyCase> OfflineEtiologyRepository::submitCase(EtiologyCaseInput input)
 {
-    auto job = consult::ownedSubmission<EtiologyCase>(shared_from_this(), std::move(input), &OfflineEtiologyRepository::_submitCase);
+    auto job = consult::ownedSubmission<EtiologyCase>(shared_from_this(), std::move(input),
+                                                      &OfflineEtiologyRepository::_submitCase);
     co_return co_await std::move(job);
 }
 
@@ -165,8 +168,8 @@ QCoro::Task<EtiologyCase> OfflineEtiologyRepository::_submitCase(EtiologyCaseInp
     const consult::StoredImages locations = co_await std::move(storing);
     json::Array entries;
     for (int k = 0; k < readable.size(); ++k)
-        entries.append(json::Object{{kFilePath, locations.locations[k]},
-                                    {QStringLiteral("type"), imageTypeAt(readable[k])}});
+        entries.append(
+            json::Object{{kFilePath, locations.locations[k]}, {QStringLiteral("type"), imageTypeAt(readable[k])}});
 
     EtiologyCase c;
     c.id = id;
@@ -244,16 +247,15 @@ QCoro::Task<bool> OfflineEtiologyRepository::saveImageUrl(QString caseId, QStrin
             return std::nullopt;
         return jsoncol::write(swapped);
     };
-    auto swapping = consult::swapImageUrl(services_.db, *services_.engine, *services_.session,
-                                          db::etiologyCasesTable(), std::move(caseId), std::move(how));
+    auto swapping = consult::swapImageUrl(services_.db, *services_.engine, *services_.session, db::etiologyCasesTable(),
+                                          std::move(caseId), std::move(how));
     co_return co_await std::move(swapping);
 }
 
 QCoro::Task<int> OfflineEtiologyRepository::retryPendingImageUploads()
 {
     auto passing = consult::guardedPendingPass(
-        shared_from_this(), passRunning_, services_, db::etiologyCasesTable(), kTag,
-        [](const db::TableRow &row) {
+        shared_from_this(), passRunning_, services_, db::etiologyCasesTable(), kTag, [](const db::TableRow &row) {
             QStringList pending;
             for (const QString &path : _imagePaths(row.textOrNull(QStringLiteral("images_json"))))
                 if (!path.isEmpty() && !path.startsWith(QLatin1String("http")))

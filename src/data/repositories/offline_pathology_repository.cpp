@@ -76,7 +76,8 @@ QList<T> bySortOrder(const QList<T> &items)
 {
     QList<int> order(items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&items](int a, int b) { return items[a].sortOrder < items[b].sortOrder; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&items](int a, int b) { return items[a].sortOrder < items[b].sortOrder; });
     QList<T> out;
     out.reserve(items.size());
     for (int i : order)
@@ -212,15 +213,16 @@ QCoro::Task<std::optional<PathologyCase>> OfflinePathologyRepository::getCase(QS
 
 QCoro::Task<QList<PathologyCase>> OfflinePathologyRepository::getCasesForPatient(QString patientId)
 {
-    auto reading = consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(), QStringLiteral("patient_id = ? AND deleted = 0"),
-                                                 {patientId}, std::nullopt, &_toEntity);
+    auto reading = consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(),
+                                                       QStringLiteral("patient_id = ? AND deleted = 0"), {patientId},
+                                                       std::nullopt, &_toEntity);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<PathologyCase>> OfflinePathologyRepository::getRecentCases(int limit)
 {
-    auto reading =
-        consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(), QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
+    auto reading = consult::newestCases<PathologyCase>(*services_.db, db::pathologyCasesTable(),
+                                                       QStringLiteral("deleted = 0"), {}, limit, &_toEntity);
     co_return co_await std::move(reading);
 }
 
@@ -233,7 +235,8 @@ Stream<QList<PathologyCase>> OfflinePathologyRepository::watchCasesForPatient(QS
 
 QCoro::Task<PathologyCase> OfflinePathologyRepository::submitCase(PathologyCaseInput input)
 {
-    auto job = consult::ownedSubmission<PathologyCase>(shared_from_this(), std::move(input), &OfflinePathologyRepository::_submitCase);
+    auto job = consult::ownedSubmission<PathologyCase>(shared_from_this(), std::move(input),
+                                                       &OfflinePathologyRepository::_submitCase);
     co_return co_await std::move(job);
 }
 
@@ -426,8 +429,7 @@ QCoro::Task<bool> OfflinePathologyRepository::saveImageUrl(QString caseId, QStri
 QCoro::Task<int> OfflinePathologyRepository::retryPendingImageUploads()
 {
     auto passing = consult::guardedPendingPass(
-        shared_from_this(), passRunning_, services_, db::pathologyCasesTable(), kTag,
-        [](const db::TableRow &row) {
+        shared_from_this(), passRunning_, services_, db::pathologyCasesTable(), kTag, [](const db::TableRow &row) {
             QStringList pending;
             for (const PathologyImageInfo &image : _decodeImages(row.textOrNull(QStringLiteral("images_json"))))
                 if (!image.filePath.isEmpty() && !image.isRemote())

@@ -81,8 +81,8 @@ PerioMeasurement perioTooth(int tooth)
     m.examId = QStringLiteral("demo-pelusan-perio-1");
     m.toothNumber = tooth;
     const int position = tooth % 10;
-    m.probingDepths = deep.value(tooth, position >= 1 && position <= 5 ? QList<int>{2, 2, 2, 2, 2, 2}
-                                                                        : QList<int>{3, 2, 3, 3, 2, 3});
+    m.probingDepths =
+        deep.value(tooth, position >= 1 && position <= 5 ? QList<int>{2, 2, 2, 2, 2, 2} : QList<int>{3, 2, 3, 3, 2, 3});
     for (int depth : m.probingDepths)
         m.bleedingSites << (depth > 3);
     m.suppurationSites = QList<bool>(6, false);
@@ -180,15 +180,14 @@ QList<PatientAlert> demoAlerts(bool fa, const QDateTime &longAgo)
               "critical"),
         alert("demo-pelusan-alert-htn", QStringLiteral("Hypertension — monitor BP"),
               QStringLiteral("فشار خون بالا؛ فشار را پایش کنید"), "warning"),
-        alert("demo-pelusan-alert-anxiety", QStringLiteral("Dental anxiety"), QStringLiteral("اضطراب دندان‌پزشکی"),
-              "info"),
+        alert("demo-pelusan-alert-anxiety", QStringLiteral("Dental anxiety"),
+              QStringLiteral("اضطراب دندان‌پزشکی"), "info"),
     };
 }
 
 QList<ClinicalRecord> demoRecords(const QDateTime &then)
 {
-    const auto record = [&](int tooth, const char *surface, const char *condition, const char *status,
-                            const char *note) {
+    const auto record = [&](int tooth, const char *surface, const char *condition, const char *status, const char *note) {
         ClinicalRecord r;
         r.id = QStringLiteral("demo-pelusan-rec-") + QString::number(tooth);
         r.patientId = DemoSeedService::kPatientId;
@@ -240,7 +239,8 @@ QList<TreatmentPlanItem> demoPlanItems()
         items << i;
     };
     item("demo-pelusan-item-16", 16, "D2392", QStringLiteral("Resin composite — two surfaces, posterior"), 180, 1);
-    item("demo-pelusan-item-srp", std::nullopt, "D4341", QStringLiteral("Scaling and root planing, per quadrant"), 220, 2);
+    item("demo-pelusan-item-srp", std::nullopt, "D4341", QStringLiteral("Scaling and root planing, per quadrant"), 220,
+         2);
     item("demo-pelusan-item-46", 46, "D2740", QStringLiteral("Crown — porcelain/ceramic"), 950, 3);
     return items;
 }
@@ -297,8 +297,13 @@ QList<ClaimProcedure> pendingProcedures()
 QList<LedgerEntry> demoCharges(const QDateTime &then)
 {
     const auto charge = [&](const char *id, double amount, const char *description) {
-        return LedgerEntry{QString::fromLatin1(id), DemoSeedService::kPatientId, QStringLiteral("Charge"), amount, then,
-                           QString::fromLatin1(description), std::nullopt};
+        return LedgerEntry{QString::fromLatin1(id),
+                           DemoSeedService::kPatientId,
+                           QStringLiteral("Charge"),
+                           amount,
+                           then,
+                           QString::fromLatin1(description),
+                           std::nullopt};
     };
     return {charge("demo-pelusan-led-exam", 75, "Comprehensive oral evaluation (D0150)"),
             charge("demo-pelusan-led-prophy", 95, "Adult prophylaxis (D1110)"),
@@ -366,10 +371,12 @@ QList<Reminder> demoReminders(bool fa, const QDate &today, const QDateTime &then
     };
     return {
         reminder("demo-pelusan-rem-recall", ReminderType::recall,
-                 text(fa, QStringLiteral("6-month recall due"), QStringLiteral("موعد معاینهٔ دوره‌ای ۶ ماهه")),
+                 text(fa, QStringLiteral("6-month recall due"),
+                      QStringLiteral("موعد معاینهٔ دوره‌ای ۶ ماهه")),
                  atLocal(today.addDays(-10), 10), "pending",
                  text(fa, QStringLiteral("Overdue — call to schedule hygiene recall."),
-                      QStringLiteral("عقب افتاده — برای نوبت جرم‌گیری و معاینه تماس بگیرید.")),
+                      QStringLiteral("عقب افتاده — برای نوبت جرم‌گیری و معاینه تماس "
+                                     "بگیرید.")),
                  std::nullopt),
         reminder("demo-pelusan-rem-appt", ReminderType::appointment,
                  text(fa, QStringLiteral("Upcoming: composite #16"), QStringLiteral("نوبت آینده: کامپوزیت دندان ۱۶")),
@@ -400,11 +407,13 @@ QList<Consent> demoConsents(const QDateTime &then)
         return c;
     };
     return {
-        consent("demo-pelusan-consent-tx", ConsentType::treatment, "Consent for Endodontic & Restorative Treatment",
-                "I consent to root canal therapy on #46, a composite restoration on #16, and the associated procedures. "
-                "The risks, benefits and alternatives were explained to me."),
-        consent("demo-pelusan-consent-fin", ConsentType::financial, "Financial Agreement",
-                "I agree to the estimated treatment fees and the clinic payment policy for my accepted treatment plan."),
+        consent(
+            "demo-pelusan-consent-tx", ConsentType::treatment, "Consent for Endodontic & Restorative Treatment",
+            "I consent to root canal therapy on #46, a composite restoration on #16, and the associated procedures. "
+            "The risks, benefits and alternatives were explained to me."),
+        consent(
+            "demo-pelusan-consent-fin", ConsentType::financial, "Financial Agreement",
+            "I agree to the estimated treatment fees and the clinic payment policy for my accepted treatment plan."),
         consent("demo-pelusan-consent-priv", ConsentType::privacy, "Privacy & Records Consent",
                 "I consent to the collection and processing of my dental and medical records for the purpose of my "
                 "care."),
@@ -455,7 +464,8 @@ PayerContract demoContract(bool fa)
     c.notes = text(fa,
                    QStringLiteral("The demo patient's sample insurer and contract, not a real insurer. Remove it when "
                                   "you no longer need the demo."),
-                   QStringLiteral("بیمه‌گر و قرارداد نمونهٔ بیمار آزمایشی؛ بیمهٔ واقعی نیست. وقتی به نمونه نیازی ندارید "
+                   QStringLiteral("بیمه‌گر و قرارداد نمونهٔ بیمار آزمایشی؛ بیمهٔ واقعی نیست. وقتی به نمونه نیازی "
+                                  "ندارید "
                                   "آن را حذف کنید."));
     return c;
 }
@@ -621,8 +631,9 @@ QCoro::Task<std::optional<QString>> DemoSeedService::materializeAsset(QString as
             throw StateError(out.errorString());
         co_return path;
     } catch (...) {
-        AppLogger::warning(kTag, QStringLiteral("Could not materialize ") + assetPath + QStringLiteral(": ")
-                                     + errorText(std::current_exception()));
+        AppLogger::warning(kTag,
+                           QStringLiteral("Could not materialize ") + assetPath + QStringLiteral(": ")
+                               + errorText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -655,8 +666,8 @@ QCoro::Task<DemoSeedService::Insurance> DemoSeedService::seedInsurance(bool fa)
         auto reading = contractStore->getAll();
         contracts = co_await std::move(reading);
     }
-    const bool haveDemoPayer = std::any_of(contracts.cbegin(), contracts.cend(),
-                                           [](const PayerContract &c) { return c.payerId == kPayerId; });
+    const bool haveDemoPayer =
+        std::any_of(contracts.cbegin(), contracts.cend(), [](const PayerContract &c) { return c.payerId == kPayerId; });
     if (contractStore && session_.isAdmin() && Permissions::can(Capability::clinicSettingsWrite) && !haveDemoPayer) {
         const PayerContract contract = demoContract(fa);
         auto upserting = contractStore->upsert(contract);
@@ -769,9 +780,9 @@ QCoro::Task<DemoSeedResult> DemoSeedService::seedPelusan()
                                                                  then.addDays(21), description, std::nullopt});
         co_await std::move(paying);
     }
-    auto claimingPending = stores_.claims->saveClaim(insurance.claim(QStringLiteral("demo-pelusan-claim-pending"),
-                                                                     then.addDays(2), ClaimStatus::submitted,
-                                                                     pendingList, pendingSplit, then));
+    auto claimingPending =
+        stores_.claims->saveClaim(insurance.claim(QStringLiteral("demo-pelusan-claim-pending"), then.addDays(2),
+                                                  ClaimStatus::submitted, pendingList, pendingSplit, then));
     co_await std::move(claimingPending);
 
     for (const Reminder &reminder : demoReminders(fa, today, then)) {
@@ -813,9 +824,8 @@ QCoro::Task<> DemoSeedService::removeRowsOf(QString patientId, const Rights &rig
     for (const Appointment &a : appointments)
         if (a.seriesId && !seriesIds.contains(*a.seriesId))
             seriesIds << *a.seriesId;
-    auto sweepingAppointments = sweepRows(appointments, always,
-                                          remover(stores_.appointments, &AppointmentRepository::deleteAppointment),
-                                          removed, kept);
+    auto sweepingAppointments = sweepRows(
+        appointments, always, remover(stores_.appointments, &AppointmentRepository::deleteAppointment), removed, kept);
     co_await std::move(sweepingAppointments);
     if (const auto series = registered<AppointmentSeriesRepository>()) {
         for (const QString &id : seriesIds) {
@@ -832,8 +842,8 @@ QCoro::Task<> DemoSeedService::removeRowsOf(QString patientId, const Rights &rig
         auto reading = requests->getRequests(false);
         QList<AppointmentRequest> own = co_await std::move(reading);
         own.removeIf([&patientId](const AppointmentRequest &r) { return r.patientId != patientId; });
-        auto sweeping = sweepRows(own, always, remover(requests, &AppointmentRequestRepository::deleteRequest),
-                                  removed, kept);
+        auto sweeping =
+            sweepRows(own, always, remover(requests, &AppointmentRequestRepository::deleteRequest), removed, kept);
         co_await std::move(sweeping);
     }
     auto sweepingLedger = sweep(stores_.ledger->getLedgerForPatient(patientId), always,
@@ -853,18 +863,21 @@ QCoro::Task<> DemoSeedService::removeRowsOf(QString patientId, const Rights &rig
         co_await std::move(sweeping);
     }
     const bool settings = rights.settings;
-    auto sweepingConsents = sweep(stores_.consents->getConsentsForPatient(patientId),
-                                  [settings](const Consent &c) { return !c.isSigned() || settings; },
-                                  remover(stores_.consents, &ConsentRepository::deleteConsent), removed, kept);
+    auto sweepingConsents = sweep(
+        stores_.consents->getConsentsForPatient(patientId),
+        [settings](const Consent &c) { return !c.isSigned() || settings; },
+        remover(stores_.consents, &ConsentRepository::deleteConsent), removed, kept);
     co_await std::move(sweepingConsents);
-    auto sweepingIntakes = sweep(stores_.intakes->getFormsForPatient(patientId),
-                                 [settings](const IntakeForm &f) { return !f.isCompleted() || settings; },
-                                 remover(stores_.intakes, &IntakeFormRepository::deleteForm), removed, kept);
+    auto sweepingIntakes = sweep(
+        stores_.intakes->getFormsForPatient(patientId),
+        [settings](const IntakeForm &f) { return !f.isCompleted() || settings; },
+        remover(stores_.intakes, &IntakeFormRepository::deleteForm), removed, kept);
     co_await std::move(sweepingIntakes);
     if (const auto submissions = registered<FormSubmissionRepository>()) {
-        auto sweeping = sweep(submissions->getSubmissionsForPatient(patientId),
-                              [settings](const FormSubmission &s) { return !s.isCompleted() || settings; },
-                              remover(submissions, &FormSubmissionRepository::deleteSubmission), removed, kept);
+        auto sweeping = sweep(
+            submissions->getSubmissionsForPatient(patientId),
+            [settings](const FormSubmission &s) { return !s.isCompleted() || settings; },
+            remover(submissions, &FormSubmissionRepository::deleteSubmission), removed, kept);
         co_await std::move(sweeping);
     }
     auto sweepingDocuments = sweep(stores_.documents->getDocumentsForPatient(patientId), given(settings),
@@ -884,9 +897,10 @@ QCoro::Task<> DemoSeedService::removeRowsOf(QString patientId, const Rights &rig
     // without the prescribing right a signed prescription stays; an unsigned one follows the chart right
     const bool rxSign = rights.rxSign;
     const bool chart = rights.chart;
-    auto sweepingRx = sweep(stores_.prescriptions->getPrescriptionsForPatient(patientId),
-                            [rxSign, chart](const Prescription &rx) { return rxSign || (!rx.isSigned() && chart); },
-                            remover(stores_.prescriptions, &PrescriptionRepository::deletePrescription), removed, kept);
+    auto sweepingRx = sweep(
+        stores_.prescriptions->getPrescriptionsForPatient(patientId),
+        [rxSign, chart](const Prescription &rx) { return rxSign || (!rx.isSigned() && chart); },
+        remover(stores_.prescriptions, &PrescriptionRepository::deletePrescription), removed, kept);
     co_await std::move(sweepingRx);
     if (const auto mounts = registered<RadiographMountRepository>()) {
         auto sweeping = sweep(mounts->getMountsForPatient(patientId), given(rights.imagingWrite),
@@ -961,18 +975,18 @@ QCoro::Task<int> DemoSeedService::removeDemoPatient()
     }
 
     if (kept > 0) {
-        AppLogger::info(kTag, QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" demo rows; ")
-                                  + QString::number(kept) + QStringLiteral(" need a member who may remove them, so ")
-                                  + kName + QStringLiteral(" stays"));
+        AppLogger::info(kTag,
+                        QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" demo rows; ")
+                            + QString::number(kept) + QStringLiteral(" need a member who may remove them, so ") + kName
+                            + QStringLiteral(" stays"));
         co_return removed;
     }
     auto readingFamily = stores_.families->getFamily(kFamilyId);
     if (co_await std::move(readingFamily)) {
         auto readingMembers = stores_.patients->getPatientsByFamily(kFamilyId);
         const QList<Patient> members = co_await std::move(readingMembers);
-        const bool onlyDemo = std::all_of(members.cbegin(), members.cend(), [](const Patient &p) {
-            return p.id == kPatientId || p.id == kChildId;
-        });
+        const bool onlyDemo = std::all_of(members.cbegin(), members.cend(),
+                                          [](const Patient &p) { return p.id == kPatientId || p.id == kChildId; });
         if (onlyDemo) {
             auto deleting = stores_.families->deleteFamily(kFamilyId);
             co_await std::move(deleting);
@@ -988,8 +1002,9 @@ QCoro::Task<int> DemoSeedService::removeDemoPatient()
         co_await std::move(deleting);
         ++removed;
     }
-    AppLogger::info(kTag, QStringLiteral("Removed ") + kName + QStringLiteral(" (") + QString::number(removed)
-                              + QStringLiteral(" rows)"));
+    AppLogger::info(kTag,
+                    QStringLiteral("Removed ") + kName + QStringLiteral(" (") + QString::number(removed)
+                        + QStringLiteral(" rows)"));
     co_return removed;
 }
 

@@ -15,8 +15,8 @@ constexpr bool aiToolAvailable(AiTool tool)
 // Whether any AI tool is offered at all.
 constexpr bool aiAvailable()
 {
-    for (AiTool tool : {AiTool::radiograph, AiTool::scribe, AiTool::summary, AiTool::pathology, AiTool::etiology,
-                        AiTool::outreach})
+    for (AiTool tool :
+         {AiTool::radiograph, AiTool::scribe, AiTool::summary, AiTool::pathology, AiTool::etiology, AiTool::outreach})
         if (aiToolAvailable(tool))
             return true;
     return false;

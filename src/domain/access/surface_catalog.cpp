@@ -234,8 +234,7 @@ const QList<ProfileTile> &SurfaceCatalogue::profileTiles()
         {P::clinical, "patients.notes", kNotes, &L::tileClinicalNotes},
         {P::clinical, "patients.timeline", kTimeline, &L::tileTimeline},
         {P::ai, "patients.radiology", kHeartMonitor, &L::tileAnalyzeXray, none, T::radiograph},
-        {P::ai, "patients.notes", kNotePen, &L::tileDraftNote, none, T::scribe, Capability::clinicalChartWrite,
-         "new=1"},
+        {P::ai, "patients.notes", kNotePen, &L::tileDraftNote, none, T::scribe, Capability::clinicalChartWrite, "new=1"},
         {P::ai, "patients.etiology", kVirus, &L::tileInvestigateCause, none, T::etiology},
         {P::ai, "patients.pathology", kMicroscope, &L::tileAnalyzePathology, none, T::pathology},
         {P::ai, "patients.chart", kSummarySheet, &L::tilePatientSummary, A::aiSummary, T::summary},
@@ -333,8 +332,9 @@ QString profileTileRoute(const ProfileTile &tile, const QString &patientId)
 QString alertRoute(AlertKind kind, const QJsonObject &args, const std::optional<QString> &entityId,
                    const std::optional<QString> &patientId)
 {
-    return AlertCatalog::routeOf(kind, args, entityId, patientId,
-                                 [](const QString &surfaceId) -> std::optional<QString> { return surfaceRoute(surfaceId); });
+    return AlertCatalog::routeOf(kind, args, entityId, patientId, [](const QString &surfaceId) -> std::optional<QString> {
+        return surfaceRoute(surfaceId);
+    });
 }
 
 } // namespace orvik

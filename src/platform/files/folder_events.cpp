@@ -35,7 +35,8 @@ public:
         const QFileInfoList files = list();
         for (const QFileInfo &info : files)
             track(info);
-        QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, watcher_, [this](const QString &) { relist(); });
+        QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, watcher_,
+                         [this](const QString &) { relist(); });
         QObject::connect(watcher_, &QFileSystemWatcher::fileChanged, watcher_,
                          [this](const QString &path) { fileChanged(path); });
         return true;

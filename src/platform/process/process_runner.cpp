@@ -12,8 +12,7 @@ QCoro::Task<ProcessRun> QProcessRunner::run(QString program, QStringList argumen
 {
     ProcessRun run;
     // a program that is not there would only be reported at the start's time-out
-    const QString executable =
-        QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    const QString executable = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
     if (executable.isEmpty() || !QFileInfo(executable).isExecutable()) {
         run.error = QStringLiteral("program not found: ") + program;
         co_return run;

@@ -122,14 +122,14 @@ TEST(AnalyticsOnTwoDevices, TheFiguresOneDeviceWroteReadTheSameOnTheOtherAfterIt
         visit(QStringLiteral("v1"), QStringLiteral("p1"), midnight.addSecs(10 * 3600), QStringLiteral("Scheduled"))));
     test::run(a.appointments->saveAppointment(
         visit(QStringLiteral("v2"), QStringLiteral("p2"), midnight.addSecs(11 * 3600), QStringLiteral("Scheduled"))));
-    test::run(a.appointments->saveAppointment(visit(QStringLiteral("v3"), QStringLiteral("p3"),
-                                                    midnight.addDays(-10).addSecs(9 * 3600),
-                                                    QStringLiteral("Completed"))));
+    test::run(
+        a.appointments->saveAppointment(visit(QStringLiteral("v3"), QStringLiteral("p3"),
+                                              midnight.addDays(-10).addSecs(9 * 3600), QStringLiteral("Completed"))));
     const QDateTime noon = midnight.addSecs(12 * 3600);
-    test::run(a.ledger->addLedgerEntry(entry(QStringLiteral("l1"), QStringLiteral("p1"), QStringLiteral("Charge"), 300,
-                                             now.addSecs(-60))));
-    test::run(a.ledger->addLedgerEntry(entry(QStringLiteral("l2"), QStringLiteral("p1"), QStringLiteral("Payment"), 100,
-                                             now.addSecs(-30))));
+    test::run(a.ledger->addLedgerEntry(
+        entry(QStringLiteral("l1"), QStringLiteral("p1"), QStringLiteral("Charge"), 300, now.addSecs(-60))));
+    test::run(a.ledger->addLedgerEntry(
+        entry(QStringLiteral("l2"), QStringLiteral("p1"), QStringLiteral("Payment"), 100, now.addSecs(-30))));
     test::run(a.ledger->addLedgerEntry(
         entry(QStringLiteral("l3"), QStringLiteral("p2"), QStringLiteral("Charge"), 200, noon.addDays(-45))));
     test::run(a.ledger->addLedgerEntry(

@@ -33,9 +33,8 @@ struct OutsideWorld : DocumentsWorld {
     RadiographPdf radiographs{clinical, exporter};
     RxSourcesScript rxScript;
     PrescriptionPdf prescriptions{clinical, exporter, rxScript.sources(), clock};
-    FormPdf form{letterhead, exporter, [](FormSubmission) -> QCoro::Task<std::optional<QByteArray>> {
-                     co_return std::nullopt;
-                 }};
+    FormPdf form{letterhead, exporter,
+                 [](FormSubmission) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; }};
 
     // The exported file's bytes.
     static QByteArray bytesOf(const QString &file)
@@ -92,8 +91,8 @@ inline void expectReadsBack(const OutsideCase &c, const test::PdfProbe &pdf)
         EXPECT_EQ(pages, 1);
     }
     const QString all = allText(pdf);
-    static const QRegularExpression pageLine(
-        QStringLiteral("(?:Page (\\d+) of (\\d+))|(?:صفحه\\s*([\\x{06F0}-\\x{06F9}]+)\\s*از\\s*([\\x{06F0}-\\x{06F9}]+))"));
+    static const QRegularExpression pageLine(QStringLiteral(
+        "(?:Page (\\d+) of (\\d+))|(?:صفحه\\s*([\\x{06F0}-\\x{06F9}]+)\\s*از\\s*([\\x{06F0}-\\x{06F9}]+))"));
     for (auto it = pageLine.globalMatch(test::foldPdfText(all)); it.hasNext();) {
         const auto m = it.next();
         const QString total = m.captured(2).isEmpty() ? latinDigits(m.captured(4)) : m.captured(2);

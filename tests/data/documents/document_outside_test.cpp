@@ -63,8 +63,8 @@ QByteArray receiptOf(OutsideWorld &w, bool fa)
 
 QByteArray claimDocOf(OutsideWorld &w, bool fa)
 {
-    return w.bytesOf(test::run(w.claim.generate(claimOf("k1", "sent", 500, 350, 150), "Pelusan Dental", fa,
-                                                patientOf(fa))));
+    return w.bytesOf(
+        test::run(w.claim.generate(claimOf("k1", "sent", 500, 350, 150), "Pelusan Dental", fa, patientOf(fa))));
 }
 
 QByteArray insuranceOf(OutsideWorld &w, bool fa)
@@ -75,8 +75,8 @@ QByteArray insuranceOf(OutsideWorld &w, bool fa)
     StatementWindow window{QDate(2025, 3, 1), QDate(2025, 4, 1), fa ? QStringLiteral("اسفند ۱۴۰۳") : "March 2025"};
     const QList<InsuranceClaim> claims = {claimOf("a", "paid", 400, 300, 100), claimOf("b", "submitted", 250, 200, 50),
                                           claimOf("c", "denied", 90, 80, 10)};
-    return w.bytesOf(test::run(w.insurance.generate(contract, window, claims, {{"p1", patientOf(fa).fullName()}}, fa,
-                                                    "Pelusan Dental")));
+    return w.bytesOf(test::run(
+        w.insurance.generate(contract, window, claims, {{"p1", patientOf(fa).fullName()}}, fa, "Pelusan Dental")));
 }
 
 QList<InventoryItem> stock()
@@ -148,7 +148,8 @@ QByteArray posterOf(OutsideWorld &, bool fa)
     return pdf::renderPdf(BookingPosterPdf::buildDocument(
         PdfFonts::regular(), PdfFonts::bold(), "Pelusan Dental", QStringLiteral("021 8877 6655"),
         fa ? QStringLiteral("نوبت خود را آنلاین بگیرید") : QStringLiteral("Book your appointment online"),
-        fa ? QStringLiteral("این کد را با دوربین گوشی اسکن کنید.") : QStringLiteral("Scan this code with your phone camera."),
+        fa ? QStringLiteral("این کد را با دوربین گوشی اسکن کنید.")
+           : QStringLiteral("Scan this code with your phone camera."),
         fa, fa ? QStringLiteral("یا به این نشانی بروید:") : QStringLiteral("Or visit:"),
         QStringLiteral("https://book.orvik.app/c/pelusan"), QStringLiteral("Sat–Wed 9:00–18:00"),
         fa ? QStringLiteral("ساعات کاری") : QStringLiteral("Working Hours")));
@@ -161,12 +162,13 @@ FormSubmission consentForm(bool fa)
     s.titleFa = QStringLiteral("رضایت\u200Cنامه درمان");
     s.status = QStringLiteral("draft");
     s.createdAt = kNow;
-    s.fields = {FormFieldDef{"s1", FormFieldType::section, "History", QStringLiteral("سابقه"), false, {}, {}, {}, {}},
-                FormFieldDef{"n1", FormFieldType::number, "Cigarettes a day", QStringLiteral("تعداد سیگار در روز"),
-                             false, {}, {}, {}, {}},
-                FormFieldDef{"a1", FormFieldType::acknowledge, "I agree", QStringLiteral("موافقم"), false, {}, {}, {}, {}},
-                FormFieldDef{"a2", FormFieldType::acknowledge, "I was told the risks",
-                             QStringLiteral("خطرها را شنیدم"), false, {}, {}, {}, {}}};
+    s.fields = {
+        FormFieldDef{"s1", FormFieldType::section, "History", QStringLiteral("سابقه"), false, {}, {}, {}, {}},
+        FormFieldDef{
+            "n1", FormFieldType::number, "Cigarettes a day", QStringLiteral("تعداد سیگار در روز"), false, {}, {}, {}, {}},
+        FormFieldDef{"a1", FormFieldType::acknowledge, "I agree", QStringLiteral("موافقم"), false, {}, {}, {}, {}},
+        FormFieldDef{
+            "a2", FormFieldType::acknowledge, "I was told the risks", QStringLiteral("خطرها را شنیدم"), false, {}, {}, {}, {}}};
     s.answers.insert("a1", json::Value(true));
     s.signerName = QStringLiteral("Sara Ahmadi");
     Q_UNUSED(fa)
@@ -178,8 +180,7 @@ QByteArray formOf(OutsideWorld &w, bool fa)
     FormPdf::AnswerText answers = [](const FormFieldDef &, const json::Value &v, bool) {
         return v.isNull() ? QString() : v.textForm();
     };
-    return w.bytesOf(
-        test::run(w.form.generate(consentForm(fa), fa, answers, patientOf(fa).fullName(), "Pelusan Dental")));
+    return w.bytesOf(test::run(w.form.generate(consentForm(fa), fa, answers, patientOf(fa).fullName(), "Pelusan Dental")));
 }
 
 QList<MountPdfSlot> fmx(bool fa)
@@ -188,16 +189,16 @@ QList<MountPdfSlot> fmx(bool fa)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 7; ++c)
             mountSlots.append({c, r, fa ? QStringLiteral("خانه ") + QString::number(c) : "Slot " + QString::number(c),
-                          c == 0 && r == 0 ? std::optional<QByteArray>(pngOf(QSize(60, 80), QColor(0xF5, 0x7C, 0x00)))
-                                           : std::nullopt,
-                          RadiographType::periapical});
+                               c == 0 && r == 0 ? std::optional<QByteArray>(pngOf(QSize(60, 80), QColor(0xF5, 0x7C, 0x00)))
+                                                : std::nullopt,
+                               RadiographType::periapical});
     return mountSlots;
 }
 
 QByteArray mountOf(OutsideWorld &w, bool fa)
 {
-    return w.bytesOf(test::run(w.radiographs.radiographMount("Pelusan Dental", 7, fa, "", patientOf(fa).fullName(), 3,
-                                                             fmx(fa))));
+    return w.bytesOf(
+        test::run(w.radiographs.radiographMount("Pelusan Dental", 7, fa, "", patientOf(fa).fullName(), 3, fmx(fa))));
 }
 
 ConsultPdfReport consult()
@@ -224,7 +225,8 @@ RadiographReportInput reportInput(bool fa)
     in.captured = QDate(2025, 3, 5);
     in.clinicName = QStringLiteral("Pelusan Dental");
     in.imageBytes = pngOf(QSize(300, 200), Qt::darkGray);
-    in.measurements = {{fa ? QStringLiteral("طول") : "Length", "12.5 mm"}, {fa ? QStringLiteral("زاویه") : "Angle", "35°"}};
+    in.measurements = {{fa ? QStringLiteral("طول") : "Length", "12.5 mm"},
+                       {fa ? QStringLiteral("زاویه") : "Angle", "35°"}};
     in.patientName = patientOf(fa).fullName();
     in.teeth = QStringLiteral("16, 17");
     in.filmTypeLabel = fa ? QStringLiteral("پری\u200Cاپیکال") : QStringLiteral("Periapical");
@@ -258,76 +260,107 @@ QByteArray signedRxOf(OutsideWorld &w, bool fa)
 }
 
 const OutsideCase kCases[] = {
-    {"statement-en", false, statementOf,
+    {"statement-en",
+     false,
+     statementOf,
      {"Patient Statement", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "Charges", "Payments", "Account balance: $60",
       "Awaiting insurance: $30", "Balance due: $30", "The balance due is your share.", "Aging summary", "0–30 days",
       "90+ days"}},
-    {"statement-fa", true, statementOf,
+    {"statement-fa",
+     true,
+     statementOf,
      // in poppler's form: "بستانکار" loses its teh
-     {QStringLiteral("صورتحساب بیمار"), QStringLiteral("بدهکار"), QStringLiteral("بسانکار"), QStringLiteral("مانده حساب"),
-      QStringLiteral("$۶۰"), QStringLiteral("اسفند ۱۴۰۳")}},
-    {"receipt-en", false, receiptOf,
+     {QStringLiteral("صورتحساب بیمار"), QStringLiteral("بدهکار"), QStringLiteral("بسانکار"),
+      QStringLiteral("مانده حساب"), QStringLiteral("$۶۰"), QStringLiteral("اسفند ۱۴۰۳")}},
+    {"receipt-en",
+     false,
+     receiptOf,
      {"Payment Receipt", "Receipt no.", "R-0A1B2C3D", "Reference", "TRK-77", "Paid on", "Mar 7, 2025",
       "Credit after this payment", "$20", "Amount paid", "$40", "Thank you for your payment."}},
-    {"receipt-fa", true, receiptOf,
+    {"receipt-fa",
+     true,
+     receiptOf,
      // in poppler's form: "پرداخت" loses its peh
-     {QStringLiteral("رسید رداخت"), QStringLiteral("شمارۀ رسید"), QStringLiteral("R-0A1B2C3D"), QStringLiteral("TRK-77"),
-      QStringLiteral("$۴۰"), QStringLiteral("$۲۰")}},
-    {"claim-en", false, claimDocOf,
+     {QStringLiteral("رسید رداخت"), QStringLiteral("شمارۀ رسید"), QStringLiteral("R-0A1B2C3D"),
+      QStringLiteral("TRK-77"), QStringLiteral("$۴۰"), QStringLiteral("$۲۰")}},
+    {"claim-en",
+     false,
+     claimDocOf,
      {"Insurance Claim", "National ID: 0012345678", "Member ID: M-4411", "Status: Submitted", "D2391",
       "Composite filling — one surface", "Total: $500", "Insurer share: $350", "Patient share: $150",
       "not an electronic clearinghouse"}},
-    {"claim-fa", true, claimDocOf,
+    {"claim-fa",
+     true,
+     claimDocOf,
      {QStringLiteral("مطالبه بیمه"), QStringLiteral("۰۰۱۲۳۴۵۶۷۸"), QStringLiteral("D2391"), QStringLiteral("$۵۰۰")}},
-    {"insurance-statement-en", false, insuranceOf,
+    {"insurance-statement-en",
+     false,
+     insuranceOf,
      {"Insurance Statement", "Insurer: Dana Insurance", "Period: March 2025", "Claims: 3",
       "Denied claims, listed but not counted in the totals: 1", "Referral", "Total billed: $650",
       "Total insurer share: $500", "Already paid by the insurer: $300", "Insurer share due: $200",
       "Total patient share: $150", "not an electronic payer submission"}},
-    {"insurance-statement-fa", true, insuranceOf,
+    {"insurance-statement-fa",
+     true,
+     insuranceOf,
      {QStringLiteral("صورتحساب بیمه"), QStringLiteral("۳"), QStringLiteral("$۲۰۰")}},
-    {"reorder-list-en", false, reorderOf,
-     {"Reorder list", "Mar 7, 2025", "Item name", "Suggested", "Anesthetic", "Gloves"}},
-    {"reorder-list-fa", true, reorderOf,
+    {"reorder-list-en", false, reorderOf, {"Reorder list", "Mar 7, 2025", "Item name", "Suggested", "Anesthetic", "Gloves"}},
+    {"reorder-list-fa",
+     true,
+     reorderOf,
      {QStringLiteral("فهرست سفارش مجدد"), QStringLiteral("Gloves"), QStringLiteral("۸")}},
     {"report-table-en", false, reportTableOf, {"Patient", "Grand total", "$1,280"}, false, false},
     {"report-table-fa", true, reportTableOf, {QStringLiteral("جمع کل"), QStringLiteral("Sara Ahmadi")}, false, false},
-    {"day-sheet-en", false, daySheetOf,
-     {"Day sheet", "Friday, March 7, 2025", "Start Time", "09:05", "14:30", "Dr Rezaei", "Arrived"}, false, false},
+    {"day-sheet-en",
+     false,
+     daySheetOf,
+     {"Day sheet", "Friday, March 7, 2025", "Start Time", "09:05", "14:30", "Dr Rezaei", "Arrived"},
+     false,
+     false},
     {"day-sheet-fa", true, daySheetOf, {QStringLiteral("۰۹:۰۵"), QStringLiteral("۱۴:۳۰")}, false, false},
-    {"booking-poster-en", false, posterOf,
+    {"booking-poster-en",
+     false,
+     posterOf,
      {"Pelusan Dental", "Book your appointment online", "Or visit:", "https://book.orvik.app/c/pelusan",
       "021 8877 6655", "Working Hours: Sat–Wed 9:00–18:00"},
-     false, true, true},
+     false,
+     true,
+     true},
     {"booking-poster-fa", true, posterOf, {QStringLiteral("https://book.orvik.app/c/pelusan")}, false, true, true},
-    {"form-en", false, formOf,
-     {"Treatment consent", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "History", "Cigarettes a day", "—",
-      "[X]", "I was told the risks", "Draft — not yet signed."}},
+    {"form-en",
+     false,
+     formOf,
+     {"Treatment consent", "Patient: Sara Ahmadi", "Date: Mar 7, 2025", "History", "Cigarettes a day", "—", "[X]",
+      "I was told the risks", "Draft — not yet signed."}},
     {"form-fa", true, formOf, {QStringLiteral("رضایت\u200Cنامه درمان"), QStringLiteral("موافقم"), QStringLiteral("X")}},
-    {"radiograph-mount-en", false, mountOf, {"Film Mount", "Empty", "Slot 6"},
-     true, true, true},
-    {"radiograph-mount-fa", true, mountOf, {QStringLiteral("خالی")}, true,
-     true, true},
-    {"radiograph-consult-en", false, consultOf,
+    {"radiograph-mount-en", false, mountOf, {"Film Mount", "Empty", "Slot 6"}, true, true, true},
+    {"radiograph-mount-fa", true, mountOf, {QStringLiteral("خالی")}, true, true, true},
+    {"radiograph-consult-en",
+     false,
+     consultOf,
      {"Radiograph Consultation", "Two areas need attention.", "Needs attention", "Tooth 16 · Decay (Severe)",
       "Tooth 26 · Bone loss", "Recommended: A filling soon.", "Existing & noted", "AI-assisted summary"}},
     {"radiograph-consult-fa", true, consultOf, {QStringLiteral("۱۶")}},
-    {"radiograph-report-en", false, reportOf,
+    {"radiograph-report-en",
+     false,
+     reportOf,
      {"Radiograph Report", "Image: Periapical", "Teeth: 16, 17", "Captured: Mar 5, 2025", "Measurements", "Kind",
-      "12.5 mm", "Calibration: 0.1 mm/px", "Dentist's signature and stamp", "______________________",
-      "Page 1 of 1"}},
-    {"prescription-draft-en", false, draftRxOf,
+      "12.5 mm", "Calibration: 0.1 mm/px", "Dentist's signature and stamp", "______________________", "Page 1 of 1"}},
+    {"prescription-draft-en",
+     false,
+     draftRxOf,
      {"Patient: Sara Ahmadi", "Date: Mar 6, 2025", "Allergies and medical alerts: Not recorded",
       "DRAFT — NOT VALID FOR DISPENSING", "Doctor: Dr Rezaei", "Medication", "Dose", "Frequency", "Duration",
       "Quantity", "Amoxicillin 500 mg", "Note: Take after meals.", "Script no. 3F2504E0 · Printed Mar 7, 2025",
       "Page 1 of 1", "Generated by Orvik."}},
     {"prescription-draft-fa", true, draftRxOf, {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("3F2504E0")}},
-    {"prescription-signed-en", false, signedRxOf,
-     {"Signed on: Mar 6, 2025", "Prescriber's signature and stamp", "Registration no.: ______________",
-      "Page 1 of 2", "Page 2 of 2", "Attachments — not a prescription"}},
+    {"prescription-signed-en",
+     false,
+     signedRxOf,
+     {"Signed on: Mar 6, 2025", "Prescriber's signature and stamp", "Registration no.: ______________", "Page 1 of 2",
+      "Page 2 of 2", "Attachments — not a prescription"}},
     {"prescription-signed-fa", true, signedRxOf, {QStringLiteral("صفحه ۱ از ۲"), QStringLiteral("صفحه ۲ از ۲")}},
-    {"radiograph-report-fa", true, reportOf,
-     {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("12.5 mm")}},
+    {"radiograph-report-fa", true, reportOf, {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("12.5 mm")}},
 };
 
 class DocumentOutside : public ::testing::TestWithParam<OutsideCase> { };

@@ -75,10 +75,11 @@ inline Prescription rxOf(bool fa, bool isSigned, int extraLines = 0)
     p.patientId = QStringLiteral("p1");
     p.date = QDateTime(QDate(2025, 3, 6), QTime(10, 0)).toUTC();
     p.doctorName = QStringLiteral("  Dr Rezaei ");
-    QList<Medication> lines{medication(fa ? QStringLiteral("آموکسی\u200Cسیلین") : QStringLiteral("Amoxicillin"),
-                                       QStringLiteral("500 mg"), fa ? QStringLiteral("۱ کپسول") : QStringLiteral("1 capsule"),
-                                       fa ? QStringLiteral("روزی دو بار مصرف می\u200Cشود") : QStringLiteral("Twice a day"),
-                                       fa ? QStringLiteral("۷ روز") : QStringLiteral("7 days"), QStringLiteral("14"))};
+    QList<Medication> lines{
+        medication(fa ? QStringLiteral("آموکسی\u200Cسیلین") : QStringLiteral("Amoxicillin"), QStringLiteral("500 mg"),
+                   fa ? QStringLiteral("۱ کپسول") : QStringLiteral("1 capsule"),
+                   fa ? QStringLiteral("روزی دو بار مصرف می\u200Cشود") : QStringLiteral("Twice a day"),
+                   fa ? QStringLiteral("۷ روز") : QStringLiteral("7 days"), QStringLiteral("14"))};
     for (int i = 0; i < extraLines; ++i)
         lines << medication(QStringLiteral("Chlorhexidine rinse ") + QString::number(i + 1), QStringLiteral("0.2%"),
                             QStringLiteral("10 ml"), QStringLiteral("Twice a day"), QStringLiteral("7 days"),

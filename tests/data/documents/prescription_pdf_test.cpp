@@ -87,7 +87,12 @@ TEST(PrescriptionPdf, AlertSummaryOnlyFromWhatLoaded)
         {"alerts failed, the rest record nothing", std::nullopt, std::nullopt, true, true, false},
         {"all loaded, nothing recorded", none, std::nullopt, true, true, true},
         {"the intake says none", none, noneOnFile, true, true, true, {}, true},
-        {"an alert, though the intake failed", QList<PatientAlert>{penicillin}, std::nullopt, false, true, true,
+        {"an alert, though the intake failed",
+         QList<PatientAlert>{penicillin},
+         std::nullopt,
+         false,
+         true,
+         true,
          {"Penicillin allergy"}},
         {"only the alerts loaded, and hold nothing", none, std::nullopt, false, false, false},
     };
@@ -293,16 +298,7 @@ const ContentCase kContent[] = {
          ASSERT_EQ(stamp.size(), 1);
          EXPECT_EQ(stamp[0].page, 2) << "the signature box follows the medications";
      }},
-    {"rx-no-attachment-loaded",
-     false,
-     true,
-     0,
-     {},
-     {"https://cdn.example/missing.png"},
-     1,
-     0,
-     {"Page 1 of 1"},
-     {"Attachments"}},
+    {"rx-no-attachment-loaded", false, true, 0, {}, {"https://cdn.example/missing.png"}, 1, 0, {"Page 1 of 1"}, {"Attachments"}},
     {"rx-alerts-failed",
      false,
      false,
@@ -396,8 +392,9 @@ TEST(PrescriptionPlacement, ColumnsBoxesAndFootersFollowTheReadingDirection)
 
         // the Medication column is the first: at the right in Persian
         const QString medicationWord = fa ? QStringLiteral("دارو") : QStringLiteral("Medication");
-        const QStringList others = fa ? QStringList{QStringLiteral("دفعات"), QStringLiteral("مدت"), QStringLiteral("تعداد")}
-                                      : QStringList{"Dose", "Frequency", "Duration", "Quantity"};
+        const QStringList others = fa
+            ? QStringList{QStringLiteral("دفعات"), QStringLiteral("مدت"), QStringLiteral("تعداد")}
+            : QStringList{"Dose", "Frequency", "Duration", "Quantity"};
         const test::PdfWord medicationHeader = lowest(draft.find(medicationWord), 1);
         for (const QString &o : others) {
             const test::PdfWord other = lowest(draft.find(o), 1);

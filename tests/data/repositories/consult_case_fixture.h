@@ -86,7 +86,10 @@ struct ScriptedAi final : AiAnalysisDatasource {
     {
         return [message, kind]() -> QString { throw AiAnalysisException(message, kind); };
     }
-    static Outcome timeout() { return failure(QStringLiteral("The AI took too long to answer. Try again."), AiErrorKind::timedOut); }
+    static Outcome timeout()
+    {
+        return failure(QStringLiteral("The AI took too long to answer. Try again."), AiErrorKind::timedOut);
+    }
 
     QString next()
     {
@@ -98,8 +101,11 @@ struct ScriptedAi final : AiAnalysisDatasource {
     QCoro::Task<QString> analyzePathology(PathologyConsultRequest request) override
     {
         const auto context = AiActionScope::current();
-        calls.push_back({request.images, request.imageLabels, context ? context->pass : std::nullopt,
-                         context ? std::optional(context->job) : std::nullopt, {}});
+        calls.push_back({request.images,
+                         request.imageLabels,
+                         context ? context->pass : std::nullopt,
+                         context ? std::optional(context->job) : std::nullopt,
+                         {}});
         co_return next();
     }
     QCoro::Task<QString> analyzeEtiology(EtiologyConsultRequest request) override
@@ -135,7 +141,11 @@ struct ObjectStore {
         R2StorageDatasource::Options o;
         o.uploadSigner = [this](QByteArray body, AbortSignalPtr) -> QCoro::Task<QJsonValue> {
             const int n = ++signed_;
-            const QString ext = QJsonDocument::fromJson(body).object().value(QStringLiteral("filename")).toString().section(QLatin1Char('.'), -1);
+            const QString ext = QJsonDocument::fromJson(body)
+                                    .object()
+                                    .value(QStringLiteral("filename"))
+                                    .toString()
+                                    .section(QLatin1Char('.'), -1);
             co_return QJsonObject{
                 {QStringLiteral("uploadUrl"), http.url() + QStringLiteral("/put/%1?signature=s3cr3t").arg(n)},
                 {QStringLiteral("publicUrl"), QStringLiteral("https://cdn.example/%1.%2").arg(n).arg(ext)}};

@@ -105,8 +105,7 @@ TEST(ConsultCasesOnTheStandin, ACaseLeftRunningIsSavedQueuedAndPulledWithItsUrls
     auto *page = new ConsultPage(a.pathology);
     page->submit(caseWith(QStringLiteral("White patch"), QStringLiteral("one.png")));
     delete page; // the user left the page while the consult runs
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return !test::run(a.db->select(db::pathologyCasesTable())).empty(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::run(a.db->select(db::pathologyCasesTable())).empty(); }, 30000));
     a.sync();
     const auto saved = test::run(a.pathology->getRecentCases(50));
     ASSERT_EQ(saved.size(), 1);
@@ -132,15 +131,17 @@ TEST(ConsultCasesOnTheStandin, KeptImagesGetTheirUrlsWhenALaterSubmissionUploads
     ConsultDevice a(w, QStringLiteral("owner"), QStringLiteral("a.db"));
 
     a.storageRefuses = true;
-    const PathologyCase kept = test::run(a.pathology->submitCase(caseWith(QStringLiteral("first"), QStringLiteral("1.png"))));
+    const PathologyCase kept =
+        test::run(a.pathology->submitCase(caseWith(QStringLiteral("first"), QStringLiteral("1.png"))));
     ASSERT_FALSE(kept.images[0].isRemote());
     a.storageRefuses = false;
-    const PathologyCase later = test::run(a.pathology->submitCase(caseWith(QStringLiteral("second"), QStringLiteral("2.png"))));
+    const PathologyCase later =
+        test::run(a.pathology->submitCase(caseWith(QStringLiteral("second"), QStringLiteral("2.png"))));
     ASSERT_TRUE(later.images[0].isRemote());
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return test::run(a.pathology->getCase(kept.id))->images[0].isRemote(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return test::run(a.pathology->getCase(kept.id))->images[0].isRemote(); }, 30000));
     a.sync();
-    const QString images = test::serverRow(w, QStringLiteral("pathology_cases"), kept.id).value(QStringLiteral("images_json")).toString();
+    const QString images =
+        test::serverRow(w, QStringLiteral("pathology_cases"), kept.id).value(QStringLiteral("images_json")).toString();
     EXPECT_TRUE(images.contains(QStringLiteral("\"file_path\":\"http"))) << images.toStdString();
 }
 

@@ -90,9 +90,10 @@ TEST(EtiologyCaseStore, ACaseWithoutImagesIsStillAskedAndSaved)
 
     const QStringList queued = w.payloads(QStringLiteral("etiology_cases"), false);
     ASSERT_EQ(queued.size(), 1);
-    EXPECT_EQ(json::parse(queued[0])->toObject().keys(),
-              (QStringList{"id", "patient_id", "presenting_complaint", "history_json", "medical_history", "medications",
-                           "allergies", "result_text", "images_json", "clinic_id", "created_at", "updated_at", "deleted"}));
+    EXPECT_EQ(
+        json::parse(queued[0])->toObject().keys(),
+        (QStringList{"id", "patient_id", "presenting_complaint", "history_json", "medical_history", "medications",
+                     "allergies", "result_text", "images_json", "clinic_id", "created_at", "updated_at", "deleted"}));
 }
 
 TEST(EtiologyCaseStore, ImagesComeFromTheHeldBytesOnlyWithOneEntryPerPath)
@@ -142,10 +143,12 @@ TEST(EtiologyCaseStore, SaveImageUrlKeepsOtherElementsAndKeys)
     ConsultWorld w;
     insertCase(w, QStringLiteral("c"), QStringLiteral("p1"),
                QStringLiteral(R"(["note",{"file_path":"/k/a","type":"clinical","by":"dev2"},{"file_path":"/k/b"}])"));
-    EXPECT_TRUE(test::run(w.etiology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_TRUE(
+        test::run(w.etiology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
     EXPECT_EQ(storedImages(w, QStringLiteral("c")),
               QStringLiteral(R"(["note",{"file_path":"https://u","type":"clinical","by":"dev2"},{"file_path":"/k/b"}])"));
-    EXPECT_FALSE(test::run(w.etiology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/z"), QStringLiteral("https://u"))));
+    EXPECT_FALSE(
+        test::run(w.etiology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/z"), QStringLiteral("https://u"))));
     EXPECT_EQ(OfflineEtiologyRepository::_imagePaths(storedImages(w, QStringLiteral("c"))),
               (QStringList{"https://u", "/k/b"}));
     EXPECT_TRUE(OfflineEtiologyRepository::_imagePaths(QStringLiteral("{}")).isEmpty());
@@ -153,10 +156,12 @@ TEST(EtiologyCaseStore, SaveImageUrlKeepsOtherElementsAndKeys)
     w.signInAs(test::linkedAssistant());
     w.bookAppointment(QStringLiteral("a1"), QStringLiteral("p-out"), QStringLiteral("doc-b"));
     insertCase(w, QStringLiteral("none"), QStringLiteral("p-out"), std::nullopt);
-    EXPECT_FALSE(test::run(w.etiology->saveImageUrl(QStringLiteral("none"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_FALSE(test::run(
+        w.etiology->saveImageUrl(QStringLiteral("none"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
     insertCase(w, QStringLiteral("out"), QStringLiteral("p-out"), QStringLiteral(R"([{"file_path":"/k/a"}])"));
-    EXPECT_THROW(test::run(w.etiology->saveImageUrl(QStringLiteral("out"), QStringLiteral("/k/a"), QStringLiteral("https://u"))),
-                 DoctorScopeRefused);
+    EXPECT_THROW(
+        test::run(w.etiology->saveImageUrl(QStringLiteral("out"), QStringLiteral("/k/a"), QStringLiteral("https://u"))),
+        DoctorScopeRefused);
 }
 
 TEST(EtiologyCaseStore, APulledRowWithoutAComplaintIsStoredWithAnEmptyOne)

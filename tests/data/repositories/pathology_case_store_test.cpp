@@ -53,7 +53,8 @@ QString imagesWith(const QStringList &paths)
 {
     json::Array a;
     for (int i = 0; i < paths.size(); ++i)
-        a.append(json::Object{{"file_path", paths[i]}, {"type", "clinical"}, {"caption", json::Value()}, {"sort_order", i}});
+        a.append(
+            json::Object{{"file_path", paths[i]}, {"type", "clinical"}, {"caption", json::Value()}, {"sort_order", i}});
     return json::Value(a).toJson();
 }
 
@@ -80,8 +81,7 @@ TEST(PathologyCaseStore, ImagesReadStrictlyAndSortedBySortOrder)
         {"empty array", QStringLiteral("[]"), ""},
         {"not json", QStringLiteral("[{"), ""},
         {"an object", QStringLiteral(R"({"file_path":"/a"})"), ""},
-        {"one element without file_path",
-         QStringLiteral(R"([{"file_path":"/a","type":"x"},{"type":"y"}])"), ""},
+        {"one element without file_path", QStringLiteral(R"([{"file_path":"/a","type":"x"},{"type":"y"}])"), ""},
         {"a text element", QStringLiteral(R"([{"file_path":"/a"},"x"])"), ""},
         {"type not a text", QStringLiteral(R"([{"file_path":"/a","type":3}])"), ""},
         {"sort order not a number", QStringLiteral(R"([{"file_path":"/a","sort_order":"1"}])"), ""},
@@ -110,7 +110,8 @@ TEST(PathologyCaseStore, ReportComesFromStructuredTextElseTheColumnsElseNone)
                                 {result, findings, differential, id}, {QStringLiteral("pathology_cases")}));
         return test::run(w.pathology->getCase(id));
     };
-    const auto structured = put(QStringLiteral("s"), completeConsult(QStringLiteral("Lichen planus")), QVariant(), QVariant());
+    const auto structured =
+        put(QStringLiteral("s"), completeConsult(QStringLiteral("Lichen planus")), QVariant(), QVariant());
     ASSERT_TRUE(structured && structured->report);
     EXPECT_EQ(structured->report->diagnosis, QStringLiteral("Lichen planus"));
 
@@ -118,8 +119,8 @@ TEST(PathologyCaseStore, ReportComesFromStructuredTextElseTheColumnsElseNone)
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->report);
 
-    const auto columns = put(QStringLiteral("cols"), QStringLiteral("just words"), QStringLiteral("Ulcer"),
-                             QStringLiteral("not json"));
+    const auto columns =
+        put(QStringLiteral("cols"), QStringLiteral("just words"), QStringLiteral("Ulcer"), QStringLiteral("not json"));
     ASSERT_TRUE(columns && columns->report);
     EXPECT_EQ(columns->report->findings, QStringLiteral("Ulcer"));
     EXPECT_TRUE(columns->report->differential.isEmpty());
@@ -136,8 +137,8 @@ TEST(PathologyCaseStore, ReadsHideDeletedRowsNewestFirst)
     insertCase(w, QStringLiteral("a"), QStringLiteral("p1"), std::nullopt);
     insertCase(w, QStringLiteral("gone"), QStringLiteral("p1"), std::nullopt, true);
     insertCase(w, QStringLiteral("b"), QStringLiteral("p2"), std::nullopt);
-    test::run(w.db->execute(QStringLiteral("UPDATE pathology_cases SET created_at = created_at + 60 WHERE id = 'b'"), {},
-                            {QStringLiteral("pathology_cases")}));
+    test::run(w.db->execute(QStringLiteral("UPDATE pathology_cases SET created_at = created_at + 60 WHERE id = 'b'"),
+                            {}, {QStringLiteral("pathology_cases")}));
     EXPECT_FALSE(test::run(w.pathology->getCase(QStringLiteral("gone"))));
     QStringList recent;
     for (const auto &c : test::run(w.pathology->getRecentCases(50)))
@@ -193,11 +194,13 @@ TEST(PathologyCaseStore, SaveImageUrlSwapsEveryMatchAndWritesTheListBackNormalis
                               R"({"file_path":"/k/a","type":"clinical","caption":"left","sort_order":0},)"
                               R"({"file_path":"/k/a","type":"x","sort_order":2}])"));
     const QStringList before = w.dump(db::pathologyCasesTable());
-    EXPECT_FALSE(test::run(w.pathology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/none"), QStringLiteral("https://u"))));
+    EXPECT_FALSE(test::run(
+        w.pathology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/none"), QStringLiteral("https://u"))));
     EXPECT_EQ(w.dump(db::pathologyCasesTable()), before);
     EXPECT_EQ(w.outboxSize(QStringLiteral("pathology_cases")), 0);
 
-    EXPECT_TRUE(test::run(w.pathology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_TRUE(
+        test::run(w.pathology->saveImageUrl(QStringLiteral("c"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
     EXPECT_EQ(storedImages(w, QStringLiteral("c")),
               QStringLiteral(R"([{"file_path":"https://u","type":"clinical","caption":"left","sort_order":0},)"
                              R"({"file_path":"/k/b","type":"Other","caption":null,"sort_order":1},)"
@@ -205,14 +208,17 @@ TEST(PathologyCaseStore, SaveImageUrlSwapsEveryMatchAndWritesTheListBackNormalis
     const QStringList queued = w.payloads(QStringLiteral("pathology_cases"));
     ASSERT_EQ(queued.size(), 1);
     const auto payload = json::parse(queued[0])->toObject();
-    EXPECT_EQ(payload.keys(), (QStringList{"id", "patient_id", "clinical_note", "reason_for_study", "patient_age",
-                                           "patient_sex", "result_text", "findings", "impression", "differential_json",
-                                           "recommendations", "images_json", "clinic_id", "created_at", "deleted"}));
+    EXPECT_EQ(payload.keys(),
+              (QStringList{"id", "patient_id", "clinical_note", "reason_for_study", "patient_age", "patient_sex",
+                           "result_text", "findings", "impression", "differential_json", "recommendations",
+                           "images_json", "clinic_id", "created_at", "deleted"}));
     EXPECT_TRUE(payload.value("images_json").isString()); // the column's text, not nested JSON
 
     insertCase(w, QStringLiteral("d"), QStringLiteral("p1"), imagesWith({"/k/a"}), true);
-    EXPECT_FALSE(test::run(w.pathology->saveImageUrl(QStringLiteral("d"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
-    EXPECT_FALSE(test::run(w.pathology->saveImageUrl(QStringLiteral("missing"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_FALSE(
+        test::run(w.pathology->saveImageUrl(QStringLiteral("d"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_FALSE(test::run(
+        w.pathology->saveImageUrl(QStringLiteral("missing"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
 }
 
 TEST(PathologyCaseStore, SaveImageUrlRefusesAPatientOutsideTheScope)
@@ -223,9 +229,11 @@ TEST(PathologyCaseStore, SaveImageUrlRefusesAPatientOutsideTheScope)
     w.bookAppointment(QStringLiteral("a2"), QStringLiteral("p-out"), QStringLiteral("doc-b"));
     insertCase(w, QStringLiteral("out"), QStringLiteral("p-out"), imagesWith({"/k/a"}));
     insertCase(w, QStringLiteral("in"), QStringLiteral("p-in"), imagesWith({"/k/a"}));
-    EXPECT_THROW(test::run(w.pathology->saveImageUrl(QStringLiteral("out"), QStringLiteral("/k/a"), QStringLiteral("https://u"))),
-                 DoctorScopeRefused);
-    EXPECT_TRUE(test::run(w.pathology->saveImageUrl(QStringLiteral("in"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
+    EXPECT_THROW(
+        test::run(w.pathology->saveImageUrl(QStringLiteral("out"), QStringLiteral("/k/a"), QStringLiteral("https://u"))),
+        DoctorScopeRefused);
+    EXPECT_TRUE(
+        test::run(w.pathology->saveImageUrl(QStringLiteral("in"), QStringLiteral("/k/a"), QStringLiteral("https://u"))));
 }
 
 TEST(PathologyCaseStore, PendingPassUploadsKeptImagesOnlyAndStopsAtTheFirstFailure)
@@ -240,9 +248,11 @@ TEST(PathologyCaseStore, PendingPassUploadsKeptImagesOnlyAndStopsAtTheFirstFailu
     const QString foreign = writeFile(QStringLiteral("secret.txt"), "not an image");
     const QString outsideButOwn = QDir(appSupport()).filePath(QStringLiteral("shared_preferences.json"));
     QFile(outsideButOwn).open(QIODevice::WriteOnly);
-    insertCase(w, QStringLiteral("c1"), QStringLiteral("p-in"), imagesWith({gone, foreign, outsideButOwn, kept, "https://done"}));
+    insertCase(w, QStringLiteral("c1"), QStringLiteral("p-in"),
+               imagesWith({gone, foreign, outsideButOwn, kept, "https://done"}));
     insertCase(w, QStringLiteral("refused"), QStringLiteral("p-out"), imagesWith({kept}));
-    insertCase(w, QStringLiteral("other-clinic"), QStringLiteral("p-in"), imagesWith({kept}), false, QStringLiteral("c2"));
+    insertCase(w, QStringLiteral("other-clinic"), QStringLiteral("p-in"), imagesWith({kept}), false,
+               QStringLiteral("c2"));
 
     EXPECT_EQ(test::run(w.pathology->retryPendingImageUploads()), 1);
     EXPECT_EQ(w.objects.stored, QList<QByteArray>{pngPicture()}); // the kept bytes unchanged
@@ -277,7 +287,8 @@ TEST(PathologyCaseStore, PendingPassEndsAtAFailedUploadAndLogsNoSignature)
     EXPECT_EQ(signs, 1); // the second case was never tried
     const QStringList lines = w.logLines(QStringLiteral("Pathology"));
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("pending image still waiting: Error transferring https://r2.example/put/a.png")));
+    EXPECT_TRUE(lines.last().contains(
+        QStringLiteral("pending image still waiting: Error transferring https://r2.example/put/a.png")));
     EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("abc123")));
     EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("X-Amz-Credential")));
 }

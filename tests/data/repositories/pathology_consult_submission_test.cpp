@@ -87,17 +87,29 @@ TEST(PathologyConsultSubmission, PassOutcomesDecideWhatIsStored)
         std::optional<AiErrorKind> kind;
     };
     const std::vector<Case> cases{
-        {"a time-out on the first pass", {Ai::timeout()}, 1, {}, "The AI took too long to answer. Try again.",
+        {"a time-out on the first pass",
+         {Ai::timeout()},
+         1,
+         {},
+         "The AI took too long to answer. Try again.",
          AiErrorKind::timedOut},
-        {"a refusal on the first pass", {Ai::failure("Too many requests.", AiErrorKind::rateLimited)}, 1, {},
-         "Too many requests.", AiErrorKind::rateLimited},
+        {"a refusal on the first pass",
+         {Ai::failure("Too many requests.", AiErrorKind::rateLimited)},
+         1,
+         {},
+         "Too many requests.",
+         AiErrorKind::rateLimited},
         {"a non-answer, then a complete one", {Ai::answer(kNonAnswer), Ai::answer(kFenced)}, 2, kFenced, {}, {}},
         {"a complete answer, then a non-answer", {Ai::answer(kFenced), Ai::answer(kNonAnswer)}, 2, kFenced, {}, {}},
         {"a complete answer, then a hard failure", {Ai::answer(kFenced), Ai::timeout()}, 2, kFenced, {}, {}},
         {"two complete answers", {Ai::answer(kFenced), Ai::answer(kFenced)}, 2, merged, {}, {}},
         {"two non-answers", {Ai::answer(kNonAnswer), Ai::answer(QString())}, 2, {}, unreadable, AiErrorKind::unknown},
-        {"a non-answer, then a hard failure", {Ai::answer(kNonAnswer), Ai::timeout()}, 2, {},
-         "The AI took too long to answer. Try again.", AiErrorKind::timedOut},
+        {"a non-answer, then a hard failure",
+         {Ai::answer(kNonAnswer), Ai::timeout()},
+         2,
+         {},
+         "The AI took too long to answer. Try again.",
+         AiErrorKind::timedOut},
     };
     for (const Case &c : cases) {
         ConsultWorld w(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".db"));
@@ -162,8 +174,9 @@ TEST(PathologyConsultSubmission, PlainPathsSkipAMissingFileAndKeepTheirIndexes)
     w.ai->script = {ScriptedAi::answer(kFenced)};
     const QByteArray first = pngPicture(Qt::red);
     const QByteArray third = pngPicture(Qt::blue, 20, 50);
-    const PathologyCase saved = test::run(w.pathology->submitCase(plainInput(
-        {writeFile(QStringLiteral("a.png"), first), QStringLiteral("/nowhere/b.png"), writeFile(QStringLiteral("c.jpeg"), third)})));
+    const PathologyCase saved = test::run(
+        w.pathology->submitCase(plainInput({writeFile(QStringLiteral("a.png"), first), QStringLiteral("/nowhere/b.png"),
+                                            writeFile(QStringLiteral("c.jpeg"), third)})));
 
     const QByteArray firstSent = test::run(compressImageForUpload(first));
     const QByteArray thirdSent = test::run(compressImageForUpload(third));
@@ -176,8 +189,9 @@ TEST(PathologyConsultSubmission, PlainPathsSkipAMissingFileAndKeepTheirIndexes)
     const auto row = onlyRow(w);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textOrNull(QStringLiteral("images_json")),
-              QStringLiteral(R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":null,"sort_order":0},)"
-                             R"({"file_path":"https://cdn.example/2.jpeg","type":"clinical","caption":null,"sort_order":2}])"));
+              QStringLiteral(
+                  R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":null,"sort_order":0},)"
+                  R"({"file_path":"https://cdn.example/2.jpeg","type":"clinical","caption":null,"sort_order":2}])"));
 }
 
 TEST(PathologyConsultSubmission, DescriptorsGoInSortOrderWithTheirCaptions)
@@ -204,9 +218,10 @@ TEST(PathologyConsultSubmission, DescriptorsGoInSortOrderWithTheirCaptions)
     const auto row = onlyRow(w);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textOrNull(QStringLiteral("images_json")),
-              QStringLiteral(R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":"  upper left  ","sort_order":0},)"
-                             R"({"file_path":"https://cdn.example/2.png","type":"histology","caption":null,"sort_order":1},)"
-                             R"({"file_path":"https://cdn.example/3.png","type":"clinical","caption":"  ","sort_order":2}])"));
+              QStringLiteral(
+                  R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":"  upper left  ","sort_order":0},)"
+                  R"({"file_path":"https://cdn.example/2.png","type":"histology","caption":null,"sort_order":1},)"
+                  R"({"file_path":"https://cdn.example/3.png","type":"clinical","caption":"  ","sort_order":2}])"));
 }
 
 TEST(PathologyConsultSubmission, AFailedUploadKeepsThatImageAndTheLaterOnesOnTheDevice)
@@ -214,9 +229,10 @@ TEST(PathologyConsultSubmission, AFailedUploadKeepsThatImageAndTheLaterOnesOnThe
     ConsultWorld w;
     w.ai->script = {ScriptedAi::answer(kFenced)};
     w.objects.refuse = {2};
-    const PathologyCase saved = test::run(w.pathology->submitCase(plainInput(
-        {writeFile(QStringLiteral("a.png"), pngPicture(Qt::red)), writeFile(QStringLiteral("b.png"), pngPicture(Qt::green)),
-         writeFile(QStringLiteral("c.png"), pngPicture(Qt::blue))})));
+    const PathologyCase saved =
+        test::run(w.pathology->submitCase(plainInput({writeFile(QStringLiteral("a.png"), pngPicture(Qt::red)),
+                                                      writeFile(QStringLiteral("b.png"), pngPicture(Qt::green)),
+                                                      writeFile(QStringLiteral("c.png"), pngPicture(Qt::blue))})));
     const QStringList stored = paths(saved.images);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[0], QStringLiteral("https://cdn.example/1.png"));
@@ -247,8 +263,7 @@ TEST(PathologyConsultSubmission, AFullyUploadedSubmissionStartsThePendingPassAft
 
     const PathologyCase later = test::run(w.pathology->submitCase(onePicture()));
     EXPECT_TRUE(later.images[0].isRemote());
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return test::run(w.pathology->getCase(earlier.id))->images[0].isRemote(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return test::run(w.pathology->getCase(earlier.id))->images[0].isRemote(); }, 5000));
     EXPECT_TRUE(QFile::exists(earlier.images[0].filePath)); // the local copy stays
 }
 
@@ -285,15 +300,16 @@ TEST(PathologyConsultSubmission, TheSavedCaseIsQueuedWholeInColumnOrder)
     const QStringList queued = w.payloads(QStringLiteral("pathology_cases"), false);
     ASSERT_EQ(queued.size(), 1);
     const json::Object payload = json::parse(queued[0])->toObject();
-    EXPECT_EQ(payload.keys(), (QStringList{"id", "patient_id", "clinical_note", "reason_for_study", "patient_age",
-                                           "patient_sex", "result_text", "findings", "impression", "differential_json",
-                                           "recommendations", "images_json", "clinic_id", "created_at", "updated_at",
-                                           "deleted"}));
+    EXPECT_EQ(payload.keys(),
+              (QStringList{"id", "patient_id", "clinical_note", "reason_for_study", "patient_age", "patient_sex",
+                           "result_text", "findings", "impression", "differential_json", "recommendations",
+                           "images_json", "clinic_id", "created_at", "updated_at", "deleted"}));
     EXPECT_EQ(payload.value("id").toString(), saved.id);
     EXPECT_EQ(payload.value("clinical_note").toString(), QStringLiteral("White patch"));
     EXPECT_TRUE(payload.value("reason_for_study").isNull());
     EXPECT_EQ(payload.value("images_json").toString(),
-              QStringLiteral(R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":null,"sort_order":0}])"));
+              QStringLiteral(
+                  R"([{"file_path":"https://cdn.example/1.png","type":"radiographic","caption":null,"sort_order":0}])"));
     EXPECT_EQ(payload.value("differential_json").toString(), QStringLiteral(R"(["Leukoplakia"])"));
     EXPECT_EQ(payload.value("clinic_id").toString(), QStringLiteral("c1"));
     EXPECT_FALSE(payload.value("deleted").toBool(true));

@@ -88,12 +88,11 @@ QStringList payloadKeys(const db::OutboxEntry &entry)
 // The upload links as the composition root makes them: the signature links through their stores.
 PendingUploadStores storesOf(RetrierWorld &w)
 {
-    return pendingUploadStores(OfflineConsentRepository::create(w.db, *w.engine),
-                               OfflineIntakeFormRepository::create(w.db, *w.engine),
-                               OfflineFormSubmissionRepository::create(w.db, *w.engine),
-                               OfflinePatientDocumentRepository::create(w.db, *w.engine),
-                               OfflineRadiographRepository::create(w.db, *w.engine),
-                               OfflinePrescriptionRepository::create(w.db, *w.engine));
+    return pendingUploadStores(
+        OfflineConsentRepository::create(w.db, *w.engine), OfflineIntakeFormRepository::create(w.db, *w.engine),
+        OfflineFormSubmissionRepository::create(w.db, *w.engine),
+        OfflinePatientDocumentRepository::create(w.db, *w.engine), OfflineRadiographRepository::create(w.db, *w.engine),
+        OfflinePrescriptionRepository::create(w.db, *w.engine));
 }
 
 // What a link queues: the signature and document stores their whole payload, a film its link columns.

@@ -61,10 +61,11 @@ struct DemoWorld : test::StoreWorld {
     DemoWorld() : StoreWorld(QStringLiteral("demo-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)))
     {
         signInAs(UserRole::dentist, true);
-        notifications = std::make_shared<NotificationService>(
-            std::make_shared<FakeNotificationFacility>(), [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
-                co_return ReminderNotificationText::stored(r);
-            });
+        notifications =
+            std::make_shared<NotificationService>(std::make_shared<FakeNotificationFacility>(),
+                                                  [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
+                                                      co_return ReminderNotificationText::stored(r);
+                                                  });
         stores.patients = OfflinePatientRepository::create(db, *engine);
         stores.intakes = OfflineIntakeFormRepository::create(db, *engine);
         stores.alerts = OfflinePatientAlertRepository::create(db, *engine);
@@ -152,7 +153,8 @@ struct DemoWorld : test::StoreWorld {
         out[QStringLiteral("records")] = test::run(stores.records->getRecordsForPatient(patient)).size();
         out[QStringLiteral("reminders")] = test::run(stores.reminders->getRemindersForPatient(patient)).size();
         out[QStringLiteral("radiographs")] = test::run(stores.radiographs->getRadiographsForPatient(patient)).size();
-        out[QStringLiteral("prescriptions")] = test::run(stores.prescriptions->getPrescriptionsForPatient(patient)).size();
+        out[QStringLiteral("prescriptions")] =
+            test::run(stores.prescriptions->getPrescriptionsForPatient(patient)).size();
         out[QStringLiteral("tags")] = test::run(stores.tags->getTagsForPatient(patient)).size();
         out[QStringLiteral("coverages")] = test::run(coverages->getForPatient(patient)).size();
         return out;
@@ -168,10 +170,10 @@ struct DemoWorld : test::StoreWorld {
 };
 
 const QMap<QString, int> kFullSeed{
-    {QStringLiteral("alerts"), 4},   {QStringLiteral("appointments"), 2}, {QStringLiteral("claims"), 2},
-    {QStringLiteral("consents"), 3}, {QStringLiteral("documents"), 4},    {QStringLiteral("intakes"), 1},
-    {QStringLiteral("ledger"), 6},   {QStringLiteral("notes"), 1},        {QStringLiteral("perio"), 1},
-    {QStringLiteral("plans"), 1},    {QStringLiteral("records"), 4},      {QStringLiteral("reminders"), 3},
+    {QStringLiteral("alerts"), 4},      {QStringLiteral("appointments"), 2},  {QStringLiteral("claims"), 2},
+    {QStringLiteral("consents"), 3},    {QStringLiteral("documents"), 4},     {QStringLiteral("intakes"), 1},
+    {QStringLiteral("ledger"), 6},      {QStringLiteral("notes"), 1},         {QStringLiteral("perio"), 1},
+    {QStringLiteral("plans"), 1},       {QStringLiteral("records"), 4},       {QStringLiteral("reminders"), 3},
     {QStringLiteral("radiographs"), 1}, {QStringLiteral("prescriptions"), 1}, {QStringLiteral("tags"), 3},
     {QStringLiteral("coverages"), 1},
 };
@@ -205,8 +207,9 @@ TEST(DemoSeedService, SeedsTheWorkedPatientWithTheDemoContractsSharesThroughTheS
         visits << QStringLiteral("%1 %2 %3 %4 %5")
                       .arg(a.id, a.operatoryId, a.startTime.toLocalTime().date().toString(Qt::ISODate),
                            QString::number(a.startTime.secsTo(a.endTime) / 60), a.visitStatus);
-    EXPECT_EQ(visits, (QStringList{QStringLiteral("demo-pelusan-appt-next Op 1 2026-02-02 45 scheduled"),
-                                   QStringLiteral("demo-pelusan-appt-past Op 1 2025-04-25 30 completed")}));
+    EXPECT_EQ(visits,
+              (QStringList{QStringLiteral("demo-pelusan-appt-next Op 1 2026-02-02 45 scheduled"),
+                           QStringLiteral("demo-pelusan-appt-past Op 1 2025-04-25 30 completed")}));
     EXPECT_EQ(appointments[0].startTime, localAt(2026, 2, 2, 10));
     EXPECT_EQ(appointments[1].startTime, kNow.toLocalTime().addDays(-280)); // 280 days back, same time of day
 
@@ -237,7 +240,8 @@ TEST(DemoSeedService, SeedsTheWorkedPatientWithTheDemoContractsSharesThroughTheS
     EXPECT_EQ(contracts[0].patientSharePercent, 20);
 
     // 31 teeth, the missing 36 left out
-    const QList<PerioMeasurement> perio = test::run(w.stores.perio->getMeasurementsForExam(QStringLiteral("demo-pelusan-perio-1")));
+    const QList<PerioMeasurement> perio =
+        test::run(w.stores.perio->getMeasurementsForExam(QStringLiteral("demo-pelusan-perio-1")));
     EXPECT_EQ(perio.size(), 31);
     QStringList teeth;
     for (const PerioMeasurement &m : perio) {
@@ -262,19 +266,23 @@ TEST(DemoSeedService, SeedsTheWorkedPatientWithTheDemoContractsSharesThroughTheS
     EXPECT_FALSE(teeth.contains(QStringLiteral("36")));
 
     // the film points at the copied picture; the intraoral photo is copied and referred to by nothing
-    EXPECT_EQ(w.materialized, (QStringList{QStringLiteral("assets/demo/pelusan_radiograph_46.jpg -> pelusan_radiograph_46.jpg"),
-                                           QStringLiteral("assets/demo/pelusan_lesion_tongue.jpg -> pelusan_lesion_intraoral.jpg")}));
+    EXPECT_EQ(w.materialized,
+              (QStringList{QStringLiteral("assets/demo/pelusan_radiograph_46.jpg -> pelusan_radiograph_46.jpg"),
+                           QStringLiteral("assets/demo/pelusan_lesion_tongue.jpg -> pelusan_lesion_intraoral.jpg")}));
     EXPECT_EQ(test::run(w.stores.radiographs->getRadiograph(QStringLiteral("demo-pelusan-rad-46")))->localPath,
               QStringLiteral("/demo/pelusan_radiograph_46.jpg"));
 
     // every row went out through the outbox, with its audit row
-    for (const char *table : {"patients", "intake_forms", "patient_alerts", "clinical_records", "treatment_plans",
-                              "treatment_plan_items", "appointments", "radiographs", "ledger_entries", "prescriptions",
-                              "clinical_notes", "perio_exams", "perio_measurements", "insurance_claims", "reminders",
-                              "consents", "families", "patient_documents", "patient_tags", "patient_coverages",
+    for (const char *table : {"patients",           "intake_forms",         "patient_alerts", "clinical_records",
+                              "treatment_plans",    "treatment_plan_items", "appointments",   "radiographs",
+                              "ledger_entries",     "prescriptions",        "clinical_notes", "perio_exams",
+                              "perio_measurements", "insurance_claims",     "reminders",      "consents",
+                              "families",           "patient_documents",    "patient_tags",   "patient_coverages",
                               "payer_contracts"})
         EXPECT_FALSE(w.payloads(QString::fromLatin1(table)).isEmpty()) << table;
-    EXPECT_FALSE(test::run(w.db->select(db::auditLogTable(), QStringLiteral("entity_table = ?"), {QStringLiteral("perio_measurements")})).empty());
+    EXPECT_FALSE(test::run(w.db->select(db::auditLogTable(), QStringLiteral("entity_table = ?"),
+                                        {QStringLiteral("perio_measurements")}))
+                     .empty());
     EXPECT_TRUE(w.logged(QStringLiteral("Seeded Pelusan Quorin (demo-pelusan-quorin)")));
 
     // a second seed writes the same ids again
@@ -297,7 +305,8 @@ TEST(DemoSeedService, WithoutAnEstimateThePatientPays194AndNoInsurerPaymentIsWri
     const Case cases[] = {
         {"no coverage store", false, true, UserRole::dentist, true, std::nullopt},
         {"no contract store", true, false, UserRole::dentist, true, QStringLiteral("custom:demo-pelusan")},
-        {"a member who may not write contracts", true, true, UserRole::dentist, false, QStringLiteral("custom:demo-pelusan")},
+        {"a member who may not write contracts", true, true, UserRole::dentist, false,
+         QStringLiteral("custom:demo-pelusan")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,8 +339,9 @@ TEST(DemoSeedService, PersianTextsAndTheClinicsFirstChair)
     for (const PatientAlert &a : test::run(w.stores.alerts->getAlertsForPatient(DemoSeedService::kPatientId)))
         alerts << a.label;
     alerts.sort();
-    QStringList expected{QStringLiteral("حساسیت به پنیسیلین (Penicillin) با کهیر"), QStringLiteral("حساسیت به لاتکس (Latex)"),
-                         QStringLiteral("فشار خون بالا؛ فشار را پایش کنید"), QStringLiteral("اضطراب دندان‌پزشکی")};
+    QStringList expected{QStringLiteral("حساسیت به پنیسیلین (Penicillin) با کهیر"),
+                         QStringLiteral("حساسیت به لاتکس (Latex)"), QStringLiteral("فشار خون بالا؛ فشار را پایش کنید"),
+                         QStringLiteral("اضطراب دندان‌پزشکی")};
     expected.sort();
     EXPECT_EQ(alerts, expected);
     EXPECT_EQ(w.entry(QStringLiteral("claim-demo-pelusan-claim-paid"))->description,
@@ -339,7 +349,9 @@ TEST(DemoSeedService, PersianTextsAndTheClinicsFirstChair)
     EXPECT_EQ(w.claim(QStringLiteral("demo-pelusan-claim-pending"))->payerName, QStringLiteral("بیمهٔ نمونه (آزمایشی)"));
     const QList<Reminder> reminders = test::run(w.stores.reminders->getRemindersForPatient(DemoSeedService::kPatientId));
     ASSERT_EQ(reminders.size(), 3);
-    EXPECT_EQ(reminders[1].title, QStringLiteral("موعد معاینهٔ دوره‌ای ۶ ماهه")); // due ascending: then, today - 10, today + 2
+    EXPECT_EQ(reminders[1].title,
+              QStringLiteral(
+                  "موعد معاینهٔ دوره‌ای ۶ ماهه")); // due ascending: then, today - 10, today + 2
     EXPECT_EQ(reminders[1].dueDate.toLocalTime(), localAt(2026, 1, 20, 10));
     EXPECT_EQ(reminders[2].relatedId, QStringLiteral("demo-pelusan-appt-next"));
     EXPECT_EQ(reminders[2].dueDate.toLocalTime(), localAt(2026, 2, 1, 10));
@@ -405,8 +417,8 @@ TEST(DemoSeedService, AnAdminWithoutTheChartRightKeepsTheChartAndSoBothPatientsA
     EXPECT_EQ(test::run(demo.removeDemoPatient()), 30);
     QMap<QString, int> left = kFullSeed;
     for (auto it = left.begin(); it != left.end(); ++it)
-        if (!QStringList{QStringLiteral("notes"), QStringLiteral("perio"), QStringLiteral("plans"), QStringLiteral("records"),
-                         QStringLiteral("radiographs"), QStringLiteral("prescriptions")}
+        if (!QStringList{QStringLiteral("notes"), QStringLiteral("perio"), QStringLiteral("plans"),
+                         QStringLiteral("records"), QStringLiteral("radiographs"), QStringLiteral("prescriptions")}
                  .contains(it.key()))
             it.value() = 0;
     EXPECT_EQ(w.holdings(), left);
@@ -414,7 +426,8 @@ TEST(DemoSeedService, AnAdminWithoutTheChartRightKeepsTheChartAndSoBothPatientsA
     EXPECT_TRUE(test::run(w.stores.families->getFamily(DemoSeedService::kFamilyId)));
     EXPECT_TRUE(test::run(w.stores.patients->getPatientById(DemoSeedService::kPatientId)));
     EXPECT_TRUE(test::run(w.stores.patients->getPatientById(DemoSeedService::kChildId)));
-    EXPECT_TRUE(w.logged(QStringLiteral("Removed 30 demo rows; 9 need a member who may remove them, so Pelusan Quorin stays")));
+    EXPECT_TRUE(
+        w.logged(QStringLiteral("Removed 30 demo rows; 9 need a member who may remove them, so Pelusan Quorin stays")));
 }
 
 TEST(DemoSeedService, AFamilyThatGainedARealMemberKeepsItsRow)
@@ -501,17 +514,18 @@ TEST(DemoSeedService, TheTextsArePersianUnlessTheChosenOrClinicLanguageIsAnother
             prefs->setString(QStringLiteral("app_locale"), *c.app);
         if (c.clinic)
             prefs->setString(QStringLiteral("clinic_default_locale"), *c.clinic);
-        EXPECT_EQ(DemoSeedService::textsArePersian(prefs.get()), c.persian) << c.app.value_or("-").toStdString() << " "
-                                                                       << c.clinic.value_or("-").toStdString();
+        EXPECT_EQ(DemoSeedService::textsArePersian(prefs.get()), c.persian)
+            << c.app.value_or("-").toStdString() << " " << c.clinic.value_or("-").toStdString();
     }
 }
 
 TEST(DemoSeedService, TheShippedPicturesAreCopiedIntoTheDemoFolder)
 {
-    const auto path = test::run(DemoSeedService::materializeAsset(QStringLiteral("assets/demo/pelusan_lesion_tongue.jpg"),
-                                                                   QStringLiteral("pelusan_lesion_intraoral.jpg")));
+    const auto path = test::run(DemoSeedService::materializeAsset(
+        QStringLiteral("assets/demo/pelusan_lesion_tongue.jpg"), QStringLiteral("pelusan_lesion_intraoral.jpg")));
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, QDir(test::testAppSupportDir()).filePath(QStringLiteral("demo_images/pelusan_lesion_intraoral.jpg")));
+    EXPECT_EQ(*path,
+              QDir(test::testAppSupportDir()).filePath(QStringLiteral("demo_images/pelusan_lesion_intraoral.jpg")));
     QFile copy(*path);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     const QByteArray bytes = copy.readAll();
@@ -519,10 +533,13 @@ TEST(DemoSeedService, TheShippedPicturesAreCopiedIntoTheDemoFolder)
     EXPECT_TRUE(test::run(DemoSeedService::materializeAsset(QStringLiteral("assets/demo/pelusan_radiograph_46.jpg"),
                                                             QStringLiteral("pelusan_radiograph_46.jpg"))));
 
-    EXPECT_FALSE(test::run(DemoSeedService::materializeAsset(QStringLiteral("assets/demo/none.jpg"), QStringLiteral("x.jpg"))));
+    EXPECT_FALSE(
+        test::run(DemoSeedService::materializeAsset(QStringLiteral("assets/demo/none.jpg"), QStringLiteral("x.jpg"))));
     bool warned = false;
     for (const QString &line : AppLogger::recentLines())
-        warned = warned || (line.contains(QStringLiteral("[ORVIK/DemoSeed]")) && line.contains(QStringLiteral("Could not materialize assets/demo/none.jpg: ")));
+        warned = warned
+            || (line.contains(QStringLiteral("[ORVIK/DemoSeed]"))
+                && line.contains(QStringLiteral("Could not materialize assets/demo/none.jpg: ")));
     EXPECT_TRUE(warned);
 }
 
@@ -533,10 +550,11 @@ struct SampleWorld : DemoWorld {
 
     void insertLedgerRow(const QString &id, bool deleted)
     {
-        test::run(db->execute(QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, "
-                                             "clinic_id, updated_at, deleted) VALUES (?, 'p-1', 'Charge', 10, 1767225600, "
-                                             "'x', 'c1', 1767225600, ?)"),
-                              {id, deleted}, {QStringLiteral("ledger_entries")}));
+        test::run(
+            db->execute(QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, "
+                                       "clinic_id, updated_at, deleted) VALUES (?, 'p-1', 'Charge', 10, 1767225600, "
+                                       "'x', 'c1', 1767225600, ?)"),
+                        {id, deleted}, {QStringLiteral("ledger_entries")}));
     }
     QStringList liveIds()
     {
@@ -564,7 +582,8 @@ TEST(SampleDataService, CountsAndClearsOnlyLiveSeedRows)
 
     w.signInAs(UserRole::receptionist); // not admin: the first void is refused and nothing is voided
     EXPECT_THROW(test::run(w.samples.clearSampleLedger()), LedgerVoidNeedsAdmin);
-    EXPECT_EQ(w.liveIds(), (QStringList{QStringLiteral("real-seed-3"), QStringLiteral("seed-1"), QStringLiteral("seed-2")}));
+    EXPECT_EQ(w.liveIds(),
+              (QStringList{QStringLiteral("real-seed-3"), QStringLiteral("seed-1"), QStringLiteral("seed-2")}));
 
     w.signInAs(UserRole::manager);
     EXPECT_EQ(test::run(w.samples.clearSampleLedger()), 2);

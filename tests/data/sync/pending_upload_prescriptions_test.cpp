@@ -50,11 +50,10 @@ struct PrescriptionWorld : RetrierWorld {
 
     PendingUploadStores stores()
     {
-        return pendingUploadStores(OfflineConsentRepository::create(db, *engine),
-                                   OfflineIntakeFormRepository::create(db, *engine),
-                                   OfflineFormSubmissionRepository::create(db, *engine),
-                                   OfflinePatientDocumentRepository::create(db, *engine),
-                                   OfflineRadiographRepository::create(db, *engine), prescriptions);
+        return pendingUploadStores(
+            OfflineConsentRepository::create(db, *engine), OfflineIntakeFormRepository::create(db, *engine),
+            OfflineFormSubmissionRepository::create(db, *engine), OfflinePatientDocumentRepository::create(db, *engine),
+            OfflineRadiographRepository::create(db, *engine), prescriptions);
     }
 
     void save(const QString &id, const QList<RxImage> &images)
@@ -134,7 +133,7 @@ TEST(PendingPrescriptionImages, TheLinkGoesIntoThatImageOfTheListAndTheRowIsQueu
         w.save(id, {imageAt("/files/a.png", uploaded), imageAt("/files/b.png")});
         if (c.deleted)
             test::run(w.prescriptions->deletePrescription(id));
-        const DeviceOnlyFile file{w.clinicId, id, c.path, QStringLiteral("p1"), QStringLiteral("prescriptions"),
+        const DeviceOnlyFile file{w.clinicId,  id, c.path, QStringLiteral("p1"), QStringLiteral("prescriptions"),
                                   std::nullopt};
         EXPECT_EQ(test::run(target.waiting(file)), c.path == "/files/b.png" && !c.deleted);
         const std::size_t before = w.queued(id).size();
@@ -156,13 +155,14 @@ TEST(PendingPrescriptionImages, TheLinkGoesIntoThatImageOfTheListAndTheRowIsQueu
         // the queued row carries both links and no path of this device
         const QString payload = queued.back().payload.value_or(QString());
         const auto sent = json::parse(payload)->toObject().value(QStringLiteral("images_json"));
-        EXPECT_EQ(sent.toString(), QStringLiteral(R"([{"url":"https://cdn.example/old.png"},{"url":"https://cdn.example/new.png"}])"))
+        EXPECT_EQ(sent.toString(),
+                  QStringLiteral(R"([{"url":"https://cdn.example/old.png"},{"url":"https://cdn.example/new.png"}])"))
             << payload.toStdString();
     }
 
     // like any store write, refused on a device the clinic has not let in
     SyncEngine::deviceGateDeniesWrites = [] { return true; };
-    const DeviceOnlyFile file{w.clinicId, "rx1", "/files/b.png", QStringLiteral("p1"), QStringLiteral("prescriptions"),
+    const DeviceOnlyFile file{w.clinicId,  "rx1", "/files/b.png", QStringLiteral("p1"), QStringLiteral("prescriptions"),
                               std::nullopt};
     EXPECT_THROW(test::run(target.save(file, url)), WriteBlockedException);
     SyncEngine::deviceGateDeniesWrites = [] { return false; };
@@ -196,8 +196,8 @@ TEST(PendingPrescriptionImages, AttachmentMadeOfflineIsUploadedAfterTheNextCycle
     const QByteArray bytes = kept.readAll();
     w.save(QStringLiteral("rx1"), {attached});
 
-    auto retrier = makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, w.stores(),
-                                            standinStorage(w.client));
+    auto retrier =
+        makePendingUploadRetrier(ClinicSession::instance(), w.db, w.engine, w.stores(), standinStorage(w.client));
     w.made.push_back(retrier);
     retrier->start();
     EXPECT_FALSE(w.storedImages(QStringLiteral("rx1")).at(0).url.has_value());

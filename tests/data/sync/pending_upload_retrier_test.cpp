@@ -325,8 +325,7 @@ TEST(PendingUploadRetrier, RadiographThatMayNotBeWrittenWaitsWithoutUploading)
                            QStringLiteral("intake_forms:signature_path:signature_url"),
                            QStringLiteral("form_submissions:signature_path:signature_url"),
                            QStringLiteral("patient_documents:local_path:remote_url"),
-                           QStringLiteral("radiographs:local_path:remote_url"),
-                           QStringLiteral("prescriptions::")}));
+                           QStringLiteral("radiographs:local_path:remote_url"), QStringLiteral("prescriptions::")}));
 
     MemberFacts receptionist;
     receptionist.clinicId = w.clinicId;

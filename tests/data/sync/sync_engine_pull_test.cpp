@@ -213,9 +213,8 @@ TEST(SyncPull, ACompletedCycleProbesTheServerClockAndWarnsOnceForASkew)
 namespace {
 QJsonObject noteAt(const QString &id, const QDateTime &at, const QString &body)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("updated_at"), SyncDate::toIso(at)},
-            {QStringLiteral("body"), body}};
+    return {
+        {QStringLiteral("id"), id}, {QStringLiteral("updated_at"), SyncDate::toIso(at)}, {QStringLiteral("body"), body}};
 }
 
 QStringList bodiesOf(const test::RecordingHandler &handler)
@@ -249,9 +248,9 @@ TEST(SyncPull, ACopyOlderThanWhatTheDeviceLatelyWroteOrAppliedIsDroppedToTheMill
     QJsonObject deletion = noteAt(QStringLiteral("a"), second.addMSecs(100), QStringLiteral("deletion"));
     deletion.insert(QStringLiteral("__deleted"), true);
     EXPECT_TRUE(feed(deletion));
-    EXPECT_EQ(bodiesOf(notes), (QStringList{QStringLiteral("newer"), QStringLiteral("same time"),
-                                            QStringLiteral("another row"), QStringLiteral("no stamp"),
-                                            QStringLiteral("deletion")}));
+    EXPECT_EQ(bodiesOf(notes),
+              (QStringList{QStringLiteral("newer"), QStringLiteral("same time"), QStringLiteral("another row"),
+                           QStringLiteral("no stamp"), QStringLiteral("deletion")}));
 
     // a local write is known by its stamp in full, not by the stored second
     const auto deniesSync = SyncEngine::deviceGateDeniesSync;

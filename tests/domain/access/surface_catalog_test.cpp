@@ -196,10 +196,10 @@ TEST(SurfaceCatalogue, WithoutRightsOnlyHomeAndSettingsRemain)
     const auto en = catalogue("en");
     test::SignedInFixture signedIn;
     for (const MemberFacts &member : {withoutCapabilities(), MemberFacts(), [] {
-             MemberFacts pending = withEverything();
-             pending.clinicId = QStringLiteral("pending:abc");
-             return pending;
-         }()}) {
+                                          MemberFacts pending = withEverything();
+                                          pending.clinicId = QStringLiteral("pending:abc");
+                                          return pending;
+                                      }()}) {
         *signedIn.member = member;
         SCOPED_TRACE(member.clinicId.toStdString());
         const auto rail = railFor();
@@ -207,8 +207,8 @@ TEST(SurfaceCatalogue, WithoutRightsOnlyHomeAndSettingsRemain)
         EXPECT_EQ(((*en).*rail[0].label)(), QStringLiteral("Home"));
         EXPECT_EQ(rail[0].route, QStringLiteral("/home"));
         EXPECT_EQ(idsOf(visiblePalette(*en)), (QStringList{"nav:/home", "nav:/admin/clinic"}));
-        for (ProfileSection s : {ProfileSection::primary, ProfileSection::clinical, ProfileSection::ai,
-                                 ProfileSection::administrative})
+        for (ProfileSection s :
+             {ProfileSection::primary, ProfileSection::clinical, ProfileSection::ai, ProfileSection::administrative})
             EXPECT_TRUE(visibleProfileTiles(s).isEmpty());
         EXPECT_TRUE(Access::canSee(QStringLiteral("auth.login")));
     }
@@ -250,7 +250,7 @@ TEST(SurfaceCatalogue, AiToolsOnlyPathologyAndEtiologyAreOffered)
         AiTool tool;
         bool offered;
     } cases[] = {
-        {AiTool::radiograph, false}, {AiTool::scribe, false},   {AiTool::summary, false},
+        {AiTool::radiograph, false}, {AiTool::scribe, false},  {AiTool::summary, false},
         {AiTool::pathology, true},   {AiTool::etiology, true}, {AiTool::outreach, false},
     };
     for (const auto &c : cases)
@@ -262,7 +262,8 @@ TEST(SurfaceCatalogue, DraftNoteTileOpensNewNoteWhenItsToolIsOffered)
 {
     // the tile itself stays hidden while the scribe is not offered; its route is what it would open
     const auto &tiles = SurfaceCatalogue::profileTiles();
-    const auto draft = std::find_if(tiles.begin(), tiles.end(), [](const ProfileTile &t) { return t.aiTool == AiTool::scribe; });
+    const auto draft =
+        std::find_if(tiles.begin(), tiles.end(), [](const ProfileTile &t) { return t.aiTool == AiTool::scribe; });
     ASSERT_NE(draft, tiles.end());
     EXPECT_EQ(profileTileRoute(*draft, QStringLiteral("p1")), QStringLiteral("/patients/p1/notes?new=1"));
     EXPECT_EQ(profileTileRoute(tiles[1], QStringLiteral("p1")), QStringLiteral("/patients/p1/chart"));

@@ -35,9 +35,8 @@ AreaModule imagingArea()
     area.service<DocumentStorage>([] { return std::make_shared<DocumentStorage>(); });
     area.service<TwainBridge>([] { return std::make_shared<TwainBridge>(); });
     area.service<TwainWorkerClient>([] { return std::make_shared<TwainWorkerClient>(); });
-    area.service<SensorCaptureService>([] {
-        return std::make_shared<SensorCaptureService>(sl().get<TwainBridge>(), sl().get<TwainWorkerClient>());
-    });
+    area.service<SensorCaptureService>(
+        [] { return std::make_shared<SensorCaptureService>(sl().get<TwainBridge>(), sl().get<TwainWorkerClient>()); });
     area.service<SensorRepository>([] { return std::make_shared<SensorRepositoryImpl>(*sl().get<TwainBridge>()); });
     area.service<HotFolderDiscovery>([] { return std::make_shared<HotFolderDiscovery>(); });
     // The radiology page's watcher; the setup wizard gets a separate one per request, so its test watch

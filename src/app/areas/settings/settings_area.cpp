@@ -15,9 +15,8 @@ AreaModule settingsArea()
     area.service<ClinicDataExport>(
         [] { return std::make_shared<ClinicDataExport>(*sl().get<DocumentFolders>(), *sl().get<FileOpener>()); });
     area.service<DemoSeedService>([] { return DemoSeedService::fromRegistry(); });
-    area.service<SampleDataService>([] {
-        return std::make_shared<SampleDataService>(sl().get<db::AppDatabase>(), sl().get<LedgerRepository>());
-    });
+    area.service<SampleDataService>(
+        [] { return std::make_shared<SampleDataService>(sl().get<db::AppDatabase>(), sl().get<LedgerRepository>()); });
     area.pages.push_back(registerSettingsPages);
     return area;
 }

@@ -70,13 +70,14 @@ DeviceSettingsServices deviceServices()
 void registerSettingsPages()
 {
     PageRegistry::add(QStringLiteral("AdminShellPage"), [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
-        return new AdminShellPage(AdminShellPage::tabOf(arguments.text(QStringLiteral("tab"))),
-                                  [](AdminTab tab, QWidget *slot) -> QWidget * {
-                                      if (tab == AdminTab::team)
-                                          return new AdminTeamView(slot);
-                                      return new AdminClinicView(clinicServices(), deviceServices(), slot);
-                                  },
-                                  parent);
+        return new AdminShellPage(
+            AdminShellPage::tabOf(arguments.text(QStringLiteral("tab"))),
+            [](AdminTab tab, QWidget *slot) -> QWidget * {
+                if (tab == AdminTab::team)
+                    return new AdminTeamView(slot);
+                return new AdminClinicView(clinicServices(), deviceServices(), slot);
+            },
+            parent);
     });
 }
 

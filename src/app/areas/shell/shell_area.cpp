@@ -57,8 +57,10 @@ AreaModule shellArea()
     AreaModule area(QStringLiteral("shell"));
     area.service<R2StorageDatasource>([] { return std::make_shared<R2StorageDatasource>(); });
     area.service<NotificationService>([] {
-        return std::make_shared<NotificationService>(makePlatformNotificationFacility(),
-                                                     reminderNotificationDescriber(platformUses24HourClock, ReminderDescriberLookups{reminderAlarmVisitStart, platformTimeStrings, {}}));
+        return std::make_shared<NotificationService>(
+            makePlatformNotificationFacility(),
+            reminderNotificationDescriber(platformUses24HourClock,
+                                          ReminderDescriberLookups{reminderAlarmVisitStart, platformTimeStrings, {}}));
     });
     area.service<EmailReminderService>([] { return std::make_shared<EmailReminderService>(); });
     area.setup(registerRegionSeams);

@@ -94,7 +94,8 @@ QString formatRadiologyDiagnostics(const RadiologyDiagnostics &s, const QDateTim
     } else {
         lines << QStringLiteral("  installed sources (%1):").arg(s.installedSources.size());
         for (const QString &source : s.installedSources)
-            lines << QStringLiteral("    - ") + source + (s.activeSource == source ? QStringLiteral("  <-- active") : QString());
+            lines << QStringLiteral("    - ") + source
+                    + (s.activeSource == source ? QStringLiteral("  <-- active") : QString());
     }
     if (!s.activeSource) {
         lines << QStringLiteral("  active source: (none resolved)");
@@ -133,8 +134,9 @@ QString formatRadiologyDiagnostics(const RadiologyDiagnostics &s, const QDateTim
                 line += QStringLiteral("   <-- looks like: ") + match->label();
             lines << line;
         }
-        lines << QStringLiteral("  NOTE: bare USB IDs cannot identify a dental brand (shared bridge chips); \"looks like\" "
-                                "lines come from exact known ids or the driver-reported device name.");
+        lines << QStringLiteral(
+            "  NOTE: bare USB IDs cannot identify a dental brand (shared bridge chips); \"looks like\" "
+            "lines come from exact known ids or the driver-reported device name.");
     }
 
     lines << QString() << QStringLiteral("[DICOM receiver]");

@@ -137,7 +137,8 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     // boxes are laid out left to right, then mirrored for a right-to-left page
     const auto place = [&](QRect box) { return QStyle::visualRect(dir, r, box); };
     // to the page's start, whatever the direction of the text itself
-    const Qt::Alignment start = (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    const Qt::Alignment start =
+        (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -181,8 +182,9 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
             p->setPen(c.inkMuted);
             p->drawText(place(QRect(textLeft, top + titleHeight, textWidth, 18)), start, row.subtitle);
         }
-        drawGlyph(*p, view_, kChevron, place(QRect(r.right() - kSides - kIcon + 1, r.center().y() - kIcon / 2, kIcon, kIcon)),
-                  c.inkFaint, dir);
+        drawGlyph(*p, view_, kChevron,
+                  place(QRect(r.right() - kSides - kIcon + 1, r.center().y() - kIcon / 2, kIcon, kIcon)), c.inkFaint,
+                  dir);
         break;
     }
     case PaletteRow::Kind::screen:
@@ -308,9 +310,8 @@ void CommandPalette::render()
         query_->setText(state.query);
     }
     QList<PaletteRow> rows = cubit_->rows();
-    const bool spinning = std::any_of(rows.begin(), rows.end(), [](const PaletteRow &r) {
-        return r.kind == PaletteRow::Kind::spinner;
-    });
+    const bool spinning =
+        std::any_of(rows.begin(), rows.end(), [](const PaletteRow &r) { return r.kind == PaletteRow::Kind::spinner; });
     model_.setRows(std::move(rows));
     for (int i = 0; i < model_.rowCount(); ++i)
         if (model_.rows().at(i).highlighted)
@@ -412,12 +413,14 @@ QCoro::Task<> showCommandPalette(QWidget *context)
     };
     actions.book = [opener](const QString &patientId) {
         if (opener)
-            fireAndForget([](QPointer<QWidget> screen, QString id) -> QCoro::Task<> {
-                if (!screen)
-                    co_return;
-                auto booking = QuickActions::book(screen, id);
-                co_await std::move(booking);
-            }(opener, patientId), QStringLiteral("CommandPalette"), QStringLiteral("book"));
+            fireAndForget(
+                [](QPointer<QWidget> screen, QString id) -> QCoro::Task<> {
+                    if (!screen)
+                        co_return;
+                    auto booking = QuickActions::book(screen, id);
+                    co_await std::move(booking);
+                }(opener, patientId),
+                QStringLiteral("CommandPalette"), QStringLiteral("book"));
     };
     // the writing actions open their dialogs over the palette
     actions.takePayment = [panel](const QString &patientId) -> QCoro::Task<bool> {

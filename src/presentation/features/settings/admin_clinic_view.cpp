@@ -93,24 +93,15 @@ QString entryId(const SettingsEntry &entry)
     if (entry.generatedKey)
         return QStringLiteral("generated:") + *entry.generatedKey;
     switch (*entry.handMade) {
-    case HandMadeEntry::alertNotifications:
-        return QStringLiteral("alertNotifications");
-    case HandMadeEntry::language:
-        return QStringLiteral("language");
-    case HandMadeEntry::appearance:
-        return QStringLiteral("appearance");
-    case HandMadeEntry::appVersion:
-        return QStringLiteral("appVersion");
-    case HandMadeEntry::mySchedule:
-        return QStringLiteral("mySchedule");
-    case HandMadeEntry::setupChecklist:
-        return QStringLiteral("setupChecklist");
-    case HandMadeEntry::emailPreview:
-        return QStringLiteral("emailPreview");
-    case HandMadeEntry::onlineBooking:
-        return QStringLiteral("onlineBooking");
-    case HandMadeEntry::about:
-        return QStringLiteral("about");
+    case HandMadeEntry::alertNotifications: return QStringLiteral("alertNotifications");
+    case HandMadeEntry::language: return QStringLiteral("language");
+    case HandMadeEntry::appearance: return QStringLiteral("appearance");
+    case HandMadeEntry::appVersion: return QStringLiteral("appVersion");
+    case HandMadeEntry::mySchedule: return QStringLiteral("mySchedule");
+    case HandMadeEntry::setupChecklist: return QStringLiteral("setupChecklist");
+    case HandMadeEntry::emailPreview: return QStringLiteral("emailPreview");
+    case HandMadeEntry::onlineBooking: return QStringLiteral("onlineBooking");
+    case HandMadeEntry::about: return QStringLiteral("about");
     }
     return {};
 }
@@ -407,8 +398,8 @@ void AdminClinicView::buildContent()
     pageColumn->addWidget(ownBar);
 
     delete saveBar_.data();
-    saveBar_ = new SettingsSaveBar([this] { fireAndForget(save(), QStringLiteral("Settings"), QStringLiteral("save")); },
-                                   this);
+    saveBar_ =
+        new SettingsSaveBar([this] { fireAndForget(save(), QStringLiteral("Settings"), QStringLiteral("save")); }, this);
     saveBar_->hide();
 
     stack_->addWidget(page_);
@@ -479,9 +470,9 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
             auto *row = new QHBoxLayout(problem);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(tokens::space::xs);
-            row->addWidget(new IconView(outlined("warning_amber"), tokens::size::iconSm, &RudodazaColors::dangerDeep,
-                                        problem),
-                           0, Qt::AlignTop);
+            row->addWidget(
+                new IconView(outlined("warning_amber"), tokens::size::iconSm, &RudodazaColors::dangerDeep, problem), 0,
+                Qt::AlignTop);
             auto *text = new DirectedText(QString(), problem, &RudodazaText::meta, &RudodazaColors::dangerDeep);
             row->addWidget(text, 1);
             columnOf(body)->addWidget(problem);
@@ -502,20 +493,15 @@ QWidget *AdminClinicView::buildHandMade(int entry)
         return new SettingsCard(outlined("notifications"), l10n->settingsNotifyTitle(), alertNotificationBody(),
                                 std::nullopt, this);
     case HandMadeEntry::language:
-        return new SettingsCard(icon("translate"), l10n->settingsLanguageTitle(), languageBody(), std::nullopt,
-                                this);
+        return new SettingsCard(icon("translate"), l10n->settingsLanguageTitle(), languageBody(), std::nullopt, this);
     case HandMadeEntry::appearance:
-        return new SettingsCard(icon("contrast"), l10n->settingsAppearanceTitle(), appearanceBody(), std::nullopt,
-                                this);
+        return new SettingsCard(icon("contrast"), l10n->settingsAppearanceTitle(), appearanceBody(), std::nullopt, this);
     case HandMadeEntry::appVersion:
-        return new SettingsCard(icon("download"), l10n->settingsAppVersionTitle(), appVersionBody(), std::nullopt,
-                                this);
+        return new SettingsCard(icon("download"), l10n->settingsAppVersionTitle(), appVersionBody(), std::nullopt, this);
     case HandMadeEntry::mySchedule:
-        return new SettingsCard(outlined("badge"), l10n->settingsMyScheduleTitle(), myScheduleBody(), std::nullopt,
-                                this);
+        return new SettingsCard(outlined("badge"), l10n->settingsMyScheduleTitle(), myScheduleBody(), std::nullopt, this);
     case HandMadeEntry::setupChecklist:
-        return new SettingsCard(icon("checklist"), l10n->settingsFinishSetupTitle(), checklistBody(), std::nullopt,
-                                this);
+        return new SettingsCard(icon("checklist"), l10n->settingsFinishSetupTitle(), checklistBody(), std::nullopt, this);
     case HandMadeEntry::emailPreview:
         return new SettingsCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), emailPreviewBody(),
                                 std::nullopt, this);
@@ -626,9 +612,9 @@ QWidget *AdminClinicView::appearanceBody()
         cubit = nullptr;
     }
     columnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
-    ChoiceRow modes = choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
-                                QStringLiteral("theme:"),
-                                {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
+    ChoiceRow modes =
+        choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
+                  QStringLiteral("theme:"), {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
     columnOf(body)->addWidget(modes.box);
     const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
     for (int i = 0; i < modes.chips.size(); ++i) {
@@ -658,8 +644,8 @@ QWidget *AdminClinicView::appearanceBody()
             redraw();
         });
     }
-    auto *glass = new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(),
-                                std::nullopt, body);
+    auto *glass =
+        new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(), std::nullopt, body);
     glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
     columnOf(body)->addWidget(glass);
     connect(glass->toggle(), &QAbstractButton::clicked, this, [this, cubit](bool on) {

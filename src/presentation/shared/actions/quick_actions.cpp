@@ -222,10 +222,10 @@ QCoro::Task<bool> QuickActions::takePayment(QWidget *context, QString patientId)
     const bool fa = isFa(screen);
     NoticeOptions options;
     options.durationMs = kPaymentRecordedNoticeMs;
-    options.action = NoticeAction{AppLocalizations::of(screen)->printReceipt(), [noticeArea, payment, fa] {
-                                      fireAndForget(printReceipt(noticeArea, payment, fa), kTag,
-                                                    QStringLiteral("print receipt"));
-                                  }};
+    options.action =
+        NoticeAction{AppLocalizations::of(screen)->printReceipt(), [noticeArea, payment, fa] {
+                         fireAndForget(printReceipt(noticeArea, payment, fa), kTag, QStringLiteral("print receipt"));
+                     }};
     showAppNotice(screen, AppLocalizations::of(screen)->paymentRecorded(), options);
     co_return true;
 }
@@ -275,10 +275,10 @@ QCoro::Task<bool> RecordDelete::run(QWidget *context, Operation remove, Operatio
         co_return true;
 
     NoticeOptions options;
-    options.action = NoticeAction{l10n->actionUndo(), [screen, restore, onChanged] {
-                                      fireAndForget(undoDelete(screen, restore, onChanged), kTag,
-                                                    QStringLiteral("undo delete"));
-                                  }};
+    options.action =
+        NoticeAction{l10n->actionUndo(), [screen, restore, onChanged] {
+                         fireAndForget(undoDelete(screen, restore, onChanged), kTag, QStringLiteral("undo delete"));
+                     }};
     showAppNotice(screen, l10n->recordDeleted(), options);
     co_return true;
 }

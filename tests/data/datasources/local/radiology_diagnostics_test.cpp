@@ -84,9 +84,10 @@ TEST(RadiologyDiagnostics, SeveralSourcesWithoutAnActiveOneAndAReceiverWithoutDe
     s.installedSources = {QStringLiteral("A"), QStringLiteral("B")};
     s.dicomListening = true;
     const QString report = formatRadiologyDiagnostics(s, kNow);
-    for (const char *line : {"  installed sources (2):\n    - A\n    - B\n",
-                             "  active source: (none resolved)\n  -> several installed; the app is asking which to use\n",
-                             "  port:      (unknown)\n  saves to:  (unknown)\n  this PC:   (no LAN address found)\n"})
+    for (const char *line :
+         {"  installed sources (2):\n    - A\n    - B\n",
+          "  active source: (none resolved)\n  -> several installed; the app is asking which to use\n",
+          "  port:      (unknown)\n  saves to:  (unknown)\n  this PC:   (no LAN address found)\n"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(line))) << line;
 }
 

@@ -41,7 +41,10 @@ public:
     QCoro::Task<std::optional<PathologyCase>> getCase(QString) override { co_return std::nullopt; }
     QCoro::Task<QList<PathologyCase>> getCasesForPatient(QString) override { co_return {}; }
     QCoro::Task<QList<PathologyCase>> getRecentCases(int) override { co_return {}; }
-    Stream<QList<PathologyCase>> watchCasesForPatient(QString) override { return Stream<QList<PathologyCase>>::just({}); }
+    Stream<QList<PathologyCase>> watchCasesForPatient(QString) override
+    {
+        return Stream<QList<PathologyCase>>::just({});
+    }
     QCoro::Task<bool> saveImageUrl(QString, QString, QString) override { co_return false; }
     QCoro::Task<int> retryPendingImageUploads() override { co_return 0; }
 };

@@ -27,16 +27,11 @@ UsbDevice named(const char *name)
 QString methodName(CaptureMethod m)
 {
     switch (m) {
-    case CaptureMethod::twain:
-        return QStringLiteral("twain");
-    case CaptureMethod::hotFolder:
-        return QStringLiteral("hotFolder");
-    case CaptureMethod::dicomStoreScp:
-        return QStringLiteral("dicomStoreScp");
-    case CaptureMethod::dicomWorklist:
-        return QStringLiteral("dicomWorklist");
-    case CaptureMethod::vendorSdk:
-        return QStringLiteral("vendorSdk");
+    case CaptureMethod::twain: return QStringLiteral("twain");
+    case CaptureMethod::hotFolder: return QStringLiteral("hotFolder");
+    case CaptureMethod::dicomStoreScp: return QStringLiteral("dicomStoreScp");
+    case CaptureMethod::dicomWorklist: return QStringLiteral("dicomWorklist");
+    case CaptureMethod::vendorSdk: return QStringLiteral("vendorSdk");
     }
     return {};
 }
@@ -86,7 +81,8 @@ TEST(UsbSensors, IdentifiedByIdThenBrandThenGenericWords)
     ASSERT_TRUE(exact);
     EXPECT_EQ(exact->level, UsbMatchLevel::exactId);
     EXPECT_EQ(exact->label(), QStringLiteral("VH IntraOral Sensor (Vatech)"));
-    EXPECT_EQ(identifyUsbSensor(usb("0547", "2009", std::nullopt))->label(), QStringLiteral("VH IntraOral Sensor (Vatech)"));
+    EXPECT_EQ(identifyUsbSensor(usb("0547", "2009", std::nullopt))->label(),
+              QStringLiteral("VH IntraOral Sensor (Vatech)"));
 
     EXPECT_FALSE(identifyUsbSensor(usb("1111", "2222", std::nullopt)));
     EXPECT_FALSE(identifyUsbSensor(named("   ")));
@@ -119,11 +115,12 @@ TEST(UsbSensors, IdentifiedByIdThenBrandThenGenericWords)
     }
     EXPECT_EQ(identifyUsbSensor(named("Dexis Platinum Sensor"))->label(),
               QStringLiteral("Dexis Platinum Sensor (Dexis)"));
-    EXPECT_EQ(identifyUsbSensor(named("USB Dental Imaging Device"))->label(), QStringLiteral("USB Dental Imaging Device"));
+    EXPECT_EQ(identifyUsbSensor(named("USB Dental Imaging Device"))->label(),
+              QStringLiteral("USB Dental Imaging Device"));
 
-    const QList<UsbSensorMatch> sorted = identifyUsbSensors(
-        {named("USB Dental Imaging Device"), named("Gendex GXS-700"), named("Keyboard"),
-         usb("0547", "2009", std::nullopt), named("Planmeca ProSensor")});
+    const QList<UsbSensorMatch> sorted =
+        identifyUsbSensors({named("USB Dental Imaging Device"), named("Gendex GXS-700"), named("Keyboard"),
+                            usb("0547", "2009", std::nullopt), named("Planmeca ProSensor")});
     ASSERT_EQ(sorted.size(), 4);
     EXPECT_EQ(sorted[0].level, UsbMatchLevel::exactId);
     EXPECT_EQ(sorted[1].brand, QStringLiteral("Gendex"));
@@ -138,8 +135,9 @@ TEST(SensorDrivers, DetectionPrefersABrandMatchThenANewSourceThenAnOldOne)
     EXPECT_EQ(resolveDriverDetection(before, token,
                                      before + QStringList{QStringLiteral("Camera"), QStringLiteral("GENDEX Sensor")}),
               (DriverDetection{QStringLiteral("GENDEX Sensor"), DriverDetectionConfidence::brandMatch}));
-    EXPECT_EQ(resolveDriverDetection(before, token, before + QStringList{QStringLiteral("Camera"), QStringLiteral("Other")}),
-              (DriverDetection{QStringLiteral("Camera"), DriverDetectionConfidence::newSource}));
+    EXPECT_EQ(
+        resolveDriverDetection(before, token, before + QStringList{QStringLiteral("Camera"), QStringLiteral("Other")}),
+        (DriverDetection{QStringLiteral("Camera"), DriverDetectionConfidence::newSource}));
     EXPECT_EQ(resolveDriverDetection(before, QStringLiteral("vatech"), before),
               (DriverDetection{QStringLiteral("Vatech TWAIN old"), DriverDetectionConfidence::preExisting}));
     EXPECT_EQ(resolveDriverDetection(before, std::nullopt, before), std::nullopt);
@@ -184,7 +182,8 @@ TEST(SensorSetup, SourcesAreChosenAndMerged)
     EXPECT_EQ(resolveTwainSource({QStringLiteral("Only")}, QStringLiteral("Gone")),
               (TwainSourceChoice{QStringLiteral("Only"), false}));
 
-    const auto merged = mergeCaptureSources({QStringLiteral("A"), QStringLiteral("  ")}, {QStringLiteral("A"), QStringLiteral("B")});
+    const auto merged =
+        mergeCaptureSources({QStringLiteral("A"), QStringLiteral("  ")}, {QStringLiteral("A"), QStringLiteral("B")});
     ASSERT_EQ(merged.size(), 2);
     EXPECT_EQ(merged[0], qMakePair(QStringLiteral("A"), CaptureHost::inProc));
     EXPECT_EQ(merged[1], qMakePair(QStringLiteral("B"), CaptureHost::worker));
@@ -193,7 +192,8 @@ TEST(SensorSetup, SourcesAreChosenAndMerged)
               QStringLiteral("Image: periapical radiograph. Teeth in view: 36, 37."));
     EXPECT_EQ(radiographFieldOfView(QStringLiteral("bitewing"), QStringLiteral(" ")),
               QStringLiteral("Image: bitewing radiograph."));
-    EXPECT_EQ(radiographFieldOfView(QStringLiteral("bitewing"), std::nullopt), QStringLiteral("Image: bitewing radiograph."));
+    EXPECT_EQ(radiographFieldOfView(QStringLiteral("bitewing"), std::nullopt),
+              QStringLiteral("Image: bitewing radiograph."));
 
     EXPECT_TRUE(shouldAutoAnalyzeRadiograph(true, true, QStringLiteral("DICOM")));
     EXPECT_FALSE(shouldAutoAnalyzeRadiograph(true, true, QStringLiteral("dicom")));

@@ -40,10 +40,12 @@ TEST(CommandPalette, MoveHighlightWrapsAtBothEnds)
     const struct {
         int current, step, count, expected;
     } rows[] = {
-        {0, -1, 5, 4}, {4, +1, 5, 0}, {2, +1, 5, 3}, {9, +1, 5, 0}, {-3, -1, 5, 4}, {0, +1, 0, 0}, {3, -1, -2, 0}, {0, +1, 1, 0},
+        {0, -1, 5, 4},  {4, +1, 5, 0}, {2, +1, 5, 3},  {9, +1, 5, 0},
+        {-3, -1, 5, 4}, {0, +1, 0, 0}, {3, -1, -2, 0}, {0, +1, 1, 0},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(paletteMoveHighlight(r.current, r.step, r.count), r.expected) << r.current << " " << r.step << " " << r.count;
+        EXPECT_EQ(paletteMoveHighlight(r.current, r.step, r.count), r.expected)
+            << r.current << " " << r.step << " " << r.count;
 }
 
 TEST(CommandPalette, BlankQueryListsRecentFirstThenTheCatalogue)
@@ -199,7 +201,8 @@ TEST(CommandPalette, RunningScreensKeepsANewestFirstListOfTwelveAcrossRestarts)
     }
     {
         auto palette = w.open(); // a restart reads the stored list
-        EXPECT_EQ(ids(palette->rankedCommands()).mid(0, 3), (QStringList{"nav:/reports/mine", "nav:/waitlist", "nav:/home"}));
+        EXPECT_EQ(ids(palette->rankedCommands()).mid(0, 3),
+                  (QStringList{"nav:/reports/mine", "nav:/waitlist", "nav:/home"}));
         for (int i = 0; i < 10; ++i)
             palette->record(QStringLiteral("nav:/x%1").arg(i));
         ASSERT_EQ(w.stored().size(), 12);

@@ -122,9 +122,10 @@ TEST(ProfileTileStrip, ShowsTheSectionsTilesWithTheIntakeIconMirroredInPersian)
         auto *layout = new QVBoxLayout(column);
         QStringList tapped;
         ProfileTileStrip *administrative = nullptr;
-        for (ProfileSection s : {ProfileSection::primary, ProfileSection::clinical, ProfileSection::ai,
-                                 ProfileSection::administrative}) {
-            auto *strip = new ProfileTileStrip(s, [&](const ProfileTile &t) { tapped << QString::fromLatin1(t.surfaceId); }, column);
+        for (ProfileSection s :
+             {ProfileSection::primary, ProfileSection::clinical, ProfileSection::ai, ProfileSection::administrative}) {
+            auto *strip = new ProfileTileStrip(
+                s, [&](const ProfileTile &t) { tapped << QString::fromLatin1(t.surfaceId); }, column);
             layout->addWidget(strip);
             if (s == ProfileSection::administrative)
                 administrative = strip;

@@ -18,7 +18,8 @@ namespace orvik::test {
 
 using namespace std::chrono_literals;
 
-inline Patient patient(const QString &id, const QString &first, const QString &last, std::optional<QString> phone = std::nullopt)
+inline Patient patient(const QString &id, const QString &first, const QString &last,
+                       std::optional<QString> phone = std::nullopt)
 {
     Patient p;
     p.id = id;
@@ -83,7 +84,9 @@ struct PaletteWorld {
         };
         deps.isLabMember = [this] { return lab; };
         deps.canSee = [](const QString &id) { return Access::canSee(id); };
-        deps.isolatedPhone = [](const QString &phone) { return QStringLiteral("\u2066") + phone + QStringLiteral("\u2069"); };
+        deps.isolatedPhone = [](const QString &phone) {
+            return QStringLiteral("\u2066") + phone + QStringLiteral("\u2069");
+        };
         CommandPaletteCubit::Actions actions;
         actions.close = [this] { ++closes; };
         actions.push = [this](const QString &route) { pushed << route; };

@@ -131,8 +131,7 @@ TEST(AdminShell, RoutesOpenTheirTabsAndBackGoesWhereItCame)
 {
     for (const char *language : {"en", "fa"}) {
         SettingsWorld w;
-        test::ScopedPageHost host(signedIn(), QString::fromLatin1(language),
-                                  QSize(1280, 800));
+        test::ScopedPageHost host(signedIn(), QString::fromLatin1(language), QSize(1280, 800));
         host.record({QStringLiteral("RudodazaHomePage"), QStringLiteral("PatientListPage")});
         w.registerShell();
         host.show();
@@ -145,7 +144,7 @@ TEST(AdminShell, RoutesOpenTheirTabsAndBackGoesWhereItCame)
         ASSERT_TRUE(host.settlesAt(QStringLiteral("/admin/clinic")));
         EXPECT_EQ(find<QLabel>(shellOf(host), QStringLiteral("admin:title"))->text(),
                   QString::fromLatin1(language) == QStringLiteral("fa") ? QStringLiteral("تنظیمات")
-                                                                         : QStringLiteral("Settings"));
+                                                                        : QStringLiteral("Settings"));
         // first in the stack: back goes home
         test::run(shellOf(host)->goBack());
         EXPECT_TRUE(host.settlesAt(QStringLiteral("/home")));
@@ -195,7 +194,8 @@ TEST(AdminShell, UnsavedEditsAskBeforeEveryWayOut)
     answer("settings:keepEditing");
     test::run(std::move(back));
     EXPECT_EQ(host.router().location(), QStringLiteral("/admin/clinic"));
-    EXPECT_EQ(lineOf(settingsOf(host), QStringLiteral("setting:clinicName"))->text(), QStringLiteral("Lotus Dental Care"));
+    EXPECT_EQ(lineOf(settingsOf(host), QStringLiteral("setting:clinicName"))->text(),
+              QStringLiteral("Lotus Dental Care"));
 
     // a navigation from elsewhere asks too
     auto going = host.router().go(QStringLiteral("/patients"));
@@ -405,18 +405,17 @@ TEST(AdminClinicPage, ScreensInBothLanguagesAndThemes)
         for (const auto brightness : {Brightness::light, Brightness::dark})
             for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
                 SettingsWorld w;
-                w.providers->providers = {
-                    Provider{QStringLiteral("p1"), QStringLiteral("Ava Corvale"), QStringLiteral("DDS"), std::nullopt,
-                             true}};
+                w.providers->providers = {Provider{QStringLiteral("p1"), QStringLiteral("Ava Corvale"),
+                                                   QStringLiteral("DDS"), std::nullopt, true}};
                 test::PageHost host(QString::fromLatin1(language), size, brightness);
                 AdminClinicView *page = openIn(w, host);
                 ASSERT_NE(page, nullptr);
                 test::drainEvents();
-                const QString name = QStringLiteral("settings_page_%1_%2_%3")
-                                         .arg(QString::fromLatin1(language),
-                                              brightness == Brightness::dark ? QStringLiteral("dark")
-                                                                             : QStringLiteral("light"))
-                                         .arg(size.width());
+                const QString name =
+                    QStringLiteral("settings_page_%1_%2_%3")
+                        .arg(QString::fromLatin1(language),
+                             brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(size.width());
                 test::renderToPng(&host, name, size);
                 page->state().setValue(QStringLiteral("dayEndHour"), 6);
                 test::run(page->save());
@@ -425,7 +424,8 @@ TEST(AdminClinicPage, ScreensInBothLanguagesAndThemes)
                 auto *card = page->card(QStringLiteral("generated:dayStartHour"));
                 page->scrollArea()->verticalScrollBar()->setValue(card->mapTo(page->scrollArea()->widget(), QPoint()).y());
                 test::renderToPng(&host, name + QStringLiteral("_hours"), size);
-                EXPECT_TRUE(find<QWidget>(page, QStringLiteral("settings:hoursError"))->isVisible()) << name.toStdString();
+                EXPECT_TRUE(find<QWidget>(page, QStringLiteral("settings:hoursError"))->isVisible())
+                    << name.toStdString();
             }
 }
 

@@ -30,10 +30,7 @@ struct PageWorld {
     std::unique_ptr<AdminClinicState> state;
     std::shared_ptr<const AppLocalizations> en = lookupAppLocalizations(QLocale(QStringLiteral("en")));
 
-    explicit PageWorld(std::optional<ClinicSettings> row = test::storedRow())
-    {
-        store->row = std::move(row);
-    }
+    explicit PageWorld(std::optional<ClinicSettings> row = test::storedRow()) { store->row = std::move(row); }
 
     void open()
     {
@@ -58,8 +55,7 @@ struct PageWorld {
         QObject::connect(state.get(), &AdminClinicState::notice,
                          [this](const QString &text, SettingsNoticeTone) { notices << text; });
         QObject::connect(state.get(), &AdminClinicState::refusedAt, [this](const QString &key) { refusedCards << key; });
-        QObject::connect(state.get(), &AdminClinicState::failed,
-                         [this](std::exception_ptr e) { failures << e; });
+        QObject::connect(state.get(), &AdminClinicState::failed, [this](std::exception_ptr e) { failures << e; });
         test::run(state->load());
     }
     void save() { test::run(state->save(en)); }
@@ -190,20 +186,48 @@ TEST(AdminClinicState, TheBookingLinkName)
         std::optional<QString> stored; // none: nothing written
     };
     const Row rows[] = {
-        {"booking on without a name", true, QString(), false,
-         {QStringLiteral("Enter a booking link name to enable public booking.")}, {}, std::nullopt},
-        {"a name off the pattern", true, QStringLiteral("my clinic!"), false,
-         {QStringLiteral("Use 3\u201340 lowercase letters, numbers or hyphens.")}, {}, std::nullopt},
-        {"a taken name", true, QStringLiteral("taken-one"), true,
-         {QStringLiteral("That booking link name is already taken \u2014 try another.")}, {QStringLiteral("taken-one")},
+        {"booking on without a name",
+         true,
+         QString(),
+         false,
+         {QStringLiteral("Enter a booking link name to enable public booking.")},
+         {},
          std::nullopt},
-        {"trimmed and lower-cased", true, QStringLiteral("  My-Clinic "), false, {QStringLiteral("Settings saved.")},
-         {QStringLiteral("my-clinic")}, QStringLiteral("my-clinic")},
-        {"booking off, a changed name another clinic holds", false, QStringLiteral("taken-one"), true,
-         {QStringLiteral("That booking link name is already taken \u2014 try another.")}, {QStringLiteral("taken-one")},
+        {"a name off the pattern",
+         true,
+         QStringLiteral("my clinic!"),
+         false,
+         {QStringLiteral("Use 3\u201340 lowercase letters, numbers or hyphens.")},
+         {},
          std::nullopt},
-        {"the stored name is not looked up", true, QStringLiteral("lotus"), true, {QStringLiteral("Settings saved.")},
-         {}, QStringLiteral("lotus")},
+        {"a taken name",
+         true,
+         QStringLiteral("taken-one"),
+         true,
+         {QStringLiteral("That booking link name is already taken \u2014 try another.")},
+         {QStringLiteral("taken-one")},
+         std::nullopt},
+        {"trimmed and lower-cased",
+         true,
+         QStringLiteral("  My-Clinic "),
+         false,
+         {QStringLiteral("Settings saved.")},
+         {QStringLiteral("my-clinic")},
+         QStringLiteral("my-clinic")},
+        {"booking off, a changed name another clinic holds",
+         false,
+         QStringLiteral("taken-one"),
+         true,
+         {QStringLiteral("That booking link name is already taken \u2014 try another.")},
+         {QStringLiteral("taken-one")},
+         std::nullopt},
+        {"the stored name is not looked up",
+         true,
+         QStringLiteral("lotus"),
+         true,
+         {QStringLiteral("Settings saved.")},
+         {},
+         QStringLiteral("lotus")},
     };
     for (const Row &row : rows) {
         ClinicSettings stored = test::storedRow();

@@ -40,8 +40,7 @@ TEST(SettingNumbers, TypedWholeNumbersAndTheirProblems)
         {"the goal's top", "dailyProductionGoal", QStringLiteral("1000000000000"), 1000000000000LL, std::nullopt},
         {"letters", "dailyProductionGoal", QStringLiteral("12a"), std::nullopt, QStringLiteral("Type a whole number.")},
         {"nothing", "dailyProductionGoal", QString(), std::nullopt, QStringLiteral("Type a whole number.")},
-        {"a lone minus", "dailyProductionGoal", QStringLiteral("-"), std::nullopt,
-         QStringLiteral("Type a whole number.")},
+        {"a lone minus", "dailyProductionGoal", QStringLiteral("-"), std::nullopt, QStringLiteral("Type a whole number.")},
         {"too large to parse", "dailyProductionGoal", QStringLiteral("99999999999999999999"), std::nullopt,
          QStringLiteral("Type a whole number.")},
         {"zero overdue", "overdueBalanceDays", QStringLiteral("0"), std::nullopt,
@@ -161,8 +160,7 @@ TEST(TimezonePicker, MatchesAndTheDeviceRow)
         {"excluded by the search", QStringLiteral("Asia/Tehran"), QString(), QStringLiteral("london"), false},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(offersDeviceZone(row.device, row.current, timezoneMatches(zones, row.query)), row.offered)
-            << row.name;
+        EXPECT_EQ(offersDeviceZone(row.device, row.current, timezoneMatches(zones, row.query)), row.offered) << row.name;
 }
 
 TEST(ReminderEmailPreview, LinesOfTheCopy)

@@ -209,8 +209,9 @@ TEST(SettingTexts, SectionLabelsInOrder)
         english << settingSectionLabel(*en(), s);
         persian << settingSectionLabel(*fa(), s);
     }
-    EXPECT_EQ(english, (QStringList{"Clinic", "Schedule", "Clinical", "Reminders", "Alerts", "Online booking",
-                                    "Brand & colours", "This device", "Data & account"}));
+    EXPECT_EQ(english,
+              (QStringList{"Clinic", "Schedule", "Clinical", "Reminders", "Alerts", "Online booking", "Brand & colours",
+                           "This device", "Data & account"}));
     EXPECT_EQ(persian.at(3), QStringLiteral("یادآوری\u200Cها"));
     EXPECT_EQ(persian.at(8), QStringLiteral("داده\u200Cها و حساب"));
 }

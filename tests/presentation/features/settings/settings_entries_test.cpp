@@ -19,30 +19,20 @@ QString nameOf(const SettingsEntry &entry)
     if (entry.generatedKey)
         return *entry.generatedKey;
     switch (*entry.handMade) {
-    case HandMadeEntry::alertNotifications:
-        return QStringLiteral("#notify");
-    case HandMadeEntry::language:
-        return QStringLiteral("#language");
-    case HandMadeEntry::appearance:
-        return QStringLiteral("#appearance");
-    case HandMadeEntry::appVersion:
-        return QStringLiteral("#version");
-    case HandMadeEntry::mySchedule:
-        return QStringLiteral("#mySchedule");
-    case HandMadeEntry::setupChecklist:
-        return QStringLiteral("#checklist");
-    case HandMadeEntry::emailPreview:
-        return QStringLiteral("#emailPreview");
-    case HandMadeEntry::onlineBooking:
-        return QStringLiteral("#booking");
-    case HandMadeEntry::about:
-        return QStringLiteral("#about");
+    case HandMadeEntry::alertNotifications: return QStringLiteral("#notify");
+    case HandMadeEntry::language: return QStringLiteral("#language");
+    case HandMadeEntry::appearance: return QStringLiteral("#appearance");
+    case HandMadeEntry::appVersion: return QStringLiteral("#version");
+    case HandMadeEntry::mySchedule: return QStringLiteral("#mySchedule");
+    case HandMadeEntry::setupChecklist: return QStringLiteral("#checklist");
+    case HandMadeEntry::emailPreview: return QStringLiteral("#emailPreview");
+    case HandMadeEntry::onlineBooking: return QStringLiteral("#booking");
+    case HandMadeEntry::about: return QStringLiteral("#about");
     }
     return {};
 }
 
-QStringList shown(const char *language, std::optional<SettingSection> section, const QString &query,
-                  bool providers = true)
+QStringList shown(const char *language, std::optional<SettingSection> section, const QString &query, bool providers = true)
 {
     SettingsEntryFacts facts;
     facts.hasActiveProviders = providers;
@@ -58,13 +48,21 @@ QStringList shown(const char *language, std::optional<SettingSection> section, c
 TEST(SettingsEntries, GeneratedCardsComeFirstThenTheHandMadeOnesInTableOrder)
 {
     const QStringList all = shown("en", std::nullopt, QString());
-    const QStringList expected{
-        "clinicName",  "doctorName",      "currencySymbol",      "dailyProductionGoal", "overdueBalanceDays",
-        "defaultTimezone", "operatories", "workingDays",         "dayStartHour",        "workingHours",
-        "toothNumbering",  "focusCategories", "billsInsurance",  "recallIntervalMonths", "reminderLeadDays",
-        "inactiveAfterMonths", "emailGreeting", "emailSignOff",  "emailFooterNote",     "emailReplyTo",
-        "mutedAlertKinds", "#notify",     "#language",           "#appearance",         "#version",
-        "#mySchedule",     "#checklist",  "#emailPreview",       "#booking",            "#about"};
+    const QStringList expected{"clinicName",         "doctorName",
+                               "currencySymbol",     "dailyProductionGoal",
+                               "overdueBalanceDays", "defaultTimezone",
+                               "operatories",        "workingDays",
+                               "dayStartHour",       "workingHours",
+                               "toothNumbering",     "focusCategories",
+                               "billsInsurance",     "recallIntervalMonths",
+                               "reminderLeadDays",   "inactiveAfterMonths",
+                               "emailGreeting",      "emailSignOff",
+                               "emailFooterNote",    "emailReplyTo",
+                               "mutedAlertKinds",    "#notify",
+                               "#language",          "#appearance",
+                               "#version",           "#mySchedule",
+                               "#checklist",         "#emailPreview",
+                               "#booking",           "#about"};
     EXPECT_EQ(all, expected);
     EXPECT_FALSE(shown("en", std::nullopt, QString(), false).contains(QStringLiteral("#mySchedule")));
 }
@@ -87,7 +85,10 @@ TEST(SettingsEntries, SectionsAndSearch)
         {"a setting key is not searched", "en", std::nullopt, QStringLiteral("mutedAlertKinds"), {}},
         {"punctuation only", "en", SettingSection::reminders, QStringLiteral(" - . "), reminders},
         {"Arabic letter forms", "fa", std::nullopt, QStringLiteral("يونيت"), {"operatories"}},
-        {"Arabic kaf", "fa", std::nullopt, QStringLiteral("كاري"),
+        {"Arabic kaf",
+         "fa",
+         std::nullopt,
+         QStringLiteral("كاري"),
          {"workingDays", "dayStartHour", "workingHours", "focusCategories"}},
         {"glass in Persian", "fa", std::nullopt, QStringLiteral("glass"), {"#appearance"}},
         {"nothing in the section", "en", SettingSection::alerts, QStringLiteral("chair"), {}},

@@ -22,7 +22,10 @@ public:
     std::exception_ptr failSave;
 
     QCoro::Task<std::optional<ClinicSettings>> get(QString) override { co_return row; }
-    Stream<std::optional<ClinicSettings>> watch(const QString &) override { return Stream<std::optional<ClinicSettings>>::just(row); }
+    Stream<std::optional<ClinicSettings>> watch(const QString &) override
+    {
+        return Stream<std::optional<ClinicSettings>>::just(row);
+    }
     QCoro::Task<ClinicSettings> baseForWrite(QString id) override { co_return row.value_or(ClinicSettings(id)); }
     QCoro::Task<ClinicSettings> save(ClinicSettings settings, std::optional<ClinicSettings> before) override
     {

@@ -137,17 +137,19 @@ TEST(QuickActions, PaymentIsStoredQueuedAndPushedWithItsReceipt)
     ASSERT_TRUE(test::run(std::move(paying)));
 
     const auto lines = test::run(w.ledger->getLedgerForPatient(QStringLiteral("p1")));
-    const auto payment = std::find_if(lines.begin(), lines.end(), [](const LedgerEntry &e) { return e.type == "Payment"; });
+    const auto payment =
+        std::find_if(lines.begin(), lines.end(), [](const LedgerEntry &e) { return e.type == "Payment"; });
     ASSERT_NE(payment, lines.end());
     EXPECT_EQ(payment->amount, 120);
     EXPECT_EQ(QUuid::fromString(payment->id).version(), QUuid::Random);
     EXPECT_TRUE(payment->description.isEmpty());
     EXPECT_LE(std::abs(payment->date.secsTo(saved)), 5);
-    EXPECT_EQ(static_cast<int>(test::run(w.device.db->query(QStringLiteral("SELECT 1 FROM outbox_entries WHERE "
-                                                                           "remote_table = 'ledger_entries' AND row_id = ?"),
-                                                            {payment->id}))
-                                   .size()),
-              1);
+    EXPECT_EQ(
+        static_cast<int>(test::run(w.device.db->query(QStringLiteral("SELECT 1 FROM outbox_entries WHERE "
+                                                                     "remote_table = 'ledger_entries' AND row_id = ?"),
+                                                      {payment->id}))
+                             .size()),
+        1);
     w.device.holdPushes = false;
 
     EXPECT_EQ(noticeText(&host), QStringLiteral("پرداخت ثبت شد"));

@@ -48,12 +48,14 @@ struct QuickActionsWorld {
     StandinDevice device{world, QStringLiteral("owner"),
                          QStringLiteral("quick-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128))};
     SignedInFixture signedIn;
-    std::shared_ptr<OfflinePatientRepository> patients = OfflinePatientRepository::create(device.db, *device.engine, device.session);
-    std::shared_ptr<OfflineAppointmentRepository> appointments =
-        OfflineAppointmentRepository::create(device.db, *device.engine, std::make_shared<SilentPlans>(),
-                                             std::make_shared<SilentListener>(), device.session);
-    std::shared_ptr<OfflineLedgerRepository> ledger = OfflineLedgerRepository::create(device.db, *device.engine, device.session);
-    std::shared_ptr<OfflineClaimRepository> claims = OfflineClaimRepository::create(device.db, *device.engine, device.session);
+    std::shared_ptr<OfflinePatientRepository> patients =
+        OfflinePatientRepository::create(device.db, *device.engine, device.session);
+    std::shared_ptr<OfflineAppointmentRepository> appointments = OfflineAppointmentRepository::create(
+        device.db, *device.engine, std::make_shared<SilentPlans>(), std::make_shared<SilentListener>(), device.session);
+    std::shared_ptr<OfflineLedgerRepository> ledger =
+        OfflineLedgerRepository::create(device.db, *device.engine, device.session);
+    std::shared_ptr<OfflineClaimRepository> claims =
+        OfflineClaimRepository::create(device.db, *device.engine, device.session);
     FixedDocumentFolders folders;
     RecordingFileOpener opener;
     PdfExport exporter{folders, opener};
@@ -144,10 +146,12 @@ template <class D>
 D *openDialog(QWidget *window)
 {
     D *found = nullptr;
-    waitUntil([&] {
-        found = dynamic_cast<D *>(ModalLayer::of(window).top());
-        return found != nullptr;
-    }, 5000);
+    waitUntil(
+        [&] {
+            found = dynamic_cast<D *>(ModalLayer::of(window).top());
+            return found != nullptr;
+        },
+        5000);
     return found;
 }
 

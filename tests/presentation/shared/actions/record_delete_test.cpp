@@ -119,7 +119,8 @@ TEST(RecordDelete, AsksInTheRecordsWordsAndDismissingCountsAsCancel)
         QString asked;
     } rows[] = {
         {true, std::nullopt,
-         QStringLiteral("Delete this signed record? It is part of the patient's legal file and disappears from every device.")},
+         QStringLiteral(
+             "Delete this signed record? It is part of the patient's legal file and disappears from every device.")},
         {false, std::nullopt, QStringLiteral("Delete this record? It disappears from every device.")},
         {false, QStringLiteral("Delete this consent?"), QStringLiteral("Delete this consent?")},
     };
@@ -160,7 +161,8 @@ TEST(RecordDelete, DeleteThenUndoRestoresAndReportsBothChanges)
     EXPECT_EQ(notice->message(), QStringLiteral("Deleted"));
     EXPECT_TRUE(notice->timed());
     const auto timers = notice->findChildren<QTimer *>();
-    EXPECT_TRUE(std::any_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isSingleShot() && t->interval() == 4000; }));
+    EXPECT_TRUE(std::any_of(timers.begin(), timers.end(),
+                            [](QTimer *t) { return t->isSingleShot() && t->interval() == 4000; }));
     ASSERT_NE(notice->actionButton(), nullptr);
     EXPECT_EQ(notice->actionButton()->text(), QStringLiteral("Undo"));
     notice->actionButton()->click();
@@ -178,13 +180,16 @@ TEST(RecordDelete, FailuresShowTheViewOnlyNoticeOrTheErrorText)
         std::exception_ptr error;
         QString shown;
     } rows[] = {
-        {std::make_exception_ptr(DoctorScopeRefused()), QStringLiteral("فقط مشاهده: این بیمار از بیماران درمانگرانِ شما نیست.")},
-        {std::make_exception_ptr(WriteBlockedException()), appErrorMessage(*fa, std::make_exception_ptr(WriteBlockedException()))},
+        {std::make_exception_ptr(DoctorScopeRefused()),
+         QStringLiteral("فقط مشاهده: این بیمار از بیماران درمانگرانِ شما نیست.")},
+        {std::make_exception_ptr(WriteBlockedException()),
+         appErrorMessage(*fa, std::make_exception_ptr(WriteBlockedException()))},
     };
     for (const auto &row : rows) {
         Record record;
         record.deleteFails = row.error;
-        auto deleting = RecordDelete::run(&host, record.remove(), record.restore(), false, std::nullopt, record.onChanged());
+        auto deleting =
+            RecordDelete::run(&host, record.remove(), record.restore(), false, std::nullopt, record.onChanged());
         openConfirm(&host)->confirmButton()->click();
         EXPECT_FALSE(test::run(std::move(deleting)));
         EXPECT_EQ(noticeText(&host), row.shown);
@@ -213,8 +218,8 @@ TEST(RecordDelete, ScreenClosedWhileDeletingGetsTrueAndNoNotice)
     RecordDelete::Operation slowDelete = [clock = &clock]() -> QCoro::Task<> {
         co_await clock->sleep(std::chrono::seconds(1));
     };
-    auto deleting = RecordDelete::run(screen, slowDelete, [] () -> QCoro::Task<> { co_return; }, false, std::nullopt,
-                                      [&changes] { ++changes; });
+    auto deleting = RecordDelete::run(
+        screen, slowDelete, []() -> QCoro::Task<> { co_return; }, false, std::nullopt, [&changes] { ++changes; });
     openConfirm(&host)->confirmButton()->click();
     test::drainEvents();
     delete screen;

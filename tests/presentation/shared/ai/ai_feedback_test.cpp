@@ -42,14 +42,16 @@ QStringList labelTexts(const QWidget *root)
 TEST(AiFeedback, ErrorTextFollowsTheKindNotTheMessage)
 {
     const auto en = catalogue("en");
-    EXPECT_EQ(aiErrorMessage(*en, thrown(AiAnalysisException(QStringLiteral("quota exceeded, 429"), AiErrorKind::timedOut))),
-              QStringLiteral("The AI took too long to answer. Try again."));
+    EXPECT_EQ(
+        aiErrorMessage(*en, thrown(AiAnalysisException(QStringLiteral("quota exceeded, 429"), AiErrorKind::timedOut))),
+        QStringLiteral("The AI took too long to answer. Try again."));
     EXPECT_EQ(aiErrorMessage(*en, thrown(StateError(QStringLiteral("something odd")))),
               QStringLiteral("AI analysis failed. Check your connection and try again."));
     EXPECT_EQ(aiErrorMessage(*en, nullptr), QStringLiteral("AI analysis failed. Check your connection and try again."));
     EXPECT_EQ(aiErrorMessageForKind(*catalogue("fa"), AiErrorKind::offline),
               QStringLiteral("اتصال اینترنت برقرار نیست. هوش مصنوعی به اینترنت نیاز دارد."));
-    EXPECT_TRUE(aiErrorMessageForKind(*en, AiErrorKind::notAvailable).endsWith(QStringLiteral("Clinical work is unaffected.")));
+    EXPECT_TRUE(
+        aiErrorMessageForKind(*en, AiErrorKind::notAvailable).endsWith(QStringLiteral("Clinical work is unaffected.")));
     EXPECT_TRUE(aiErrorMessageForKind(*catalogue("fa"), AiErrorKind::notAvailable)
                     .endsWith(QStringLiteral("کار بالینی تحت تأثیر قرار نمی\u200Cگیرد.")));
 }
@@ -79,27 +81,35 @@ TEST(AiFeedback, ConsultFailureCopyTakesTheFirstCaseThatFits)
         bool retry;
     };
     const QString viewOnly = QStringLiteral("View only: this patient isn't one of your providers' patients.");
-    const QString readOnly = QStringLiteral("You can read consults here, but running one needs permission to write the chart.");
+    const QString readOnly =
+        QStringLiteral("You can read consults here, but running one needs permission to write the chart.");
     const Row rows[] = {
-        {"write blocked", thrown(WriteBlockedException()), K::offline, appErrorMessage(*en, thrown(WriteBlockedException())), false},
+        {"write blocked", thrown(WriteBlockedException()), K::offline,
+         appErrorMessage(*en, thrown(WriteBlockedException())), false},
         {"doctor scope", thrown(DoctorScopeRefused()), K::unknown, viewOnly, false},
         {"chart refusal", thrown(ChartWriteRefused(ChartWriteRefusal::noPermission)), K::unknown, readOnly, false},
-        {"overloaded", thrown(StateError(QStringLiteral("x"))), K::overloaded, aiErrorMessageForKind(*en, K::overloaded), true},
-        {"rate limited", thrown(StateError(QStringLiteral("x"))), K::rateLimited, aiErrorMessageForKind(*en, K::rateLimited), true},
+        {"overloaded", thrown(StateError(QStringLiteral("x"))), K::overloaded,
+         aiErrorMessageForKind(*en, K::overloaded), true},
+        {"rate limited", thrown(StateError(QStringLiteral("x"))), K::rateLimited,
+         aiErrorMessageForKind(*en, K::rateLimited), true},
         {"offline", thrown(StateError(QStringLiteral("x"))), K::offline, aiErrorMessageForKind(*en, K::offline), true},
         {"timed out", thrown(StateError(QStringLiteral("x"))), K::timedOut, aiErrorMessageForKind(*en, K::timedOut), true},
         {"plain error", thrown(StateError(QStringLiteral("x"))), std::nullopt,
          QStringLiteral("AI analysis failed. Check your connection and try again."), true},
-        {"quota", thrown(StateError(QStringLiteral("x"))), K::quotaExceeded, QStringLiteral("AI usage limit reached. Try again later."), false},
-        {"invalid key", thrown(StateError(QStringLiteral("x"))), K::invalidKey, aiErrorMessageForKind(*en, K::invalidKey), false},
-        {"session", thrown(StateError(QStringLiteral("x"))), K::sessionExpired, aiErrorMessageForKind(*en, K::sessionExpired), false},
+        {"quota", thrown(StateError(QStringLiteral("x"))), K::quotaExceeded,
+         QStringLiteral("AI usage limit reached. Try again later."), false},
+        {"invalid key", thrown(StateError(QStringLiteral("x"))), K::invalidKey,
+         aiErrorMessageForKind(*en, K::invalidKey), false},
+        {"session", thrown(StateError(QStringLiteral("x"))), K::sessionExpired,
+         aiErrorMessageForKind(*en, K::sessionExpired), false},
     };
     for (const Row &row : rows) {
         const ConsultFailureCopy copy = consultFailureCopy(*en, row.error, row.kind);
         EXPECT_EQ(copy.text, row.text) << row.name;
         EXPECT_EQ(copy.retry, row.retry) << row.name;
     }
-    EXPECT_EQ(appErrorMessage(*en, thrown(WriteBlockedException())), consultFailureCopy(*en, thrown(WriteBlockedException())).text);
+    EXPECT_EQ(appErrorMessage(*en, thrown(WriteBlockedException())),
+              consultFailureCopy(*en, thrown(WriteBlockedException())).text);
 }
 
 TEST(AiFeedback, ConfidenceWordsAreLocalizedAfterTrimming)
@@ -120,7 +130,8 @@ TEST(AiFeedback, SavedInBackgroundNoticePersistsAndViewOpensTheResult)
     auth->signedIn = true;
     test::ScopedPageHost host(auth);
     host.guard->realClinic = true;
-    host.record({QStringLiteral("EtiologyResultDetailPage"), QStringLiteral("EtiologyPage"), QStringLiteral("RudodazaHomePage")});
+    host.record({QStringLiteral("EtiologyResultDetailPage"), QStringLiteral("EtiologyPage"),
+                 QStringLiteral("RudodazaHomePage")});
     ASSERT_TRUE(host.open(QStringLiteral("/home")));
     showConsultSavedInBackground(&host, QStringLiteral("/etiology/result/r1"));
     AppNotice *notice = AppNotice::current(&host);
@@ -167,7 +178,8 @@ TEST(AiFeedback, ContextCardShowsTheFactsPresentOrSaysThereAreNone)
     for (const char *language : {"en", "fa"}) {
         test::PageHost host(QString::fromLatin1(language), QSize(420, 360));
         auto *card = new PatientAiContextCard(full, &host);
-        card->setGeometry(16, 16, 388, card->heightForWidth(388) > 0 ? card->heightForWidth(388) : card->sizeHint().height());
+        card->setGeometry(16, 16, 388,
+                          card->heightForWidth(388) > 0 ? card->heightForWidth(388) : card->sizeHint().height());
         host.show();
         test::renderToPng(&host, QStringLiteral("patient_ai_context_card_%1").arg(QString::fromLatin1(language)));
     }

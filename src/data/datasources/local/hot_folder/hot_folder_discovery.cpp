@@ -22,10 +22,11 @@ struct Queued {
 
 bool skippedFolderName(const QString &name)
 {
-    static const QSet<QString> skipped{QStringLiteral("node_modules"), QStringLiteral("$recycle.bin"),
-                                       QStringLiteral("system volume information"), QStringLiteral("windows"),
-                                       QStringLiteral("appdata"), QStringLiteral("temp"), QStringLiteral("tmp"),
-                                       QStringLiteral("cache"), QStringLiteral("caches"), QStringLiteral(".git")};
+    static const QSet<QString> skipped{
+        QStringLiteral("node_modules"), QStringLiteral("$recycle.bin"), QStringLiteral("system volume information"),
+        QStringLiteral("windows"),      QStringLiteral("appdata"),      QStringLiteral("temp"),
+        QStringLiteral("tmp"),          QStringLiteral("cache"),        QStringLiteral("caches"),
+        QStringLiteral(".git")};
     const QString lower = name.toLower();
     return lower.startsWith(QLatin1Char('.')) || skipped.contains(lower);
 }
@@ -80,9 +81,13 @@ QStringList defaultDiscoveryBaseDirs()
     return out;
 }
 
-HotFolderDiscovery::HotFolderDiscovery() : HotFolderDiscovery(Clock::system()) { }
+HotFolderDiscovery::HotFolderDiscovery() : HotFolderDiscovery(Clock::system())
+{
+}
 
-HotFolderDiscovery::HotFolderDiscovery(Clock &clock) : clock_(clock) { }
+HotFolderDiscovery::HotFolderDiscovery(Clock &clock) : clock_(clock)
+{
+}
 
 QList<FolderCandidate> HotFolderDiscovery::discover() const
 {

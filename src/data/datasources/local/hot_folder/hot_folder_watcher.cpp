@@ -34,7 +34,9 @@ bool hasDicomMagic(const QByteArray &bytes)
     return bytes.size() > 131 && QByteArrayView(bytes).sliced(128, 4) == QByteArrayView("DICM");
 }
 
-HotFolderWatcher::HotFolderWatcher() : HotFolderWatcher(Clock::system(), std::make_shared<QtFolderEventSource>()) { }
+HotFolderWatcher::HotFolderWatcher() : HotFolderWatcher(Clock::system(), std::make_shared<QtFolderEventSource>())
+{
+}
 
 HotFolderWatcher::HotFolderWatcher(Clock &clock, std::shared_ptr<FolderEventSource> events)
     : clock_(clock), events_(std::move(events))
@@ -142,7 +144,8 @@ QCoro::Task<> HotFolderWatcher::start(QString folder, FileCallback onFile)
         };
         stream_->onError = [this, alive, generation](const QString &error) {
             if (alive.lock())
-                fireAndForget(ended(generation, std::make_exception_ptr(AppException(error))), kTag, QStringLiteral("end"));
+                fireAndForget(ended(generation, std::make_exception_ptr(AppException(error))), kTag,
+                              QStringLiteral("end"));
         };
         stream_->onDone = [this, alive, generation] {
             if (alive.lock())

@@ -23,20 +23,16 @@ QString toString(CaptureHost host)
 QString toString(SensorCaptureStage stage)
 {
     switch (stage) {
-    case SensorCaptureStage::opening:
-        return QStringLiteral("SensorCaptureStage.opening");
-    case SensorCaptureStage::waiting:
-        return QStringLiteral("SensorCaptureStage.waiting");
-    case SensorCaptureStage::transferring:
-        return QStringLiteral("SensorCaptureStage.transferring");
-    case SensorCaptureStage::vendorWindow:
-        return QStringLiteral("SensorCaptureStage.vendorWindow");
+    case SensorCaptureStage::opening: return QStringLiteral("SensorCaptureStage.opening");
+    case SensorCaptureStage::waiting: return QStringLiteral("SensorCaptureStage.waiting");
+    case SensorCaptureStage::transferring: return QStringLiteral("SensorCaptureStage.transferring");
+    case SensorCaptureStage::vendorWindow: return QStringLiteral("SensorCaptureStage.vendorWindow");
     }
     return {};
 }
 
-SensorCaptureService::SensorCaptureService(std::shared_ptr<TwainBridge> bridge, std::shared_ptr<TwainWorkerClient> worker,
-                                           SourceHosts sourceHosts)
+SensorCaptureService::SensorCaptureService(std::shared_ptr<TwainBridge> bridge,
+                                           std::shared_ptr<TwainWorkerClient> worker, SourceHosts sourceHosts)
     : bridge_(std::move(bridge)), worker_(std::move(worker)), sourceHosts_(std::move(sourceHosts))
 {
 }
@@ -109,8 +105,8 @@ QCoro::Task<std::optional<QByteArray>> SensorCaptureService::capture(std::option
     co_return co_await std::move(capturing);
 }
 
-QCoro::Task<std::optional<QByteArray>> SensorCaptureService::captureWithProgress(
-    std::function<void(SensorCaptureStage)> onStage, std::optional<QString> source)
+QCoro::Task<std::optional<QByteArray>>
+SensorCaptureService::captureWithProgress(std::function<void(SensorCaptureStage)> onStage, std::optional<QString> source)
 {
     lastError_.reset();
     if (source && !hostOf(*source)) {
@@ -138,8 +134,8 @@ QCoro::Task<std::optional<QByteArray>> SensorCaptureService::captureWithProgress
     co_return co_await std::move(capturing);
 }
 
-QCoro::Task<std::optional<QByteArray>> SensorCaptureService::captureThroughWorker(
-    std::function<void(SensorCaptureStage)> onStage, std::optional<QString> source)
+QCoro::Task<std::optional<QByteArray>>
+SensorCaptureService::captureThroughWorker(std::function<void(SensorCaptureStage)> onStage, std::optional<QString> source)
 {
     auto progress = [onStage = std::move(onStage)](const QString &state) {
         if (onStage)

@@ -50,9 +50,13 @@ json::Object objectOf(const QVariantMap &map)
 
 } // namespace
 
-TwainBridge::TwainBridge() : TwainBridge(std::make_shared<AbsentTwainPluginChannel>()) { }
+TwainBridge::TwainBridge() : TwainBridge(std::make_shared<AbsentTwainPluginChannel>())
+{
+}
 
-TwainBridge::TwainBridge(std::shared_ptr<TwainPluginChannel> channel) : channel_(std::move(channel)) { }
+TwainBridge::TwainBridge(std::shared_ptr<TwainPluginChannel> channel) : channel_(std::move(channel))
+{
+}
 
 QCoro::Task<std::optional<QVariant>> TwainBridge::call(QString method, QVariant arguments)
 {
@@ -75,7 +79,7 @@ QCoro::Task<bool> TwainBridge::callForBool(QString method)
     auto calling = call(method);
     const auto v = co_await std::move(calling);
     try {
-        co_return v && boolOf(*v);
+        co_return v &&boolOf(*v);
     } catch (const std::exception &e) {
         AppLogger::warning(kTag, method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }

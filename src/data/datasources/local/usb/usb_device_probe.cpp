@@ -39,16 +39,20 @@ void addFromInstanceId(const QString &instanceId, std::optional<QString> friendl
 
 } // namespace
 
-UsbDeviceProbe::UsbDeviceProbe() : UsbDeviceProbe(std::make_shared<QProcessRunner>()) { }
+UsbDeviceProbe::UsbDeviceProbe() : UsbDeviceProbe(std::make_shared<QProcessRunner>())
+{
+}
 
-UsbDeviceProbe::UsbDeviceProbe(std::shared_ptr<ProcessRunner> runner) : runner_(std::move(runner)) { }
+UsbDeviceProbe::UsbDeviceProbe(std::shared_ptr<ProcessRunner> runner) : runner_(std::move(runner))
+{
+}
 
 // The USB devices Get-PnpDevice finds present, piped into the given selection.
 static QStringList pnpQuery(const char *selection)
 {
     return {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-            QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | ") +
-                QString::fromLatin1(selection)};
+            QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | ")
+                + QString::fromLatin1(selection)};
 }
 
 const QStringList &UsbDeviceProbe::jsonQuery()

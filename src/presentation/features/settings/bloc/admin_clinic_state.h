@@ -105,8 +105,7 @@ public:
 
     // The availability answer: true only for the boolean true; none when the call fails or takes longer
     // than the wait.
-    static QCoro::Task<std::optional<bool>> slugAvailability(std::function<QCoro::Task<QJsonValue>()> call,
-                                                             Clock &clock);
+    static QCoro::Task<std::optional<bool>> slugAvailability(std::function<QCoro::Task<QJsonValue>()> call, Clock &clock);
 
 signals:
     void changed();

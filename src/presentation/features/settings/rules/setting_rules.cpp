@@ -72,16 +72,14 @@ std::optional<QString> settingTextProblem(const AppLocalizations &l10n, const Se
 QString settingProblemText(const AppLocalizations &l10n, const SettingSpec &spec, SettingProblem problem)
 {
     switch (problem) {
-    case SettingProblem::comma:
-        return l10n.settingProblemComma();
+    case SettingProblem::comma: return l10n.settingProblemComma();
     case SettingProblem::empty:
         if (spec.kind == SettingKind::weekdays)
             return l10n.settingProblemNoDay();
         if (spec.key == QStringLiteral("currencySymbol"))
             return l10n.settingProblemNoCurrency();
         return l10n.settingProblemNoChair();
-    case SettingProblem::tooLong:
-        return l10n.settingProblemTooLong(spec.maxChars.value_or(0));
+    case SettingProblem::tooLong: return l10n.settingProblemTooLong(spec.maxChars.value_or(0));
     }
     return {};
 }
@@ -135,22 +133,14 @@ QString hourLabel(bool persian, qint64 hour)
 QString weekdayLabel(const AppLocalizations &l10n, int weekday)
 {
     switch (weekday) {
-    case 1:
-        return l10n.settingWeekday1();
-    case 2:
-        return l10n.settingWeekday2();
-    case 3:
-        return l10n.settingWeekday3();
-    case 4:
-        return l10n.settingWeekday4();
-    case 5:
-        return l10n.settingWeekday5();
-    case 6:
-        return l10n.settingWeekday6();
-    case 7:
-        return l10n.settingWeekday7();
-    default:
-        return QString::number(weekday);
+    case 1: return l10n.settingWeekday1();
+    case 2: return l10n.settingWeekday2();
+    case 3: return l10n.settingWeekday3();
+    case 4: return l10n.settingWeekday4();
+    case 5: return l10n.settingWeekday5();
+    case 6: return l10n.settingWeekday6();
+    case 7: return l10n.settingWeekday7();
+    default: return QString::number(weekday);
     }
 }
 

@@ -115,8 +115,7 @@ SettingGroupTexts settingGroupLabel(const AppLocalizations &l10n, const QString 
         return {l10n.settingGroupLetterheadTitle(), l10n.settingGroupLetterheadIntro()};
     if (group == QStringLiteral("dayHours"))
         return {l10n.settingGroupDayHoursTitle(), l10n.settingGroupDayHoursIntro()};
-    throw ArgumentError(QStringLiteral("group"), QStringLiteral("No texts for the settings card group ") + group,
-                        group);
+    throw ArgumentError(QStringLiteral("group"), QStringLiteral("No texts for the settings card group ") + group, group);
 }
 
 const QList<SettingSection> &settingSections()
@@ -132,24 +131,15 @@ const QList<SettingSection> &settingSections()
 QString settingSectionLabel(const AppLocalizations &l10n, SettingSection section)
 {
     switch (section) {
-    case SettingSection::clinicIdentity:
-        return l10n.settingSectionClinicIdentity();
-    case SettingSection::schedule:
-        return l10n.settingSectionSchedule();
-    case SettingSection::clinical:
-        return l10n.settingSectionClinical();
-    case SettingSection::reminders:
-        return l10n.settingSectionReminders();
-    case SettingSection::alerts:
-        return l10n.settingSectionAlerts();
-    case SettingSection::booking:
-        return l10n.settingSectionBooking();
-    case SettingSection::branding:
-        return l10n.settingSectionBranding();
-    case SettingSection::preferences:
-        return l10n.settingSectionPreferences();
-    case SettingSection::dataAndAccount:
-        return l10n.settingSectionDataAndAccount();
+    case SettingSection::clinicIdentity: return l10n.settingSectionClinicIdentity();
+    case SettingSection::schedule: return l10n.settingSectionSchedule();
+    case SettingSection::clinical: return l10n.settingSectionClinical();
+    case SettingSection::reminders: return l10n.settingSectionReminders();
+    case SettingSection::alerts: return l10n.settingSectionAlerts();
+    case SettingSection::booking: return l10n.settingSectionBooking();
+    case SettingSection::branding: return l10n.settingSectionBranding();
+    case SettingSection::preferences: return l10n.settingSectionPreferences();
+    case SettingSection::dataAndAccount: return l10n.settingSectionDataAndAccount();
     }
     return {};
 }
@@ -157,24 +147,15 @@ QString settingSectionLabel(const AppLocalizations &l10n, SettingSection section
 QString settingSectionName(SettingSection section)
 {
     switch (section) {
-    case SettingSection::clinicIdentity:
-        return QStringLiteral("clinicIdentity");
-    case SettingSection::schedule:
-        return QStringLiteral("schedule");
-    case SettingSection::clinical:
-        return QStringLiteral("clinical");
-    case SettingSection::reminders:
-        return QStringLiteral("reminders");
-    case SettingSection::alerts:
-        return QStringLiteral("alerts");
-    case SettingSection::booking:
-        return QStringLiteral("booking");
-    case SettingSection::branding:
-        return QStringLiteral("branding");
-    case SettingSection::preferences:
-        return QStringLiteral("preferences");
-    case SettingSection::dataAndAccount:
-        return QStringLiteral("dataAndAccount");
+    case SettingSection::clinicIdentity: return QStringLiteral("clinicIdentity");
+    case SettingSection::schedule: return QStringLiteral("schedule");
+    case SettingSection::clinical: return QStringLiteral("clinical");
+    case SettingSection::reminders: return QStringLiteral("reminders");
+    case SettingSection::alerts: return QStringLiteral("alerts");
+    case SettingSection::booking: return QStringLiteral("booking");
+    case SettingSection::branding: return QStringLiteral("branding");
+    case SettingSection::preferences: return QStringLiteral("preferences");
+    case SettingSection::dataAndAccount: return QStringLiteral("dataAndAccount");
     }
     return {};
 }

@@ -24,7 +24,8 @@ SettingsEntry handMade(HandMadeEntry id, SettingSection section, const QStringLi
 QString cardSearch(const AppLocalizations &l10n, const QList<SettingSpec> &specs)
 {
     if (specs.size() == 1)
-        return settingLabel(l10n, specs.front()) + QLatin1Char(' ') + settingHelp(l10n, specs.front()).value_or(QString());
+        return settingLabel(l10n, specs.front()) + QLatin1Char(' ')
+            + settingHelp(l10n, specs.front()).value_or(QString());
     const SettingGroupTexts group = settingGroupLabel(l10n, specs.front().card.value_or(QString()));
     QStringList parts{group.title, group.intro};
     for (const SettingSpec &spec : specs)
@@ -46,22 +47,22 @@ QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const Setting
                         {l10n.settingsAppearanceTitle(), l10n.settingsTheme(), l10n.settingsThemeDark(),
                          l10n.settingsThemeLight(), l10n.settingsThemeSystem(), l10n.settingsTextSize(),
                          l10n.settingsReduceTransparency(), QStringLiteral("glass")});
-    entries << handMade(HandMadeEntry::appVersion, SettingSection::preferences,
-                        {l10n.settingsAppVersionTitle(), l10n.settingsCheckForUpdates(),
-                         QStringLiteral("version update")});
+    entries << handMade(
+        HandMadeEntry::appVersion, SettingSection::preferences,
+        {l10n.settingsAppVersionTitle(), l10n.settingsCheckForUpdates(), QStringLiteral("version update")});
     if (facts.hasActiveProviders)
-        entries << handMade(HandMadeEntry::mySchedule, SettingSection::preferences,
-                            {l10n.settingsMyScheduleTitle(), l10n.settingsDefaultProvider(),
-                             l10n.settingsDefaultProviderLine()});
+        entries << handMade(
+            HandMadeEntry::mySchedule, SettingSection::preferences,
+            {l10n.settingsMyScheduleTitle(), l10n.settingsDefaultProvider(), l10n.settingsDefaultProviderLine()});
     if (facts.setupChecklistApplies)
         entries << handMade(HandMadeEntry::setupChecklist, SettingSection::preferences,
                             {l10n.settingsFinishSetupTitle(), l10n.settingsShowChecklist()});
     entries << handMade(HandMadeEntry::emailPreview, SettingSection::reminders,
                         {l10n.settingsEmailPreviewTitle(), l10n.settingLabelEmailGreeting(),
                          l10n.settingLabelEmailSignOff(), l10n.settingLabelEmailFooterNote()});
-    entries << handMade(HandMadeEntry::onlineBooking, SettingSection::booking,
-                        {l10n.settingsBookingTitle(), l10n.settingsBookingDescription(),
-                         l10n.settingLabelPublicBookingSlug()});
+    entries << handMade(
+        HandMadeEntry::onlineBooking, SettingSection::booking,
+        {l10n.settingsBookingTitle(), l10n.settingsBookingDescription(), l10n.settingLabelPublicBookingSlug()});
     entries << handMade(HandMadeEntry::about, SettingSection::dataAndAccount,
                         {l10n.settingsAboutTitle(), QStringLiteral("Orvik"), l10n.settingsAboutLine(),
                          l10n.settingsSendErrorReports()});

@@ -72,8 +72,7 @@ void ReminderEmailPreview::setCopy(const ReminderEmailCopy &copy)
         label->setProperty("placeholder", line.placeholder);
         TextStyle style = Theme::mt(this).body;
         style.italic = line.placeholder;
-        Theme::applyStyle(label, style, line.placeholder ? Theme::mc(this).inkMuted : Theme::mc(this).ink,
-                          line.text);
+        Theme::applyStyle(label, style, line.placeholder ? Theme::mc(this).inkMuted : Theme::mc(this).ink, line.text);
         // each line reads in the direction of its own words, whatever the page's
         if (const auto direction = ownTextDirection(line.text)) {
             label->setLayoutDirection(*direction);

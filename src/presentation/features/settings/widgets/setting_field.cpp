@@ -133,29 +133,15 @@ void SettingField::build()
     QWidget *editor = nullptr;
     switch (args_.spec.kind) {
     case SettingKind::text:
-    case SettingKind::multilineText:
-        editor = buildText();
-        break;
-    case SettingKind::integer:
-        editor = buildNumber();
-        break;
-    case SettingKind::hour:
-        editor = buildHour();
-        break;
-    case SettingKind::boolean:
-        editor = buildSwitch();
-        break;
+    case SettingKind::multilineText: editor = buildText(); break;
+    case SettingKind::integer: editor = buildNumber(); break;
+    case SettingKind::hour: editor = buildHour(); break;
+    case SettingKind::boolean: editor = buildSwitch(); break;
     case SettingKind::choice:
     case SettingKind::multiChoice:
-    case SettingKind::weekdays:
-        editor = buildChips();
-        break;
-    case SettingKind::tags:
-        editor = buildTags();
-        break;
-    case SettingKind::timezone:
-        editor = buildTimezone();
-        break;
+    case SettingKind::weekdays: editor = buildChips(); break;
+    case SettingKind::tags: editor = buildTags(); break;
+    case SettingKind::timezone: editor = buildTimezone(); break;
     }
     column->addWidget(editor);
     const auto l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
@@ -196,9 +182,9 @@ QWidget *SettingField::buildText()
         if (!phone && !email)
             directLine(field->editor(), text);
         field->setError(settingTextProblem(*catalogue, spec, text).value_or(QString()));
-        const auto count = spec.maxChars ? nearCapCounter(isPersianCatalogue(*catalogue), codePointCount(text),
-                                                          *spec.maxChars)
-                                         : std::nullopt;
+        const auto count = spec.maxChars
+            ? nearCapCounter(isPersianCatalogue(*catalogue), codePointCount(text), *spec.maxChars)
+            : std::nullopt;
         counter->setText(count.value_or(QString()));
         counter->setVisible(count.has_value());
     };
@@ -218,8 +204,7 @@ QWidget *SettingField::buildText()
     return box;
 }
 
-void SettingField::bindBox(AppTextField *field, std::function<void()> show,
-                           std::function<QString(const QString &)> typed)
+void SettingField::bindBox(AppTextField *field, std::function<void()> show, std::function<QString(const QString &)> typed)
 {
     connect(field, &AppTextField::changed, this, [this, show, typed](const QString &text) {
         const QString kept = typed(text);
@@ -273,8 +258,8 @@ QWidget *SettingField::buildHour()
         column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::space::xs);
-    row->addWidget(new IconView(MaterialIcon{QStringLiteral("schedule")}, tokens::size::iconSm,
-                                &RudodazaColors::inkMuted, box));
+    row->addWidget(
+        new IconView(MaterialIcon{QStringLiteral("schedule")}, tokens::size::iconSm, &RudodazaColors::inkMuted, box));
     auto *combo = new QComboBox(box);
     combo->setObjectName(key(spec));
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -506,9 +491,9 @@ QWidget *SettingField::buildTags()
             chip->setFixedHeight(kTagChipHeight);
             chipRow->setContentsMargins(tokens::space::md, 0, removable ? 2 : tokens::space::md, 0);
             chipRow->setSpacing(2);
-            auto *text = new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
-                                          &RudodazaText::chip,
-                                          enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
+            auto *text =
+                new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
+                                 &RudodazaText::chip, enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
             chipRow->addWidget(text, 0, Qt::AlignVCenter);
             if (removable) {
                 auto *remove = new QToolButton(chip);

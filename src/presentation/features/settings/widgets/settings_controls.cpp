@@ -239,8 +239,8 @@ void SwitchRow::mouseReleaseEvent(QMouseEvent *event)
 
 // --- SettingsCard ---
 
-SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body,
-                           std::optional<QColor> accent, QWidget *parent)
+SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body, std::optional<QColor> accent,
+                           QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);

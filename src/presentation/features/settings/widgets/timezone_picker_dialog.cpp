@@ -18,7 +18,6 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-
 namespace orvik {
 
 namespace {
@@ -114,9 +113,8 @@ TimezonePickerDialog::TimezonePickerDialog(const QString &current, DeviceZone de
     auto *deviceLayout = new QHBoxLayout(deviceRow_);
     deviceLayout->setContentsMargins(tokens::space::xs, tokens::space::sm, tokens::space::xs, tokens::space::sm);
     deviceLayout->setSpacing(tokens::space::md);
-    deviceLayout->addWidget(
-        new IconView(MaterialIcon{QStringLiteral("phone_android")}, tokens::size::iconMd, &RudodazaColors::brand,
-                     deviceRow_));
+    deviceLayout->addWidget(new IconView(MaterialIcon{QStringLiteral("phone_android")}, tokens::size::iconMd,
+                                         &RudodazaColors::brand, deviceRow_));
     deviceText_ = new QLabel(deviceRow_);
     deviceText_->setTextFormat(Qt::PlainText);
     Theme::styleText(deviceText_, &RudodazaText::body, &RudodazaColors::ink);

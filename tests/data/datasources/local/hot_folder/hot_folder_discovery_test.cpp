@@ -202,6 +202,7 @@ TEST(HotFolderScoring, RankedByScoreThenLaterNewestThenPath)
     QStringList paths;
     for (const FolderCandidate &c : ranked)
         paths << c.path;
-    EXPECT_EQ(paths, (QStringList{QStringLiteral("vendor"), QStringLiteral("d-newer"), QStringLiteral("c-older"),
-                                  QStringLiteral("a-undated"), QStringLiteral("b-undated")}));
+    EXPECT_EQ(paths,
+              (QStringList{QStringLiteral("vendor"), QStringLiteral("d-newer"), QStringLiteral("c-older"),
+                           QStringLiteral("a-undated"), QStringLiteral("b-undated")}));
 }

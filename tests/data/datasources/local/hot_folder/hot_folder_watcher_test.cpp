@@ -158,9 +158,15 @@ TEST_F(HotFolderWatcherTest, OnlyImageNamesAreTaken)
         const char *name;
         QByteArray bytes;
     } files[] = {
-        {"scan.JPG", "jpg"},      {"scan.tiff", "tiff"},       {"image.dcm", "dcm"},  {"~temp.png", "png"},
-        {"notes.txt", "text"},    {".hidden.jpg", "hidden"},    {"IMG0001", QByteArray(200, 'x')},
-        {"IMG0002", dicomBytes()}, {"SHORT", QByteArray(131, 'x')},
+        {"scan.JPG", "jpg"},
+        {"scan.tiff", "tiff"},
+        {"image.dcm", "dcm"},
+        {"~temp.png", "png"},
+        {"notes.txt", "text"},
+        {".hidden.jpg", "hidden"},
+        {"IMG0001", QByteArray(200, 'x')},
+        {"IMG0002", dicomBytes()},
+        {"SHORT", QByteArray(131, 'x')},
     };
     for (const auto &f : files) {
         write(QString::fromUtf8(f.name), f.bytes);
@@ -168,8 +174,9 @@ TEST_F(HotFolderWatcherTest, OnlyImageNamesAreTaken)
     }
     for (int i = 0; i < 4; ++i)
         advance(1s);
-    EXPECT_EQ(handedNames(), (QStringList{QStringLiteral("IMG0002"), QStringLiteral("image.dcm"), QStringLiteral("scan.JPG"),
-                                          QStringLiteral("scan.tiff"), QStringLiteral("~temp.png")}));
+    EXPECT_EQ(handedNames(),
+              (QStringList{QStringLiteral("IMG0002"), QStringLiteral("image.dcm"), QStringLiteral("scan.JPG"),
+                           QStringLiteral("scan.tiff"), QStringLiteral("~temp.png")}));
     EXPECT_EQ(clock_.pendingSleeps(), 0);
 }
 
@@ -177,7 +184,8 @@ TEST_F(HotFolderWatcherTest, AMovedFileIsTakenUnderItsNewName)
 {
     startWatching();
     write(QStringLiteral("final.png"), "moved in");
-    events_->fire(FolderEvent::Kind::move, dir_.filePath(QStringLiteral("elsewhere/.tmp123")), path(QStringLiteral("final.png")));
+    events_->fire(FolderEvent::Kind::move, dir_.filePath(QStringLiteral("elsewhere/.tmp123")),
+                  path(QStringLiteral("final.png")));
     advance(1s);
     advance(1s);
     ASSERT_EQ(handed_.size(), 1);
@@ -282,9 +290,8 @@ TEST_F(HotFolderWatcherTest, AFolderThatCannotBeWatchedIsListedEveryThreeSeconds
 
 TEST_F(HotFolderWatcherTest, AMissingFolderIsNotWatched)
 {
-    test::run(watcher_->start(dir_.filePath(QStringLiteral("absent")), [](const QString &, const QByteArray &) -> QCoro::Task<> {
-        co_return;
-    }));
+    test::run(watcher_->start(dir_.filePath(QStringLiteral("absent")),
+                              [](const QString &, const QByteArray &) -> QCoro::Task<> { co_return; }));
     EXPECT_FALSE(watcher_->folder());
     EXPECT_EQ(events_->current, nullptr);
 }
@@ -317,10 +324,12 @@ TEST(HotFolderWatcherOnThePlatform, SeesNewAndRewrittenFiles)
         co_return;
     }));
     auto settleUntil = [&](int count) {
-        return test::waitUntil([&] {
-            clock.advance(250ms);
-            return handed.size() >= count;
-        }, 10000);
+        return test::waitUntil(
+            [&] {
+                clock.advance(250ms);
+                return handed.size() >= count;
+            },
+            10000);
     };
     {
         QFile f(dir.filePath(QStringLiteral("new.png")));

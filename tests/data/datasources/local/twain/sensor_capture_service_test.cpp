@@ -73,8 +73,9 @@ protected:
 
     void withWorker(bool present)
     {
-        qputenv("ORVIK_TWAIN_WORKER", present ? QByteArray(ORVIK_TWAIN_FAKE_WORKER)
-                                              : dir_.filePath(QStringLiteral("no_such_worker.exe")).toUtf8());
+        qputenv("ORVIK_TWAIN_WORKER",
+                present ? QByteArray(ORVIK_TWAIN_FAKE_WORKER)
+                        : dir_.filePath(QStringLiteral("no_such_worker.exe")).toUtf8());
         worker_ = std::make_shared<TwainWorkerClient>(std::make_shared<QProcessWorkerStarter>(), clock_);
         bridge_ = std::make_shared<TwainBridge>(channel_);
         service_ = std::make_unique<SensorCaptureService>(bridge_, worker_);
@@ -92,7 +93,10 @@ protected:
             return {};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    int pluginCalls(const char *method) const { return static_cast<int>(channel_->calls.count(QString::fromLatin1(method))); }
+    int pluginCalls(const char *method) const
+    {
+        return static_cast<int>(channel_->calls.count(QString::fromLatin1(method)));
+    }
 
     QTemporaryDir dir_;
     FakeClock clock_;
@@ -168,8 +172,9 @@ TEST_F(SensorCaptureServiceTest, ANameBothPathsOfferGoesToThePlugIn)
               (SensorCaptureService::SourceHosts{{QStringLiteral("Shared"), CaptureHost::inProc},
                                                  {QStringLiteral("Only worker"), CaptureHost::worker}}));
     QList<SensorCaptureStage> stages;
-    EXPECT_EQ(test::run(service_->captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Shared"))),
-              kCannedPng);
+    EXPECT_EQ(
+        test::run(service_->captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Shared"))),
+        kCannedPng);
     EXPECT_TRUE(stages.isEmpty()); // the plug-in reports no stages
     EXPECT_FALSE(service_->lastError());
     EXPECT_EQ(workerCommands().size(), 1); // the list only
@@ -177,22 +182,25 @@ TEST_F(SensorCaptureServiceTest, ANameBothPathsOfferGoesToThePlugIn)
 
 TEST_F(SensorCaptureServiceTest, AnUnknownNameListsFirstAndTheWorkerStagesAreMapped)
 {
-    script(sourcesReply(QStringLiteral("[\"Sensor\"]"), QStringLiteral("[{\"name\":\"Sensor\",\"version\":\"2.1\",\"manufacturer\":\"Acme\"}]")) +
-           QStringLiteral("expect\n"
-                          "print {\"event\":\"state\",\"state\":\"opening\"}\n"
-                          "print {\"event\":\"state\",\"state\":\"info\",\"detail\":\"caps\"}\n"
-                          "print {\"event\":\"state\",\"state\":\"waiting\"}\n"
-                          "print {\"event\":\"state\",\"state\":\"dialog\"}\n"
-                          "print {\"event\":\"state\",\"state\":\"warming up\"}\n"
-                          "print {\"event\":\"state\",\"state\":\"transferring\"}\n"
-                          "writefile PNGBYTES\n"
-                          "reply {\"event\":\"captured\",\"id\":{id},\"width\":2,\"height\":2,\"bitDepth\":16}\n"));
+    script(sourcesReply(QStringLiteral("[\"Sensor\"]"),
+                        QStringLiteral("[{\"name\":\"Sensor\",\"version\":\"2.1\",\"manufacturer\":\"Acme\"}]"))
+           + QStringLiteral("expect\n"
+                            "print {\"event\":\"state\",\"state\":\"opening\"}\n"
+                            "print {\"event\":\"state\",\"state\":\"info\",\"detail\":\"caps\"}\n"
+                            "print {\"event\":\"state\",\"state\":\"waiting\"}\n"
+                            "print {\"event\":\"state\",\"state\":\"dialog\"}\n"
+                            "print {\"event\":\"state\",\"state\":\"warming up\"}\n"
+                            "print {\"event\":\"state\",\"state\":\"transferring\"}\n"
+                            "writefile PNGBYTES\n"
+                            "reply {\"event\":\"captured\",\"id\":{id},\"width\":2,\"height\":2,\"bitDepth\":16}\n"));
     QList<SensorCaptureStage> stages;
-    const auto bytes = test::run(service_->captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Sensor")));
+    const auto bytes =
+        test::run(service_->captureWithProgress([&](SensorCaptureStage s) { stages << s; }, QStringLiteral("Sensor")));
     EXPECT_EQ(bytes, QByteArray("PNGBYTES"));
-    EXPECT_EQ(stages, (QList<SensorCaptureStage>{SensorCaptureStage::opening, SensorCaptureStage::waiting,
-                                                 SensorCaptureStage::vendorWindow, SensorCaptureStage::waiting,
-                                                 SensorCaptureStage::transferring}));
+    EXPECT_EQ(stages,
+              (QList<SensorCaptureStage>{SensorCaptureStage::opening, SensorCaptureStage::waiting,
+                                         SensorCaptureStage::vendorWindow, SensorCaptureStage::waiting,
+                                         SensorCaptureStage::transferring}));
     const QStringList sent = workerCommands();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(sent[0].contains(QStringLiteral("\"cmd\":\"list\"")));
@@ -210,9 +218,11 @@ TEST_F(SensorCaptureServiceTest, AnUnknownNameListsFirstAndTheWorkerStagesAreMap
 
 TEST_F(SensorCaptureServiceTest, WithoutThePlugInACaptureWithoutANameGoesToTheWorker)
 {
-    script(QStringLiteral("expect\nwritefile DEFAULT\nreply {\"event\":\"captured\",\"id\":{id},\"width\":1,\"height\":1,\"bitDepth\":8}\n") +
-           sourcesReply(QStringLiteral("[\"Sensor\"]")) +
-           QStringLiteral("expect\nreply {\"event\":\"error\",\"id\":{id},\"code\":\"source_not_found\",\"message\":\"Gone\"}\n"));
+    script(QStringLiteral("expect\nwritefile DEFAULT\nreply "
+                          "{\"event\":\"captured\",\"id\":{id},\"width\":1,\"height\":1,\"bitDepth\":8}\n")
+           + sourcesReply(QStringLiteral("[\"Sensor\"]"))
+           + QStringLiteral(
+               "expect\nreply {\"event\":\"error\",\"id\":{id},\"code\":\"source_not_found\",\"message\":\"Gone\"}\n"));
     EXPECT_EQ(test::run(service_->captureWithProgress({}, std::nullopt)), QByteArray("DEFAULT"));
     ASSERT_EQ(workerCommands().size(), 1);
     EXPECT_FALSE(workerCommands()[0].contains(QStringLiteral("\"source\""))); // the manager's default
@@ -259,15 +269,14 @@ TEST_F(SensorCaptureServiceTest, CancelActsOnlyOnAWorkerCapture)
 {
     // during a plug-in capture, and with nothing running, cancel sends nothing to the worker
     channel_->answers.insert(QStringLiteral("listSources"), QVariantList{QStringLiteral("Plug")});
-    script(sourcesReply(QStringLiteral("[\"Sensor\"]")) +
-           QStringLiteral("expect\nprint {\"event\":\"state\",\"state\":\"waiting\"}\nexpect\n"
-                          "print {\"event\":\"error\",\"id\":2,\"code\":\"cancelled\",\"message\":\"by user\"}\n"));
+    script(sourcesReply(QStringLiteral("[\"Sensor\"]"))
+           + QStringLiteral("expect\nprint {\"event\":\"state\",\"state\":\"waiting\"}\nexpect\n"
+                            "print {\"event\":\"error\",\"id\":2,\"code\":\"cancelled\",\"message\":\"by user\"}\n"));
     service_->cancelCapture();
     test::run(service_->listSources());
     bool waiting = false;
-    QCoro::Task<std::optional<QByteArray>> capturing =
-        service_->captureWithProgress([&](SensorCaptureStage s) { waiting = s == SensorCaptureStage::waiting; },
-                                      QStringLiteral("Sensor"));
+    QCoro::Task<std::optional<QByteArray>> capturing = service_->captureWithProgress(
+        [&](SensorCaptureStage s) { waiting = s == SensorCaptureStage::waiting; }, QStringLiteral("Sensor"));
     ASSERT_TRUE(test::waitUntil([&] { return waiting; }, 10000));
     EXPECT_EQ(service_->activeHost(), CaptureHost::worker);
     service_->cancelCapture();

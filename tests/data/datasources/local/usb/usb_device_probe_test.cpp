@@ -58,17 +58,22 @@ TEST(UsbPnpParsing, JsonOfPowerShell)
         const char *json;
         QStringList devices;
     } cases[] = {
-        {"a bare object is one device", R"({"InstanceId":"USB\\VID_0547&PID_2009\\5&2","FriendlyName":"VH Sensor"})",
+        {"a bare object is one device",
+         R"({"InstanceId":"USB\\VID_0547&PID_2009\\5&2","FriendlyName":"VH Sensor"})",
          {QStringLiteral("UsbDevice(0547:2009 VH Sensor)")}},
         {"two instances of one sensor keep the first name",
          R"([{"InstanceId":"USB\\VID_1A2B&PID_00FF\\1","FriendlyName":"First"},{"InstanceId":"USB\\VID_1a2b&PID_00ff\\2","FriendlyName":"Second"}])",
          {QStringLiteral("UsbDevice(1a2b:00ff First)")}},
-        {"a blank name is none", R"([{"InstanceId":"USB\\VID_0547&PID_2009","FriendlyName":"   "}])",
+        {"a blank name is none",
+         R"([{"InstanceId":"USB\\VID_0547&PID_2009","FriendlyName":"   "}])",
          {QStringLiteral("UsbDevice(0547:2009)")}},
-        {"a missing name is none", R"([{"InstanceId":"USB\\VID_0547&PID_2009"}])", {QStringLiteral("UsbDevice(0547:2009)")}},
+        {"a missing name is none",
+         R"([{"InstanceId":"USB\\VID_0547&PID_2009"}])",
+         {QStringLiteral("UsbDevice(0547:2009)")}},
         {"lower-case prefixes do not match", R"([{"InstanceId":"usb\\vid_0547&pid_2009"}])", {}},
         {"no ids are skipped", R"([{"InstanceId":"USB\\ROOT_HUB30\\4&1"},{"FriendlyName":"x"},3,"text"])", {}},
-        {"a name is trimmed", R"([{"InstanceId":"USB\\VID_0547&PID_2009","FriendlyName":"  Cam "}])",
+        {"a name is trimmed",
+         R"([{"InstanceId":"USB\\VID_0547&PID_2009","FriendlyName":"  Cam "}])",
          {QStringLiteral("UsbDevice(0547:2009 Cam)")}},
         {"not JSON", "Get-PnpDevice : not recognised", {}},
         {"empty output", "", {}},
@@ -81,11 +86,11 @@ TEST(UsbPnpParsing, JsonOfPowerShell)
 
 TEST(UsbPnpParsing, InstanceIdLinesAndNewDevices)
 {
-    const QList<UsbDevice> devices = parseWindowsPnpIds({QStringLiteral("USB\\VID_0547&PID_2009\\5&2\r"),
-                                                         QStringLiteral("usb\\vid_1111&pid_2222"),
-                                                         QStringLiteral("USB\\VID_0547&PID_2009\\other"), QString(),
-                                                         QStringLiteral("USB\\VID_ABCD&PID_12EF")});
-    EXPECT_EQ(described(devices), (QStringList{QStringLiteral("UsbDevice(0547:2009)"), QStringLiteral("UsbDevice(abcd:12ef)")}));
+    const QList<UsbDevice> devices = parseWindowsPnpIds(
+        {QStringLiteral("USB\\VID_0547&PID_2009\\5&2\r"), QStringLiteral("usb\\vid_1111&pid_2222"),
+         QStringLiteral("USB\\VID_0547&PID_2009\\other"), QString(), QStringLiteral("USB\\VID_ABCD&PID_12EF")});
+    EXPECT_EQ(described(devices),
+              (QStringList{QStringLiteral("UsbDevice(0547:2009)"), QStringLiteral("UsbDevice(abcd:12ef)")}));
 
     const QList<UsbDevice> current{usb("0547", "2009", "Renamed"), usb("abcd", "12ef")};
     EXPECT_EQ(described(newlyConnectedUsbDevices({}, current)), described(current));
@@ -100,9 +105,10 @@ TEST(UsbDeviceProbe, JsonFirstThenInstanceIds)
     runner->runs = {ended(0, R"({"InstanceId":"USB\\VID_0547&PID_2009\\5&2","FriendlyName":"Sensor"})")};
     EXPECT_EQ(described(test::run(probe.list())), QStringList{QStringLiteral("UsbDevice(0547:2009 Sensor)")});
     ASSERT_EQ(runner->calls.size(), 1);
-    EXPECT_EQ(runner->calls[0], (QStringList{QStringLiteral("powershell"), QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-                                             QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } "
-                                                            "| Select-Object InstanceId, FriendlyName | ConvertTo-Json -Compress")}));
+    EXPECT_EQ(runner->calls[0],
+              (QStringList{QStringLiteral("powershell"), QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+                           QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } "
+                                          "| Select-Object InstanceId, FriendlyName | ConvertTo-Json -Compress")}));
     EXPECT_EQ(runner->timeouts[0], std::chrono::milliseconds(15000));
 
     runner->calls.clear();
@@ -111,7 +117,8 @@ TEST(UsbDeviceProbe, JsonFirstThenInstanceIds)
               (QStringList{QStringLiteral("UsbDevice(0547:2009)"), QStringLiteral("UsbDevice(04b4:8613)")}));
     ASSERT_EQ(runner->calls.size(), 2);
     EXPECT_EQ(runner->calls[1].last(),
-              QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | Select-Object -ExpandProperty InstanceId"));
+              QStringLiteral("Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } | Select-Object "
+                             "-ExpandProperty InstanceId"));
 }
 
 TEST(UsbDeviceProbe, AnyFailureIsAnEmptyList)
