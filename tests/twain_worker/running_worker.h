@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/worker.h"
+#include "fake_scenario.h"
 #include "native/native_host.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,8 @@ namespace twain_worker::test {
 class RunningWorker {
 public:
     explicit RunningWorker(const std::string &scenario = "generate 2\n", Worker::CaptureHandler capture = {})
+        : scenario_(scenario)
     {
-        dir_ = std::filesystem::temp_directory_path()
-            / ("orvik_worker_loop_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        std::filesystem::create_directories(dir_);
-        const auto path = (dir_ / "scenario.txt").string();
-        std::ofstream(path) << "log " << (dir_ / "calls.log").string() << "\n" << scenario;
-        ::setenv("ORVIK_FAKE_DSM_SCENARIO", path.c_str(), 1);
         int in[2], out[2];
         EXPECT_EQ(::pipe(in), 0);
         EXPECT_EQ(::pipe(out), 0);
@@ -49,8 +45,6 @@ public:
         ::close(workerIn_);
         ::close(workerOut_);
         ::close(fromWorker_);
-        ::unsetenv("ORVIK_FAKE_DSM_SCENARIO");
-        std::filesystem::remove_all(dir_);
     }
 
     void send(const std::string &bytes)
@@ -85,18 +79,11 @@ public:
     }
     int exitCode() { return exit_.get(); }
     Worker &worker() { return *worker_; }
-    const std::filesystem::path &dir() const { return dir_; }
-    std::string calls() const
-    {
-        std::ifstream in(dir_ / "calls.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    const std::filesystem::path &dir() const { return scenario_.dir(); }
+    std::string calls() const { return scenario_.calls(); }
 
 private:
-    static inline int counter_ = 0;
-    std::filesystem::path dir_;
+    FakeDsmScenario scenario_; // first, so it outlives the worker
     NativeFakeDsmLoader loader_;
     Cp1252Codec codec_;
     std::unique_ptr<NativeHost> host_;

@@ -44,11 +44,17 @@ const QString kLive = QStringLiteral("deleted = 0");
 const QString kUrgent = QStringLiteral("urgent");
 constexpr qint64 kChasingWindowSecs = 14LL * 86400;
 
-const QStringList kTodayTables{
-    QStringLiteral("patients"),          QStringLiteral("providers"),        QStringLiteral("appointments"),
-    QStringLiteral("reminders"),         QStringLiteral("appointment_requests"), QStringLiteral("inventory_items"),
-    QStringLiteral("lab_cases"),         QStringLiteral("patient_tags"),     QStringLiteral("patient_coverages"),
-    QStringLiteral("payer_contracts"),   QStringLiteral("families")};
+const QStringList kTodayTables{QStringLiteral("patients"),
+                               QStringLiteral("providers"),
+                               QStringLiteral("appointments"),
+                               QStringLiteral("reminders"),
+                               QStringLiteral("appointment_requests"),
+                               QStringLiteral("inventory_items"),
+                               QStringLiteral("lab_cases"),
+                               QStringLiteral("patient_tags"),
+                               QStringLiteral("patient_coverages"),
+                               QStringLiteral("payer_contracts"),
+                               QStringLiteral("families")};
 
 QString nameOfRow(const db::TableRow &row)
 {
@@ -98,8 +104,15 @@ bool earlierPreferred(const std::optional<QDateTime> &a, const std::optional<QDa
 
 WaitlistEntry waitlistEntryOf(const AppointmentRequest &r, QString name)
 {
-    return {r.id, r.patientId, r.contactName, r.contactInfo, std::move(name), r.reason, r.preferredDate,
-            r.priority == kUrgent, r.source == QStringLiteral("public")};
+    return {r.id,
+            r.patientId,
+            r.contactName,
+            r.contactInfo,
+            std::move(name),
+            r.reason,
+            r.preferredDate,
+            r.priority == kUrgent,
+            r.source == QStringLiteral("public")};
 }
 
 QString requestName(const AppointmentRequest &r)
@@ -168,7 +181,8 @@ QCoro::Task<QList<BalanceDue>> OperationsService::overdueBalances()
     for (const QString &p : order)
         if (sums.value(p) > 0.01 && names.contains(p))
             out << BalanceDue{p, names.value(p), sums.value(p)};
-    std::stable_sort(out.begin(), out.end(), [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
     co_return out;
 }
 
@@ -183,7 +197,8 @@ QCoro::Task<QList<BalanceDue>> OperationsService::pastDueBalances(QDateTime now,
     QList<BalanceDue> out;
     for (const ArPatientOverdue &o : overdueByPatient(feed, at, limit))
         out << BalanceDue{o.patientId, names.value(o.patientId, o.patientId), o.amount};
-    std::stable_sort(out.begin(), out.end(), [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
     co_return out;
 }
 
@@ -196,13 +211,15 @@ QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
     for (const auto &row : plans.rows)
         patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
 
-    auto itemReading = fetch(db, QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
-                                                "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
+    auto itemReading = fetch(db,
+                             QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
+                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
     const auto items = co_await std::move(itemReading);
 
     // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
-    auto bookedReading = fetch(db, QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
-                                                  "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"));
+    auto bookedReading = fetch(db,
+                               QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
+                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"));
     const auto bookedRows = co_await std::move(bookedReading);
     QSet<QString> booked;
     for (const auto &row : bookedRows.rows)
@@ -267,8 +284,9 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
     const PatientsWithVisits read = co_await std::move(reading);
     const db::ResultSet &patients = read.patients;
     const QHash<QString, QList<Appointment>> &visits = read.visits;
-    auto reminderReading = fetch(db, QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
-                                                    "status = 'pending' AND type = 'recall'"));
+    auto reminderReading = fetch(db,
+                                 QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
+                                                "status = 'pending' AND type = 'recall'"));
     const auto reminders = co_await std::move(reminderReading);
     QHash<QString, QList<QDateTime>> reminderDues;
     for (const auto &row : reminders.rows) {
@@ -289,7 +307,8 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
         out << RecallCandidate{id, practiceDisplayName(cellText(row[1]), cellText(row[2])), due->lastVisit, due->due,
                                chasing};
     }
-    std::stable_sort(out.begin(), out.end(), [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
     co_return out;
 }
 
@@ -403,10 +422,17 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
         std::optional<QString> provider;
         if (a.providerId && providers.contains(*a.providerId))
             provider = providers.value(*a.providerId);
-        board.appointments << TodayAppointment{a.id,          a.patientId,    names.value(a.patientId, a.patientId),
-                                               a.operatoryId, a.status,       a.startTime,
-                                               a.visitStatus, a.confirmationStatus, a.arrivedAt,
-                                               provider,      a.seriesId};
+        board.appointments << TodayAppointment{a.id,
+                                               a.patientId,
+                                               names.value(a.patientId, a.patientId),
+                                               a.operatoryId,
+                                               a.status,
+                                               a.startTime,
+                                               a.visitStatus,
+                                               a.confirmationStatus,
+                                               a.arrivedAt,
+                                               provider,
+                                               a.seriesId};
         if (!seen.contains(a.patientId)) {
             seen.insert(a.patientId);
             onSchedule << a.patientId;
@@ -414,8 +440,9 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
     }
 
     auto reminderReading =
-        fetch(db, QStringLiteral("SELECT due_date FROM reminders WHERE deleted = 0 AND status = 'pending' AND "
-                                 "NOT (channel = 'email' AND email_sent_at IS NOT NULL)"));
+        fetch(db,
+              QStringLiteral("SELECT due_date FROM reminders WHERE deleted = 0 AND status = 'pending' AND "
+                             "NOT (channel = 'email' AND email_sent_at IS NOT NULL)"));
     const auto reminderRows = co_await std::move(reminderReading);
     QList<QDateTime> dues;
     for (const auto &row : reminderRows.rows)
@@ -424,8 +451,9 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
 
     auto excluding = notOnWorklists();
     const auto off = co_await std::move(excluding);
-    auto requestReading = fetch(db, QStringLiteral("SELECT patient_id, priority FROM appointment_requests WHERE "
-                                                   "deleted = 0 AND status = 'waiting'"));
+    auto requestReading = fetch(db,
+                                QStringLiteral("SELECT patient_id, priority FROM appointment_requests WHERE "
+                                               "deleted = 0 AND status = 'waiting'"));
     const auto requestRows = co_await std::move(requestReading);
     for (const auto &row : requestRows.rows) {
         const QString patient = cellText(row[0]);
@@ -436,7 +464,8 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
             ++board.urgentRequests;
     }
 
-    auto stockReading = fetch(db, QStringLiteral("SELECT quantity, reorder_level FROM inventory_items WHERE deleted = 0"));
+    auto stockReading =
+        fetch(db, QStringLiteral("SELECT quantity, reorder_level FROM inventory_items WHERE deleted = 0"));
     const auto stockRows = co_await std::move(stockReading);
     for (const auto &row : stockRows.rows) {
         const qint64 level = cellInteger(row[1]);
@@ -455,7 +484,8 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
     auto labReading = labCasesDue(at);
     board.labCasesDue = static_cast<int>((co_await std::move(labReading)).size());
 
-    board.birthdaysSoon = static_cast<int>(upcomingBirthdays(patients, jalaliBirthdays(config_.defaultLocale), at).size());
+    board.birthdaysSoon =
+        static_cast<int>(upcomingBirthdays(patients, jalaliBirthdays(config_.defaultLocale), at).size());
 
     if (!onSchedule.isEmpty()) {
         const auto ofDay = inList(QStringLiteral("patient_id"), onSchedule);
@@ -579,15 +609,17 @@ QCoro::Task<QList<UnconfirmedAppointment>> OperationsService::upcomingUnconfirme
     auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("start_time > ? AND start_time < ?")),
                                analytics::bind(at, localDayAfter(at, 4)));
     const auto rows = co_await std::move(visitReading);
-    auto naming = patientNames();
-    const auto names = co_await std::move(naming);
-    auto phoneReading = fetch(db, QStringLiteral("SELECT id, phone_number FROM patients WHERE deleted = 0"));
-    const auto phoneRows = co_await std::move(phoneReading);
+    auto patientReading =
+        fetch(db, QStringLiteral("SELECT id, first_name, last_name, phone_number FROM patients WHERE deleted = 0"));
+    const auto patientRows = co_await std::move(patientReading);
+    QHash<QString, QString> names;
     QHash<QString, QString> phones;
-    for (const auto &row : phoneRows.rows) {
-        const QString phone = cellText(row[1]).trimmed();
+    for (const auto &row : patientRows.rows) {
+        const QString id = cellText(row[0]);
+        names.insert(id, practiceDisplayName(cellText(row[1]), cellText(row[2])));
+        const QString phone = cellText(row[3]).trimmed();
         if (!phone.isEmpty())
-            phones.insert(cellText(row[0]), phone);
+            phones.insert(id, phone);
     }
     QList<UnconfirmedAppointment> out;
     for (const auto &row : rows) {
@@ -708,8 +740,7 @@ QCoro::Task<PatientDerivedStates> OperationsService::patientDerivedStates()
     const QDateTime now = resolveNow(QDateTime());
     const QDateTime today = startOfLocalDay(now);
     db::AppDatabase &db = *db_;
-    auto patientReading =
-        fetch(db, QStringLiteral("SELECT id, status, created_at FROM patients WHERE deleted = 0"));
+    auto patientReading = fetch(db, QStringLiteral("SELECT id, status, created_at FROM patients WHERE deleted = 0"));
     const auto patients = co_await std::move(patientReading);
     auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
     const auto visitRows = co_await std::move(visitReading);
@@ -747,11 +778,13 @@ QCoro::Task<PatientDerivedState> OperationsService::derivedStateFor(QString pati
     db::AppDatabase &db = *db_;
     PatientDerivedState out;
     auto patientReading =
-        fetch(db, QStringLiteral("SELECT status, created_at FROM patients WHERE deleted = 0 AND id = ?"), analytics::bind(patientId));
+        fetch(db, QStringLiteral("SELECT status, created_at FROM patients WHERE deleted = 0 AND id = ?"),
+              analytics::bind(patientId));
     const auto patient = co_await std::move(patientReading);
     if (patient.isEmpty())
         co_return out;
-    auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("patient_id = ?")), analytics::bind(patientId));
+    auto visitReading =
+        rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("patient_id = ?")), analytics::bind(patientId));
     const auto visitRows = co_await std::move(visitReading);
     QList<Appointment> visits;
     bool completed = false;
@@ -763,39 +796,43 @@ QCoro::Task<PatientDerivedState> OperationsService::derivedStateFor(QString pati
         visits << a;
     }
     out.isNew = isNewPatient(QDateTime::fromSecsSinceEpoch(cellInteger(patient.rows[0][1])), now, completed, upcoming);
-    auto planReading = fetch(db, QStringLiteral("SELECT status FROM treatment_plans WHERE deleted = 0 AND patient_id = ?"),
-                             analytics::bind(patientId));
+    auto planReading =
+        fetch(db, QStringLiteral("SELECT status FROM treatment_plans WHERE deleted = 0 AND patient_id = ?"),
+              analytics::bind(patientId));
     const auto plans = co_await std::move(planReading);
-    out.isInTreatment =
-        std::any_of(plans.rows.begin(), plans.rows.end(), [](const auto &row) { return planUnderway(cellText(row[0])); });
-    out.isRecallDue = recallDueFor(visits, config_.recallIntervalMonths, now, cellText(patient.rows[0][0]),
-                                   config_.workingDays)
-                          .has_value();
+    out.isInTreatment = std::any_of(plans.rows.begin(), plans.rows.end(),
+                                    [](const auto &row) { return planUnderway(cellText(row[0])); });
+    out.isRecallDue =
+        recallDueFor(visits, config_.recallIntervalMonths, now, cellText(patient.rows[0][0]), config_.workingDays)
+            .has_value();
     co_return out;
 }
 
 Stream<QStringList> OperationsService::watchHomeSignals() const
 {
     return analytics::changesOfTables(
-        *db_, {QStringLiteral("appointments"), QStringLiteral("appointment_requests"), QStringLiteral("reminders"),
-               QStringLiteral("patients"), QStringLiteral("providers"), QStringLiteral("ledger_entries"),
-               QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items"),
-               QStringLiteral("patient_alerts"), QStringLiteral("lab_cases"), QStringLiteral("patient_tags"),
-               QStringLiteral("inventory_items"), QStringLiteral("clinic_settings")});
+        *db_,
+        {QStringLiteral("appointments"), QStringLiteral("appointment_requests"), QStringLiteral("reminders"),
+         QStringLiteral("patients"), QStringLiteral("providers"), QStringLiteral("ledger_entries"),
+         QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items"), QStringLiteral("patient_alerts"),
+         QStringLiteral("lab_cases"), QStringLiteral("patient_tags"), QStringLiteral("inventory_items"),
+         QStringLiteral("clinic_settings")});
 }
 
 Stream<QStringList> OperationsService::watchPatientListSignals() const
 {
-    return analytics::changesOfTables(*db_, {QStringLiteral("appointments"), QStringLiteral("appointment_requests"),
-                                             QStringLiteral("reminders"), QStringLiteral("treatment_plans"),
-                                             QStringLiteral("patient_tags")});
+    return analytics::changesOfTables(*db_,
+                                      {QStringLiteral("appointments"), QStringLiteral("appointment_requests"),
+                                       QStringLiteral("reminders"), QStringLiteral("treatment_plans"),
+                                       QStringLiteral("patient_tags")});
 }
 
 Stream<QStringList> OperationsService::watchPatientProfileSignals() const
 {
-    return analytics::changesOfTables(
-        *db_, {QStringLiteral("appointments"), QStringLiteral("ledger_entries"), QStringLiteral("treatment_plans"),
-               QStringLiteral("treatment_plan_items"), QStringLiteral("insurance_claims"), QStringLiteral("reminders")});
+    return analytics::changesOfTables(*db_,
+                                      {QStringLiteral("appointments"), QStringLiteral("ledger_entries"),
+                                       QStringLiteral("treatment_plans"), QStringLiteral("treatment_plan_items"),
+                                       QStringLiteral("insurance_claims"), QStringLiteral("reminders")});
 }
 
 } // namespace orvik

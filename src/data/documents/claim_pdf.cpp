@@ -31,11 +31,8 @@ QString trimmedOr(const std::optional<QString> &text)
 
 } // namespace
 
-ClaimPdf::ClaimPdf(PdfLetterhead &letterhead, PdfExport &exporter) : letterhead_(letterhead), exporter_(exporter) { }
-
-Theme ClaimPdf::_defaultTheme()
+ClaimPdf::ClaimPdf(PdfLetterhead &letterhead, PdfExport &exporter) : letterhead_(letterhead), exporter_(exporter)
 {
-    return PdfFonts::plainTheme();
 }
 
 QString ClaimPdf::statusLabel(const QString &status, bool fa)
@@ -86,8 +83,9 @@ QList<ClaimPdf::HeaderField> ClaimPdf::headerFields(const Patient &patient, cons
 
 QStringList ClaimPdf::tableHeaders(bool fa)
 {
-    return fa ? QStringList{QStringLiteral("کد"), QStringLiteral("خدمت"), QStringLiteral("دندان"), QStringLiteral("هزینه")}
-              : QStringList{"Code", "Procedure", "Tooth", "Fee"};
+    return fa
+        ? QStringList{QStringLiteral("کد"), QStringLiteral("خدمت"), QStringLiteral("دندان"), QStringLiteral("هزینه")}
+        : QStringList{"Code", "Procedure", "Tooth", "Fee"};
 }
 
 QList<QStringList> ClaimPdf::tableRows(const InsuranceClaim &claim, bool fa) const

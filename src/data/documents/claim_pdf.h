@@ -35,8 +35,6 @@ public:
     QCoro::Task<pdf::Document> buildDocument(InsuranceClaim claim, QString clinicName, bool fa, Patient patient,
                                              bool paidInFull);
 
-    // The plain documents' theme.
-    static pdf::Theme _defaultTheme();
     // Unchanged in English, reversed in Persian: the first column stands at the right.
     template <class T>
     static std::vector<T> _laidOut(std::vector<T> cells, bool fa)

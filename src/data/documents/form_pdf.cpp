@@ -30,12 +30,6 @@ QString FormPdf::dateText(const QDate &date, bool fa)
     return AppDate::formatFor(date, fa);
 }
 
-QString FormPdf::moneyText(const ClinicConfig &config, double amount, bool fa)
-{
-    const QString text = config.money(fa, amount);
-    return fa && !config.currencySymbolAfter() ? pdfLtrRun(text, fa) : text;
-}
-
 QCoro::Task<QString> FormPdf::generate(FormSubmission submission, bool fa, AnswerText answerText, QString patientName,
                                        QString clinicName)
 {

@@ -20,7 +20,7 @@ class ClinicConfig;
 class FormPdf {
 public:
     // The printed text of one answer. The form screen passes the form rules' answer formatter, with this
-    // document's date and money texts (dateText, moneyText).
+    // document's date and money texts (dateText; money through pdfMoney).
     using AnswerText = std::function<QString(const FormFieldDef &field, const json::Value &answer, bool fa)>;
     // The signature image: the device file, else the stored copy, each step within 6 s; none when neither.
     using SignatureReader = std::function<QCoro::Task<std::optional<QByteArray>>(FormSubmission submission)>;
@@ -28,8 +28,8 @@ public:
     FormPdf(PdfLetterhead &letterhead, PdfExport &exporter, SignatureReader signature);
 
     // Exports as "form".
-    QCoro::Task<QString> generate(FormSubmission submission, bool fa, AnswerText answerText,
-                                  QString patientName = {}, QString clinicName = {});
+    QCoro::Task<QString> generate(FormSubmission submission, bool fa, AnswerText answerText, QString patientName = {},
+                                  QString clinicName = {});
     QCoro::Task<pdf::Document> buildDocument(QString clinicName, bool fa, QString patientName,
                                              FormSubmission submission, AnswerText answerText);
     pdf::Elements content(const QString &clinicName, bool fa, const QString &patientName,
@@ -38,7 +38,6 @@ public:
 
     static QString dateText(const QDate &date, bool fa);
     // In Persian a Latin currency symbol makes the amount a left-to-right run.
-    static QString moneyText(const ClinicConfig &config, double amount, bool fa);
 
 private:
     pdf::ElementPtr signatureBlock(const FormSubmission &submission, bool fa,

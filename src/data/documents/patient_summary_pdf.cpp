@@ -134,11 +134,6 @@ ElementPtr plainLine(const QString &content)
     return text(content);
 }
 
-QString ltr(const QString &content, bool fa)
-{
-    return fa ? kLre + content + kPdf : content;
-}
-
 } // namespace
 
 PatientSummaryPdf::PatientSummaryPdf(PdfLetterhead &letterhead, PdfExport &exporter, AlertSummaryRule alertSummary,
@@ -385,14 +380,14 @@ Document PatientSummaryPdf::documentOf(const Reads &reads, const std::optional<Q
     if (const auto sex = patientSexLabelFor(patient.sex, fa))
         c.push_back(plainLine(plain_pdf::labelled(l.sex, *sex)));
     if (patient.phoneNumber && !patient.phoneNumber->isEmpty())
-        c.push_back(plainLine(plain_pdf::labelled(l.phone, ltr(config.phone(*patient.phoneNumber), fa))));
+        c.push_back(plainLine(plain_pdf::labelled(l.phone, pdfLtrRun(config.phone(*patient.phoneNumber), fa))));
     if (patient.emergencyContactPhone && !patient.emergencyContactPhone->isEmpty()) {
         QStringList parts;
         if (patient.emergencyContactName && !patient.emergencyContactName->isEmpty())
             parts << *patient.emergencyContactName;
         if (patient.emergencyContactRelation && !patient.emergencyContactRelation->isEmpty())
             parts << QStringLiteral("(") + *patient.emergencyContactRelation + QStringLiteral(")");
-        parts << ltr(config.phone(*patient.emergencyContactPhone), fa);
+        parts << pdfLtrRun(config.phone(*patient.emergencyContactPhone), fa);
         c.push_back(plainLine(plain_pdf::labelled(l.emergencyContact, parts.join(QLatin1Char(' ')))));
     }
     if (patient.email && !patient.email->isEmpty())

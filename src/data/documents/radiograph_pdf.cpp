@@ -34,7 +34,7 @@ QString tr2(bool fa, const char *en, const QString &persian)
 
 // The picture as it is meant to be seen (its orientation tag applied), as PNG; bytes that do not decode come
 // back as they are, so the document fails on them where pictures are placed.
-QByteArray upright(const QByteArray &bytes, QSize *size = nullptr)
+QByteArray upright(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -44,8 +44,6 @@ QByteArray upright(const QByteArray &bytes, QSize *size = nullptr)
     const QImage picture = reader.read();
     if (picture.isNull())
         return bytes;
-    if (size)
-        *size = picture.size();
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
@@ -102,7 +100,9 @@ private:
 
 } // namespace
 
-RadiographPdf::RadiographPdf(ClinicalPdf &clinical, PdfExport &exporter) : clinical_(clinical), exporter_(exporter) { }
+RadiographPdf::RadiographPdf(ClinicalPdf &clinical, PdfExport &exporter) : clinical_(clinical), exporter_(exporter)
+{
+}
 
 double RadiographPdf::slotAspect(const MountPdfSlot &slot)
 {
@@ -144,10 +144,14 @@ MountPdfLayout RadiographPdf::mountPdfLayout(const QHash<QPair<int, int>, double
         sum += f;
     }
     sum = std::max(sum, 1e-9);
-    const double portrait = std::max(1.0, std::min((kA4W - 2 * kMountMargin) / c - 6,
-                                                   (kA4H - 2 * kMountMargin - kHeaderAllowance - r * (labelHeight + 6)) / sum));
-    const double landscape = std::max(1.0, std::min((kA4H - 2 * kMountMargin) / c - 6,
-                                                    (kA4W - 2 * kMountMargin - kHeaderAllowance - r * (labelHeight + 6)) / sum));
+    const double portrait =
+        std::max(1.0,
+                 std::min((kA4W - 2 * kMountMargin) / c - 6,
+                          (kA4H - 2 * kMountMargin - kHeaderAllowance - r * (labelHeight + 6)) / sum));
+    const double landscape =
+        std::max(1.0,
+                 std::min((kA4H - 2 * kMountMargin) / c - 6,
+                          (kA4W - 2 * kMountMargin - kHeaderAllowance - r * (labelHeight + 6)) / sum));
     MountPdfLayout layout;
     layout.landscape = landscape > portrait;
     layout.pictureWidth = layout.landscape ? landscape : portrait;
@@ -159,9 +163,11 @@ MountPdfLayout RadiographPdf::mountPdfLayout(const QHash<QPair<int, int>, double
 QCoro::Task<QString> RadiographPdf::radiographMount(QString clinicName, int columns, bool fa, QString title,
                                                     QString patientName, int rows, QList<MountPdfSlot> mountSlots)
 {
-    auto exporting = exporter_.present([=, this]() {
-        return buildRadiographMountDocument(clinicName, columns, fa, title, patientName, rows, mountSlots);
-    }, QStringLiteral("radiograph-mount"));
+    auto exporting = exporter_.present(
+        [=, this]() {
+            return buildRadiographMountDocument(clinicName, columns, fa, title, patientName, rows, mountSlots);
+        },
+        QStringLiteral("radiograph-mount"));
     co_return co_await std::move(exporting);
 }
 
@@ -216,8 +222,7 @@ QCoro::Task<Document> RadiographPdf::buildRadiographMountDocument(QString clinic
             const auto labelDirection = firstStrongIsRtl(slot.label);
             ElementPtr label = column(
                 {vspace(2), styled(slot.label, 8, false, std::nullopt, Align::center, labelDirection.value_or(fa))});
-            cells.push_back(
-                TableCell{column({box(inside, frame), box(label, labelLine)}), std::nullopt, std::nullopt});
+            cells.push_back(TableCell{column({box(inside, frame), box(label, labelLine)}), std::nullopt, std::nullopt});
         }
         grid.rows.push_back(std::move(cells));
     }
@@ -267,9 +272,9 @@ QString RadiographPdf::consultLineHeading(const ConsultPdfLine &line, bool fa) c
 QCoro::Task<QString> RadiographPdf::radiographConsult(QString clinicName, bool fa, std::optional<QByteArray> imageBytes,
                                                       QString patientName, ConsultPdfReport report)
 {
-    auto exporting = exporter_.present([=, this]() {
-        return buildRadiographConsultDocument(clinicName, fa, imageBytes, patientName, report);
-    }, QStringLiteral("radiograph-consult"));
+    auto exporting = exporter_.present(
+        [=, this]() { return buildRadiographConsultDocument(clinicName, fa, imageBytes, patientName, report); },
+        QStringLiteral("radiograph-consult"));
     co_return co_await std::move(exporting);
 }
 
@@ -282,9 +287,8 @@ QCoro::Task<Document> RadiographPdf::buildRadiographConsultDocument(QString clin
     const auto labels = clinical_pdf::Labels::of(fa);
     Section section = clinical_pdf::page(fa);
     Elements &c = section.content;
-    c.push_back(clinical_._header(clinicName,
-                                 tr2(fa, "Radiograph Consultation", QStringLiteral("گزارش بررسی رادیوگرافی")),
-                                 patientName, fa, labels, logo));
+    c.push_back(clinical_._header(clinicName, tr2(fa, "Radiograph Consultation", QStringLiteral("گزارش بررسی رادیوگرافی")),
+                                  patientName, fa, labels, logo));
     if (imageBytes) {
         c.push_back(vspace(6));
         c.push_back(image(upright(*imageBytes), std::nullopt, 240));
@@ -300,9 +304,8 @@ QCoro::Task<Document> RadiographPdf::buildRadiographConsultDocument(QString clin
             options.style.size = 11;
             options.style.italic = true;
             options.style.color = kDarkGrey;
-            items.push_back(
-                text(plain_pdf::labelled(tr2(fa, "Recommended", QStringLiteral("توصیه")), line.recommendation),
-                     std::move(options)));
+            items.push_back(text(plain_pdf::labelled(tr2(fa, "Recommended", QStringLiteral("توصیه")), line.recommendation),
+                                 std::move(options)));
         }
         items.push_back(vspace(8));
         return column(std::move(items));
@@ -393,8 +396,8 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
     c.push_back(vspace(6));
     QString line = plain_pdf::labelled(tr2(fa, "Image", QStringLiteral("تصویر")), input.filmTypeLabel);
     if (!input.teeth.isEmpty())
-        line += QStringLiteral("   ") + plain_pdf::labelled(tr2(fa, "Teeth", QStringLiteral("دندان\u200Cها")),
-                                                                      pdfRun(input.teeth, fa));
+        line += QStringLiteral("   ")
+            + plain_pdf::labelled(tr2(fa, "Teeth", QStringLiteral("دندان\u200Cها")), pdfRun(input.teeth, fa));
     line += QStringLiteral("   ") + plain_pdf::labelled(capturedLabel, captured);
     c.push_back(styled(line, 11));
     c.push_back(vspace(8));
@@ -408,8 +411,8 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
         plain_pdf::Grid grid;
         grid.headers = radiographMeasurementHeaders(fa);
         for (int i = 0; i < input.measurements.size(); ++i)
-            grid.rows.append({localDigits(QString::number(i + 1), fa), input.measurements[i].first,
-                              input.measurements[i].second});
+            grid.rows.append(
+                {localDigits(QString::number(i + 1), fa), input.measurements[i].first, input.measurements[i].second});
         grid.stored = {2};
         grid.headerBand = clinical_pdf::kHeaderBand;
         grid.padding = QMarginsF(5, 3, 5, 3);
@@ -420,8 +423,9 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
     calibration.style.size = 9;
     calibration.style.italic = true;
     calibration.style.color = kPdfGrey;
-    c.push_back(text(plain_pdf::labelled(tr2(fa, "Calibration", QStringLiteral("کالیبراسیون")), pdfRun(input.calibration, fa)),
-                     std::move(calibration)));
+    c.push_back(
+        text(plain_pdf::labelled(tr2(fa, "Calibration", QStringLiteral("کالیبراسیون")), pdfRun(input.calibration, fa)),
+             std::move(calibration)));
     if (!input.note.isEmpty()) {
         c.push_back(vspace(8));
         c.push_back(pdfLabelled(tr2(fa, "Note", QStringLiteral("توضیح")), input.note, fa));
@@ -435,18 +439,17 @@ QCoro::Task<Document> RadiographPdf::buildRadiographReportDocument(RadiographRep
     stamp.padding = QMarginsF(5, 5, 5, 5);
     stamp.border = 0.8;
     stamp.borderColor = kFrameGrey;
-    ElementPtr stampBox =
-        box(column({styled(tr2(fa, "Dentist's signature and stamp", QStringLiteral("مهر و امضای دندانپزشک")), 9),
-                    vspace(16),
-                    styled(tr2(fa, "Registration no.", QStringLiteral("شماره نظام پزشکی")) + QStringLiteral(": ______________"),
-                           9)}),
-            stamp);
+    ElementPtr stampBox = box(
+        column({styled(tr2(fa, "Dentist's signature and stamp", QStringLiteral("مهر و امضای دندانپزشک")), 9), vspace(16),
+                styled(tr2(fa, "Registration no.", QStringLiteral("شماره نظام پزشکی")) + QStringLiteral(": ______________"),
+                       9)}),
+        stamp);
     RowOptions bottoms;
     bottoms.main = MainAlign::spaceBetween;
     bottoms.cross = RowAlign::bottom;
-    c.push_back(keep(row({pdfLabelled(tr2(fa, "Dentist", QStringLiteral("دندانپزشک")), dentist, fa), hspace(12), stampBox},
-                         bottoms),
-                     QStringLiteral("signature")));
+    c.push_back(keep(
+        row({pdfLabelled(tr2(fa, "Dentist", QStringLiteral("دندانپزشک")), dentist, fa), hspace(12), stampBox}, bottoms),
+        QStringLiteral("signature")));
     std::vector<Section> sections;
     sections.push_back(std::move(section));
     co_return clinical_pdf::document(QStringLiteral("radiograph-report"), std::move(sections));

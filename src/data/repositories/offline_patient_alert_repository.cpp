@@ -24,11 +24,6 @@ OfflinePatientAlertRepository::OfflinePatientAlertRepository(Token, std::shared_
 {
 }
 
-int OfflinePatientAlertRepository::severityRank(const QString &severity)
-{
-    return patientAlertSeverityRank(severity);
-}
-
 QCoro::Task<QList<PatientAlert>> OfflinePatientAlertRepository::getAlertsForPatient(QString patientId)
 {
     auto reading =
@@ -39,8 +34,8 @@ QCoro::Task<QList<PatientAlert>> OfflinePatientAlertRepository::getAlertsForPati
     for (const auto &row : rows)
         alerts << patient_record_mapping::alertOf(row);
     std::stable_sort(alerts.begin(), alerts.end(), [](const PatientAlert &a, const PatientAlert &b) {
-        const int ra = severityRank(a.severity);
-        const int rb = severityRank(b.severity);
+        const int ra = patientAlertSeverityRank(a.severity);
+        const int rb = patientAlertSeverityRank(b.severity);
         if (ra != rb)
             return ra > rb;
         return a.createdAt > b.createdAt;

@@ -20,9 +20,6 @@ public:
                                                                  ClinicSession &session = ClinicSession::instance());
     OfflinePatientAlertRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, ClinicSession &session);
 
-    // "critical" 2, "warning" 1, any other text 0; compared exactly.
-    static int severityRank(const QString &severity);
-
     QString remoteTable() const override { return QStringLiteral("patient_alerts"); }
     QCoro::Task<> applyRemote(QJsonObject row) override;
 

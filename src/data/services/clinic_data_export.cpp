@@ -36,16 +36,11 @@ json::Value cellOf(const db::ColumnDef &column, const QVariant &value)
     if (value.isNull() || !value.isValid())
         return {};
     switch (column.type) {
-    case db::SqlType::Text:
-        return value.toString();
-    case db::SqlType::Integer:
-        return static_cast<long long>(value.toLongLong());
-    case db::SqlType::Real:
-        return value.toDouble();
-    case db::SqlType::Boolean:
-        return value.toBool();
-    case db::SqlType::DateTime:
-        return static_cast<long long>(value.toDateTime().toMSecsSinceEpoch());
+    case db::SqlType::Text: return value.toString();
+    case db::SqlType::Integer: return static_cast<long long>(value.toLongLong());
+    case db::SqlType::Real: return value.toDouble();
+    case db::SqlType::Boolean: return value.toBool();
+    case db::SqlType::DateTime: return static_cast<long long>(value.toDateTime().toMSecsSinceEpoch());
     }
     return {};
 }
@@ -66,21 +61,48 @@ json::Object ExportSyncState::toJson() const
 
 const QStringList &ClinicDataExportService::exportedTables()
 {
-    static const QStringList tables{
-        QStringLiteral("patients"), QStringLiteral("appointments"), QStringLiteral("clinical_records"),
-        QStringLiteral("perio_exams"), QStringLiteral("perio_measurements"), QStringLiteral("treatment_plans"),
-        QStringLiteral("treatment_plan_items"), QStringLiteral("treatment_materials"), QStringLiteral("prescriptions"),
-        QStringLiteral("lab_cases"), QStringLiteral("ledger_entries"), QStringLiteral("insurance_claims"),
-        QStringLiteral("claim_submissions"), QStringLiteral("payer_contracts"), QStringLiteral("patient_coverages"),
-        QStringLiteral("radiographs"), QStringLiteral("radiograph_mounts"), QStringLiteral("reminders"),
-        QStringLiteral("clinical_notes"), QStringLiteral("consents"), QStringLiteral("families"),
-        QStringLiteral("inventory_items"), QStringLiteral("clinic_settings"), QStringLiteral("audit_log"),
-        QStringLiteral("intake_forms"), QStringLiteral("appointment_requests"), QStringLiteral("appointment_series"),
-        QStringLiteral("patient_alerts"), QStringLiteral("patient_tags"), QStringLiteral("payment_requests"),
-        QStringLiteral("pending_intakes"), QStringLiteral("dot_phrase_macros"), QStringLiteral("communication_log"),
-        QStringLiteral("rx_templates"), QStringLiteral("patient_documents"), QStringLiteral("providers"),
-        QStringLiteral("inventory_transactions"), QStringLiteral("pathology_cases"), QStringLiteral("etiology_cases"),
-        QStringLiteral("form_templates"), QStringLiteral("form_submissions"), QStringLiteral("clinic_roles")};
+    static const QStringList tables{QStringLiteral("patients"),
+                                    QStringLiteral("appointments"),
+                                    QStringLiteral("clinical_records"),
+                                    QStringLiteral("perio_exams"),
+                                    QStringLiteral("perio_measurements"),
+                                    QStringLiteral("treatment_plans"),
+                                    QStringLiteral("treatment_plan_items"),
+                                    QStringLiteral("treatment_materials"),
+                                    QStringLiteral("prescriptions"),
+                                    QStringLiteral("lab_cases"),
+                                    QStringLiteral("ledger_entries"),
+                                    QStringLiteral("insurance_claims"),
+                                    QStringLiteral("claim_submissions"),
+                                    QStringLiteral("payer_contracts"),
+                                    QStringLiteral("patient_coverages"),
+                                    QStringLiteral("radiographs"),
+                                    QStringLiteral("radiograph_mounts"),
+                                    QStringLiteral("reminders"),
+                                    QStringLiteral("clinical_notes"),
+                                    QStringLiteral("consents"),
+                                    QStringLiteral("families"),
+                                    QStringLiteral("inventory_items"),
+                                    QStringLiteral("clinic_settings"),
+                                    QStringLiteral("audit_log"),
+                                    QStringLiteral("intake_forms"),
+                                    QStringLiteral("appointment_requests"),
+                                    QStringLiteral("appointment_series"),
+                                    QStringLiteral("patient_alerts"),
+                                    QStringLiteral("patient_tags"),
+                                    QStringLiteral("payment_requests"),
+                                    QStringLiteral("pending_intakes"),
+                                    QStringLiteral("dot_phrase_macros"),
+                                    QStringLiteral("communication_log"),
+                                    QStringLiteral("rx_templates"),
+                                    QStringLiteral("patient_documents"),
+                                    QStringLiteral("providers"),
+                                    QStringLiteral("inventory_transactions"),
+                                    QStringLiteral("pathology_cases"),
+                                    QStringLiteral("etiology_cases"),
+                                    QStringLiteral("form_templates"),
+                                    QStringLiteral("form_submissions"),
+                                    QStringLiteral("clinic_roles")};
     return tables;
 }
 
@@ -102,16 +124,12 @@ QCoro::Task<json::Object> ClinicDataExportService::buildBundle(db::SqlExecutor &
             continue;
         auto reading = database.select(*table);
         const std::vector<db::TableRow> rows = co_await std::move(reading);
-        const auto columnIndex = [&](const QString &name) -> int {
-            for (size_t i = 0; i < table->columns.size(); ++i)
-                if (table->columns[i].sqlName == name)
-                    return static_cast<int>(i);
-            return -1;
-        };
-        const int deletedAt = columnIndex(QStringLiteral("deleted"));
-        const int clinicAt = columnIndex(QStringLiteral("clinic_id"));
-        const int examAt = table->sqlName == QLatin1String("perio_measurements") ? columnIndex(QStringLiteral("exam_id")) : -1;
-        const int droppedAt = table->sqlName == QLatin1String("families") ? columnIndex(QStringLiteral("account_balance")) : -1;
+        const int deletedAt = table->indexOf(QStringLiteral("deleted"));
+        const int clinicAt = table->indexOf(QStringLiteral("clinic_id"));
+        const int examAt =
+            table->sqlName == QLatin1String("perio_measurements") ? table->indexOf(QStringLiteral("exam_id")) : -1;
+        const int droppedAt =
+            table->sqlName == QLatin1String("families") ? table->indexOf(QStringLiteral("account_balance")) : -1;
         json::Array list;
         for (const db::TableRow &row : rows) {
             const auto &values = row.values();

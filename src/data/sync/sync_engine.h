@@ -70,7 +70,6 @@ public:
     // The outbox row of one change, then its local audit row and the audit row's outbox row (a failing
     // audit step is logged and undone alone). Refuses a denied device or a stale job first.
     QCoro::Task<> enqueueUpsert(QString table, QString rowId, json::Object payload);
-    int queued() const { return static_cast<int>(queuedRows_.size()); }
 
 private:
     friend class SyncEngine;

@@ -211,16 +211,10 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
         std::vector<QPointer<QWidget>> pages;
         for (const Entry &entry : self->stack_)
             pages.push_back(entry.page);
-        for (const QPointer<QWidget> &page : pages) {
-            for (LeaveGuard *guard : LeaveGuard::of(page)) {
-                auto asking = guard->confirmLeave();
-                const bool leave = co_await std::move(asking);
-                if (!self)
-                    co_return;
-                if (!leave)
-                    co_return;
-            }
-        }
+        auto asking = LeaveGuard::mayLeave(std::move(pages));
+        const bool leave = co_await std::move(asking);
+        if (!self || !leave)
+            co_return;
     }
     const quint64 ticket = ++self->latest_;
     self->inFlight_ = request;

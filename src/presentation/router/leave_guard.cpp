@@ -15,4 +15,16 @@ QList<LeaveGuard *> LeaveGuard::of(QWidget *page)
     return guards;
 }
 
+QCoro::Task<bool> LeaveGuard::mayLeave(std::vector<QPointer<QWidget>> pages)
+{
+    for (const QPointer<QWidget> &page : pages) {
+        for (LeaveGuard *guard : of(page)) {
+            auto asking = guard->confirmLeave();
+            if (!co_await std::move(asking))
+                co_return false;
+        }
+    }
+    co_return true;
+}
+
 } // namespace orvik

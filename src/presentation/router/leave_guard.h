@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 #include <qcorotask.h>
 
@@ -15,6 +18,8 @@ public:
 
     // The guards of a page: the page itself and the views inside it.
     static QList<LeaveGuard *> of(QWidget *page);
+    // Asks the guards of each page still there in turn; false at the first that refuses.
+    static QCoro::Task<bool> mayLeave(std::vector<QPointer<QWidget>> pages);
 };
 
 } // namespace orvik

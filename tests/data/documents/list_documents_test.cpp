@@ -1,4 +1,5 @@
 #include "data/documents/document_outside_fixture.h"
+#include "data/documents/pdf_letterhead.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@ TEST(ReportTablePdf, LaysColumnsOutForTheReadingDirection)
     t.totals = QStringList{"Grand total", "$10", "$10"};
     t.textColumns = {0};
     t.numericColumns = {1, 2};
-    EXPECT_EQ(ReportTablePdf::tableRows(t, false), (QList<QStringList>{{"Sara", "$10", "$10"}, {"Grand total", "$10", "$10"}}));
-    EXPECT_EQ(ReportTablePdf::tableRows(t, true), (QList<QStringList>{{"$10", "$10", "Sara"}, {"$10", "$10", "Grand total"}}));
+    EXPECT_EQ(ReportTablePdf::tableRows(t, false),
+              (QList<QStringList>{{"Sara", "$10", "$10"}, {"Grand total", "$10", "$10"}}));
+    EXPECT_EQ(ReportTablePdf::tableRows(t, true),
+              (QList<QStringList>{{"$10", "$10", "Sara"}, {"$10", "$10", "Grand total"}}));
     EXPECT_EQ(ReportTablePdf::laidOutColumns({0}, 3, true), (QSet<int>{2}));
     EXPECT_EQ(ReportTablePdf::laidOutColumns({0, 1}, 3, false), (QSet<int>{0, 1}));
     using A = pdf::Align;
@@ -24,10 +27,12 @@ TEST(ReportTablePdf, LaysColumnsOutForTheReadingDirection)
 
 TEST(ReorderListPdf, ItemsToReorderAndSuggestions)
 {
-    const QList<InventoryItem> items = {
-        {"1", "gloves", 2, 5, "box", std::nullopt}, {"2", "Anesthetic", 5, 5, "vial", {}},
-        {"3", "Bibs", 6, 5, "pack", {}},            {"4", "Burs", 0, 0, "piece", {}},
-        {"5", "Cotton", 0, 1, "roll", {}},          {"6", "Floss", 12, 6, "box", {}}};
+    const QList<InventoryItem> items = {{"1", "gloves", 2, 5, "box", std::nullopt},
+                                        {"2", "Anesthetic", 5, 5, "vial", {}},
+                                        {"3", "Bibs", 6, 5, "pack", {}},
+                                        {"4", "Burs", 0, 0, "piece", {}},
+                                        {"5", "Cotton", 0, 1, "roll", {}},
+                                        {"6", "Floss", 12, 6, "box", {}}};
     const auto due = ReorderListPdf::itemsToReorder(items);
     QStringList names;
     for (const auto &i : due)
@@ -90,20 +95,31 @@ TEST(FormPdf, SignatureBlockCases)
         QStringList absent;
     } cases[] = {
         {"a draft without a signature", "draft", true, std::nullopt, {"Draft — not yet signed."}, {"Sara Ahmadi", "Signed as"}},
-        {"a draft with a signature image", "draft", true, pngOf(QSize(120, 40), Qt::black),
-         {"Sara Ahmadi", "Signed as: Parent", "Signed on: Mar 6, 2025"}, {"Draft", "could not be loaded"}},
-        {"completed, required, image missing", "completed", true, std::nullopt,
-         {"Signature on file, but it could not be loaded for this copy", "Sara Ahmadi"}, {"Draft"}},
-        {"completed, not required, no image", "completed", false, std::nullopt, {"Sara Ahmadi"},
+        {"a draft with a signature image",
+         "draft",
+         true,
+         pngOf(QSize(120, 40), Qt::black),
+         {"Sara Ahmadi", "Signed as: Parent", "Signed on: Mar 6, 2025"},
+         {"Draft", "could not be loaded"}},
+        {"completed, required, image missing",
+         "completed",
+         true,
+         std::nullopt,
+         {"Signature on file, but it could not be loaded for this copy", "Sara Ahmadi"},
+         {"Draft"}},
+        {"completed, not required, no image",
+         "completed",
+         false,
+         std::nullopt,
+         {"Sara Ahmadi"},
          {"could not be loaded", "Draft"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OutsideWorld w;
         const auto signature = c.signature;
-        FormPdf form(w.letterhead, w.exporter, [signature](FormSubmission) -> QCoro::Task<std::optional<QByteArray>> {
-            co_return signature;
-        });
+        FormPdf form(w.letterhead, w.exporter,
+                     [signature](FormSubmission) -> QCoro::Task<std::optional<QByteArray>> { co_return signature; });
         FormSubmission s;
         s.titleEn = "Consent";
         s.status = c.status;
@@ -113,8 +129,8 @@ TEST(FormPdf, SignatureBlockCases)
         s.signedAt = QDateTime(QDate(2025, 3, 6), QTime(10, 0));
         s.createdAt = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
         s.notes = QStringLiteral("  Checked by front desk ");
-        const test::PdfProbe pdf(
-            OutsideWorld::bytesOf(test::run(form.generate(s, false, {}, {}, {}))), QStringLiteral("form-signature-%1").arg(&c - cases));
+        const test::PdfProbe pdf(OutsideWorld::bytesOf(test::run(form.generate(s, false, {}, {}, {}))),
+                                 QStringLiteral("form-signature-%1").arg(&c - cases));
         const QString page = pdf.foldedText(1);
         EXPECT_TRUE(page.trimmed().startsWith("Consent")) << "no clinic name and no logo: the title comes first";
         EXPECT_TRUE(page.contains("Date: Mar 6, 2025")) << "the signing date";
@@ -130,13 +146,13 @@ TEST(FormPdf, SignatureBlockCases)
 TEST(FormPdf, MoneyTextInPersianIsALeftToRightRun)
 {
     OutsideWorld w;
-    EXPECT_EQ(FormPdf::moneyText(w.config, 1200, false), "$1,200");
-    EXPECT_EQ(FormPdf::moneyText(w.config, 1200, true), kLre + QStringLiteral("$۱٬۲۰۰") + kPdf);
+    EXPECT_EQ(pdfMoney(w.config, false, 1200), "$1,200");
+    EXPECT_EQ(pdfMoney(w.config, true, 1200), kLre + QStringLiteral("$۱٬۲۰۰") + kPdf);
     ClinicSettings row(QStringLiteral("clinic-1"));
     row.clinicName = QStringLiteral("Pelusan Dental");
     row.currencySymbol = QStringLiteral("تومان");
     w.config.apply(row);
-    EXPECT_EQ(FormPdf::moneyText(w.config, 1200, true), QStringLiteral("۱٬۲۰۰ تومان"));
+    EXPECT_EQ(pdfMoney(w.config, true, 1200), QStringLiteral("۱٬۲۰۰ تومان"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "domain/use_cases/outreach/patient_comms.h"
 
 #include "core/config/region.h"
+#include "core/utils/app_date.h"
 #include "core/utils/digits.h"
 #include "domain/entities/patient_status.h"
 #include "domain/repositories/family_repository.h"
@@ -18,27 +19,12 @@ const QRegularExpression &bareUsername()
     return re;
 }
 
-const QRegularExpression &invisibleMarks()
-{
-    static const QRegularExpression re(
-        QStringLiteral("[\\x{061C}\\x{200B}-\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{FEFF}]"));
-    return re;
-}
-
-int ageAt(const QDate &birth, const QDate &today)
-{
-    int years = today.year() - birth.year();
-    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
-        --years;
-    return years;
-}
-
 } // namespace
 
 QString PatientComms::channel()
 {
     return RegionConfig::current().hasChannel(CommsChannel::telegram) ? QStringLiteral("telegram")
-                                                                       : QStringLiteral("email");
+                                                                      : QStringLiteral("email");
 }
 
 bool PatientComms::isReachable(const Patient &patient)
@@ -58,9 +44,7 @@ std::optional<QString> PatientComms::addressOf(const Patient &patient)
 
 std::optional<QString> PatientComms::telegramAddress(const std::optional<QString> &handle)
 {
-    QString text = handle.value_or(QString());
-    text.remove(invisibleMarks());
-    text = latinDigits(text).trimmed();
+    const QString text = latinDigits(removeInvisibleMarks(handle.value_or(QString()))).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     if (bareUsername().match(text).hasMatch())
@@ -72,7 +56,7 @@ bool PatientComms::isMinor(const Patient &patient, const QDateTime &now)
 {
     if (!patient.dateOfBirth || !patient.dateOfBirth->isValid())
         return false;
-    return ageAt(patient.dateOfBirth->date(), now.date()) < 18;
+    return ageInYears(patient.dateOfBirth->date(), now.date()) < 18;
 }
 
 std::optional<CommsRecipient> PatientComms::recipientFor(const Patient &patient, const QDateTime &now,

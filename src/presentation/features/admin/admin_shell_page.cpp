@@ -126,12 +126,12 @@ void AdminShellPage::showBar()
 QCoro::Task<> AdminShellPage::goBack()
 {
     QPointer<AdminShellPage> self(this);
-    for (LeaveGuard *guard : LeaveGuard::of(body_)) {
-        auto asking = guard->confirmLeave();
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave)
-            co_return;
-    }
+    std::vector<QPointer<QWidget>> pages;
+    pages.push_back(body_);
+    auto asking = LeaveGuard::mayLeave(std::move(pages));
+    const bool leave = co_await std::move(asking);
+    if (!self || !leave)
+        co_return;
     AppRouter &router = AppScope::of(this).router();
     if (router.canPop()) {
         router.pop();

@@ -302,7 +302,7 @@ void CommandPalette::render()
     searchBox_->setVisible(!patientView_);
     patientHeader_->setVisible(patientView_);
     if (state.focused) {
-        patientName_->setText(state.focused->firstName + QLatin1Char(' ') + state.focused->lastName);
+        patientName_->setText(state.focused->fullName());
         const QString phone = state.focused->phoneNumber.value_or(QString());
         patientPhone_->setText(phone.isEmpty() ? QString() : ClinicConfig::instance().isolatedPhone(phone));
         patientPhone_->setVisible(!phone.isEmpty());

@@ -66,11 +66,6 @@ QString badgeOf(const Patient &patient)
     return patient.firstName.left(length).toUpper();
 }
 
-QString nameOf(const Patient &patient)
-{
-    return patient.firstName + QLatin1Char(' ') + patient.lastName;
-}
-
 } // namespace
 
 int paletteMoveHighlight(int current, int step, int count)
@@ -152,7 +147,7 @@ QList<PaletteRow> CommandPaletteCubit::rows() const
         if (state_.searching && state_.patients.isEmpty())
             rows.append({K::spinner, QString()});
         for (const Patient &p : state_.patients) {
-            PaletteRow row{K::patient, nameOf(p)};
+            PaletteRow row{K::patient, p.fullName()};
             if (p.phoneNumber && !p.phoneNumber->isEmpty())
                 row.subtitle = deps_.isolatedPhone ? deps_.isolatedPhone(*p.phoneNumber) : *p.phoneNumber;
             row.badge = badgeOf(p);

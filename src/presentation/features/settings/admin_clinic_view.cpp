@@ -219,8 +219,6 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
     actions->addWidget(leave);
     layout->addLayout(actions);
 
-    Broadcaster<std::optional<QVariant>> closed;
-    auto waiting = firstValue(closed.stream());
     ModalLayer &layer = ModalLayer::of(context);
     QPointer<QWidget> guard(panel);
     QObject::connect(keep, &QPushButton::clicked, panel, [guard, &layer] {
@@ -231,9 +229,8 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
         if (guard)
             layer.close(guard, QVariant(true));
     });
-    layer.open(panel, ModalLayer::Placement::centre,
-               [closed](const std::optional<QVariant> &result) mutable { closed.add(result); });
-    const std::optional<QVariant> answer = co_await std::move(waiting);
+    auto shown = showModalPanel(context, panel);
+    const std::optional<QVariant> answer = co_await std::move(shown);
     co_return answer && answer->toBool();
 }
 

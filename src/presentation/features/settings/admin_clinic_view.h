@@ -109,7 +109,6 @@ private:
     QVBoxLayout *ownBarArea_ = nullptr;
     bool built_ = false;
     bool leaveApproved_ = false;
-    std::vector<std::unique_ptr<QObject>> keepAlive_;
 };
 
 // The leave-without-saving question; true to leave.

@@ -52,7 +52,7 @@ QCoro::Task<> printReceipt(QPointer<QWidget> noticeArea, LedgerEntry payment, bo
         const std::optional<Patient> patient = co_await std::move(readPatient);
         auto readLedger = sl().get<LedgerRepository>()->getLedgerForPatient(payment.patientId);
         const QList<LedgerEntry> ledger = co_await std::move(readLedger);
-        const QString name = patient ? patient->firstName + QLatin1Char(' ') + patient->lastName : QString();
+        const QString name = patient ? patient->fullName() : QString();
         PaymentReceipt receipt =
             buildLedgerPaymentReceipt(payment, ClinicConfig::instance().documentClinicName(), ledger, name);
         auto generated = sl().get<PaymentReceiptPdf>()->generate(std::move(receipt), fa);

@@ -94,8 +94,7 @@ AppNotice::AppNotice(QWidget *window, Placement placement, const QString &messag
     const RudodazaColors &c = Theme::mc(window);
     const QColor ground = background();
     // the inverse surface's ink, or whichever of ink and canvas reads better on a chosen colour
-    const QColor ink =
-        contrastRatio(c.canvas, ground) >= contrastRatio(c.ink, ground) ? c.canvas : c.ink;
+    const QColor ink = contrastRatio(c.canvas, ground) >= contrastRatio(c.ink, ground) ? c.canvas : c.ink;
     text_->setFont(Theme::font(window, Theme::mt(window).body, message));
     text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name(QColor::HexArgb)));
     row->addWidget(text_, 1);
@@ -227,7 +226,7 @@ void AppNotice::dismiss()
 
 void showAppNotice(QWidget *context, const QString &message, const NoticeOptions &options)
 {
-    const bool persist = options.persist || (options.action && accessibleNavigation());
+    const bool persist = options.persist || snackPersists(context, options.action.has_value());
     const bool overlay = inPopup(context);
     QWidget *window = context->window();
     // a dialog window's notice goes to the window it stands over, when it has one

@@ -2,6 +2,7 @@
 
 #include "core/async/deadline.h"
 #include "core/async/fire_and_forget.h"
+#include "core/async/resumption.h"
 #include "core/logging/app_logger.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ bool isWorkerLoss(const WorkerEvent &event)
 template <class T>
 struct TwainWorkerClient::Completion {
     std::optional<T> value;
-    std::vector<std::coroutine_handle<>> waiters;
+    std::vector<Resumption> waiters;
 
     bool done() const { return value.has_value(); }
     void complete(T v)
@@ -40,16 +41,15 @@ struct TwainWorkerClient::Completion {
         if (value)
             return;
         value.emplace(std::move(v));
-        for (auto h : std::exchange(waiters, {}))
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+        for (const Resumption &r : std::exchange(waiters, {}))
+            r.later();
     }
     static QCoro::Task<T> wait(std::shared_ptr<Completion> c)
     {
         struct Awaiter {
             Completion *c;
             bool await_ready() const noexcept { return c->value.has_value(); }
-            void await_suspend(std::coroutine_handle<> h) { c->waiters.push_back(h); }
+            void await_suspend(std::coroutine_handle<> h) { c->waiters.emplace_back(h); }
             void await_resume() const noexcept { }
         };
         Awaiter awaiter{c.get()};
@@ -244,7 +244,7 @@ void TwainWorkerClient::onWorkerGone(const QString &reason)
         old->kill();
         // released on the event loop: this may run inside one of its own callbacks
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [old] { }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [old] {}, Qt::QueuedConnection);
     }
     if (ready_ && !ready_->done())
         ready_->complete(false);
@@ -311,8 +311,8 @@ QCoro::Task<WorkerEvent> TwainWorkerClient::captureAttempt(RequestOptions option
     co_return event;
 }
 
-QCoro::Task<std::optional<WorkerCaptureResult>> TwainWorkerClient::capture(
-    std::function<void(const QString &stage)> onWorkerState, std::optional<QString> sourceName)
+QCoro::Task<std::optional<WorkerCaptureResult>>
+TwainWorkerClient::capture(std::function<void(const QString &stage)> onWorkerState, std::optional<QString> sourceName)
 {
     lastError_.reset();
     if (!isSupported()) {
@@ -402,8 +402,8 @@ void TwainWorkerClient::cancelCapture()
 
 QString TwainWorkerClient::engineDiagnostics() const
 {
-    QString text = QStringLiteral("engine: ") + workerExePath() + QStringLiteral(" (present: ") +
-                   (isSupported() ? QStringLiteral("yes") : QStringLiteral("NO")) + QLatin1Char(')');
+    QString text = QStringLiteral("engine: ") + workerExePath() + QStringLiteral(" (present: ")
+        + (isSupported() ? QStringLiteral("yes") : QStringLiteral("NO")) + QLatin1Char(')');
     if (lastStartError_)
         text += kSeparator + *lastStartError_;
     if (lastCrash_)

@@ -292,11 +292,7 @@ void SettingsCard::paintEvent(QPaintEvent *)
 
 QLabel *settingsCaption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    Theme::styleText(label, &RudodazaText::bodyStrong, &RudodazaColors::ink);
-    return label;
+    return styledLabel(parent, text, &RudodazaText::bodyStrong, &RudodazaColors::ink);
 }
 
 DirectedText *settingsHelpLine(const QString &text, QColor RudodazaColors::*ink, QWidget *parent)

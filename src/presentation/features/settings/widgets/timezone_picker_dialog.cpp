@@ -200,12 +200,9 @@ void TimezonePickerDialog::close(const std::optional<QString> &zone)
 
 QCoro::Task<std::optional<QString>> TimezonePickerDialog::pick(QWidget *context, QString current, DeviceZone deviceZone)
 {
-    Broadcaster<std::optional<QVariant>> closed;
     auto *dialog = new TimezonePickerDialog(current, std::move(deviceZone), context);
-    auto waiting = firstValue(closed.stream());
-    ModalLayer::of(context).open(dialog, ModalLayer::Placement::centre,
-                                 [closed](const std::optional<QVariant> &result) mutable { closed.add(result); });
-    const std::optional<QVariant> result = co_await std::move(waiting);
+    auto shown = showModalPanel(context, dialog);
+    const std::optional<QVariant> result = co_await std::move(shown);
     if (!result)
         co_return std::nullopt;
     co_return result->toString();

@@ -18,7 +18,6 @@ class QStringListModel;
 namespace orvik {
 
 class AppTextField;
-class ListRow;
 
 // The zone names filtered by the picker's query, in their order; each row exposes "timezone:<zone>" under
 // kKeyRole and a check mark on the current zone.
@@ -48,7 +47,6 @@ public:
     static QCoro::Task<std::optional<QString>> pick(QWidget *context, QString current, DeviceZone deviceZone);
 
     QStringList matches() const;
-    QString deviceZone() const { return device_; }
 
 private:
     QCoro::Task<> resolveDevice(DeviceZone deviceZone);
