@@ -1,4 +1,3 @@
-#include "domain/entities/coded_enum.h"
 #include "domain/entities/consent_type.h"
 #include "domain/entities/document_category.h"
 #include "domain/entities/form_enums.h"
@@ -9,58 +8,86 @@ namespace orvik {
 
 namespace {
 
-using L = QLatin1String;
-
-constexpr CodedEnum<ReminderType, 4> reminderTypes{{L("appointment"), L("recall"), L("labCase"), L("custom")}};
-constexpr CodedEnum<RadiographType, 6> radiographTypes{
-    {L("periapical"), L("bitewing"), L("panoramic"), L("cbct"), L("intraoralPhoto"), L("other")}};
-constexpr CodedEnum<DocumentCategory, 5> documentCategories{
-    {L("insurance"), L("referral"), L("identification"), L("scannedForm"), L("other")}};
-constexpr CodedEnum<FormSignerRelation, 5> signerRelations{
-    {L("self"), L("parent"), L("guardian"), L("spouse"), L("other")}};
-constexpr CodedEnum<FormFieldType, 10> fieldTypes{{L("section"), L("statement"), L("shortText"), L("longText"),
-                                                   L("number"), L("date"), L("yesNo"), L("choice"), L("multiChoice"),
-                                                   L("acknowledge")}};
-constexpr CodedEnum<FormCategory, 6> formCategories{
-    {L("admission"), L("agreement"), L("consent"), L("authorization"), L("clinical"), L("custom")}};
-constexpr CodedEnum<ConsentType, 4> consentTypes{{L("treatment"), L("financial"), L("privacy"), L("general")}};
+// Stored codes decode by exact match (case-sensitive, untrimmed); anything else, a null text
+// included, gives the fallback. The values run from 0 up; the switch's empty name ends them, so a
+// value added to an enumeration decodes as soon as it has its name.
+template <class E>
+E decodeExact(const QString &text, QString (*code)(E), E fallback)
+{
+    for (int i = 0;; ++i) {
+        const auto value = static_cast<E>(i);
+        const QString name = code(value);
+        if (name.isEmpty())
+            return fallback;
+        if (text == name)
+            return value;
+    }
+}
 
 } // namespace
 
 QString ReminderTypeX::code(ReminderType type)
 {
-    return reminderTypes.code(type);
+    switch (type) {
+    case ReminderType::appointment: return QStringLiteral("appointment");
+    case ReminderType::recall: return QStringLiteral("recall");
+    case ReminderType::labCase: return QStringLiteral("labCase");
+    case ReminderType::custom: return QStringLiteral("custom");
+    }
+    return {};
 }
 ReminderType ReminderTypeX::fromCode(const QString &text)
 {
-    return reminderTypes.fromCode(text, ReminderType::custom);
+    return decodeExact(text, &ReminderTypeX::code, ReminderType::custom);
 }
 
 QString RadiographTypeX::code(RadiographType type)
 {
-    return radiographTypes.code(type);
+    switch (type) {
+    case RadiographType::periapical: return QStringLiteral("periapical");
+    case RadiographType::bitewing: return QStringLiteral("bitewing");
+    case RadiographType::panoramic: return QStringLiteral("panoramic");
+    case RadiographType::cbct: return QStringLiteral("cbct");
+    case RadiographType::intraoralPhoto: return QStringLiteral("intraoralPhoto");
+    case RadiographType::other: return QStringLiteral("other");
+    }
+    return {};
 }
 RadiographType RadiographTypeX::fromCode(const QString &text)
 {
-    return radiographTypes.fromCode(text, RadiographType::other);
+    return decodeExact(text, &RadiographTypeX::code, RadiographType::other);
 }
 
 QString DocumentCategoryX::code(DocumentCategory category)
 {
-    return documentCategories.code(category);
+    switch (category) {
+    case DocumentCategory::insurance: return QStringLiteral("insurance");
+    case DocumentCategory::referral: return QStringLiteral("referral");
+    case DocumentCategory::identification: return QStringLiteral("identification");
+    case DocumentCategory::scannedForm: return QStringLiteral("scannedForm");
+    case DocumentCategory::other: return QStringLiteral("other");
+    }
+    return {};
 }
 DocumentCategory DocumentCategoryX::fromCode(const QString &text)
 {
-    return documentCategories.fromCode(text, DocumentCategory::other);
+    return decodeExact(text, &DocumentCategoryX::code, DocumentCategory::other);
 }
 
 QString FormSignerRelationX::code(FormSignerRelation relation)
 {
-    return signerRelations.code(relation);
+    switch (relation) {
+    case FormSignerRelation::self: return QStringLiteral("self");
+    case FormSignerRelation::parent: return QStringLiteral("parent");
+    case FormSignerRelation::guardian: return QStringLiteral("guardian");
+    case FormSignerRelation::spouse: return QStringLiteral("spouse");
+    case FormSignerRelation::other: return QStringLiteral("other");
+    }
+    return {};
 }
 FormSignerRelation FormSignerRelationX::fromCode(const QString &text)
 {
-    return signerRelations.fromCode(text, FormSignerRelation::self);
+    return decodeExact(text, &FormSignerRelationX::code, FormSignerRelation::self);
 }
 
 QString FormSignerRelationX::label(FormSignerRelation relation, bool isFa)
@@ -77,29 +104,55 @@ QString FormSignerRelationX::label(FormSignerRelation relation, bool isFa)
 
 QString FormFieldTypeX::code(FormFieldType type)
 {
-    return fieldTypes.code(type);
+    switch (type) {
+    case FormFieldType::section: return QStringLiteral("section");
+    case FormFieldType::statement: return QStringLiteral("statement");
+    case FormFieldType::shortText: return QStringLiteral("shortText");
+    case FormFieldType::longText: return QStringLiteral("longText");
+    case FormFieldType::number: return QStringLiteral("number");
+    case FormFieldType::date: return QStringLiteral("date");
+    case FormFieldType::yesNo: return QStringLiteral("yesNo");
+    case FormFieldType::choice: return QStringLiteral("choice");
+    case FormFieldType::multiChoice: return QStringLiteral("multiChoice");
+    case FormFieldType::acknowledge: return QStringLiteral("acknowledge");
+    }
+    return {};
 }
 FormFieldType FormFieldTypeX::fromCode(const QString &text)
 {
-    return fieldTypes.fromCode(text, FormFieldType::shortText);
+    return decodeExact(text, &FormFieldTypeX::code, FormFieldType::shortText);
 }
 
 QString FormCategoryX::code(FormCategory category)
 {
-    return formCategories.code(category);
+    switch (category) {
+    case FormCategory::admission: return QStringLiteral("admission");
+    case FormCategory::agreement: return QStringLiteral("agreement");
+    case FormCategory::consent: return QStringLiteral("consent");
+    case FormCategory::authorization: return QStringLiteral("authorization");
+    case FormCategory::clinical: return QStringLiteral("clinical");
+    case FormCategory::custom: return QStringLiteral("custom");
+    }
+    return {};
 }
 FormCategory FormCategoryX::fromCode(const QString &text)
 {
-    return formCategories.fromCode(text, FormCategory::custom);
+    return decodeExact(text, &FormCategoryX::code, FormCategory::custom);
 }
 
 QString ConsentTypeX::code(ConsentType type)
 {
-    return consentTypes.code(type);
+    switch (type) {
+    case ConsentType::treatment: return QStringLiteral("treatment");
+    case ConsentType::financial: return QStringLiteral("financial");
+    case ConsentType::privacy: return QStringLiteral("privacy");
+    case ConsentType::general: return QStringLiteral("general");
+    }
+    return {};
 }
 ConsentType ConsentTypeX::fromCode(const QString &text)
 {
-    return consentTypes.fromCode(text, ConsentType::general);
+    return decodeExact(text, &ConsentTypeX::code, ConsentType::general);
 }
 
 QString ConsentTemplates::titleFor(ConsentType type, bool isFa)

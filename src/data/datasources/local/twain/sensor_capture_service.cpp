@@ -15,12 +15,16 @@ SensorCaptureStage sensorCaptureStageFromWorkerState(const QString &state)
     return SensorCaptureStage::waiting;
 }
 
-QString toString(CaptureHost host)
+QString captureHostName(CaptureHost host)
 {
-    return host == CaptureHost::inProc ? QStringLiteral("CaptureHost.inProc") : QStringLiteral("CaptureHost.worker");
+    switch (host) {
+    case CaptureHost::inProc: return QStringLiteral("CaptureHost.inProc");
+    case CaptureHost::worker: return QStringLiteral("CaptureHost.worker");
+    }
+    return {};
 }
 
-QString toString(SensorCaptureStage stage)
+QString sensorCaptureStageName(SensorCaptureStage stage)
 {
     switch (stage) {
     case SensorCaptureStage::opening: return QStringLiteral("SensorCaptureStage.opening");

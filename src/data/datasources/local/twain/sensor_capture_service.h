@@ -21,8 +21,8 @@ enum class SensorCaptureStage { opening, waiting, transferring, vendorWindow };
 SensorCaptureStage sensorCaptureStageFromWorkerState(const QString &state);
 
 // "CaptureHost.worker", "SensorCaptureStage.vendorWindow".
-QString toString(CaptureHost host);
-QString toString(SensorCaptureStage stage);
+QString captureHostName(CaptureHost host);
+QString sensorCaptureStageName(SensorCaptureStage stage);
 
 // Both TWAIN paths, the native plug-in and the worker program, behind one interface: lists the sources of
 // both, remembers which path owns each name and routes a capture to it.

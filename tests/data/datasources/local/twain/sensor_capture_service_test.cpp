@@ -290,8 +290,8 @@ TEST_F(SensorCaptureServiceTest, CancelActsOnlyOnAWorkerCapture)
 
 TEST(SensorCaptureTexts, EnumerationsReadAsTheirTypeAndName)
 {
-    EXPECT_EQ(toString(CaptureHost::inProc), QStringLiteral("CaptureHost.inProc"));
-    EXPECT_EQ(toString(CaptureHost::worker), QStringLiteral("CaptureHost.worker"));
-    EXPECT_EQ(toString(SensorCaptureStage::vendorWindow), QStringLiteral("SensorCaptureStage.vendorWindow"));
-    EXPECT_EQ(toString(SensorCaptureStage::opening), QStringLiteral("SensorCaptureStage.opening"));
+    EXPECT_EQ(captureHostName(CaptureHost::inProc), QStringLiteral("CaptureHost.inProc"));
+    EXPECT_EQ(captureHostName(CaptureHost::worker), QStringLiteral("CaptureHost.worker"));
+    EXPECT_EQ(sensorCaptureStageName(SensorCaptureStage::vendorWindow), QStringLiteral("SensorCaptureStage.vendorWindow"));
+    EXPECT_EQ(sensorCaptureStageName(SensorCaptureStage::opening), QStringLiteral("SensorCaptureStage.opening"));
 }
