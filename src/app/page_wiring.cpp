@@ -21,14 +21,14 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Auth");
+const QString kAuthTag = QStringLiteral("Auth");
 
 // The repository's sign-out gives the server at most 5 s before it clears the local session anyway; the
 // router then shows the sign-in page.
 void signOutNow(QWidget *)
 {
     auto leaving = sl().get<LogoutUseCase>()->call();
-    fireAndForget(std::move(leaving), kTag, QStringLiteral("sign-out"));
+    fireAndForget(std::move(leaving), kAuthTag, QStringLiteral("sign-out"));
 }
 
 void goHome(QWidget *page)

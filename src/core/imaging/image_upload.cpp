@@ -19,7 +19,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("imaging");
+const QString kImagingTag = QStringLiteral("imaging");
 constexpr int kJpegQuality = 85;
 // Qt's own ceiling on one decoded image, set explicitly so it does not depend on the environment.
 constexpr int kAllocationLimitMiB = 512;
@@ -106,7 +106,7 @@ std::optional<QByteArray> reencodeForUpload(const QByteArray &bytes, int maxDime
 {
     ImageReencodeResult result = reencodeImage(bytes, maxDimension);
     if (!result.bytes)
-        AppLogger::warning(kTag, QStringLiteral("Image kept as it was: ") + result.error);
+        AppLogger::warning(kImagingTag, QStringLiteral("Image kept as it was: ") + result.error);
     return std::move(result.bytes);
 }
 

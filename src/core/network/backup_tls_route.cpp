@@ -16,7 +16,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("BackupTls");
+const QString kBackupTlsTag = QStringLiteral("BackupTls");
 
 std::unique_ptr<BackupTlsRoute> &installedRoute()
 {
@@ -173,11 +173,12 @@ bool BackupTlsRoute::install(const QString &backendUrl, const BackupTlsSettings 
     if (host.compare(settings.backupHost, Qt::CaseInsensitive) == 0)
         return false; // already talking to the backup endpoint
     if (!settings.usable() || QSslCertificate::fromData(settings.trustAnchorPem, QSsl::Pem).isEmpty()) {
-        AppLogger::info(kTag, QStringLiteral("no backup route configured"));
+        AppLogger::info(kBackupTlsTag, QStringLiteral("no backup route configured"));
         return false;
     }
     installedRoute() = std::make_unique<BackupTlsRoute>(host, settings, clock);
-    AppLogger::info(kTag, QStringLiteral("backup route ready: ") + host + QStringLiteral(" → ") + settings.backupHost);
+    AppLogger::info(kBackupTlsTag,
+                    QStringLiteral("backup route ready: ") + host + QStringLiteral(" → ") + settings.backupHost);
     return true;
 }
 
@@ -255,7 +256,7 @@ void BackupTlsRoute::switchToBackup(const TlsHandshakeFailure &failure)
 {
     backupUntil_ = clock_.now().addSecs(settings_.backupPeriod.count());
     const QString reason = failure.osMessage().isEmpty() ? failure.message() : failure.osMessage();
-    AppLogger::warning(kTag,
+    AppLogger::warning(kBackupTlsTag,
                        QStringLiteral("the certificate of ") + backendHost_ + QStringLiteral(" failed (") + reason
                            + QStringLiteral(") — using ") + settings_.backupHost + QStringLiteral(" for ")
                            + QString::number(settings_.backupPeriod.count() / 60) + QStringLiteral(" min"));

@@ -11,11 +11,11 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Notifications");
+const QString kNotificationsTag = QStringLiteral("Notifications");
 
 void info(const QString &what, std::exception_ptr error)
 {
-    AppLogger::info(kTag, what + errorText(error));
+    AppLogger::info(kNotificationsTag, what + errorText(error));
 }
 
 bool saysNotImplemented(std::exception_ptr error)
@@ -73,7 +73,7 @@ QCoro::Task<> NotificationService::init()
     }
     if (failure) {
         initialized_ = false;
-        AppLogger::error(kTag, QStringLiteral("init failed"), failure, errorStackTrace(failure));
+        AppLogger::error(kNotificationsTag, QStringLiteral("init failed"), failure, errorStackTrace(failure));
         co_return;
     }
     if (initialized_)

@@ -5,7 +5,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SecureSession");
+const QString kSecureSessionTag = QStringLiteral("SecureSession");
 }
 
 QCoro::Task<bool> SecureLocalStorage::hasAccessToken()
@@ -14,7 +14,7 @@ QCoro::Task<bool> SecureLocalStorage::hasAccessToken()
         const auto value = co_await storage_->read(kSessionKey);
         co_return value.has_value();
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("read failed: ") + errorText(e));
+        AppLogger::info(kSecureSessionTag, QStringLiteral("read failed: ") + errorText(e));
         co_return false;
     }
 }
@@ -24,7 +24,7 @@ QCoro::Task<std::optional<QString>> SecureLocalStorage::accessToken()
     try {
         co_return co_await storage_->read(kSessionKey);
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("read failed: ") + errorText(e));
+        AppLogger::info(kSecureSessionTag, QStringLiteral("read failed: ") + errorText(e));
         co_return std::nullopt;
     }
 }
@@ -34,7 +34,7 @@ QCoro::Task<> SecureLocalStorage::persistSession(QString session)
     try {
         co_await storage_->write(kSessionKey, session);
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("write failed: ") + errorText(e));
+        AppLogger::info(kSecureSessionTag, QStringLiteral("write failed: ") + errorText(e));
     }
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<> SecureLocalStorage::removePersistedSession()
     try {
         co_await storage_->remove(kSessionKey);
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("delete failed: ") + errorText(e));
+        AppLogger::info(kSecureSessionTag, QStringLiteral("delete failed: ") + errorText(e));
     }
 }
 

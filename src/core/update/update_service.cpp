@@ -15,7 +15,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Update");
+const QString kUpdateTag = QStringLiteral("Update");
 
 } // namespace
 
@@ -40,7 +40,7 @@ UpdateService::UpdateService(std::shared_ptr<PreferencesStore> preferences, QStr
         };
     timer_.setInterval(std::chrono::milliseconds(kCheckPeriod));
     connect(&timer_, &QTimer::timeout, this,
-            [this] { fireAndForget(checkUnawaited(), kTag, QStringLiteral("update check")); });
+            [this] { fireAndForget(checkUnawaited(), kUpdateTag, QStringLiteral("update check")); });
 }
 
 void UpdateService::ensureReady()
@@ -51,7 +51,7 @@ void UpdateService::ensureReady()
     try {
         currentVersion_ = sources_.appVersion();
     } catch (...) {
-        AppLogger::error(kTag, QStringLiteral("Could not resolve app version"), std::current_exception());
+        AppLogger::error(kUpdateTag, QStringLiteral("Could not resolve app version"), std::current_exception());
     }
     const std::optional<QString> raw = preferences_->getString(kManifestKey);
     if (!raw)
@@ -72,7 +72,7 @@ void UpdateService::start()
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, &UpdateService::applicationStateChanged);
     timer_.start();
-    fireAndForget(checkUnawaited(), kTag, QStringLiteral("update check"));
+    fireAndForget(checkUnawaited(), kUpdateTag, QStringLiteral("update check"));
 }
 
 void UpdateService::applicationStateChanged(Qt::ApplicationState state)
@@ -81,7 +81,7 @@ void UpdateService::applicationStateChanged(Qt::ApplicationState state)
         return;
     if (lastSuccess_ && lastSuccess_->secsTo(clock().now()) < kCheckPeriod.count())
         return;
-    fireAndForget(checkUnawaited(), kTag, QStringLiteral("update check"));
+    fireAndForget(checkUnawaited(), kUpdateTag, QStringLiteral("update check"));
 }
 
 UpdateStatus UpdateService::status() const
@@ -94,12 +94,9 @@ UpdateStatus UpdateService::status() const
 UpdateCheckOutcome UpdateService::outcomeNow() const
 {
     switch (status()) {
-    case UpdateStatus::required:
-        return UpdateCheckOutcome::required;
-    case UpdateStatus::available:
-        return UpdateCheckOutcome::available;
-    case UpdateStatus::none:
-        break;
+    case UpdateStatus::required: return UpdateCheckOutcome::required;
+    case UpdateStatus::available: return UpdateCheckOutcome::available;
+    case UpdateStatus::none: break;
     }
     return UpdateCheckOutcome::upToDate;
 }
@@ -122,9 +119,10 @@ QCoro::Task<UpdateCheckOutcome> UpdateService::check()
         if (response->status() == 404) {
             outcome = outcomeNow();
         } else if (response->status() != 200) {
-            AppLogger::warning(kTag, QStringLiteral("Manifest fetch HTTP ") + QString::number(response->status()));
+            AppLogger::warning(kUpdateTag, QStringLiteral("Manifest fetch HTTP ") + QString::number(response->status()));
         } else {
-            const auto left = std::chrono::milliseconds(kFetchLimit) - std::chrono::milliseconds(started.msecsTo(clock().now()));
+            const auto left =
+                std::chrono::milliseconds(kFetchLimit) - std::chrono::milliseconds(started.msecsTo(clock().now()));
             auto reading = response->readAll(std::max(left, std::chrono::milliseconds(0)));
             const QByteArray bytes = co_await std::move(reading);
             auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -150,9 +148,9 @@ QCoro::Task<UpdateCheckOutcome> UpdateService::check()
         client->close();
     if (failure) {
         if (formatError)
-            AppLogger::error(kTag, QStringLiteral("Bad update manifest ignored"), failure);
+            AppLogger::error(kUpdateTag, QStringLiteral("Bad update manifest ignored"), failure);
         else
-            AppLogger::info(kTag, QStringLiteral("Update check failed (offline?): ") + errorText(failure));
+            AppLogger::info(kUpdateTag, QStringLiteral("Update check failed (offline?): ") + errorText(failure));
         co_return UpdateCheckOutcome::failed;
     }
     co_return outcome;

@@ -16,7 +16,7 @@ bool isAsciiDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-bool isTypedGrouping(QChar c)
+bool isPhoneSeparator(QChar c)
 {
     return c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')')
         || c == QLatin1Char('.');
@@ -29,7 +29,7 @@ bool isPhoneText(const QString &t)
     if (i >= t.size())
         return false;
     for (; i < t.size(); ++i) {
-        if (!isAsciiDigit(t.at(i)) && !isTypedGrouping(t.at(i)))
+        if (!isAsciiDigit(t.at(i)) && !isPhoneSeparator(t.at(i)))
             return false;
     }
     return true;
@@ -101,7 +101,7 @@ QList<qsizetype> groupSizes(const QString &text)
     QStringList pieces;
     QString current;
     for (QChar c : body) {
-        if (isTypedGrouping(c)) {
+        if (isPhoneSeparator(c)) {
             if (!current.isEmpty())
                 pieces.append(current);
             current.clear();
@@ -162,7 +162,7 @@ QString displayPhone(const QString &text, bool daroNational)
     const std::optional<QString> g = groupedForm(t, daroNational);
     if (!g)
         return text;
-    if (!std::any_of(t.begin(), t.end(), isTypedGrouping))
+    if (!std::any_of(t.begin(), t.end(), isPhoneSeparator))
         return *g;
     return groupSizes(t) == groupSizes(*g) ? *g : text;
 }

@@ -22,7 +22,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Alerts");
+const QString kAlertsTag = QStringLiteral("Alerts");
 
 } // namespace
 
@@ -122,7 +122,7 @@ QCoro::Task<> AlertEngine::start()
     waiting_ = true;
     waited_ = std::chrono::milliseconds(0);
     scheduleCheck(generation);
-    fireAndForget(awaitFirstCycle(weak_from_this(), *signal, generation), kTag, QStringLiteral("first-cycle wait"));
+    fireAndForget(awaitFirstCycle(weak_from_this(), *signal, generation), kAlertsTag, QStringLiteral("first-cycle wait"));
 }
 
 QCoro::Task<> AlertEngine::stop()
@@ -163,10 +163,10 @@ void AlertEngine::startPeriodic()
     const int serial = ++periodSerial_;
     fireAndForget(waitThen(weak_from_this(), deps_.timers, kPeriod, serial, &AlertEngine::periodSerial_,
                            [](AlertEngine &e) {
-                               fireAndForget(e.evaluate(), kTag, QStringLiteral("periodic alert pass"));
+                               fireAndForget(e.evaluate(), kAlertsTag, QStringLiteral("periodic alert pass"));
                                return true;
                            }),
-                  kTag, QStringLiteral("alert period"));
+                  kAlertsTag, QStringLiteral("alert period"));
 }
 
 void AlertEngine::scheduleEvaluate()
@@ -176,10 +176,10 @@ void AlertEngine::scheduleEvaluate()
     const int serial = ++debounceSerial_;
     fireAndForget(waitThen(weak_from_this(), deps_.timers, kDebounce, serial, &AlertEngine::debounceSerial_,
                            [](AlertEngine &e) {
-                               fireAndForget(e.evaluate(), kTag, QStringLiteral("alert pass"));
+                               fireAndForget(e.evaluate(), kAlertsTag, QStringLiteral("alert pass"));
                                return false;
                            }),
-                  kTag, QStringLiteral("alert debounce"));
+                  kAlertsTag, QStringLiteral("alert debounce"));
 }
 
 void AlertEngine::scheduleCheck(int generation)
@@ -190,7 +190,7 @@ void AlertEngine::scheduleCheck(int generation)
                                e.check(generation);
                                return false;
                            }),
-                  kTag, QStringLiteral("first-cycle check"));
+                  kAlertsTag, QStringLiteral("first-cycle check"));
 }
 
 void AlertEngine::check(int generation)
@@ -210,7 +210,7 @@ void AlertEngine::open(int generation)
         return;
     waiting_ = false;
     ++checkSerial_;
-    fireAndForget(evaluate(), kTag, QStringLiteral("first alert pass"));
+    fireAndForget(evaluate(), kAlertsTag, QStringLiteral("first alert pass"));
 }
 
 QCoro::Task<> AlertEngine::awaitFirstCycle(std::weak_ptr<AlertEngine> weak, OneShotSignal signal, int generation)
@@ -238,7 +238,8 @@ void AlertEngine::watchTables(const QString &clinicId)
         {QStringLiteral("lab_cases"),
          QStringLiteral("deleted = 0 AND clinic_id = ? AND status NOT IN ('Received', 'Seated', 'Completed')"),
          {clinicId}},
-        {QStringLiteral("appointments"), QStringLiteral("deleted = 0 AND clinic_id = ? AND start_time >= ?"),
+        {QStringLiteral("appointments"),
+         QStringLiteral("deleted = 0 AND clinic_id = ? AND start_time >= ?"),
          {clinicId, dayStart}},
         {QStringLiteral("patient_alerts"), QStringLiteral("deleted = 0 AND clinic_id = ?"), {clinicId}},
         {QStringLiteral("ledger_entries"), QStringLiteral("deleted = 0 AND clinic_id = ?"), {clinicId}},
@@ -247,9 +248,8 @@ void AlertEngine::watchTables(const QString &clinicId)
          {clinicId}},
     };
     for (const Watch &w : watched) {
-        db::Statement select{QStringLiteral("SELECT id FROM %1 WHERE %2").arg(w.table, w.where),
-                             db::argumentsToStorage(w.args),
-                             {}};
+        db::Statement select{
+            QStringLiteral("SELECT id FROM %1 WHERE %2").arg(w.table, w.where), db::argumentsToStorage(w.args), {}};
         auto stream = deps_.db->watch<int>(std::move(select), QStringList{w.table},
                                            [](const db::ResultSet &rs) { return rs.size(); });
         // the first result only tells what the start's own pass reads anyway
@@ -261,7 +261,7 @@ void AlertEngine::watchTables(const QString &clinicId)
                 scheduleEvaluate();
             },
             [](std::exception_ptr e) {
-                AppLogger::info(kTag, QStringLiteral("watch error (ignored): ") + errorText(e));
+                AppLogger::info(kAlertsTag, QStringLiteral("watch error (ignored): ") + errorText(e));
             }));
     }
 }
@@ -276,7 +276,7 @@ QCoro::Task<> AlertEngine::evaluate()
     } else {
         loop = std::make_shared<Loop>();
         inFlight_ = loop;
-        fireAndForget(runLoop(shared_from_this(), loop), kTag, QStringLiteral("alert passes"));
+        fireAndForget(runLoop(shared_from_this(), loop), kAlertsTag, QStringLiteral("alert passes"));
     }
     Loop::Awaiter awaiter{loop};
     co_await awaiter;
@@ -354,7 +354,7 @@ QCoro::Task<> AlertEngine::pass()
         auto reconciling = reconcile(std::move(kept), in.now);
         co_await std::move(reconciling);
     } catch (...) {
-        AppLogger::error(kTag, QStringLiteral("evaluate failed"), std::current_exception());
+        AppLogger::error(kAlertsTag, QStringLiteral("evaluate failed"), std::current_exception());
     }
 }
 

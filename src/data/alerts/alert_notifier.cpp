@@ -16,7 +16,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Alerts");
+const QString kAlertsTag = QStringLiteral("Alerts");
 
 } // namespace
 
@@ -67,7 +67,7 @@ void AlertNotifier::start()
     std::weak_ptr<AlertNotifier> weak = weak_from_this();
     listener_ = view_.changes().listen([weak](const AlertView &) {
         if (auto self = weak.lock())
-            fireAndForget(self->announce(), kTag, QStringLiteral("alert announcement"));
+            fireAndForget(self->announce(), kAlertsTag, QStringLiteral("alert announcement"));
     });
     startedAt_ = options_.now();
     known_.clear();
@@ -142,19 +142,19 @@ QCoro::Task<> AlertNotifier::announceOnce()
         if (!toAnnounce.isEmpty()) {
             const auto catalogue = options_.localizations();
             const QString body = alertNotificationBody(*catalogue, toAnnounce, options_.now());
-            auto showing = service_->showNow(body, NotificationService::kAlertsNotificationId, kRoute,
-                                             catalogue->alertsTitle());
+            auto showing =
+                service_->showNow(body, NotificationService::kAlertsNotificationId, kRoute, catalogue->alertsTitle());
             const NotificationShown shown = co_await std::move(showing);
             if (!shown.shown) {
                 // left unremembered, so the next change announces them
-                AppLogger::info(kTag, QStringLiteral("notify skipped: ") + shown.reason);
+                AppLogger::info(kAlertsTag, QStringLiteral("notify skipped: ") + shown.reason);
                 co_return;
             }
         }
         auto remembering = rememberAll(view.alerts);
         co_await std::move(remembering);
     } catch (...) {
-        AppLogger::info(kTag, QStringLiteral("notify skipped: ") + errorText(std::current_exception()));
+        AppLogger::info(kAlertsTag, QStringLiteral("notify skipped: ") + errorText(std::current_exception()));
     }
 }
 

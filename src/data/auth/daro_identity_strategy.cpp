@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DaroIdentity");
+const QString kDaroIdentityTag = QStringLiteral("DaroIdentity");
 }
 
 DaroIdentityStrategy::DaroIdentityStrategy(std::shared_ptr<PreferencesStore> prefs, Resolver resolver,
@@ -42,11 +42,11 @@ QCoro::Task<QString> DaroIdentityStrategy::resolveWithBackend(SupabaseClient &cl
     // A backend out of reach is not a wrong user name: the sign-in reports the connection as it does for an
     // e-mail address.
     if (unreachable) {
-        AppLogger::info(kTag, QStringLiteral("resolve-username could not be reached"));
+        AppLogger::info(kDaroIdentityTag, QStringLiteral("resolve-username could not be reached"));
         std::rethrow_exception(unreachable);
     }
     if (!email) {
-        AppLogger::info(kTag, QStringLiteral("resolve-username failed for a username"));
+        AppLogger::info(kDaroIdentityTag, QStringLiteral("resolve-username failed for a username"));
         throw AppException(QStringLiteral("Invalid username or password."));
     }
     co_return *email;
@@ -70,7 +70,7 @@ void DaroIdentityStrategy::hydrate()
             if (it.value().isString() && !cache_.contains(it.key()))
                 cache_.insert(it.key(), it.value().toString());
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("username cache hydrate skipped: ") + errorText(e));
+        AppLogger::info(kDaroIdentityTag, QStringLiteral("username cache hydrate skipped: ") + errorText(e));
     }
 }
 
@@ -80,7 +80,8 @@ void DaroIdentityStrategy::persist()
     for (auto it = cache_.begin(); it != cache_.end(); ++it)
         o.insert(it.key(), it.value());
     if (!prefs_ || !prefs_->setString(kCacheKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))))
-        AppLogger::info(kTag, QStringLiteral("username cache persist skipped: the preference could not be saved"));
+        AppLogger::info(kDaroIdentityTag,
+                        QStringLiteral("username cache persist skipped: the preference could not be saved"));
 }
 
 QCoro::Task<QString> DaroIdentityStrategy::toAuthEmail(QString identifier)

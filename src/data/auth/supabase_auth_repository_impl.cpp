@@ -10,7 +10,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("AuthRepo");
+const QString kAuthRepoTag = QStringLiteral("AuthRepo");
 const QString kUnexpected = QStringLiteral("An unexpected error occurred. Please try again.");
 
 [[noreturn]] void fail(const QString &message)
@@ -62,14 +62,14 @@ std::exception_ptr SupabaseAuthRepositoryImpl::handleError(const QString &operat
     }
     if (socket || text.contains(QStringLiteral("SocketException"))
         || text.contains(QStringLiteral("Failed host lookup"))) {
-        AppLogger::error(kTag, operation + QStringLiteral(" — network failure"), error, stack);
+        AppLogger::error(kAuthRepoTag, operation + QStringLiteral(" — network failure"), error, stack);
         return std::make_exception_ptr(
             AuthFlowException(AuthFlowErrorKind::connectionFailed, AuthFlowException::hostFromNetworkError(text)));
     }
     try {
         std::rethrow_exception(error);
     } catch (const AuthApiException &e) {
-        AppLogger::error(kTag,
+        AppLogger::error(kAuthRepoTag,
                          operation + QStringLiteral(" — auth error: ") + e.message() + QStringLiteral(" (status: ")
                              + QString::number(e.status()) + QStringLiteral(")"),
                          error, stack);
@@ -80,12 +80,12 @@ std::exception_ptr SupabaseAuthRepositoryImpl::handleError(const QString &operat
     } catch (...) {
     }
     if (text.contains(QStringLiteral("security purposes")) || text.contains(QStringLiteral("rate"))) {
-        AppLogger::warning(kTag, operation + QStringLiteral(" — rate limited: ") + text);
+        AppLogger::warning(kAuthRepoTag, operation + QStringLiteral(" — rate limited: ") + text);
         QString message = text;
         message.remove(QStringLiteral("Exception: "));
         return std::make_exception_ptr(AuthRepositoryException(message));
     }
-    AppLogger::error(kTag, operation + QStringLiteral(" — unexpected error"), error, stack);
+    AppLogger::error(kAuthRepoTag, operation + QStringLiteral(" — unexpected error"), error, stack);
     return std::make_exception_ptr(AuthRepositoryException(kUnexpected));
 }
 
@@ -111,7 +111,7 @@ User SupabaseAuthRepositoryImpl::userOf(const QString &id, const std::optional<Q
 
 QCoro::Task<User> SupabaseAuthRepositoryImpl::login(QString identifier, QString password)
 {
-    AppLogger::info(kTag, QStringLiteral("login() called for an identifier"));
+    AppLogger::info(kAuthRepoTag, QStringLiteral("login() called for an identifier"));
     std::exception_ptr failure;
     bool signedIn = false;
     User user;
@@ -122,10 +122,10 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::login(QString identifier, QString 
             fail(QStringLiteral("Login failed: no user returned."));
         signedIn = answer.session.has_value();
         const QString id = answer.user->id;
-        AppLogger::info(kTag, QStringLiteral("Supabase auth OK — userId: ") + id);
-        AppLogger::info(kTag, QStringLiteral("Fetching profile for ") + id + QStringLiteral("..."));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Supabase auth OK — userId: ") + id);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Fetching profile for ") + id + QStringLiteral("..."));
         const auto profile = co_await readProfile(id);
-        AppLogger::info(kTag, QStringLiteral("Profile loaded"));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Profile loaded"));
         user = userOf(id, profile);
     } catch (...) {
         failure = std::current_exception();
@@ -155,13 +155,13 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::signUp(QString email, QString pass
     std::exception_ptr failure;
     User user;
     try {
-        AppLogger::info(kTag, QStringLiteral("signUp() called for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("signUp() called for: ") + email);
         const AuthResponse answer = co_await client().auth().signUp(email, password, signUpMetadata(displayName));
         if (!answer.user)
             fail(QStringLiteral("Sign up failed: no user returned."));
         if (!answer.session && (!answer.user->identities || answer.user->identities->isEmpty()))
             throw AuthFlowException(AuthFlowErrorKind::emailAlreadyRegistered);
-        AppLogger::info(kTag, QStringLiteral("Sign-up OK — userId: ") + answer.user->id);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Sign-up OK — userId: ") + answer.user->id);
         user.id = answer.user->id;
         user.displayName = displayName;
         user.mustChangePassword = false;
@@ -178,11 +178,11 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::verifyEmailCode(QString email, QSt
     std::exception_ptr failure;
     User user;
     try {
-        AppLogger::info(kTag, QStringLiteral("verifyEmailCode() called for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("verifyEmailCode() called for: ") + email);
         const AuthResponse answer = co_await client().auth().verifyOtp(email, code, QStringLiteral("signup"));
         if (!answer.user)
             fail(QStringLiteral("Verification failed: no user returned."));
-        AppLogger::info(kTag, QStringLiteral("Email verified OK — userId: ") + answer.user->id);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Email verified OK — userId: ") + answer.user->id);
         const auto profile = co_await readProfile(answer.user->id);
         user = userOf(answer.user->id, profile);
     } catch (...) {
@@ -197,9 +197,9 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::resendEmailCode(QString email)
 {
     std::exception_ptr failure;
     try {
-        AppLogger::info(kTag, QStringLiteral("resendEmailCode() called for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("resendEmailCode() called for: ") + email);
         co_await client().auth().resend(email, QStringLiteral("signup"));
-        AppLogger::info(kTag, QStringLiteral("Resend email code OK for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Resend email code OK for: ") + email);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -213,9 +213,9 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::sendPasswordResetCode(QString email)
         fail(QStringLiteral("Email reset is not available in this region. Use a recovery code."));
     std::exception_ptr failure;
     try {
-        AppLogger::info(kTag, QStringLiteral("sendPasswordResetCode() called for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("sendPasswordResetCode() called for: ") + email);
         co_await client().auth().resetPasswordForEmail(email);
-        AppLogger::info(kTag, QStringLiteral("Password reset code sent to: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Password reset code sent to: ") + email);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -229,13 +229,13 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::resetPassword(QString email, QString c
         fail(QStringLiteral("Email reset is not available in this region. Use a recovery code."));
     std::exception_ptr failure;
     try {
-        AppLogger::info(kTag, QStringLiteral("resetPassword() called for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("resetPassword() called for: ") + email);
         const AuthResponse answer = co_await client().auth().verifyOtp(email, code, QStringLiteral("recovery"));
         if (!answer.session)
             fail(QStringLiteral("Invalid or expired reset code."));
-        AppLogger::info(kTag, QStringLiteral("Recovery code verified for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Recovery code verified for: ") + email);
         co_await client().auth().updatePassword(newPassword);
-        AppLogger::info(kTag, QStringLiteral("Password updated for: ") + email);
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Password updated for: ") + email);
         co_await client().auth().signOut();
     } catch (...) {
         failure = std::current_exception();
@@ -248,7 +248,7 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::resetWithRecoveryCode(QString username
 {
     std::exception_ptr failure;
     try {
-        AppLogger::info(kTag, QStringLiteral("resetWithRecoveryCode() called"));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("resetWithRecoveryCode() called"));
         QJsonValue body;
         std::exception_ptr callFailure;
         try {
@@ -264,7 +264,7 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::resetWithRecoveryCode(QString username
             body = e.details();
         }
         if (body.isObject() && body.toObject().value(QStringLiteral("ok")) == QJsonValue(true)) {
-            AppLogger::info(kTag, QStringLiteral("Recovery-code reset OK"));
+            AppLogger::info(kAuthRepoTag, QStringLiteral("Recovery-code reset OK"));
         } else {
             const QJsonValue error = body.toObject().value(QStringLiteral("error"));
             fail(body.isObject() && error.isString() ? error.toString()
@@ -282,7 +282,7 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::changeOwnPassword(QString newPassw
     std::exception_ptr failure;
     User user;
     try {
-        AppLogger::info(kTag, QStringLiteral("changeOwnPassword() called"));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("changeOwnPassword() called"));
         const auto session = client().auth().currentSession();
         if (!session)
             fail(QStringLiteral("You must be signed in to change your password."));
@@ -297,7 +297,8 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::changeOwnPassword(QString newPassw
             clearFailure = std::current_exception();
         }
         if (clearFailure)
-            AppLogger::info(kTag, QStringLiteral("clear must_change_password skipped: ") + errorText(clearFailure));
+            AppLogger::info(kAuthRepoTag,
+                            QStringLiteral("clear must_change_password skipped: ") + errorText(clearFailure));
         if (mustChangeCleared_)
             co_await mustChangeCleared_();
         const auto profile = co_await readProfile(id);
@@ -312,7 +313,7 @@ QCoro::Task<User> SupabaseAuthRepositoryImpl::changeOwnPassword(QString newPassw
 
 QCoro::Task<> SupabaseAuthRepositoryImpl::logout()
 {
-    AppLogger::info(kTag, QStringLiteral("logout() called"));
+    AppLogger::info(kAuthRepoTag, QStringLiteral("logout() called"));
     std::exception_ptr failure;
     try {
         auto signOut = client().auth().signOut();
@@ -321,10 +322,10 @@ QCoro::Task<> SupabaseAuthRepositoryImpl::logout()
         failure = std::current_exception();
     }
     if (!failure) {
-        AppLogger::info(kTag, QStringLiteral("Signed out successfully"));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("Signed out successfully"));
         co_return;
     }
-    AppLogger::info(kTag,
+    AppLogger::info(kAuthRepoTag,
                     QStringLiteral("Server sign-out unavailable (") + errorText(failure)
                         + QStringLiteral(") - clearing the local session so the device is signed out regardless"));
     try {
@@ -337,11 +338,11 @@ QCoro::Task<std::optional<User>> SupabaseAuthRepositoryImpl::getCurrentUser()
 {
     const auto session = client().auth().currentSession();
     if (!session) {
-        AppLogger::info(kTag, QStringLiteral("getCurrentUser() — no active session"));
+        AppLogger::info(kAuthRepoTag, QStringLiteral("getCurrentUser() — no active session"));
         co_return std::nullopt;
     }
     const QString id = session->user.id;
-    AppLogger::info(kTag, QStringLiteral("getCurrentUser() — found userId: ") + id);
+    AppLogger::info(kAuthRepoTag, QStringLiteral("getCurrentUser() — found userId: ") + id);
     std::optional<QJsonObject> profile;
     std::exception_ptr failure;
     try {
@@ -350,7 +351,7 @@ QCoro::Task<std::optional<User>> SupabaseAuthRepositoryImpl::getCurrentUser()
         failure = std::current_exception();
     }
     if (failure)
-        AppLogger::info(kTag,
+        AppLogger::info(kAuthRepoTag,
                         QStringLiteral("getCurrentUser() — profile unavailable, using session: ") + errorText(failure));
     User user = userOf(id, profile);
     if (!profile || !profile->value(QStringLiteral("display_name")).isString()) {

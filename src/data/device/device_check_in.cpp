@@ -10,7 +10,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DeviceGate");
+const QString kDeviceGateTag = QStringLiteral("DeviceGate");
 } // namespace
 
 DeviceCheckIn::DeviceCheckIn(SupabaseClient *client, ClinicSession *session) : client_(client), session_(session)
@@ -31,17 +31,17 @@ QJsonObject DeviceCheckIn::requestOf(const std::optional<QJsonObject> &facts, co
 QCoro::Task<std::optional<DeviceVerdict>> DeviceCheckIn::checkIn(std::optional<QJsonObject> facts)
 {
     if (!client_ && !SupabaseClient::isInitialized()) {
-        AppLogger::info(kTag, QStringLiteral("check-in skipped: no backend client"));
+        AppLogger::info(kDeviceGateTag, QStringLiteral("check-in skipped: no backend client"));
         co_return std::nullopt;
     }
     SupabaseClient &client = client_ ? *client_ : SupabaseClient::instance();
     const ClinicSession &session = session_ ? *session_ : ClinicSession::instance();
     if (!client.auth().currentSession()) {
-        AppLogger::info(kTag, QStringLiteral("check-in skipped: not signed in"));
+        AppLogger::info(kDeviceGateTag, QStringLiteral("check-in skipped: not signed in"));
         co_return std::nullopt;
     }
     if (!session.hasRealClinic()) {
-        AppLogger::info(kTag, QStringLiteral("check-in skipped: no real clinic"));
+        AppLogger::info(kDeviceGateTag, QStringLiteral("check-in skipped: no real clinic"));
         co_return std::nullopt;
     }
     const QString clinicId = session.clinicId;
@@ -62,17 +62,17 @@ QCoro::Task<std::optional<DeviceVerdict>> DeviceCheckIn::checkIn(std::optional<Q
         answer = co_await std::move(calling);
     } catch (const FunctionException &e) {
         if (e.isFetchFailure())
-            AppLogger::info(kTag, QStringLiteral("check-in not answered (offline)"));
+            AppLogger::info(kDeviceGateTag, QStringLiteral("check-in not answered (offline)"));
         else
-            AppLogger::info(kTag, QStringLiteral("check-in refused: ") + errorText(e));
+            AppLogger::info(kDeviceGateTag, QStringLiteral("check-in refused: ") + errorText(e));
         co_return std::nullopt;
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("check-in failed (%1)").arg(errorTypeName(e)));
+        AppLogger::info(kDeviceGateTag, QStringLiteral("check-in failed (%1)").arg(errorTypeName(e)));
         co_return std::nullopt;
     }
     auto verdict = answer.data.isObject() ? DeviceVerdict::fromJson(answer.data.toObject()) : std::nullopt;
     if (!verdict)
-        AppLogger::info(kTag, QStringLiteral("check-in answer is not a verdict"));
+        AppLogger::info(kDeviceGateTag, QStringLiteral("check-in answer is not a verdict"));
     co_return verdict;
 }
 

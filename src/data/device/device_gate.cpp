@@ -16,7 +16,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("DeviceGate");
+const QString kDeviceGateTag = QStringLiteral("DeviceGate");
 // Where the last verdict waits for the next run's load().
 const QString kKeptVerdictKey = QStringLiteral("device_verdict_v1");
 constexpr std::chrono::milliseconds kFactsLimit{1000};
@@ -203,7 +203,7 @@ struct DeviceGate::State {
         const auto prefs = preferences();
         const QString text = QString::fromUtf8(QJsonDocument(v.toJson()).toJson(QJsonDocument::Compact));
         if (!prefs || !prefs->setString(kKeptVerdictKey, text))
-            AppLogger::info(kTag, QStringLiteral("the verdict could not be kept for the next start"));
+            AppLogger::info(kDeviceGateTag, QStringLiteral("the verdict could not be kept for the next start"));
     }
 
     std::optional<DeviceVerdict> kept() const
@@ -234,12 +234,14 @@ struct DeviceGate::State {
                 if (got)
                     facts = *got;
                 else
-                    AppLogger::info(kTag, QStringLiteral("device facts not ready within 1 s; checking in without them"));
+                    AppLogger::info(kDeviceGateTag,
+                                    QStringLiteral("device facts not ready within 1 s; checking in without them"));
             } catch (const std::exception &e) {
                 AppLogger::info(
-                    kTag, QStringLiteral("device facts failed (%1); checking in without them").arg(errorTypeName(e)));
+                    kDeviceGateTag,
+                    QStringLiteral("device facts failed (%1); checking in without them").arg(errorTypeName(e)));
             } catch (...) {
-                AppLogger::info(kTag, QStringLiteral("device facts failed; checking in without them"));
+                AppLogger::info(kDeviceGateTag, QStringLiteral("device facts failed; checking in without them"));
             }
         }
 
@@ -251,7 +253,7 @@ struct DeviceGate::State {
 
         if (s->fresh && s->fresh->clinicId == answer->clinicId && s->fresh->userId == answer->userId
             && answer->issuedAt < s->fresh->issuedAt) {
-            AppLogger::info(kTag, QStringLiteral("an older verdict arrived late and was ignored"));
+            AppLogger::info(kDeviceGateTag, QStringLiteral("an older verdict arrived late and was ignored"));
             co_return;
         }
 
@@ -287,7 +289,7 @@ struct DeviceGate::State {
             const auto s = weak.lock();
             if (!s || !s->cadenceRunning || s->cadenceGeneration != generation)
                 co_return;
-            fireAndForget(refresh(s), kTag, QStringLiteral("daily verdict refresh"));
+            fireAndForget(refresh(s), kDeviceGateTag, QStringLiteral("daily verdict refresh"));
         }
     }
 
@@ -299,7 +301,7 @@ struct DeviceGate::State {
         if (s->lastResumeRefresh && s->lastResumeRefresh->secsTo(now) < kResumeGapSeconds)
             return;
         s->lastResumeRefresh = now;
-        fireAndForget(refresh(s), kTag, QStringLiteral("resume verdict refresh"));
+        fireAndForget(refresh(s), kDeviceGateTag, QStringLiteral("resume verdict refresh"));
     }
 };
 
@@ -396,7 +398,7 @@ void DeviceGate::startRefreshCadence()
     const int generation = ++d->cadenceGeneration;
     // returns to the foreground arrive through onAppResumed (the application's lifecycle observer)
     std::weak_ptr<State> weak = d;
-    fireAndForget(State::cadence(weak, generation, d->options.clock), kTag, QStringLiteral("refresh cadence"));
+    fireAndForget(State::cadence(weak, generation, d->options.clock), kDeviceGateTag, QStringLiteral("refresh cadence"));
 }
 
 void DeviceGate::stopRefreshCadence()

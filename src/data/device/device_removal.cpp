@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("DeviceRemoval");
+const QString kDeviceRemovalTag = QStringLiteral("DeviceRemoval");
 
 using Step = std::function<QCoro::Task<>()>;
 
@@ -87,9 +87,11 @@ QCoro::Task<DeviceRemovalOutcome> DeviceRemoval::run(Steps steps)
             failure = std::current_exception();
         }
         if (failure)
-            AppLogger::info(kTag, QStringLiteral("last push failed (") + shortTypeName(failure) + QLatin1Char(')'));
+            AppLogger::info(kDeviceRemovalTag,
+                            QStringLiteral("last push failed (") + shortTypeName(failure) + QLatin1Char(')'));
         else if (!inTime)
-            AppLogger::info(kTag, QStringLiteral("last push still running after ") + durationText(kPushLimit));
+            AppLogger::info(kDeviceRemovalTag,
+                            QStringLiteral("last push still running after ") + durationText(kPushLimit));
     }
 
     if (steps.wipe) {
@@ -101,8 +103,9 @@ QCoro::Task<DeviceRemovalOutcome> DeviceRemoval::run(Steps steps)
             failure = std::current_exception();
         }
         if (failure) {
-            AppLogger::error(kTag, QStringLiteral("removed device: the local wipe failed; staying at the gate"),
-                             failure, errorStackTrace(failure));
+            AppLogger::error(kDeviceRemovalTag,
+                             QStringLiteral("removed device: the local wipe failed; staying at the gate"), failure,
+                             errorStackTrace(failure));
             co_return DeviceRemovalOutcome::wipeFailed;
         }
     }
@@ -125,7 +128,8 @@ QCoro::Task<DeviceRemovalOutcome> DeviceRemoval::run(Steps steps)
             failure = std::current_exception();
         }
         if (failure)
-            AppLogger::error(kTag, QStringLiteral("removed device: sign-out failed"), failure, errorStackTrace(failure));
+            AppLogger::error(kDeviceRemovalTag, QStringLiteral("removed device: sign-out failed"), failure,
+                             errorStackTrace(failure));
     }
     co_return DeviceRemovalOutcome::signedOut;
 }

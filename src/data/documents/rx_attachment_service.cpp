@@ -17,7 +17,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("RxAttachment");
+const QString kRxAttachmentTag = QStringLiteral("RxAttachment");
 
 QString withoutLeadingDot(QString extension)
 {
@@ -48,7 +48,7 @@ QCoro::Task<RxImage> RxAttachmentService::attach(QByteArray bytes, QString exten
         auto uploading = cloud_->uploadImageBytes(compressed, QStringLiteral(".") + ext);
         image.url = co_await std::move(uploading);
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("upload deferred (kept local): ") + withoutQuery(errorText(e)));
+        AppLogger::info(kRxAttachmentTag, QStringLiteral("upload deferred (kept local): ") + withoutQuery(errorText(e)));
     }
     co_return image;
 }
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QByteArray>> RxAttachmentService::bytesFor(RxImage ima
             throw RequestTimeoutException(QStringLiteral("no answer within %1 ms").arg(kFetchLimit.count()));
         co_return *fetched;
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("attachment fetch skipped: ") + withoutQuery(errorText(e)));
+        AppLogger::info(kRxAttachmentTag, QStringLiteral("attachment fetch skipped: ") + withoutQuery(errorText(e)));
     }
     co_return std::nullopt;
 }

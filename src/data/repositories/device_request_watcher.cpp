@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DeviceRequest");
+const QString kDeviceRequestTag = QStringLiteral("DeviceRequest");
 
 QString reasonName(DeviceWaitReason reason)
 {
@@ -147,7 +147,8 @@ void DeviceRequestWatcher::recheck()
     try {
         shouldRun = predicate_ && predicate_();
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("permission check failed: %1").arg(QString::fromUtf8(e.what())));
+        AppLogger::info(kDeviceRequestTag,
+                        QStringLiteral("permission check failed: %1").arg(QString::fromUtf8(e.what())));
     }
     if (shouldRun && !running())
         start();
@@ -179,19 +180,19 @@ void DeviceRequestWatcher::start()
         auto sub = stream.listen(
             [self, generation](const QList<DeviceRecord> &records) { self->queueFrame(records, generation); },
             [](const std::exception_ptr &error) {
-                AppLogger::info(kTag, QStringLiteral("stream error: ") + errorOf(error));
+                AppLogger::info(kDeviceRequestTag, QStringLiteral("stream error: ") + errorOf(error));
             });
         if (generation_ == generation)
             subscription_.emplace(std::move(sub));
     } catch (...) {
         subscription_.reset();
-        AppLogger::info(kTag, QStringLiteral("watch unavailable: ") + errorOf(std::current_exception()));
+        AppLogger::info(kDeviceRequestTag, QStringLiteral("watch unavailable: ") + errorOf(std::current_exception()));
     }
 }
 
 void DeviceRequestWatcher::queueFrame(QList<DeviceRecord> records, int generation)
 {
-    fireAndForget(frame(std::move(records), generation), kTag, QStringLiteral("frame"));
+    fireAndForget(frame(std::move(records), generation), kDeviceRequestTag, QStringLiteral("frame"));
 }
 
 QCoro::Task<> DeviceRequestWatcher::frame(QList<DeviceRecord> records, int generation)
@@ -204,7 +205,7 @@ QCoro::Task<> DeviceRequestWatcher::frame(QList<DeviceRecord> records, int gener
         auto running = frameNow(std::move(records), generation);
         co_await std::move(running);
     } catch (...) {
-        AppLogger::info(kTag, QStringLiteral("frame: ") + errorOf(std::current_exception()));
+        AppLogger::info(kDeviceRequestTag, QStringLiteral("frame: ") + errorOf(std::current_exception()));
     }
 }
 
@@ -256,7 +257,7 @@ QCoro::Task<> DeviceRequestWatcher::frameNow(QList<DeviceRecord> records, int ge
             auto cancelling = notifications_->cancel(notificationIdOf(key));
             co_await std::move(cancelling);
         } catch (...) {
-            AppLogger::info(kTag, QStringLiteral("cancel skipped: ") + errorOf(std::current_exception()));
+            AppLogger::info(kDeviceRequestTag, QStringLiteral("cancel skipped: ") + errorOf(std::current_exception()));
         }
     }
     if (fresh.isEmpty())
@@ -272,7 +273,7 @@ QCoro::Task<> DeviceRequestWatcher::frameNow(QList<DeviceRecord> records, int ge
             people.reset();
         }
         const NotificationText text = notificationFor(*l10n, group, people);
-        AppLogger::info(kTag, QStringLiteral("machine waiting: ") + reasonName(group.holder.waitReason()));
+        AppLogger::info(kDeviceRequestTag, QStringLiteral("machine waiting: ") + reasonName(group.holder.waitReason()));
         notified_.insert(group.installKey, group.holder.waitReason());
         auto showing = notifications_->showNow(text.body, notificationIdOf(group.installKey), kRoute, text.title);
         co_await std::move(showing);

@@ -18,7 +18,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("inventory_transactions");
+const QString kInventoryTransactionsTable = QStringLiteral("inventory_transactions");
 const QString kById = QStringLiteral("id = ?");
 
 // "inventory stock writes": one chain per live database, ending with it.
@@ -94,7 +94,7 @@ json::Object InventoryLedgerStore::payload(const Movement &m, const QString &cli
 
 QCoro::Task<bool> InventoryLedgerStore::appendLocked(Movement movement)
 {
-    engine_.assertCanWrite(kTable);
+    engine_.assertCanWrite(kInventoryTransactionsTable);
     checkInt4(movement.delta, QStringLiteral("delta"));
     checkInt4(movement.resultingQty, QStringLiteral("resultingQty"));
     auto written = std::make_shared<bool>(false);
@@ -103,7 +103,7 @@ QCoro::Task<bool> InventoryLedgerStore::appendLocked(Movement movement)
         auto appending = appendIn(write, movement, clinicId);
         *written = co_await std::move(appending);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kInventoryTransactionsTable, std::move(body));
     co_await std::move(writing);
     co_return *written;
 }
@@ -116,7 +116,7 @@ QCoro::Task<bool> InventoryLedgerStore::appendIn(WriteScope &write, Movement m, 
     if (co_await std::move(reading))
         co_return false;
     // The entry first, as the movement's order asks; the row and the stock commit with it.
-    auto queueing = write.enqueueUpsert(kTable, m.id, payload(m, clinicId, write.now()));
+    auto queueing = write.enqueueUpsert(kInventoryTransactionsTable, m.id, payload(m, clinicId, write.now()));
     co_await std::move(queueing);
     db::Companion row(db::inventoryTransactionsTable());
     row.set(QStringLiteral("id"), m.id)
@@ -220,7 +220,7 @@ QCoro::Task<> InventoryLedgerStore::applyRemoteRow(QJsonObject row)
     if (store::dropsOtherClinic(table, row, session_.clinicId))
         co_return;
     const QString id = store::remoteRowId(table, row);
-    auto askingPending = engine_.hasPending(kTable, id);
+    auto askingPending = engine_.hasPending(kInventoryTransactionsTable, id);
     if (co_await std::move(askingPending))
         co_return;
     auto readingLocal = rowById(*db_, table, id);

@@ -10,7 +10,7 @@ namespace orvik {
 namespace mapping = account_deletion_request_mapping;
 
 namespace {
-const QString kTable = QStringLiteral("account_deletion_requests");
+const QString kAccountDeletionRequestsTable = QStringLiteral("account_deletion_requests");
 const QString kPending = QStringLiteral("pending");
 const QString kCancelled = QStringLiteral("cancelled");
 } // namespace
@@ -55,7 +55,7 @@ QCoro::Task<std::optional<AccountDeletionRequest>> OfflineAccountDeletionRequest
 
 WriteStamp OfflineAccountDeletionRequestRepository::beginOwnerWrite()
 {
-    WriteStamp stamp = store::beginWrite(engine_, kTable);
+    WriteStamp stamp = store::beginWrite(engine_, kAccountDeletionRequestsTable);
     if (!session_.isOwner)
         throw AccountDeletionOwnerOnly();
     return stamp;
@@ -96,7 +96,7 @@ QCoro::Task<> OfflineAccountDeletionRequestRepository::create(AccountDeletionReq
     SyncEngine::WriteBody body = [values, id, payload](WriteScope &write) -> QCoro::Task<> {
         auto upserting = write.db().insertOrUpdate(values);
         co_await std::move(upserting);
-        auto queueing = write.enqueueUpsert(kTable, id, payload);
+        auto queueing = write.enqueueUpsert(kAccountDeletionRequestsTable, id, payload);
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -123,7 +123,7 @@ QCoro::Task<> OfflineAccountDeletionRequestRepository::cancel(QString id)
         payload.insert(QStringLiteral("status"), kCancelled);
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), false);
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kAccountDeletionRequestsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));

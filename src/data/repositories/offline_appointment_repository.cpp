@@ -18,8 +18,8 @@ namespace orvik {
 
 namespace {
 
-const QString kTable = QStringLiteral("appointments");
-const QString kTag = QStringLiteral("Appointments");
+const QString kAppointmentsTable = QStringLiteral("appointments");
+const QString kAppointmentsTag = QStringLiteral("Appointments");
 const QString kAnyId = QStringLiteral("id = ?");
 const QString kAscending = QStringLiteral("start_time ASC");
 const QString kDescending = QStringLiteral("start_time DESC");
@@ -279,7 +279,7 @@ Stream<QMap<QDateTime, int>> OfflineAppointmentRepository::watchVisitCountsBetwe
                                         "AND deleted = 0 AND start_time >= ? AND start_time < ?"),
                          db::argumentsToStorage({session_.clinicId, from, to}),
                          {}};
-    return db_->watch<QMap<QDateTime, int>>(select, {kTable}, [](const db::ResultSet &rs) {
+    return db_->watch<QMap<QDateTime, int>>(select, {kAppointmentsTable}, [](const db::ResultSet &rs) {
         QList<VisitRecord> records;
         records.reserve(rs.size());
         for (const auto &r : rs.rows)
@@ -299,7 +299,7 @@ void OfflineAppointmentRepository::assertMaySchedule() const
 
 QCoro::Task<> OfflineAppointmentRepository::saveAppointment(Appointment appointment)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentsTable);
     assertMaySchedule();
     const QString clinicId = session_.clinicId;
     auto prior = std::make_shared<std::optional<db::TableRow>>();
@@ -340,7 +340,7 @@ QCoro::Task<> OfflineAppointmentRepository::saveAppointment(Appointment appointm
         auto upserting = write.db().insertOrUpdate(values);
         co_await std::move(upserting);
         // From the values written: the dates in full precision, as the caller and the clock gave them.
-        auto queueing = write.enqueueUpsert(kTable, appointment.id, store::payloadOfValues(values));
+        auto queueing = write.enqueueUpsert(kAppointmentsTable, appointment.id, store::payloadOfValues(values));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -365,7 +365,7 @@ QCoro::Task<> OfflineAppointmentRepository::setConfirmationStatus(QString id, QS
 
 QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optional<QString> v, std::optional<QString> c)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentsTable);
     assertMaySchedule();
     auto prior = std::make_shared<std::optional<db::TableRow>>();
     auto visit = std::make_shared<QString>();
@@ -394,7 +394,7 @@ QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optiona
             .set(QStringLiteral("updated_at"), write.now());
         auto updating = write.db().update(changes, kAnyId, QVariantList{id});
         co_await std::move(updating);
-        auto asking = schedule_mapping::anyQueued(write.db(), kTable, id);
+        auto asking = schedule_mapping::anyQueued(write.db(), kAppointmentsTable, id);
         const bool queued = co_await std::move(asking);
         json::Object payload;
         if (queued) {
@@ -410,7 +410,7 @@ QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optiona
         } else {
             payload = statusPayload(*row, legacy, *visit, confirmation, arrival, write.now());
         }
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kAppointmentsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -425,7 +425,7 @@ QCoro::Task<> OfflineAppointmentRepository::writeStatus(QString id, std::optiona
 
 QCoro::Task<> OfflineAppointmentRepository::deleteAppointment(QString id)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentsTable);
     assertMaySchedule();
     const QString clinicId = session_.clinicId;
     auto prior = std::make_shared<std::optional<db::TableRow>>();
@@ -451,7 +451,7 @@ QCoro::Task<> OfflineAppointmentRepository::deleteAppointment(QString id)
         }
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), true);
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kAppointmentsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -462,7 +462,7 @@ QCoro::Task<> OfflineAppointmentRepository::deleteAppointment(QString id)
         auto telling = listener_->onDeleted(schedule_mapping::appointmentOf(**prior));
         co_await std::move(telling);
     } catch (...) {
-        AppLogger::error(kTag, QStringLiteral("change listener onDeleted failed"), std::current_exception());
+        AppLogger::error(kAppointmentsTag, QStringLiteral("change listener onDeleted failed"), std::current_exception());
     }
 }
 
@@ -500,7 +500,7 @@ QCoro::Task<> OfflineAppointmentRepository::notifyChanged(std::optional<db::Tabl
         auto telling = listener_->onChanged(before, schedule_mapping::appointmentOf(*now));
         co_await std::move(telling);
     } catch (...) {
-        AppLogger::error(kTag, QStringLiteral("change listener onChanged failed"), std::current_exception());
+        AppLogger::error(kAppointmentsTag, QStringLiteral("change listener onChanged failed"), std::current_exception());
     }
 }
 

@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTable = QStringLiteral("appointment_requests");
+const QString kAppointmentRequestsTable = QStringLiteral("appointment_requests");
 const QString kAnyId = QStringLiteral("id = ?");
 const QString kPatientId = QStringLiteral("patient_id");
 
@@ -77,7 +77,7 @@ json::Object wholeRowPayload(const db::TableRow &row, const QString &clinicId, c
 // The written columns with id, clinic and stamp; the whole stored row while any entry of it is queued.
 QCoro::Task<> enqueueColumns(WriteScope &write, QString id, json::Object columns, QString clinicId)
 {
-    auto asking = schedule_mapping::anyQueued(write.db(), kTable, id);
+    auto asking = schedule_mapping::anyQueued(write.db(), kAppointmentRequestsTable, id);
     const bool queued = co_await std::move(asking);
     std::optional<db::TableRow> row;
     if (queued) {
@@ -94,7 +94,7 @@ QCoro::Task<> enqueueColumns(WriteScope &write, QString id, json::Object columns
         payload.insert(QStringLiteral("clinic_id"), clinicId);
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
     }
-    auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+    auto queueing = write.enqueueUpsert(kAppointmentRequestsTable, id, std::move(payload));
     co_await std::move(queueing);
 }
 
@@ -177,7 +177,7 @@ QCoro::Task<std::optional<AppointmentRequest>> OfflineAppointmentRequestReposito
 
 QCoro::Task<bool> OfflineAppointmentRequestRepository::saveRequest(AppointmentRequest request)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentRequestsTable);
     const QString clinicId = session_.clinicId;
     auto saved = std::make_shared<bool>(false);
     SyncEngine::WriteBody body = [request, clinicId, saved](WriteScope &write) -> QCoro::Task<> {
@@ -202,7 +202,7 @@ QCoro::Task<bool> OfflineAppointmentRequestRepository::saveRequest(AppointmentRe
             payload.insert(QStringLiteral("clinic_id"), clinicId);
             payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(SyncClock::now()));
             payload.insert(QStringLiteral("deleted"), false);
-            auto queueing = write.enqueueUpsert(kTable, request.id, std::move(payload));
+            auto queueing = write.enqueueUpsert(kAppointmentRequestsTable, request.id, std::move(payload));
             co_await std::move(queueing);
             *saved = true;
             co_return;
@@ -225,7 +225,7 @@ QCoro::Task<bool> OfflineAppointmentRequestRepository::saveRequest(AppointmentRe
 QCoro::Task<bool> OfflineAppointmentRequestRepository::writeColumn(QString id, QString column, QVariant value,
                                                                    bool wantDeleted)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentRequestsTable);
     const QString clinicId = session_.clinicId;
     auto written = std::make_shared<bool>(false);
     SyncEngine::WriteBody body = [id, column, value, wantDeleted, clinicId, written](WriteScope &write) -> QCoro::Task<> {
@@ -262,7 +262,7 @@ QCoro::Task<> OfflineAppointmentRequestRepository::restoreRequest(QString id)
 
 QCoro::Task<> OfflineAppointmentRequestRepository::deleteRequest(QString id)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentRequestsTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [id, clinicId](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::appointmentRequestsTable());
@@ -275,7 +275,7 @@ QCoro::Task<> OfflineAppointmentRequestRepository::deleteRequest(QString id)
         payload.insert(QStringLiteral("clinic_id"), clinicId);
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), true);
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kAppointmentRequestsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));

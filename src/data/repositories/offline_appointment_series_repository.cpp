@@ -8,7 +8,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("appointment_series");
+const QString kAppointmentSeriesTable = QStringLiteral("appointment_series");
 const QString kAnyId = QStringLiteral("id = ?");
 } // namespace
 
@@ -58,7 +58,7 @@ QCoro::Task<> OfflineAppointmentSeriesRepository::createSeries(AppointmentSeries
 QCoro::Task<> OfflineAppointmentSeriesRepository::deleteSeries(QString id)
 {
     // A series deleted again is stamped and queued again; its appointments are not touched.
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kAppointmentSeriesTable);
     SyncEngine::WriteBody body = [id](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::appointmentSeriesTable());
         changes.set(QStringLiteral("updated_at"), write.now()).set(QStringLiteral("deleted"), true);
@@ -69,7 +69,7 @@ QCoro::Task<> OfflineAppointmentSeriesRepository::deleteSeries(QString id)
         const auto stored = co_await std::move(rereading);
         if (!stored)
             co_return;
-        auto queueing = write.enqueueUpsert(kTable, id, store::payloadOfRow(*stored));
+        auto queueing = write.enqueueUpsert(kAppointmentSeriesTable, id, store::payloadOfRow(*stored));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));

@@ -7,7 +7,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("audit_log");
+const QString kAuditLogTable = QStringLiteral("audit_log");
 } // namespace
 
 std::shared_ptr<OfflineAuditRepository> OfflineAuditRepository::create(std::shared_ptr<db::AppDatabase> db,
@@ -43,7 +43,7 @@ QCoro::Task<> OfflineAuditRepository::applyRemote(QJsonObject row)
     const QString id = store::remoteRowId(table, row);
     if (store::dropsOtherClinic(table, row, session_.clinicId))
         co_return;
-    auto pending = engine_.hasPending(kTable, id);
+    auto pending = engine_.hasPending(kAuditLogTable, id);
     if (co_await std::move(pending))
         co_return;
     auto read = db_->selectOne(table, QStringLiteral("id = ?"), QVariantList{id});

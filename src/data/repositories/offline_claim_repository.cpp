@@ -8,7 +8,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTable = QStringLiteral("insurance_claims");
+const QString kInsuranceClaimsTable = QStringLiteral("insurance_claims");
 const QString kStatus = QStringLiteral("status");
 const QString kById = QStringLiteral("id = ?");
 
@@ -23,7 +23,7 @@ QCoro::Task<> queueStored(WriteScope &write, QString id, bool withStatus)
     QStringList except;
     if (!withStatus)
         except << kStatus;
-    auto queueing = write.enqueueUpsert(kTable, id, store::payloadOfRow(*stored, except));
+    auto queueing = write.enqueueUpsert(kInsuranceClaimsTable, id, store::payloadOfRow(*stored, except));
     co_await std::move(queueing);
 }
 
@@ -74,7 +74,7 @@ QCoro::Task<QList<InsuranceClaim>> OfflineClaimRepository::getClaimsForPayer(QSt
 
 QCoro::Task<> OfflineClaimRepository::saveClaim(InsuranceClaim claim)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kInsuranceClaimsTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [claim, clinicId](WriteScope &write) -> QCoro::Task<> {
         auto reading = write.db().selectOne(db::insuranceClaimsTable(), kById, QVariantList{claim.id});
@@ -95,7 +95,7 @@ QCoro::Task<> OfflineClaimRepository::saveClaim(InsuranceClaim claim)
 
 QCoro::Task<> OfflineClaimRepository::updateClaimStatus(QString id, QString status)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kInsuranceClaimsTable);
     SyncEngine::WriteBody body = [id, status](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::insuranceClaimsTable());
         changes.set(kStatus, status);

@@ -12,7 +12,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("ClinicMembers");
+const QString kClinicMembersTag = QStringLiteral("ClinicMembers");
 const QString kManage = QStringLiteral("manage-member");
 
 json::Value textOrNull(const std::optional<QString> &text)
@@ -46,7 +46,7 @@ QCoro::Task<QJsonObject> OfflineClinicMemberRepository::invoke(QString function,
     auto calling = callTeamFunction(options_.call, std::move(function), std::move(body), *options_.clock);
     QJsonObject answer = co_await std::move(calling);
     if (kick)
-        kickTeamSync(options_.syncNow, kTag, QStringLiteral("sync after a team change deferred: "),
+        kickTeamSync(options_.syncNow, kClinicMembersTag, QStringLiteral("sync after a team change deferred: "),
                      QStringLiteral("sync after a team change skipped: "));
     co_return answer;
 }
@@ -106,7 +106,7 @@ QCoro::Task<> OfflineClinicMemberRepository::setCapability(QString memberId, QSt
                             before->text(QStringLiteral("capabilities"))};
     auto updating = db_->update(change, QStringLiteral("id = ? AND updated_at = ? AND capabilities = ?"), args);
     if (co_await std::move(updating) == 0)
-        AppLogger::info(kTag,
+        AppLogger::info(kClinicMembersTag,
                         QStringLiteral("override answer for ") + memberId
                             + QStringLiteral(" skipped: a newer copy landed first"));
 }

@@ -20,7 +20,7 @@ namespace orvik {
 namespace mapping = clinic_member_mapping;
 
 namespace {
-const QString kTag = QStringLiteral("ClinicMembers");
+const QString kClinicMembersTag = QStringLiteral("ClinicMembers");
 const QString kById = QStringLiteral("id = ?");
 const QString kLive = QStringLiteral("deleted = 0");
 // By role as text, no second key: "assistant" first, "receptionist" last.
@@ -246,7 +246,8 @@ QCoro::Task<> OfflineClinicMemberRepository::refreshMyScope(bool force)
         auto reading = readMyScope(force);
         co_await std::move(reading);
     } catch (...) {
-        AppLogger::info(kTag, QStringLiteral("doctor scope refresh skipped: ") + errorText(std::current_exception()));
+        AppLogger::info(kClinicMembersTag,
+                        QStringLiteral("doctor scope refresh skipped: ") + errorText(std::current_exception()));
     }
 }
 
@@ -360,7 +361,7 @@ Stream<QList<ClinicMember>> OfflineClinicMemberRepository::watchMembers()
         };
         auto inner = std::make_shared<Subscription>(rows.listen(
             [state, weak, map, onData, onError](const std::vector<db::TableRow> &batch) {
-                fireAndForget(mapInOrder(state, weak, map, batch, onData, onError), kTag,
+                fireAndForget(mapInOrder(state, weak, map, batch, onData, onError), kClinicMembersTag,
                               QStringLiteral("members mapping"));
             },
             onError));

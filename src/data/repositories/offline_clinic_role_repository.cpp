@@ -13,7 +13,7 @@ namespace orvik {
 namespace mapping = clinic_role_mapping;
 
 namespace {
-const QString kTag = QStringLiteral("ClinicRoles");
+const QString kClinicRolesTag = QStringLiteral("ClinicRoles");
 const QString kById = QStringLiteral("id = ?");
 } // namespace
 
@@ -99,12 +99,12 @@ QCoro::Task<> OfflineClinicRoleRepository::primeSession()
         if (!self)
             return;
         self->rows_ = rows;
-        fireAndForget(self->pushMatrix(), kTag, QStringLiteral("role matrix push"));
+        fireAndForget(self->pushMatrix(), kClinicRolesTag, QStringLiteral("role matrix push"));
     }));
     if (!revisionHook_) {
         revisionHook_.emplace(session_.revision().changes().listen([weak](const int &) {
             if (auto self = weak.lock())
-                fireAndForget(self->pushMatrix(), kTag, QStringLiteral("role matrix push"));
+                fireAndForget(self->pushMatrix(), kClinicRolesTag, QStringLiteral("role matrix push"));
         }));
     }
     co_return;
@@ -143,7 +143,7 @@ QCoro::Task<> OfflineClinicRoleRepository::setRolePermission(QString role, QStri
         co_await std::move(writing);
     }
     // The cycle pulls the backend's own copy; its failure is not the caller's.
-    kickTeamSync(options_.syncNow, kTag, QString(), QString());
+    kickTeamSync(options_.syncNow, kClinicRolesTag, QString(), QString());
 }
 
 QCoro::Task<> OfflineClinicRoleRepository::writeReturnedMatrix(QString role, QJsonValue permissions,
@@ -173,8 +173,9 @@ QCoro::Task<> OfflineClinicRoleRepository::writeReturnedMatrix(QString role, QJs
     auto updating =
         db_->update(change, QStringLiteral("id = ? AND updated_at = ? AND permissions_json = ? AND deleted = ?"), args);
     if (co_await std::move(updating) == 0)
-        AppLogger::info(
-            kTag, QStringLiteral("matrix answer for ") + role + QStringLiteral(" skipped: a newer copy landed first"));
+        AppLogger::info(kClinicRolesTag,
+                        QStringLiteral("matrix answer for ") + role
+                            + QStringLiteral(" skipped: a newer copy landed first"));
 }
 
 } // namespace orvik

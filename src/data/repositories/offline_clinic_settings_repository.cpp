@@ -13,7 +13,7 @@ namespace orvik {
 namespace mapping = clinic_settings_mapping;
 
 namespace {
-const QString kTable = QStringLiteral("clinic_settings");
+const QString kClinicSettingsTable = QStringLiteral("clinic_settings");
 const QString kSlug = QStringLiteral("public_booking_slug");
 const QString kLive = QStringLiteral("id = ? AND deleted = 0");
 } // namespace
@@ -84,7 +84,7 @@ QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::saveNow(ClinicSetti
 {
     WriteStamp stamp = [&] {
         LocalDataGeneration::Enter in(tag);
-        return engine_.beginWrite(kTable);
+        return engine_.beginWrite(kClinicSettingsTable);
     }();
     auto result = std::make_shared<std::optional<ClinicSettings>>();
     auto absent = absent_;
@@ -126,13 +126,13 @@ QCoro::Task<ClinicSettings> OfflineClinicSettingsRepository::saveNow(ClinicSetti
             return payload;
         };
         if (!changes.isEmpty()) {
-            auto queueing = write.enqueueUpsert(kTable, clinicId, payloadOf(changes));
+            auto queueing = write.enqueueUpsert(kClinicSettingsTable, clinicId, payloadOf(changes));
             co_await std::move(queueing);
         }
         if (slug) {
             json::Object slugOnly;
             slugOnly.insert(kSlug, *slug);
-            auto queueingSlug = write.enqueueUpsert(kTable, clinicId, payloadOf(slugOnly));
+            auto queueingSlug = write.enqueueUpsert(kClinicSettingsTable, clinicId, payloadOf(slugOnly));
             co_await std::move(queueingSlug);
         }
         auto rereading = write.db().selectOne(db::clinicSettingsTable(), kLive, args);

@@ -7,7 +7,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("clinical_notes");
+const QString kClinicalNotesTable = QStringLiteral("clinical_notes");
 const QString kNewestFirst = QStringLiteral("date DESC");
 const QStringList kLocalOnly{QStringLiteral("created_by")};
 
@@ -88,7 +88,7 @@ QCoro::Task<> OfflineClinicalNoteRepository::saveNote(ClinicalNote note)
         auto queueing = chart::enqueueStored(write, table, note.id, kLocalOnly);
         co_await std::move(queueing);
     };
-    auto writing = chart::chartWrite(db_, engine_, session_, kTable,
+    auto writing = chart::chartWrite(db_, engine_, session_, kClinicalNotesTable,
                                      chart::writtenAndStored(db_, table, note.id, note.patientId), std::move(body));
     co_await std::move(writing);
 }
@@ -107,7 +107,7 @@ QCoro::Task<> OfflineClinicalNoteRepository::deleteNote(QString id)
     };
     auto db = db_;
     chart::PatientsOf patientsOf = [db, id, &table]() { return chart::storedPatientOf(db, table, id); };
-    auto writing = chart::chartWrite(db_, engine_, session_, kTable, std::move(patientsOf), std::move(body));
+    auto writing = chart::chartWrite(db_, engine_, session_, kClinicalNotesTable, std::move(patientsOf), std::move(body));
     co_await std::move(writing);
 }
 

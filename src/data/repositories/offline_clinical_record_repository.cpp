@@ -8,7 +8,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("clinical_records");
+const QString kClinicalRecordsTable = QStringLiteral("clinical_records");
 const QString kByDate = QStringLiteral("date_recorded ASC");
 const QStringList kLocalOnly{QStringLiteral("created_by")};
 
@@ -122,7 +122,7 @@ QCoro::Task<> OfflineClinicalRecordRepository::saveRecord(ClinicalRecord record)
         auto queueing = chart::enqueueStored(write, table, record.id, kLocalOnly);
         co_await std::move(queueing);
     };
-    auto writing = chart::chartWrite(db_, engine_, session_, kTable,
+    auto writing = chart::chartWrite(db_, engine_, session_, kClinicalRecordsTable,
                                      chart::writtenAndStored(db_, table, record.id, record.patientId), std::move(body));
     co_await std::move(writing);
 }
@@ -144,7 +144,8 @@ QCoro::Task<> OfflineClinicalRecordRepository::deleteRecord(QString id)
     };
     auto db = db_;
     chart::PatientsOf patientsOf = [db, id, &table]() { return chart::storedPatientOf(db, table, id); };
-    auto writing = chart::chartWrite(db_, engine_, session_, kTable, std::move(patientsOf), std::move(body));
+    auto writing =
+        chart::chartWrite(db_, engine_, session_, kClinicalRecordsTable, std::move(patientsOf), std::move(body));
     co_await std::move(writing);
 }
 

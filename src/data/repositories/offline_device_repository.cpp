@@ -9,7 +9,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DeviceStore");
+const QString kDeviceStoreTag = QStringLiteral("DeviceStore");
 
 QString textOr(const QJsonObject &row, const QString &key)
 {
@@ -91,10 +91,11 @@ QCoro::Task<> OfflineDeviceRepository::applyRemote(QJsonObject row)
         try {
             hook_();
         } catch (const std::exception &e) {
-            AppLogger::info(kTag, QStringLiteral("access re-check failed: %1").arg(QString::fromUtf8(e.what())));
+            AppLogger::info(kDeviceStoreTag,
+                            QStringLiteral("access re-check failed: %1").arg(QString::fromUtf8(e.what())));
         }
     } else
-        AppLogger::info(kTag, QStringLiteral("own device row changed; no access re-check is wired"));
+        AppLogger::info(kDeviceStoreTag, QStringLiteral("own device row changed; no access re-check is wired"));
 }
 
 QCoro::Task<bool> OfflineDeviceRepository::isOwnDeviceRow(QString deviceId, QString userId)

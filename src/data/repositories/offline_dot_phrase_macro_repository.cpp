@@ -7,7 +7,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("dot_phrase_macros");
+const QString kDotPhraseMacrosTable = QStringLiteral("dot_phrase_macros");
 
 DotPhraseMacro toEntity(const db::TableRow &row)
 {
@@ -43,7 +43,7 @@ QCoro::Task<QList<DotPhraseMacro>> OfflineDotPhraseMacroRepository::getAll()
 
 QCoro::Task<> OfflineDotPhraseMacroRepository::save(DotPhraseMacro macro)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kDotPhraseMacrosTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [macro, clinicId](WriteScope &write) -> QCoro::Task<> {
         db::Companion values(db::dotPhraseMacrosTable());
@@ -65,7 +65,7 @@ QCoro::Task<> OfflineDotPhraseMacroRepository::save(DotPhraseMacro macro)
         payload.insert(QStringLiteral("clinic_id"), clinicId);
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), false);
-        auto queueing = write.enqueueUpsert(kTable, macro.id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kDotPhraseMacrosTable, macro.id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -74,7 +74,7 @@ QCoro::Task<> OfflineDotPhraseMacroRepository::save(DotPhraseMacro macro)
 
 QCoro::Task<> OfflineDotPhraseMacroRepository::remove(QString id)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kDotPhraseMacrosTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [id, clinicId](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::dotPhraseMacrosTable());
@@ -87,7 +87,7 @@ QCoro::Task<> OfflineDotPhraseMacroRepository::remove(QString id)
         payload.insert(QStringLiteral("clinic_id"), clinicId); // the session's, whatever the row holds
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), true);
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kDotPhraseMacrosTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));

@@ -18,8 +18,8 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("etiology_cases");
-const QString kTag = QStringLiteral("Etiology");
+const QString kEtiologyCasesTable = QStringLiteral("etiology_cases");
+const QString kEtiologyTag = QStringLiteral("Etiology");
 const QString kFilePath = QStringLiteral("file_path");
 const QString kNewestFirst = QStringLiteral("created_at DESC");
 
@@ -109,7 +109,7 @@ QCoro::Task<EtiologyCase> OfflineEtiologyRepository::submitCase(EtiologyCaseInpu
 
 QCoro::Task<EtiologyCase> OfflineEtiologyRepository::_submitCase(EtiologyCaseInput input, GenerationTag tag)
 {
-    services_.engine->assertCanWrite(kTable);
+    services_.engine->assertCanWrite(kEtiologyCasesTable);
     auto gating = assertMayWriteConsult(input.patientId, services_.db, *services_.session);
     co_await std::move(gating);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -164,7 +164,7 @@ QCoro::Task<EtiologyCase> OfflineEtiologyRepository::_submitCase(EtiologyCaseInp
     QList<consult::ImageToStore> toStore;
     for (int k = 0; k < readable.size(); ++k)
         toStore << consult::ImageToStore{images[k], consult::extensionOf(input.imagePaths[readable[k]])};
-    auto storing = consult::storeImages(services_.storage, toStore, kTag);
+    auto storing = consult::storeImages(services_.storage, toStore, kEtiologyTag);
     const consult::StoredImages locations = co_await std::move(storing);
     json::Array entries;
     for (int k = 0; k < readable.size(); ++k)
@@ -189,7 +189,7 @@ QCoro::Task<EtiologyCase> OfflineEtiologyRepository::_submitCase(EtiologyCaseInp
     auto saving = _save(c, entries.isEmpty() ? std::nullopt : std::optional(jsoncol::write(entries)), tag);
     co_await std::move(saving);
     if (!locations.deferred)
-        fireAndForget(consult::passOf(shared_from_this()), kTag, QStringLiteral("pending image pass"));
+        fireAndForget(consult::passOf(shared_from_this()), kEtiologyTag, QStringLiteral("pending image pass"));
     co_return c;
 }
 
@@ -218,14 +218,14 @@ QCoro::Task<> OfflineEtiologyRepository::_save(EtiologyCase c, std::optional<QSt
         co_await std::move(queueing);
     };
     LocalDataGeneration::Enter in(tag);
-    auto writing = treatment::write(*services_.engine, kTable, std::move(body));
+    auto writing = treatment::write(*services_.engine, kEtiologyCasesTable, std::move(body));
     co_await std::move(writing);
 }
 
 QCoro::Task<bool> OfflineEtiologyRepository::saveImageUrl(QString caseId, QString localPath, QString url)
 {
     consult::UrlSwap how;
-    how.table = kTable;
+    how.table = kEtiologyCasesTable;
     how.needsImages = true;
     how.swap = [localPath, url](const std::optional<QString> &text) -> std::optional<QString> {
         const auto parsed = jsoncol::parse(text);
@@ -255,7 +255,7 @@ QCoro::Task<bool> OfflineEtiologyRepository::saveImageUrl(QString caseId, QStrin
 QCoro::Task<int> OfflineEtiologyRepository::retryPendingImageUploads()
 {
     auto passing = consult::guardedPendingPass(
-        shared_from_this(), passRunning_, services_, db::etiologyCasesTable(), kTag, [](const db::TableRow &row) {
+        shared_from_this(), passRunning_, services_, db::etiologyCasesTable(), kEtiologyTag, [](const db::TableRow &row) {
             QStringList pending;
             for (const QString &path : _imagePaths(row.textOrNull(QStringLiteral("images_json"))))
                 if (!path.isEmpty() && !path.startsWith(QLatin1String("http")))

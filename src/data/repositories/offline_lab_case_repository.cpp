@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("lab_cases");
+const QString kLabCasesTable = QStringLiteral("lab_cases");
 // The keys every column-limited entry carries, after the named columns.
 const QStringList kFixedKeys{QStringLiteral("id"),         QStringLiteral("clinic_id"),
                              QStringLiteral("patient_id"), QStringLiteral("lab_name"),
@@ -69,7 +69,7 @@ bool secondApart(const QDateTime &stored, const std::optional<QDateTime> &given)
 QCoro::Task<bool> wholeRowQueued(db::SqlExecutor &tx, const QString &id)
 {
     const auto &table = db::labCasesTable();
-    auto asking = treatment::queuedUpsertCarries(tx, kTable, id, [&table](const json::Object &payload) {
+    auto asking = treatment::queuedUpsertCarries(tx, kLabCasesTable, id, [&table](const json::Object &payload) {
         for (const auto &column : table.columns)
             if (!payload.contains(column.sqlName))
                 return false;
@@ -210,7 +210,7 @@ QCoro::Task<> OfflineLabCaseRepository::saveLabCase(LabCase c)
         auto queueing = enqueueColumns(write, c.id, changes.keys());
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kLabCasesTable, std::move(body));
     co_await std::move(writing);
 }
 
@@ -240,7 +240,7 @@ QCoro::Task<bool> writeCase(SyncEngine &engine, QString id, Decide decide)
         auto queueing = enqueueColumns(write, id, w.columns);
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine, kTable, std::move(body));
+    auto writing = treatment::write(engine, kLabCasesTable, std::move(body));
     co_await std::move(writing);
     co_return *answer;
 }

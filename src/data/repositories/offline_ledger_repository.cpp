@@ -9,7 +9,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("ledger_entries");
+const QString kLedgerEntriesTable = QStringLiteral("ledger_entries");
 const QString kLiveOfPatient = QStringLiteral("patient_id = ? AND deleted = 0");
 const QString kLatestFirst = QStringLiteral("date DESC");
 } // namespace
@@ -65,7 +65,7 @@ QCoro::Task<> OfflineLedgerRepository::addLedgerEntry(LedgerEntry entry)
 
 QCoro::Task<> OfflineLedgerRepository::deleteLedgerEntry(QString id)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kLedgerEntriesTable);
     const bool admin = session_.isAdmin();
     SyncEngine::WriteBody body = [id, admin](WriteScope &write) -> QCoro::Task<> {
         const auto &table = db::ledgerEntriesTable();
@@ -85,7 +85,7 @@ QCoro::Task<> OfflineLedgerRepository::deleteLedgerEntry(QString id)
         json::Object payload = store::payloadOfRow(*stored);
         payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
         payload.insert(QStringLiteral("deleted"), true);
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kLedgerEntriesTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));

@@ -28,8 +28,8 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("pathology_cases");
-const QString kTag = QStringLiteral("Pathology");
+const QString kPathologyCasesTable = QStringLiteral("pathology_cases");
+const QString kPathologyTag = QStringLiteral("Pathology");
 const QString kFilePath = QStringLiteral("file_path");
 const QString kType = QStringLiteral("type");
 const QString kCaption = QStringLiteral("caption");
@@ -242,7 +242,7 @@ QCoro::Task<PathologyCase> OfflinePathologyRepository::submitCase(PathologyCaseI
 
 QCoro::Task<PathologyCase> OfflinePathologyRepository::_submitCase(PathologyCaseInput input, GenerationTag tag)
 {
-    services_.engine->assertCanWrite(kTable);
+    services_.engine->assertCanWrite(kPathologyCasesTable);
     auto gating = assertMayWriteConsult(input.patientId, services_.db, *services_.session);
     co_await std::move(gating);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -330,7 +330,7 @@ QCoro::Task<PathologyCase> OfflinePathologyRepository::_submitCase(PathologyCase
             toStore << consult::ImageToStore{*compressed[i], consult::extensionOf(paths[i])};
             stored << i;
         }
-    auto storing = consult::storeImages(services_.storage, toStore, kTag);
+    auto storing = consult::storeImages(services_.storage, toStore, kPathologyTag);
     const consult::StoredImages locations = co_await std::move(storing);
 
     PathologyCase c;
@@ -365,7 +365,7 @@ QCoro::Task<PathologyCase> OfflinePathologyRepository::_submitCase(PathologyCase
     auto saving = _save(c, tag);
     co_await std::move(saving);
     if (!locations.deferred)
-        fireAndForget(consult::passOf(shared_from_this()), kTag, QStringLiteral("pending image pass"));
+        fireAndForget(consult::passOf(shared_from_this()), kPathologyTag, QStringLiteral("pending image pass"));
     co_return c;
 }
 
@@ -401,14 +401,14 @@ QCoro::Task<> OfflinePathologyRepository::_save(PathologyCase c, GenerationTag t
         co_await std::move(queueing);
     };
     LocalDataGeneration::Enter in(tag);
-    auto writing = treatment::write(*services_.engine, kTable, std::move(body));
+    auto writing = treatment::write(*services_.engine, kPathologyCasesTable, std::move(body));
     co_await std::move(writing);
 }
 
 QCoro::Task<bool> OfflinePathologyRepository::saveImageUrl(QString caseId, QString localPath, QString url)
 {
     consult::UrlSwap how;
-    how.table = kTable;
+    how.table = kPathologyCasesTable;
     how.swap = [localPath, url](const std::optional<QString> &text) -> std::optional<QString> {
         QList<PathologyImageInfo> images = _decodeImages(text);
         bool matched = false;
@@ -428,14 +428,15 @@ QCoro::Task<bool> OfflinePathologyRepository::saveImageUrl(QString caseId, QStri
 
 QCoro::Task<int> OfflinePathologyRepository::retryPendingImageUploads()
 {
-    auto passing = consult::guardedPendingPass(
-        shared_from_this(), passRunning_, services_, db::pathologyCasesTable(), kTag, [](const db::TableRow &row) {
-            QStringList pending;
-            for (const PathologyImageInfo &image : _decodeImages(row.textOrNull(QStringLiteral("images_json"))))
-                if (!image.filePath.isEmpty() && !image.isRemote())
-                    pending << image.filePath;
-            return pending;
-        });
+    auto passing = consult::guardedPendingPass(shared_from_this(), passRunning_, services_, db::pathologyCasesTable(),
+                                               kPathologyTag, [](const db::TableRow &row) {
+                                                   QStringList pending;
+                                                   for (const PathologyImageInfo &image :
+                                                        _decodeImages(row.textOrNull(QStringLiteral("images_json"))))
+                                                       if (!image.filePath.isEmpty() && !image.isRemote())
+                                                           pending << image.filePath;
+                                                   return pending;
+                                               });
     co_return co_await std::move(passing);
 }
 

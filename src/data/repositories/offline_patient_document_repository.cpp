@@ -13,7 +13,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("patient_documents");
+const QString kPatientDocumentsTable = QStringLiteral("patient_documents");
 const QString kLocalPath = QStringLiteral("local_path");
 // never queued: the path names this device's copy
 const QStringList kDeviceOnly{kLocalPath};
@@ -135,7 +135,7 @@ QCoro::Task<QSet<QString>> OfflinePatientDocumentRepository::liveDocumentIds(QSt
 bool OfflinePatientDocumentRepository::mayWrite() const
 {
     try {
-        engine_.assertCanWrite(kTable);
+        engine_.assertCanWrite(kPatientDocumentsTable);
         return true;
     } catch (const WriteBlockedException &) {
         return false;
@@ -157,7 +157,7 @@ QCoro::Task<QList<DeletedDocumentFile>> OfflinePatientDocumentRepository::delete
     const auto rows = co_await std::move(reading);
     for (const auto &row : rows) {
         const QString id = row.text(QStringLiteral("id"));
-        auto asking = engine_.hasPending(kTable, id);
+        auto asking = engine_.hasPending(kPatientDocumentsTable, id);
         if (co_await std::move(asking))
             continue;
         files << DeletedDocumentFile{id, row.text(kLocalPath)};
@@ -168,11 +168,11 @@ QCoro::Task<QList<DeletedDocumentFile>> OfflinePatientDocumentRepository::delete
 QCoro::Task<> OfflinePatientDocumentRepository::forgetLocalPath(QString id)
 {
     // Local bookkeeping of the purge: updated_at stays and nothing is queued.
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kPatientDocumentsTable);
     SyncEngine::WriteBody body = [id](WriteScope &write) -> QCoro::Task<> {
         auto clearing = write.db().execute(
             QStringLiteral("UPDATE patient_documents SET local_path = NULL WHERE id = ? AND deleted = 1"),
-            QVariantList{id}, QStringList{kTable});
+            QVariantList{id}, QStringList{kPatientDocumentsTable});
         co_await std::move(clearing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -206,7 +206,7 @@ QCoro::Task<> OfflinePatientDocumentRepository::applyRemote(QJsonObject row)
     if (store::dropsOtherClinic(table, row, session_.clinicId))
         co_return;
     store::PullFacts facts;
-    auto askingPending = engine_.hasPending(kTable, id);
+    auto askingPending = engine_.hasPending(kPatientDocumentsTable, id);
     facts.pending = co_await std::move(askingPending);
     if (facts.pending)
         co_return;

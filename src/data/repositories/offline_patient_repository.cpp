@@ -16,7 +16,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTable = QStringLiteral("patients");
+const QString kPatientsTable = QStringLiteral("patients");
 const QString kFamilyId = QStringLiteral("family_id");
 const QString kLive = QStringLiteral("deleted = 0");
 const QString kLiveId = QStringLiteral("id = ? AND deleted = 0");
@@ -140,7 +140,7 @@ Stream<QList<Patient>> OfflinePatientRepository::watchPatientsByFamily(std::opti
 QCoro::Task<std::shared_ptr<const QList<KeyedPatient>>> OfflinePatientRepository::searchRoster()
 {
     if (!rosterChanges_.active())
-        rosterChanges_ = db_->tableChanges(kTable).listen([this](const QString &) {
+        rosterChanges_ = db_->tableChanges(kPatientsTable).listen([this](const QString &) {
             roster_.reset();
             ++rosterGeneration_;
         });
@@ -177,7 +177,7 @@ QCoro::Task<QList<Patient>> OfflinePatientRepository::findPossibleDuplicates(Ded
 
 QCoro::Task<> OfflinePatientRepository::savePatient(Patient patient)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kPatientsTable);
     db::Companion values = patient_mapping::companionOf(patient, session_.clinicId);
     values.set(QStringLiteral("updated_at"), stamp.now);
     values.set(QStringLiteral("deleted"), false);
@@ -191,7 +191,7 @@ QCoro::Task<> OfflinePatientRepository::savePatient(Patient patient)
         auto upserting = write.db().insertOrUpdate(values);
         co_await std::move(upserting);
         json::Object payload = store::payloadOfValues(values, familyChanged ? QStringList{} : QStringList{kFamilyId});
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kPatientsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -200,7 +200,7 @@ QCoro::Task<> OfflinePatientRepository::savePatient(Patient patient)
 
 QCoro::Task<> OfflinePatientRepository::setStatus(QString id, QString status)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kPatientsTable);
     const QString normalized = PatientStatus::normalize(status);
     SyncEngine::WriteBody body = [id, normalized](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::patientsTable());
@@ -214,7 +214,7 @@ QCoro::Task<> OfflinePatientRepository::setStatus(QString id, QString status)
         if (!stored)
             co_return;
         // The stored row as it now reads, deleted as stored; a status change never sends the family.
-        auto queueing = write.enqueueUpsert(kTable, id, store::payloadOfRow(*stored, {kFamilyId}));
+        auto queueing = write.enqueueUpsert(kPatientsTable, id, store::payloadOfRow(*stored, {kFamilyId}));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -223,7 +223,7 @@ QCoro::Task<> OfflinePatientRepository::setStatus(QString id, QString status)
 
 QCoro::Task<> OfflinePatientRepository::deletePatient(QString id)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kPatientsTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [id, clinicId](WriteScope &write) -> QCoro::Task<> {
         db::Companion changes(db::patientsTable());
@@ -247,7 +247,7 @@ QCoro::Task<> OfflinePatientRepository::deletePatient(QString id)
             payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
             payload.insert(QStringLiteral("deleted"), true);
         }
-        auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+        auto queueing = write.enqueueUpsert(kPatientsTable, id, std::move(payload));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -258,7 +258,7 @@ QCoro::Task<std::optional<FamilyMove>> OfflinePatientRepository::setFamily(QStri
                                                                            std::optional<QString> familyId,
                                                                            std::optional<QString> newHeadOfLeftFamily)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kPatientsTable);
     const std::optional<QString> target = familyOf(familyId);
     auto move = std::make_shared<std::optional<FamilyMove>>();
     SyncEngine &engine = engine_;
@@ -297,7 +297,7 @@ QCoro::Task<std::optional<FamilyMove>> OfflinePatientRepository::setFamily(QStri
             *stored,
             {QStringLiteral("id"), QStringLiteral("first_name"), QStringLiteral("last_name"),
              QStringLiteral("clinic_id"), QStringLiteral("created_at"), kFamilyId, QStringLiteral("updated_at")});
-        auto queueing = write.enqueueUpsert(kTable, patientId, std::move(payload));
+        auto queueing = write.enqueueUpsert(kPatientsTable, patientId, std::move(payload));
         co_await std::move(queueing);
         *move = FamilyMove{patientId, left, target, wasHead, std::nullopt};
     };
@@ -376,19 +376,20 @@ QCoro::Task<> OfflinePatientRepository::settleForSeat(bool lab)
         const QString queued = idArray(co_await std::move(readingQueued));
         const QString notQueued = QStringLiteral("id NOT IN (SELECT value FROM json_each(?))");
         if (lab) {
-            auto marking = SyncEngine::markLabScoped(tx, kTable);
+            auto marking = SyncEngine::markLabScoped(tx, kPatientsTable);
             co_await std::move(marking);
             auto blanking = tx.execute(QStringLiteral("UPDATE patients SET ") + blankedColumnsSql()
                                            + QStringLiteral(" WHERE ") + notQueued,
-                                       {queued}, {kTable});
+                                       {queued}, {kPatientsTable});
             co_await std::move(blanking);
             auto deleting = tx.execute(QStringLiteral("DELETE FROM patients WHERE ") + notQueued
                                            + QStringLiteral(" AND id NOT IN (SELECT patient_id FROM lab_cases "
                                                             "WHERE deleted = 0)"),
-                                       {queued}, {kTable});
+                                       {queued}, {kPatientsTable});
             co_await std::move(deleting);
         } else {
-            auto deleting = tx.execute(QStringLiteral("DELETE FROM patients WHERE ") + notQueued, {queued}, {kTable});
+            auto deleting =
+                tx.execute(QStringLiteral("DELETE FROM patients WHERE ") + notQueued, {queued}, {kPatientsTable});
             co_await std::move(deleting);
             auto forgetting = SyncEngine::forgetPull(tx);
             co_await std::move(forgetting);

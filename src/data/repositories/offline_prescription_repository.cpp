@@ -9,7 +9,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("prescriptions");
+const QString kPrescriptionsTable = QStringLiteral("prescriptions");
 const QString kImages = QStringLiteral("images_json");
 const QString kCreatedBy = QStringLiteral("created_by");
 const QString kByDate = QStringLiteral("date DESC");
@@ -128,7 +128,7 @@ QCoro::Task<> OfflinePrescriptionRepository::savePrescription(Prescription p)
         auto queueing = treatment::enqueueReadBack(write, table, p.id, &payloadOf);
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kPrescriptionsTable, std::move(body));
     co_await std::move(writing);
 }
 
@@ -144,7 +144,7 @@ QCoro::Task<> OfflinePrescriptionRepository::deletePrescription(QString id)
         auto queueing = treatment::enqueueReadBack(write, table, id, &payloadOf);
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kPrescriptionsTable, std::move(body));
     co_await std::move(writing);
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<bool> OfflinePrescriptionRepository::saveImageUrl(QString id, QStrin
         co_await std::move(queueing);
         *linked = true;
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kPrescriptionsTable, std::move(body));
     co_await std::move(writing);
     co_return *linked;
 }

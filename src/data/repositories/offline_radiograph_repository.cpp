@@ -12,7 +12,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("radiographs");
+const QString kRadiographsTable = QStringLiteral("radiographs");
 const QString kId = QStringLiteral("id");
 const QString kPatientId = QStringLiteral("patient_id");
 const QString kMovedAt = QStringLiteral("patient_moved_at");
@@ -59,7 +59,7 @@ QVariant textOf(const json::Value &v, const QString &column)
     if (v.isNull())
         return QVariant();
     if (!v.isString())
-        throw db::InvalidDataException(kTable, {column + QStringLiteral(": expected text")});
+        throw db::InvalidDataException(kRadiographsTable, {column + QStringLiteral(": expected text")});
     return v.toString();
 }
 } // namespace
@@ -126,7 +126,7 @@ Stream<QList<Radiograph>> OfflineRadiographRepository::watchRadiographsForPatien
 
 QCoro::Task<> OfflineRadiographRepository::saveRadiograph(Radiograph r)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kRadiographsTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [r, clinicId](WriteScope &write) -> QCoro::Task<> {
         db::Companion values(db::radiographsTable());
@@ -153,7 +153,7 @@ QCoro::Task<> OfflineRadiographRepository::saveRadiograph(Radiograph r)
         const auto stored = co_await std::move(rereading);
         if (!stored)
             co_return;
-        auto queueing = write.enqueueUpsert(kTable, r.id, chart::stamped(payloadOf(*stored), write.now()));
+        auto queueing = write.enqueueUpsert(kRadiographsTable, r.id, chart::stamped(payloadOf(*stored), write.now()));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -162,7 +162,7 @@ QCoro::Task<> OfflineRadiographRepository::saveRadiograph(Radiograph r)
 
 QCoro::Task<bool> OfflineRadiographRepository::writeColumns(QString id, db::Companion changes, bool evenIfDeleted)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kRadiographsTable);
     QStringList columns;
     for (int index : changes.presentIndexes())
         columns << changes.table().columns[static_cast<size_t>(index)].sqlName;
@@ -178,7 +178,8 @@ QCoro::Task<bool> OfflineRadiographRepository::writeColumns(QString id, db::Comp
         const auto stored = co_await std::move(rereading);
         if (!stored)
             co_return;
-        auto queueing = write.enqueueUpsert(kTable, id, chart::stamped(columnPayload(*stored, columns), write.now()));
+        auto queueing =
+            write.enqueueUpsert(kRadiographsTable, id, chart::stamped(columnPayload(*stored, columns), write.now()));
         co_await std::move(queueing);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
@@ -295,7 +296,7 @@ QCoro::Task<bool> OfflineRadiographRepository::restoreRadiograph(QString id)
 QCoro::Task<std::optional<QSet<QString>>> OfflineRadiographRepository::pendingColumns(QString id)
 {
     auto reading = db_->select(db::outboxEntriesTable(), QStringLiteral("remote_table = ? AND row_id = ?"),
-                               QVariantList{kTable, id});
+                               QVariantList{kRadiographsTable, id});
     const auto entries = co_await std::move(reading);
     QSet<QString> out;
     for (const auto &entry : entries) {
@@ -316,7 +317,7 @@ QCoro::Task<> OfflineRadiographRepository::applyRemote(QJsonObject row)
     const QString id = store::remoteRowId(table, row);
     if (store::dropsOtherClinic(table, row, session_.clinicId))
         co_return;
-    auto askingPending = engine_.hasPending(kTable, id);
+    auto askingPending = engine_.hasPending(kRadiographsTable, id);
     if (co_await std::move(askingPending)) {
         auto merging = applyAroundPending(id, std::move(row));
         co_await std::move(merging);
@@ -405,13 +406,13 @@ QCoro::Task<> OfflineRadiographRepository::applyAroundPending(QString id, QJsonO
     if (present(spacing) && free(spacing)) {
         const json::Value &v = pulled.value(spacing);
         if (!v.isNull() && !v.isNumber())
-            throw db::InvalidDataException(kTable, {spacing + QStringLiteral(": expected a number")});
+            throw db::InvalidDataException(kRadiographsTable, {spacing + QStringLiteral(": expected a number")});
         taken.set(spacing, v.isNull() ? QVariant() : QVariant(v.toDouble()));
     }
     if (present(kDeleted) && free(kDeleted)) {
         const json::Value &v = pulled.value(kDeleted);
         if (!v.isNull() && !v.isBool())
-            throw db::InvalidDataException(kTable, {kDeleted + QStringLiteral(": expected a boolean")});
+            throw db::InvalidDataException(kRadiographsTable, {kDeleted + QStringLiteral(": expected a boolean")});
         taken.set(kDeleted, v.isBool() && v.toBool());
     }
     if (taken.presentIndexes().empty())
@@ -424,7 +425,7 @@ QCoro::Task<> OfflineRadiographRepository::applyAroundPending(QString id, QJsonO
     }
     // The queued column writes still carry the old patient: the taken move is queued behind them, so
     // pushing them does not undo it on the backend.
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kRadiographsTable);
     SyncEngine::WriteBody body = [id, taken](WriteScope &write) -> QCoro::Task<> {
         auto writing = write.db().update(taken, QStringLiteral("id = ?"), QVariantList{id});
         co_await std::move(writing);
@@ -433,7 +434,8 @@ QCoro::Task<> OfflineRadiographRepository::applyAroundPending(QString id, QJsonO
         if (!stored)
             co_return;
         // Stamped now, so the backend's row ends newer than the move it took and every device takes it whole.
-        auto queueing = write.enqueueUpsert(kTable, id, chart::stamped(columnPayload(*stored, {kMovedAt}), write.now()));
+        auto queueing =
+            write.enqueueUpsert(kRadiographsTable, id, chart::stamped(columnPayload(*stored, {kMovedAt}), write.now()));
         co_await std::move(queueing);
     };
     auto committing = engine_.commitWrite(stamp, std::move(body));

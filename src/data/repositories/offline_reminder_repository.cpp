@@ -10,7 +10,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTable = QStringLiteral("reminders");
+const QString kRemindersTable = QStringLiteral("reminders");
 const QString kAnyId = QStringLiteral("id = ?");
 const QString kNotification = QStringLiteral("notification");
 const QString kPending = QStringLiteral("pending");
@@ -41,11 +41,11 @@ json::Object wholeRowPayload(const db::TableRow &row)
 // cannot be read as an object. Entries of other operations are not looked at.
 QCoro::Task<bool> wholeRowQueued(db::SqlExecutor &tx, QString id)
 {
-    auto asking = schedule_mapping::anyQueued(tx, kTable, id);
+    auto asking = schedule_mapping::anyQueued(tx, kRemindersTable, id);
     if (!co_await std::move(asking))
         co_return false;
-    auto reading =
-        tx.select(db::outboxEntriesTable(), QStringLiteral("remote_table = ? AND row_id = ?"), QVariantList{kTable, id});
+    auto reading = tx.select(db::outboxEntriesTable(), QStringLiteral("remote_table = ? AND row_id = ?"),
+                             QVariantList{kRemindersTable, id});
     const auto entries = co_await std::move(reading);
     for (const auto &entryRow : entries) {
         const db::OutboxEntry entry = db::OutboxEntry::fromRow(entryRow);
@@ -89,7 +89,7 @@ QCoro::Task<> enqueueColumns(WriteScope &write, QString id, json::Object changes
     }
     for (const QString &key : extra.keys())
         payload.insert(key, extra.value(key));
-    auto queueing = write.enqueueUpsert(kTable, id, std::move(payload));
+    auto queueing = write.enqueueUpsert(kRemindersTable, id, std::move(payload));
     co_await std::move(queueing);
 }
 
@@ -193,7 +193,7 @@ QCoro::Task<QList<Reminder>> OfflineReminderRepository::getPendingReminders()
 
 QCoro::Task<> OfflineReminderRepository::saveReminder(Reminder reminder)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kRemindersTable);
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [reminder, clinicId](WriteScope &write) -> QCoro::Task<> {
         auto reading = write.db().selectOne(db::remindersTable(), kAnyId, QVariantList{reminder.id});
@@ -220,7 +220,7 @@ QCoro::Task<> OfflineReminderRepository::saveReminder(Reminder reminder)
             const auto row = co_await std::move(rereading);
             if (!row)
                 co_return;
-            auto queueing = write.enqueueUpsert(kTable, reminder.id, wholeRowPayload(*row));
+            auto queueing = write.enqueueUpsert(kRemindersTable, reminder.id, wholeRowPayload(*row));
             co_await std::move(queueing);
             co_return;
         }
@@ -244,7 +244,7 @@ QCoro::Task<> OfflineReminderRepository::saveReminder(Reminder reminder)
 
 QCoro::Task<> OfflineReminderRepository::writeColumn(QString id, QString column, QVariant value, json::Value wire)
 {
-    const WriteStamp stamp = store::beginWrite(engine_, kTable);
+    const WriteStamp stamp = store::beginWrite(engine_, kRemindersTable);
     SyncEngine::WriteBody body = [id, column, value, wire](WriteScope &write) -> QCoro::Task<> {
         auto reading = write.db().selectOne(db::remindersTable(), kAnyId, QVariantList{id});
         const auto stored = co_await std::move(reading);
@@ -298,7 +298,7 @@ QCoro::Task<> OfflineReminderRepository::applyRemote(QJsonObject row)
     const QString id = store::remoteRowId(db::remindersTable(), row);
     if (store::dropsOtherClinic(db::remindersTable(), row, session_.clinicId))
         co_return;
-    auto askingPending = engine_.hasPending(kTable, id);
+    auto askingPending = engine_.hasPending(kRemindersTable, id);
     store::PullFacts facts;
     facts.pending = co_await std::move(askingPending);
     if (facts.pending)

@@ -10,7 +10,7 @@
 namespace orvik {
 
 namespace {
-const QString kTable = QStringLiteral("treatment_materials");
+const QString kTreatmentMaterialsTable = QStringLiteral("treatment_materials");
 const QString kById = QStringLiteral("id = ?");
 const QStringList kFixedKeys{QStringLiteral("id"), QStringLiteral("plan_item_id"), QStringLiteral("item_id"),
                              QStringLiteral("clinic_id"), QStringLiteral("updated_at")};
@@ -41,8 +41,9 @@ void sortByName(QList<TreatmentMaterial> &list)
 
 QCoro::Task<bool> plannedQueued(db::SqlExecutor &tx, const QString &id)
 {
-    auto asking = treatment::queuedUpsertCarries(
-        tx, kTable, id, [](const json::Object &payload) { return payload.contains(QStringLiteral("item_name")); });
+    auto asking = treatment::queuedUpsertCarries(tx, kTreatmentMaterialsTable, id, [](const json::Object &payload) {
+        return payload.contains(QStringLiteral("item_name"));
+    });
     co_return co_await std::move(asking);
 }
 
@@ -134,7 +135,7 @@ QCoro::Task<> OfflineTreatmentMaterialRepository::save(TreatmentMaterial m)
         auto queueing = enqueue(write, m.id, kPlannedHalf);
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kTreatmentMaterialsTable, std::move(body));
     co_await std::move(writing);
 }
 
@@ -149,7 +150,7 @@ QCoro::Task<> OfflineTreatmentMaterialRepository::writeColumns(QString id, db::C
         auto queueing = enqueue(write, id, columns);
         co_await std::move(queueing);
     };
-    auto writing = treatment::write(engine_, kTable, std::move(body));
+    auto writing = treatment::write(engine_, kTreatmentMaterialsTable, std::move(body));
     co_await std::move(writing);
 }
 

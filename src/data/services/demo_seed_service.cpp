@@ -33,7 +33,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("DemoSeed");
+const QString kDemoSeedTag = QStringLiteral("DemoSeed");
 const QString kName = QStringLiteral("Pelusan Quorin");
 const QString kNationalId = QStringLiteral("0071234568");
 const QString kMemberId = QStringLiteral("IR-") + kNationalId;
@@ -631,7 +631,7 @@ QCoro::Task<std::optional<QString>> DemoSeedService::materializeAsset(QString as
             throw StateError(out.errorString());
         co_return path;
     } catch (...) {
-        AppLogger::warning(kTag,
+        AppLogger::warning(kDemoSeedTag,
                            QStringLiteral("Could not materialize ") + assetPath + QStringLiteral(": ")
                                + errorText(std::current_exception()));
     }
@@ -806,7 +806,7 @@ QCoro::Task<DemoSeedResult> DemoSeedService::seedPelusan()
         co_await std::move(saving);
     }
 
-    AppLogger::info(kTag, QStringLiteral("Seeded Pelusan Quorin (demo-pelusan-quorin)"));
+    AppLogger::info(kDemoSeedTag, QStringLiteral("Seeded Pelusan Quorin (demo-pelusan-quorin)"));
     co_return DemoSeedResult{kPatientId};
 }
 
@@ -975,7 +975,7 @@ QCoro::Task<int> DemoSeedService::removeDemoPatient()
     }
 
     if (kept > 0) {
-        AppLogger::info(kTag,
+        AppLogger::info(kDemoSeedTag,
                         QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" demo rows; ")
                             + QString::number(kept) + QStringLiteral(" need a member who may remove them, so ") + kName
                             + QStringLiteral(" stays"));
@@ -1002,7 +1002,7 @@ QCoro::Task<int> DemoSeedService::removeDemoPatient()
         co_await std::move(deleting);
         ++removed;
     }
-    AppLogger::info(kTag,
+    AppLogger::info(kDemoSeedTag,
                     QStringLiteral("Removed ") + kName + QStringLiteral(" (") + QString::number(removed)
                         + QStringLiteral(" rows)"));
     co_return removed;

@@ -21,7 +21,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("PendingUploads");
+const QString kPendingUploadsTag = QStringLiteral("PendingUploads");
 
 QString quoted(const QString &identifier)
 {
@@ -233,7 +233,7 @@ void PendingUploadRetrier::kick()
             auto passing = held->runOnce();
             co_await std::move(passing);
         };
-        fireAndForget(body(std::move(self)), kTag, QStringLiteral("pending-upload pass"));
+        fireAndForget(body(std::move(self)), kPendingUploadsTag, QStringLiteral("pending-upload pass"));
         return;
     }
     scheduleAt(lastPassStart_->addSecs(kMinPassSpacing.count()));
@@ -261,7 +261,7 @@ void PendingUploadRetrier::scheduleAt(const QDateTime &time)
         auto passing = self->runOnce();
         co_await std::move(passing);
     };
-    fireAndForget(wake(weak_from_this(), options_.clock, token, std::chrono::milliseconds(left)), kTag,
+    fireAndForget(wake(weak_from_this(), options_.clock, token, std::chrono::milliseconds(left)), kPendingUploadsTag,
                   QStringLiteral("scheduled pending-upload pass"));
 }
 
@@ -286,7 +286,7 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::runOnce()
     }
     if (failure) {
         const QString text = textOf(failure);
-        AppLogger::info(kTag, QStringLiteral("pass ended early: ") + text);
+        AppLogger::info(kPendingUploadsTag, QStringLiteral("pass ended early: ") + text);
         result = PendingUploadPass::skip(QStringLiteral("error: ") + text);
     }
     running_ = false;
@@ -340,7 +340,7 @@ QCoro::Task<bool> PendingUploadRetrier::writeAllowed(const PendingUploadTarget &
         failure = textOf(std::current_exception());
     }
     if (failure) {
-        AppLogger::info(kTag,
+        AppLogger::info(kPendingUploadsTag,
                         QStringLiteral("write check for ") + file.table + QLatin1Char('/') + file.id
                             + QStringLiteral(" failed: ") + *failure);
         co_return false;
@@ -459,7 +459,7 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
             const auto backoff = backoffFor(consecutiveFailures_);
             retryAfter_ = now().addSecs(backoff.count());
             wakeUp = earlier(wakeUp, *retryAfter_);
-            AppLogger::info(kTag,
+            AppLogger::info(kPendingUploadsTag,
                             QStringLiteral("upload of ") + label + QStringLiteral(" deferred ")
                                 + QString::number(backoff.count()) + QStringLiteral(" s (attempt ")
                                 + QString::number(consecutiveFailures_) + QStringLiteral("): ") + textOf(uploadError));
@@ -485,7 +485,7 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
         try {
             auto before = stillWaiting(target, c.file);
             if (!(co_await std::move(before))) {
-                AppLogger::info(kTag, label + QStringLiteral(" changed during its upload; link dropped"));
+                AppLogger::info(kPendingUploadsTag, label + QStringLiteral(" changed during its upload; link dropped"));
                 continue;
             }
             auto checking = writeAllowed(target, c.file);
@@ -502,7 +502,7 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
             if (co_await std::move(after)) {
                 fileFailed(c.key);
                 wakeUp = earlier(wakeUp, fileNextAttempt_.value(c.key));
-                AppLogger::info(kTag, QStringLiteral("link for ") + label + QStringLiteral(" not taken"));
+                AppLogger::info(kPendingUploadsTag, QStringLiteral("link for ") + label + QStringLiteral(" not taken"));
                 ++result.waiting;
                 continue;
             }
@@ -513,7 +513,8 @@ QCoro::Task<PendingUploadPass> PendingUploadRetrier::pass(GenerationTag tag)
         if (recordError) {
             fileFailed(c.key);
             wakeUp = earlier(wakeUp, fileNextAttempt_.value(c.key));
-            AppLogger::info(kTag, QStringLiteral("link for ") + label + QStringLiteral(" not recorded: ") + *recordError);
+            AppLogger::info(kPendingUploadsTag,
+                            QStringLiteral("link for ") + label + QStringLiteral(" not recorded: ") + *recordError);
             ++result.waiting;
             continue;
         }

@@ -19,7 +19,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QString::fromUtf8("SyncEngine");
+const QString kSyncEngineTag = QString::fromUtf8("SyncEngine");
 
 bool gateExempt(const QString &table)
 {
@@ -150,7 +150,7 @@ QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
     fault(FaultPoint::afterCommit);
     auto recounting = recount();
     co_await std::move(recounting);
-    fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
+    fireAndForget(syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
 }
 
 QCoro::Task<> SyncEngine::enqueueUpsert(QString table, QString rowId, json::Object payload)
@@ -193,7 +193,7 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
         co_await std::move(auditing);
         audited = true;
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("audit log skipped: ") + errorText(e));
+        AppLogger::info(kSyncEngineTag, QStringLiteral("audit log skipped: ") + errorText(e));
     }
     if (!audited) {
         auto undoing = tx_.execute(QStringLiteral("ROLLBACK TO audit_row"), {}, {});
@@ -347,7 +347,7 @@ QCoro::Task<> SyncEngine::start()
         plugins_ = pluginFactory(*this);
     for (auto &p : plugins_)
         p->start();
-    fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
+    fireAndForget(syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
 }
 
 QCoro::Task<> SyncEngine::dispose()
@@ -399,12 +399,12 @@ QCoro::Task<> SyncEngine::quiesce()
         co_return;
     auto race = std::make_shared<QuiesceRace>();
     const OneShotSignal cycle = *cycleSignal_;
-    fireAndForget(quiesceWaitCycle(race, cycle), kTag, QStringLiteral("quiesce"));
-    fireAndForget(quiesceWaitClock(race, options_.clock), kTag, QStringLiteral("quiesce"));
+    fireAndForget(quiesceWaitCycle(race, cycle), kSyncEngineTag, QStringLiteral("quiesce"));
+    fireAndForget(quiesceWaitClock(race, options_.clock), kSyncEngineTag, QStringLiteral("quiesce"));
     auto w = race->done.wait();
     co_await w;
     if (race->timedOut && !cycle.isDone())
-        AppLogger::info(kTag,
+        AppLogger::info(kSyncEngineTag,
                         QStringLiteral("quiesce: cycle still running after ") + durationText(std::chrono::seconds(5)));
 }
 
@@ -477,7 +477,7 @@ QCoro::Task<> SyncEngine::runCycle()
                         .clearError = true});
                 if (!firstCycle_.isDone())
                     firstCycle_.complete();
-                fireAndForget(probeServerClock(), kTag, QStringLiteral("clock probe"));
+                fireAndForget(probeServerClock(), kSyncEngineTag, QStringLiteral("clock probe"));
                 if (!rerun_)
                     break;
             } catch (const SyncInterrupted &) {
@@ -485,11 +485,11 @@ QCoro::Task<> SyncEngine::runCycle()
             } catch (const std::exception &err) {
                 const std::exception_ptr error = std::current_exception();
                 if (epoch_ != e) {
-                    AppLogger::info(kTag, QStringLiteral("stopped cycle ended with: ") + errorText(err));
+                    AppLogger::info(kSyncEngineTag, QStringLiteral("stopped cycle ended with: ") + errorText(err));
                     break;
                 }
                 const SyncErrorKind kind = classifySyncError(error);
-                AppLogger::info(kTag,
+                AppLogger::info(kSyncEngineTag,
                                 QStringLiteral("sync deferred (") + syncErrorKindName(kind) + QStringLiteral("): ")
                                     + errorText(err));
                 update({.phase = kind == SyncErrorKind::network ? SyncPhase::offline : SyncPhase::error,
@@ -507,7 +507,7 @@ QCoro::Task<> SyncEngine::runCycle()
     signal.complete();
     if (epoch_ != e && rerun_ && started_) {
         rerun_ = false;
-        fireAndForget(syncNow(), kTag, QStringLiteral("sync cycle"));
+        fireAndForget(syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
     }
     if (escaped)
         std::rethrow_exception(escaped);

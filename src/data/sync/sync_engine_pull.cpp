@@ -15,7 +15,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SyncEngine");
+const QString kSyncEngineTag = QStringLiteral("SyncEngine");
 // A pulled row its handler could not apply, fetched again by id at the next cycle.
 const QString kRefetchPrefix = QStringLiteral("refetch:");
 
@@ -152,7 +152,7 @@ QCoro::Task<> SyncEngine::pullAll(qint64 e)
             shared->allDone.complete();
     };
     for (int i = 0; i < workers; ++i)
-        fireAndForget(worker(), kTag, QStringLiteral("pull worker"));
+        fireAndForget(worker(), kSyncEngineTag, QStringLiteral("pull worker"));
     auto w = shared->allDone.wait();
     co_await w;
     if (shared->error)
@@ -216,7 +216,7 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
             if (life.expired())
                 co_return;
             if (failed) {
-                AppLogger::error(kTag,
+                AppLogger::error(kSyncEngineTag,
                                  QStringLiteral("applyRemote failed for ") + table + QStringLiteral(" id=") + id
                                      + QStringLiteral(" (skipped)"),
                                  failed, errorStackTrace(failed));
@@ -250,7 +250,7 @@ QCoro::Task<> SyncEngine::pullTable(std::shared_ptr<SyncTableHandler> handler, q
         if (rows.size() < kPageSize || !cursorAt || !cursorId)
             co_return;
     }
-    AppLogger::warning(kTag,
+    AppLogger::warning(kSyncEngineTag,
                        table + QStringLiteral(": still receiving full pages after ") + QString::number(kMaxPages)
                            + QStringLiteral(" — giving up this cycle (does the server honour limit/order?)"));
 }
@@ -371,7 +371,7 @@ QCoro::Task<> SyncEngine::fillLabSeatPatients(qint64 e)
             }
         }
     } catch (const std::exception &err) {
-        AppLogger::info(kTag, QStringLiteral("lab seat: patient fill skipped: ") + errorText(err));
+        AppLogger::info(kSyncEngineTag, QStringLiteral("lab seat: patient fill skipped: ") + errorText(err));
     }
 }
 

@@ -10,7 +10,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SyncEngine");
+const QString kSyncEngineTag = QStringLiteral("SyncEngine");
 
 json::Object payloadObject(const std::optional<QString> &payload)
 {
@@ -80,7 +80,7 @@ QCoro::Task<> SyncEngine::push(std::optional<qint64> epochArg)
             co_await std::move(recordingBatch);
             std::rethrow_exception(error);
         }
-        AppLogger::info(kTag,
+        AppLogger::info(kSyncEngineTag,
                         QStringLiteral("bulk %1 of %2 %3 rows refused (%4) — retrying row by row")
                             .arg(batch.front().operation)
                             .arg(batch.size())
@@ -175,13 +175,13 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
                              {attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
             co_await std::move(holding);
             if (attempts <= kParkedAt)
-                AppLogger::error(kTag,
+                AppLogger::error(kSyncEngineTag,
                                  QStringLiteral("Parking outbox row %1 (%2): payload permanently refused by the "
                                                 "server; preserved but no longer retried: %3")
                                      .arg(entry.id)
                                      .arg(what, loggedText));
             else
-                AppLogger::warning(kTag,
+                AppLogger::warning(kSyncEngineTag,
                                    QStringLiteral("push refused by server (%1): held for retry, not counted "
                                                   "toward drop: %2")
                                        .arg(what, loggedText));
@@ -196,10 +196,10 @@ QCoro::Task<int> SyncEngine::pushOne(OutboxRow row)
                          {park ? qint64(kParkedAt) : attempts, errText, entry.id}, {QStringLiteral("outbox_entries")});
         co_await std::move(counting);
         AppLogger::warning(
-            kTag,
+            kSyncEngineTag,
             QStringLiteral("push rejected (%1, attempt %2/%3): %4").arg(what).arg(attempts).arg(kMaxAttempts).arg(loggedText));
         if (park)
-            AppLogger::error(kTag,
+            AppLogger::error(kSyncEngineTag,
                              QStringLiteral("Parking poison outbox entry %1 after %2 attempts; preserved but no "
                                             "longer retried: %3")
                                  .arg(entry.id)

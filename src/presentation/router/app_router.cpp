@@ -23,7 +23,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Router");
+const QString kRouterTag = QStringLiteral("Router");
 
 // Counts a stretch of the guard's own work for as long as it lives.
 class Busy {
@@ -233,7 +233,7 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
         co_return;
     self->inFlight_.reset();
     if (failure) {
-        AppLogger::warning(kTag,
+        AppLogger::warning(kRouterTag,
                            QStringLiteral("navigation to ") + locationPath(request.location)
                                + QStringLiteral(" failed: ") + errorText(failure));
         self->showNotFound(locationPath(request.location), request.extra);
@@ -247,7 +247,7 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
 void AppRouter::apply(const Request &request, const NavigationOutcome &outcome)
 {
     if (outcome.notFound) {
-        AppLogger::info(kTag,
+        AppLogger::info(kRouterTag,
                         QStringLiteral("redirect chain from ") + locationPath(request.location)
                             + QStringLiteral(" too long or looping"));
         showNotFound(locationPath(request.location), request.extra);

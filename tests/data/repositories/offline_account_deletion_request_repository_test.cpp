@@ -8,7 +8,7 @@
 using namespace orvik;
 
 namespace {
-const QString kTable = QStringLiteral("account_deletion_requests");
+const QString kAccountDeletionRequestsTable = QStringLiteral("account_deletion_requests");
 
 struct DeletionWorld : test::StoreWorld {
     std::shared_ptr<OfflineAccountDeletionRequestRepository> store =
@@ -51,7 +51,7 @@ TEST(OfflineAccountDeletionRequestRepository, CreateStoresAndQueuesPendingForThe
     DeletionWorld w;
     test::run(w.store->create(request(QStringLiteral("r1"), QStringLiteral("acknowledged"))));
     EXPECT_EQ(
-        w.payloads(kTable),
+        w.payloads(kAccountDeletionRequestsTable),
         QStringList{QStringLiteral(
             R"({"id":"r1","clinic_id":"c1","requested_by":"u1","reason":"closing","contact":"0912","status":"pending","clinic_name":"Daro","created_at":"2026-02-01T09:00:00.000Z","deleted":false})")});
     const auto open = test::run(w.store->latestOpen());
@@ -83,7 +83,7 @@ TEST(OfflineAccountDeletionRequestRepository, CancelSetsCancelledFromAnyStatusAn
 {
     DeletionWorld w;
     test::run(w.store->cancel(QStringLiteral("nope")));
-    EXPECT_TRUE(w.payloads(kTable).isEmpty());
+    EXPECT_TRUE(w.payloads(kAccountDeletionRequestsTable).isEmpty());
 
     // Closed on the backend already: still withdrawn here and queued.
     test::run(
@@ -91,7 +91,7 @@ TEST(OfflineAccountDeletionRequestRepository, CancelSetsCancelledFromAnyStatusAn
                                     QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("2026-01-02T00:00:00Z"))));
     test::run(w.store->cancel(QStringLiteral("r2")));
     EXPECT_EQ(w.statusOf(QStringLiteral("r2")), QStringLiteral("cancelled"));
-    EXPECT_EQ(w.payloads(kTable),
+    EXPECT_EQ(w.payloads(kAccountDeletionRequestsTable),
               QStringList{QStringLiteral(R"({"id":"r2","clinic_id":"c1","status":"cancelled","deleted":false})")});
 
     // The withdrawal not yet pushed wins over a pulled copy.
@@ -113,7 +113,7 @@ TEST(OfflineAccountDeletionRequestRepository, OnlyTheOwnerFilesOrWithdrawsEvenOn
     EXPECT_THROW(test::run(w.store->cancel(QStringLiteral("r1"))), AccountDeletionOwnerOnly);
     EXPECT_FALSE(w.stored(QStringLiteral("r3")));
     EXPECT_EQ(w.statusOf(QStringLiteral("r1")), QStringLiteral("pending"));
-    EXPECT_EQ(w.payloads(kTable).size(), 1);
+    EXPECT_EQ(w.payloads(kAccountDeletionRequestsTable).size(), 1);
 }
 
 TEST(OfflineAccountDeletionRequestRepository, LatestOpenPicksTheNewestPendingOrAcknowledged)

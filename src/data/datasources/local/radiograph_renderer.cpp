@@ -20,7 +20,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("RadiographRenderer");
+const QString kRadiographRendererTag = QStringLiteral("RadiographRenderer");
 
 QByteArray ownCopy(const QByteArray &bytes)
 {
@@ -77,7 +77,8 @@ QCoro::Task<std::optional<QByteArray>> RadiographRenderer::rawBytes(Radiograph f
                 if (file.error() == QFileDevice::NoError)
                     co_return bytes;
             }
-            AppLogger::info(kTag, QStringLiteral("local read failed for %1: %2").arg(film.id, file.errorString()));
+            AppLogger::info(kRadiographRendererTag,
+                            QStringLiteral("local read failed for %1: %2").arg(film.id, file.errorString()));
         }
     }
     const QString remote = film.remoteUrl.value_or(QString());
@@ -143,12 +144,12 @@ QCoro::Task<std::optional<QByteArray>> RadiographRenderer::fetchRemote(QString i
         if (status == 0)
             throw AppException(errorText);
         if (status != 200) {
-            AppLogger::info(kTag, QStringLiteral("remote fetch %1 for %2").arg(status).arg(id));
+            AppLogger::info(kRadiographRendererTag, QStringLiteral("remote fetch %1 for %2").arg(status).arg(id));
             co_return std::nullopt;
         }
         co_return std::move(state->body);
     } catch (const std::exception &e) {
-        AppLogger::info(kTag, QStringLiteral("remote fetch failed for %1: %2").arg(id, errorText(e)));
+        AppLogger::info(kRadiographRendererTag, QStringLiteral("remote fetch failed for %1: %2").arg(id, errorText(e)));
     }
     co_return std::nullopt;
 }
@@ -237,7 +238,7 @@ QCoro::Task<RasterPtr> RadiographRenderer::shared(QString key, Load load)
         pending = std::make_shared<Pending>();
         inFlight_.insert(key, pending);
         auto running = runLoad(this, key, pending, std::move(load));
-        fireAndForget(std::move(running), kTag, QStringLiteral("load ") + key);
+        fireAndForget(std::move(running), kRadiographRendererTag, QStringLiteral("load ") + key);
     }
     if (!pending->done) {
         auto waiter = newWaiter();

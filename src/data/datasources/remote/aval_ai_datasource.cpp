@@ -12,7 +12,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("AvalAI");
+const QString kAvalAITag = QStringLiteral("AvalAI");
 
 QCoro::Task<FunctionResponse> invokeProxy(QByteArray body, std::chrono::milliseconds limit)
 {
@@ -71,7 +71,7 @@ AiAnalysisException avalAiFailure(int status, const QJsonValue &body)
 {
     const QString text = reportedText(body);
     const AiErrorKind kind = proxyKind(status, text.toLower());
-    AppLogger::error(kTag, QStringLiteral("Proxy error %1: %2").arg(status).arg(text));
+    AppLogger::error(kAvalAITag, QStringLiteral("Proxy error %1: %2").arg(status).arg(text));
     return AiAnalysisException(aiErrorMessage(kind), kind);
 }
 
@@ -118,7 +118,7 @@ QCoro::Task<QString> AvalAiDatasource::analyzePathology(PathologyConsultRequest 
 
 QCoro::Task<QString> AvalAiDatasource::send(QString prompt, QList<QByteArray> images)
 {
-    AppLogger::info(kTag, QStringLiteral("Sending request (%1 images)").arg(images.size()));
+    AppLogger::info(kAvalAITag, QStringLiteral("Sending request (%1 images)").arg(images.size()));
     std::exception_ptr failure;
     FunctionResponse answer;
     try {
@@ -139,7 +139,7 @@ QCoro::Task<QString> AvalAiDatasource::send(QString prompt, QList<QByteArray> im
             if (const auto *refused = dynamic_cast<const FunctionException *>(&e))
                 throw avalAiFailure(refused->isFetchFailure() ? 0 : refused->status(), refused->details());
             const AiErrorKind kind = classifyAiError(e);
-            AppLogger::error(kTag, QStringLiteral("Unexpected error (%1)").arg(aiErrorKindName(kind)), e);
+            AppLogger::error(kAvalAITag, QStringLiteral("Unexpected error (%1)").arg(aiErrorKindName(kind)), e);
             throw AiAnalysisException(aiErrorMessage(kind), kind);
         }
     }
@@ -150,7 +150,7 @@ QCoro::Task<QString> AvalAiDatasource::send(QString prompt, QList<QByteArray> im
         || o.value(QStringLiteral("truncated")) == QJsonValue(true);
     const QJsonValue text = o.value(QStringLiteral("text"));
     if (text.isString() && !text.toString().trimmed().isEmpty() && !cutOff) {
-        AppLogger::info(kTag, QStringLiteral("Request completed"));
+        AppLogger::info(kAvalAITag, QStringLiteral("Request completed"));
         co_return text.toString().trimmed();
     }
     throw AiAnalysisException(cutOff ? QStringLiteral("The AI answer was cut off. Please try again.")

@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("Scribe");
+const QString kScribeTag = QStringLiteral("Scribe");
 
 AiAnalysisException asAiFailure(std::exception_ptr error)
 {
@@ -123,7 +123,7 @@ QCoro::Task<SoapNote> ClinicalScribeService::generate(QString roughNotes, std::o
         if (!failure)
             co_return note;
         const AiAnalysisException error = asAiFailure(failure);
-        AppLogger::error(kTag, QStringLiteral("generate failed (%1)").arg(aiErrorKindName(error.kind())), failure);
+        AppLogger::error(kScribeTag, QStringLiteral("generate failed (%1)").arg(aiErrorKindName(error.kind())), failure);
         auto logged =
             AiTranscript::log(elapsed.elapsed(),
                               {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
@@ -152,7 +152,7 @@ QCoro::Task<QString> ClinicalScribeService::draftText(QString prompt, QString jo
         if (!failure)
             co_return text;
         const AiAnalysisException error = asAiFailure(failure);
-        AppLogger::error(kTag, QStringLiteral("draftText failed (%1)").arg(aiErrorKindName(error.kind())), failure);
+        AppLogger::error(kScribeTag, QStringLiteral("draftText failed (%1)").arg(aiErrorKindName(error.kind())), failure);
         auto logged =
             AiTranscript::log(elapsed.elapsed(),
                               {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});

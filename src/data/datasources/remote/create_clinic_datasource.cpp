@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("CreateClinic");
+const QString kCreateClinicTag = QStringLiteral("CreateClinic");
 
 QString bodyText(const QJsonValue &v)
 {
@@ -79,7 +79,7 @@ QCoro::Task<QString> CreateClinicDatasource::create(QString name)
         failure = std::current_exception();
     }
     if (!failure) {
-        AppLogger::info(kTag, QStringLiteral("Created clinic ") + clinicId);
+        AppLogger::info(kCreateClinicTag, QStringLiteral("Created clinic ") + clinicId);
         co_return clinicId;
     }
     try {
@@ -88,12 +88,13 @@ QCoro::Task<QString> CreateClinicDatasource::create(QString name)
         const std::optional<QString> text = e.details().isObject()
             ? std::optional<QString>(e.details().toObject().value(QStringLiteral("error")).toVariant().toString())
             : std::nullopt;
-        AppLogger::error(kTag, QStringLiteral("create-clinic refused: ") + text.value_or(QStringLiteral("null")), e);
+        AppLogger::error(kCreateClinicTag,
+                         QStringLiteral("create-clinic refused: ") + text.value_or(QStringLiteral("null")), e);
         if (text == QStringLiteral("rate_limited"))
             throw CreateClinicException(QStringLiteral("rate_limited"));
         throw;
     } catch (const std::exception &e) {
-        AppLogger::error(kTag, QStringLiteral("create-clinic failed"), e);
+        AppLogger::error(kCreateClinicTag, QStringLiteral("create-clinic failed"), e);
         throw;
     }
 }
@@ -125,7 +126,7 @@ QCoro::Task<QString> CreateClinicDatasource::joinWithCode(QString code)
     }
     *done = true; // the timer is done with on every path
     if (!failure) {
-        AppLogger::info(kTag, QStringLiteral("Joined clinic ") + clinicId);
+        AppLogger::info(kCreateClinicTag, QStringLiteral("Joined clinic ") + clinicId);
         co_return clinicId;
     }
     const QString errorCode = joinErrorCode(failure);
@@ -137,18 +138,18 @@ QCoro::Task<QString> CreateClinicDatasource::joinWithCode(QString code)
     } catch (...) {
     }
     if (errorCode == QStringLiteral("error") && !isFunctionError) {
-        AppLogger::error(kTag, QStringLiteral("accept-invitation failed"), failure);
+        AppLogger::error(kCreateClinicTag, QStringLiteral("accept-invitation failed"), failure);
         std::rethrow_exception(failure);
     }
     static const QSet<QString> refusals{QStringLiteral("invalid_or_expired"), QStringLiteral("too_many_attempts"),
                                         QStringLiteral("already_in_clinic"), QStringLiteral("already_member"),
                                         QStringLiteral("bad_request")};
     if (refusals.contains(errorCode))
-        AppLogger::warning(kTag, QStringLiteral("accept-invitation refused: ") + errorCode);
+        AppLogger::warning(kCreateClinicTag, QStringLiteral("accept-invitation refused: ") + errorCode);
     else if (errorCode == QStringLiteral("offline") || errorCode == QStringLiteral("timeout"))
-        AppLogger::info(kTag, QStringLiteral("accept-invitation not reached: ") + errorCode);
+        AppLogger::info(kCreateClinicTag, QStringLiteral("accept-invitation not reached: ") + errorCode);
     else
-        AppLogger::error(kTag, QStringLiteral("accept-invitation failed: ") + errorCode, failure);
+        AppLogger::error(kCreateClinicTag, QStringLiteral("accept-invitation failed: ") + errorCode, failure);
     throw JoinClinicException(errorCode);
 }
 

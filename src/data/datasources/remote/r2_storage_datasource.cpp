@@ -19,7 +19,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("R2Storage");
+const QString kR2StorageTag = QStringLiteral("R2Storage");
 constexpr std::chrono::milliseconds kMaxPut{1800 * 1000};
 constexpr std::chrono::seconds kDownloadUrlKept{240};
 
@@ -194,7 +194,7 @@ QCoro::Task<QString> R2StorageDatasource::uploadImageBytes(QByteArray bytes, QSt
     if (!response.ok())
         throw AppException(
             QStringLiteral("R2 upload failed (%1): %2").arg(response.status).arg(QString::fromUtf8(response.body)));
-    AppLogger::info(kTag, QStringLiteral("Uploaded %1 (%2 bytes)").arg(objectName).arg(bytes.size()));
+    AppLogger::info(kR2StorageTag, QStringLiteral("Uploaded %1 (%2 bytes)").arg(objectName).arg(bytes.size()));
     co_return publicUrl.toString();
 }
 
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<QString>> R2StorageDatasource::signedDownloadUrl(QStri
         failure = std::current_exception();
     }
     if (failure) {
-        AppLogger::info(kTag, QStringLiteral("sign download failed: ") + errorText(failure));
+        AppLogger::info(kR2StorageTag, QStringLiteral("sign download failed: ") + errorText(failure));
         co_return std::nullopt;
     }
     if (signedUrl)

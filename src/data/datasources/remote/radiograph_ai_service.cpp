@@ -16,7 +16,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("RadiographAI");
+const QString kRadiographAITag = QStringLiteral("RadiographAI");
 
 AiAnalysisException asAiFailure(std::exception_ptr error)
 {
@@ -82,7 +82,7 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::analyze(QByteArray imageBytes
         throw AiAnalysisException(aiErrorMessage(AiErrorKind::notConfigured), AiErrorKind::notConfigured);
     const QString prompt = radiographPrompt(patientContext, noteLanguage);
     std::function<QCoro::Task<QList<AiFinding>>()> action = [this, prompt, imageBytes]() -> QCoro::Task<QList<AiFinding>> {
-        AppLogger::info(kTag, QStringLiteral("Analyzing radiograph (%1-pass consensus)").arg(kPasses));
+        AppLogger::info(kRadiographAITag, QStringLiteral("Analyzing radiograph (%1-pass consensus)").arg(kPasses));
         std::vector<QCoro::Task<PassOutcome>> running;
         for (int i = 0; i < kPasses; ++i) {
             std::function<QCoro::Task<QList<AiFinding>>()> one = [this, prompt, imageBytes] {
@@ -111,7 +111,7 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::analyze(QByteArray imageBytes
 
 QCoro::Task<QList<AiFinding>> RadiographAiService::runPass(QString prompt, QByteArray imageBytes)
 {
-    AppLogger::info(kTag, QStringLiteral("Analyzing radiograph"));
+    AppLogger::info(kRadiographAITag, QStringLiteral("Analyzing radiograph"));
     QElapsedTimer elapsed;
     elapsed.start();
     std::exception_ptr failure;
@@ -136,7 +136,7 @@ QCoro::Task<QList<AiFinding>> RadiographAiService::runPass(QString prompt, QByte
     if (!failure)
         co_return findings;
     const AiAnalysisException error = asAiFailure(failure);
-    AppLogger::error(kTag, QStringLiteral("analyze failed (%1)").arg(aiErrorKindName(error.kind())), failure);
+    AppLogger::error(kRadiographAITag, QStringLiteral("analyze failed (%1)").arg(aiErrorKindName(error.kind())), failure);
     auto logged = AiTranscript::log(
         elapsed.elapsed(), {std::nullopt, aiErrorKindName(error.kind()) + QStringLiteral(": ") + errorText(failure)});
     co_await std::move(logged);

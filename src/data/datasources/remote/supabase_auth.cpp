@@ -12,7 +12,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SupabaseAuth");
+const QString kSupabaseAuthTag = QStringLiteral("SupabaseAuth");
 const qint64 kRefreshMarginSeconds = 60;
 
 QString base64Url(const QByteArray &bytes)
@@ -128,7 +128,7 @@ QCoro::Task<> SupabaseAuth::restoreSession()
     const auto parsed =
         AuthSession::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object(), transport_.clock().now());
     if (!parsed) {
-        AppLogger::warning(kTag, QStringLiteral("stored session unreadable; starting signed out"));
+        AppLogger::warning(kSupabaseAuthTag, QStringLiteral("stored session unreadable; starting signed out"));
         co_await storage_->removePersistedSession();
         co_return;
     }
@@ -144,7 +144,7 @@ QCoro::Task<> SupabaseAuth::restoreSession()
     }
     if (failure) {
         // refused: refreshSession has ended the session; unreachable: keep it, the next request refreshes it
-        AppLogger::info(kTag, QStringLiteral("session refresh at start failed: ") + errorText(failure));
+        AppLogger::info(kSupabaseAuthTag, QStringLiteral("session refresh at start failed: ") + errorText(failure));
     }
 }
 

@@ -16,7 +16,7 @@ namespace orvik::db {
 
 namespace {
 
-const QString kTag = QStringLiteral("DB");
+const QString kDBTag = QStringLiteral("DB");
 
 // Stops at the first failure without a word: a leftover file is tried again at the next open.
 void removeLegacyPlaintextDb(const std::function<QString()> &documentsFolder)
@@ -44,12 +44,12 @@ QCoro::Task<QString> keyFor(SecureStorage &storage, QString file)
     try {
         resolved = resolveCipherKey(exists, stored);
     } catch (const MissingCipherKeyException &e) {
-        AppLogger::error(kTag, QStringLiteral("cipher key missing for an existing database"), e, e.stackTrace());
+        AppLogger::error(kDBTag, QStringLiteral("cipher key missing for an existing database"), e, e.stackTrace());
         throw;
     }
     if (resolved.source == CipherKeySource::created)
         co_await storage.write(kCipherKeyEntry, resolved.key); // before the file exists
-    AppLogger::info(kTag, QStringLiteral("cipher key: ") + cipherKeySourceName(resolved.source));
+    AppLogger::info(kDBTag, QStringLiteral("cipher key: ") + cipherKeySourceName(resolved.source));
     co_return resolved.key;
 }
 

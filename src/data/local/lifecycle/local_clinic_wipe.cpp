@@ -21,7 +21,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("LocalData");
+const QString kLocalDataTag = QStringLiteral("LocalData");
 
 std::shared_ptr<QuarantineSeal> registrySeal()
 {
@@ -136,7 +136,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
             auto locating = s.supportFolder();
             folder = co_await std::move(locating);
         } catch (const std::exception &e) {
-            AppLogger::info(kTag, QStringLiteral("clinic folders not reachable: ") + errorText(e));
+            AppLogger::info(kLocalDataTag, QStringLiteral("clinic folders not reachable: ") + errorText(e));
         }
 
         std::vector<DeviceOnlyFile> unreferenced;
@@ -150,7 +150,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
                 unreferenced = LocalDataWipe::unreferencedFiles(*folder, referenced, owner);
                 listed = true;
             } catch (const std::exception &e) {
-                AppLogger::info(kTag, QStringLiteral("clinic folders not listed: ") + errorText(e));
+                AppLogger::info(kLocalDataTag, QStringLiteral("clinic folders not listed: ") + errorText(e));
                 listed = purge && owner == wipedClinic;
                 unreferenced.clear();
             }
@@ -229,7 +229,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
                 result = {};
             }
         } catch (const std::exception &e) {
-            AppLogger::info(kTag, QStringLiteral("clinic files not set aside: ") + errorText(e));
+            AppLogger::info(kLocalDataTag, QStringLiteral("clinic files not set aside: ") + errorText(e));
             result = {};
         }
     }
@@ -247,7 +247,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
                 auto bounded = withDeadline(std::move(sweeping), options.sweepWait, *s.clock);
                 co_await std::move(bounded);
             } else {
-                fireAndForget(std::move(sweeping), kTag, QStringLiteral("sweep of set-aside files"));
+                fireAndForget(std::move(sweeping), kLocalDataTag, QStringLiteral("sweep of set-aside files"));
             }
         } catch (...) {
         }
@@ -294,7 +294,7 @@ QCoro::Task<> wipeLocalClinicData(QString wipedClinic, QString nextClinic, Local
         if (compacted)
             line += QStringLiteral(", database compacted");
     }
-    AppLogger::info(kTag, line);
+    AppLogger::info(kLocalDataTag, line);
 }
 
 QCoro::Task<> sweepSetAsideFiles(std::optional<QString> supportFolder)

@@ -8,7 +8,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("LocalData");
+const QString kLocalDataTag = QStringLiteral("LocalData");
 } // namespace
 
 struct LocalDataOwner::Flight {
@@ -105,8 +105,9 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
             } catch (...) {
                 const auto error = std::current_exception();
                 AppLogger::error(
-                    kTag, QStringLiteral("could not read who the unclaimed local data belongs to; not claiming it"),
-                    error, errorStackTrace(error));
+                    kLocalDataTag,
+                    QStringLiteral("could not read who the unclaimed local data belongs to; not claiming it"), error,
+                    errorStackTrace(error));
                 co_return failed(clinicId);
             }
         } else {
@@ -125,7 +126,7 @@ QCoro::Task<LocalDataVerdict> LocalDataOwner::resolve(QString clinicId, std::opt
             co_await std::move(wipe);
         } catch (...) {
             const auto error = std::current_exception();
-            AppLogger::error(kTag,
+            AppLogger::error(kLocalDataTag,
                              QStringLiteral("clinic changed ") + previous + QStringLiteral(" → ") + clinicId
                                  + QStringLiteral(" but the local wipe failed"),
                              error, errorStackTrace(error));

@@ -12,7 +12,7 @@ namespace orvik::db {
 
 namespace {
 
-const QString kTag = QStringLiteral("DB");
+const QString kDBTag = QStringLiteral("DB");
 
 using Action = std::function<void(SqliteConnection &)>;
 
@@ -215,13 +215,13 @@ void migrateSchema(SqliteConnection &connection)
         return;
     if (stored > kSchemaVersion) {
         AppLogger::error(
-            kTag, QStringLiteral("schema version %1 is newer than %2; not opening").arg(stored).arg(kSchemaVersion));
+            kDBTag, QStringLiteral("schema version %1 is newer than %2; not opening").arg(stored).arg(kSchemaVersion));
         throw DatabaseUnavailableException(std::make_exception_ptr(SchemaTooNewException(stored)));
     }
     if (stored == 0) {
         createSchema(connection);
     } else {
-        AppLogger::info(kTag, QStringLiteral("schema upgrade from %1 to %2").arg(stored).arg(kSchemaVersion));
+        AppLogger::info(kDBTag, QStringLiteral("schema upgrade from %1 to %2").arg(stored).arg(kSchemaVersion));
         upgradeSchema(connection, stored);
     }
     // only after every step finished: an interrupted upgrade runs again from the same version

@@ -9,7 +9,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("ClinicSession");
+const QString kClinicSessionTag = QStringLiteral("ClinicSession");
 
 QString flagText(bool b)
 {
@@ -201,7 +201,7 @@ QCoro::Task<> ClinicSession::load()
         }
 
         co_await persist();
-        AppLogger::info(kTag,
+        AppLogger::info(kClinicSessionTag,
                         QStringLiteral("clinic=") + clinicId + QStringLiteral(" role=") + userRoleName(role)
                             + QStringLiteral(" owner=") + flagText(isOwner) + QStringLiteral(" provider=")
                             + flagText(isProvider) + QStringLiteral(" status=") + memberStatusName(memberStatus)
@@ -211,7 +211,7 @@ QCoro::Task<> ClinicSession::load()
         failure = std::current_exception();
     }
     if (failure)
-        AppLogger::info(kTag, QStringLiteral("Could not load session (offline?): ") + errorText(failure));
+        AppLogger::info(kClinicSessionTag, QStringLiteral("Could not load session (offline?): ") + errorText(failure));
 }
 
 QCoro::Task<> ClinicSession::loadMembership(QString user)
@@ -227,7 +227,7 @@ QCoro::Task<> ClinicSession::loadMembership(QString user)
             providerId.reset();
             capabilities.clear();
             memberStatus = MemberStatus::disabled;
-            AppLogger::info(kTag,
+            AppLogger::info(kClinicSessionTag,
                             QStringLiteral("no live membership row for clinic=") + clinicId
                                 + QStringLiteral(": rights cleared"));
             co_return;
@@ -349,7 +349,7 @@ QCoro::Task<bool> ClinicSession::adoptOwnMembership(CapabilityMap caps, bool own
         || link != providerId || !capabilitiesEqual(caps, capabilities);
     if (!changed)
         co_return false;
-    AppLogger::info(kTag,
+    AppLogger::info(kClinicSessionTag,
                     QStringLiteral("own membership row synced: role=") + userRoleName(newRole)
                         + QStringLiteral(" owner=") + flagText(owner) + QStringLiteral(" provider=")
                         + flagText(provider) + QStringLiteral(" status=") + memberStatusName(status));

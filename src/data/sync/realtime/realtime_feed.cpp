@@ -19,7 +19,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("SyncEngine");
+const QString kSyncEngineTag = QStringLiteral("SyncEngine");
 const QString kWirePrefix = QStringLiteral("realtime:");
 
 // Process-wide: the fallback to table changes outlives stop and start, and table-change topics are never reused.
@@ -158,7 +158,7 @@ void RealtimeFeed::ensureLive()
         return;
     if (staleForScope()) {
         const bool lab = options_.labScope ? options_.labScope() : false;
-        AppLogger::info(kTag,
+        AppLogger::info(kSyncEngineTag,
                         QStringLiteral("seat changed (lab: %1) — rebuilding the live channel")
                             .arg(lab ? QStringLiteral("true") : QStringLiteral("false")));
         live_.set(false);
@@ -193,9 +193,9 @@ void RealtimeFeed::rebuild()
     if (!connection_)
         openSocket();
     else if (connection_->open)
-        fireAndForget(joinWithToken(channel), kTag, QStringLiteral("realtime join"));
+        fireAndForget(joinWithToken(channel), kSyncEngineTag, QStringLiteral("realtime join"));
     // else the join goes out once the connection opens
-    fireAndForget(joinTimer(channel), kTag, QStringLiteral("realtime join timer"));
+    fireAndForget(joinTimer(channel), kSyncEngineTag, QStringLiteral("realtime join timer"));
 }
 
 void RealtimeFeed::openSocket()
@@ -211,9 +211,9 @@ void RealtimeFeed::openSocket()
         if (!connection_ || connection_->id != id)
             return;
         connection_->open = true;
-        fireAndForget(heartbeatLoop(generation_, id), kTag, QStringLiteral("realtime heartbeat"));
+        fireAndForget(heartbeatLoop(generation_, id), kSyncEngineTag, QStringLiteral("realtime heartbeat"));
         if (channel_ && !channel_->joinSent)
-            fireAndForget(joinWithToken(channel_), kTag, QStringLiteral("realtime join"));
+            fireAndForget(joinWithToken(channel_), kSyncEngineTag, QStringLiteral("realtime join"));
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, id](const QString &text) {
         if (connection_ && connection_->id == id)
@@ -462,7 +462,7 @@ void RealtimeFeed::onStatus(const std::shared_ptr<Channel> &channel, RealtimeSta
         broadcastFailures_ = 0;
         if (!live_.value()) {
             const int n = static_cast<int>(scopeTables().size());
-            AppLogger::info(kTag,
+            AppLogger::info(kSyncEngineTag,
                             channel->broadcast ? QStringLiteral("realtime live (broadcast, %1 tables)").arg(n)
                                                : QStringLiteral("realtime live (%1 tables)").arg(n));
         }
@@ -478,7 +478,7 @@ void RealtimeFeed::onStatus(const std::shared_ptr<Channel> &channel, RealtimeSta
         if (broadcastFailures_ >= 2) {
             g_transport = RealtimeTransport::postgresChanges;
             AppLogger::info(
-                kTag,
+                kSyncEngineTag,
                 QStringLiteral("broadcast join failed %1× (%2) — falling back to postgres_changes for this session")
                     .arg(broadcastFailures_)
                     .arg(reason));
@@ -493,12 +493,12 @@ void RealtimeFeed::scheduleRetry(const QString &error)
         return;
     const std::chrono::seconds delay = realtimeRetryDelay(retryAttempt_);
     ++retryAttempt_;
-    AppLogger::info(kTag,
+    AppLogger::info(kSyncEngineTag,
                     QStringLiteral("realtime channel down (%1) — rebuild in %2s")
                         .arg(error.isEmpty() ? QStringLiteral("closed") : error)
                         .arg(delay.count()));
     retryPending_ = true;
-    fireAndForget(retryAfter(delay, generation_), kTag, QStringLiteral("realtime rebuild"));
+    fireAndForget(retryAfter(delay, generation_), kSyncEngineTag, QStringLiteral("realtime rebuild"));
 }
 
 QCoro::Task<> RealtimeFeed::retryAfter(std::chrono::milliseconds delay, int generation)
@@ -526,7 +526,7 @@ void RealtimeFeed::deliver(const QString &table, bool deletion, const json::Obje
         return;
     applies_.push_back({table, std::move(*row)});
     if (!applying_)
-        fireAndForget(drainApplies(), kTag, QStringLiteral("realtime apply"));
+        fireAndForget(drainApplies(), kSyncEngineTag, QStringLiteral("realtime apply"));
 }
 
 QCoro::Task<> RealtimeFeed::drainApplies()
@@ -540,7 +540,8 @@ QCoro::Task<> RealtimeFeed::drainApplies()
             auto applied = onRow_(next.table, std::move(next.row));
             co_await std::move(applied);
         } catch (...) {
-            AppLogger::info(kTag, QStringLiteral("realtime apply failed: ") + errorText(std::current_exception()));
+            AppLogger::info(kSyncEngineTag,
+                            QStringLiteral("realtime apply failed: ") + errorText(std::current_exception()));
         }
         if (life.expired())
             co_return;

@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SyncEngine");
+const QString kSyncEngineTag = QStringLiteral("SyncEngine");
 }
 
 RealtimeSyncPlugin::RealtimeSyncPlugin(SyncEngine &engine, RealtimeSyncPluginOptions options)
@@ -60,11 +60,11 @@ void RealtimeSyncPlugin::start()
         engine_.setLive(live);
         // What the feed missed while it was down comes with one cycle.
         if (live && !before.live && before.lastSyncedAt)
-            fireAndForget(engine_.syncNow(), kTag, QStringLiteral("sync cycle"));
+            fireAndForget(engine_.syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
     });
 
     SyncTriggerHooks hooks;
-    hooks.syncNow = [this] { fireAndForget(engine_.syncNow(), kTag, QStringLiteral("sync cycle")); };
+    hooks.syncNow = [this] { fireAndForget(engine_.syncNow(), kSyncEngineTag, QStringLiteral("sync cycle")); };
     hooks.ensureLive = [this] { ensureLive(); };
     hooks.wentOffline = [this] {
         if (feed_)
@@ -109,7 +109,7 @@ void RealtimeSyncPlugin::onScopeMaybeChanged()
         return;
     const bool lab = SyncEngine::labSeatProvider && SyncEngine::labSeatProvider();
     feed_->ensureLive(); // logs the seat change and rebuilds for the new scope
-    fireAndForget(settleThenSync(lab), kTag, QStringLiteral("seat change"));
+    fireAndForget(settleThenSync(lab), kSyncEngineTag, QStringLiteral("seat change"));
 }
 
 QCoro::Task<> RealtimeSyncPlugin::settleThenSync(bool lab)
@@ -120,7 +120,8 @@ QCoro::Task<> RealtimeSyncPlugin::settleThenSync(bool lab)
             auto settle = options_.settleSeat(lab);
             co_await std::move(settle);
         } catch (...) {
-            AppLogger::info(kTag, QStringLiteral("seat settle skipped: ") + errorText(std::current_exception()));
+            AppLogger::info(kSyncEngineTag,
+                            QStringLiteral("seat settle skipped: ") + errorText(std::current_exception()));
         }
     }
     if (life.expired() || !feed_)

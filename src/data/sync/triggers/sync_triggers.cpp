@@ -12,7 +12,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("SyncEngine");
+const QString kSyncEngineTag = QStringLiteral("SyncEngine");
 }
 
 SyncTriggers::SyncTriggers(Clock &clock, SyncTriggerHooks hooks, Stream<QList<ConnectionKind>> connectivity,
@@ -33,7 +33,7 @@ void SyncTriggers::start()
     started_ = true;
     connectivitySub_ = connectivity_.listen([this](const QList<ConnectionKind> &kinds) { onConnectivity(kinds); });
     lifecycleSub_ = lifecycle_.listen([this](AppLifecycleState state) { onLifecycle(state); });
-    fireAndForget(tickLoop(++generation_), kTag, QStringLiteral("fallback tick"));
+    fireAndForget(tickLoop(++generation_), kSyncEngineTag, QStringLiteral("fallback tick"));
 }
 
 void SyncTriggers::stop()
@@ -57,7 +57,7 @@ void SyncTriggers::onConnectivity(const QList<ConnectionKind> &kinds)
             hooks_.wentOffline();
         return;
     }
-    AppLogger::info(kTag, QStringLiteral("Back online — syncing"));
+    AppLogger::info(kSyncEngineTag, QStringLiteral("Back online — syncing"));
     if (hooks_.ensureLive)
         hooks_.ensureLive();
     if (hooks_.syncNow)

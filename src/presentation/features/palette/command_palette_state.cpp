@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("CommandPalette");
+const QString kCommandPaletteTag = QStringLiteral("CommandPalette");
 
 struct ActionSpec {
     PaletteAction action;
@@ -182,8 +182,8 @@ void CommandPaletteCubit::setQuery(const QString &text)
         next.searching = false;
     } else if (!lab) {
         next.searching = true;
-        fireAndForget(searchAfterPause(QPointer<CommandPaletteCubit>(this), searchGeneration_, trimmed), kTag,
-                      QStringLiteral("patient search"));
+        fireAndForget(searchAfterPause(QPointer<CommandPaletteCubit>(this), searchGeneration_, trimmed),
+                      kCommandPaletteTag, QStringLiteral("patient search"));
     }
     emitState(std::move(next));
 }
@@ -272,7 +272,8 @@ void CommandPaletteCubit::focusPatient(const Patient &patient)
     next.noShowTarget.reset();
     next.actionsLoading = true;
     emitState(std::move(next));
-    fireAndForget(loadActions(QPointer<CommandPaletteCubit>(this), patient), kTag, QStringLiteral("patient actions"));
+    fireAndForget(loadActions(QPointer<CommandPaletteCubit>(this), patient), kCommandPaletteTag,
+                  QStringLiteral("patient actions"));
 }
 
 QCoro::Task<> CommandPaletteCubit::loadActions(QPointer<CommandPaletteCubit> self, Patient patient)
@@ -323,12 +324,12 @@ void CommandPaletteCubit::chooseAction(PaletteAction action)
             actions_.book(patient.id);
         return;
     case PaletteAction::payment:
-        fireAndForget(runWriting(QPointer<CommandPaletteCubit>(this), action, patient.id), kTag,
+        fireAndForget(runWriting(QPointer<CommandPaletteCubit>(this), action, patient.id), kCommandPaletteTag,
                       QStringLiteral("take payment"));
         return;
     case PaletteAction::noShow:
-        fireAndForget(runWriting(QPointer<CommandPaletteCubit>(this), action, state_.noShowTarget->id), kTag,
-                      QStringLiteral("mark no-show"));
+        fireAndForget(runWriting(QPointer<CommandPaletteCubit>(this), action, state_.noShowTarget->id),
+                      kCommandPaletteTag, QStringLiteral("mark no-show"));
         return;
     default:
         go(QStringLiteral("/patients/") + patient.id + QString::fromLatin1(spec.routeSuffix), paletteActionId(action));

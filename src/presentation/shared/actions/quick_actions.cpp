@@ -25,7 +25,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("QuickActions");
+const QString kQuickActionsTag = QStringLiteral("QuickActions");
 
 bool isFa(const QWidget *context)
 {
@@ -58,7 +58,7 @@ QCoro::Task<> printReceipt(QPointer<QWidget> noticeArea, LedgerEntry payment, bo
         auto generated = sl().get<PaymentReceiptPdf>()->generate(std::move(receipt), fa);
         co_await std::move(generated);
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, QStringLiteral("receipt failed: ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kQuickActionsTag, QStringLiteral("receipt failed: ") + QString::fromUtf8(e.what()));
         failed = true;
     } catch (...) {
         failed = true;
@@ -164,14 +164,14 @@ QCoro::Task<bool> QuickActions::book(QWidget *context, QString patientId, std::o
         co_return false;
     }
     if (!sl().isRegistered<AppointmentFormLauncher>()) {
-        AppLogger::warning(kTag, QStringLiteral("no appointment form to open"));
+        AppLogger::warning(kQuickActionsTag, QStringLiteral("no appointment form to open"));
         co_return false;
     }
     try {
         auto form = sl().get<AppointmentFormLauncher>()->open(context, date, patientId, notes);
         co_return co_await std::move(form);
     } catch (...) {
-        AppLogger::warning(kTag, QStringLiteral("appointment form failed"));
+        AppLogger::warning(kQuickActionsTag, QStringLiteral("appointment form failed"));
         co_return false;
     }
 }
@@ -222,10 +222,10 @@ QCoro::Task<bool> QuickActions::takePayment(QWidget *context, QString patientId)
     const bool fa = isFa(screen);
     NoticeOptions options;
     options.durationMs = kPaymentRecordedNoticeMs;
-    options.action =
-        NoticeAction{AppLocalizations::of(screen)->printReceipt(), [noticeArea, payment, fa] {
-                         fireAndForget(printReceipt(noticeArea, payment, fa), kTag, QStringLiteral("print receipt"));
-                     }};
+    options.action = NoticeAction{AppLocalizations::of(screen)->printReceipt(), [noticeArea, payment, fa] {
+                                      fireAndForget(printReceipt(noticeArea, payment, fa), kQuickActionsTag,
+                                                    QStringLiteral("print receipt"));
+                                  }};
     showAppNotice(screen, AppLocalizations::of(screen)->paymentRecorded(), options);
     co_return true;
 }
@@ -275,10 +275,10 @@ QCoro::Task<bool> RecordDelete::run(QWidget *context, Operation remove, Operatio
         co_return true;
 
     NoticeOptions options;
-    options.action =
-        NoticeAction{l10n->actionUndo(), [screen, restore, onChanged] {
-                         fireAndForget(undoDelete(screen, restore, onChanged), kTag, QStringLiteral("undo delete"));
-                     }};
+    options.action = NoticeAction{l10n->actionUndo(), [screen, restore, onChanged] {
+                                      fireAndForget(undoDelete(screen, restore, onChanged), kQuickActionsTag,
+                                                    QStringLiteral("undo delete"));
+                                  }};
     showAppNotice(screen, l10n->recordDeleted(), options);
     co_return true;
 }

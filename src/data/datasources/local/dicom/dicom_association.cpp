@@ -28,7 +28,7 @@ using namespace dicom_protocol;
 
 namespace {
 
-const QString kTag = QStringLiteral("DicomScp");
+const QString kDicomScpTag = QStringLiteral("DicomScp");
 
 quint32 be32(const char *p)
 {
@@ -105,7 +105,7 @@ void DicomAssociation::watchRequest()
         self->abortWith(QStringLiteral("no association request within %1 s: connection aborted")
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
     }(this, alive_, clock_, settings_.requestTimeout);
-    fireAndForget(std::move(task), kTag, QStringLiteral("association request watch"));
+    fireAndForget(std::move(task), kDicomScpTag, QStringLiteral("association request watch"));
 }
 
 void DicomAssociation::watchIdle()
@@ -124,7 +124,7 @@ void DicomAssociation::watchIdle()
                 co_return;
         }
     }(this, alive_, clock_, settings_.idleTimeout);
-    fireAndForget(std::move(task), kTag, QStringLiteral("idle watch"));
+    fireAndForget(std::move(task), kDicomScpTag, QStringLiteral("idle watch"));
 }
 
 void DicomAssociation::onBytes(QByteArrayView chunk)
@@ -187,7 +187,7 @@ void DicomAssociation::handleAssociateRequest(QByteArrayView body)
     const QString calling = escapeForLog(request.callingAe);
     const QString called = escapeForLog(request.calledAe);
     if (!associated_ && shared_->associated >= settings_.maxAssociations) {
-        AppLogger::warning(kTag,
+        AppLogger::warning(kDicomScpTag,
                            QStringLiteral("association from %1 → %2 rejected: %3 associations already open")
                                .arg(calling, called)
                                .arg(shared_->associated));
@@ -204,7 +204,7 @@ void DicomAssociation::handleAssociateRequest(QByteArrayView body)
         else
             acceptedTransferSyntaxes_.erase(answer.id);
     }
-    AppLogger::info(kTag,
+    AppLogger::info(kDicomScpTag,
                     QStringLiteral("association from %1 → %2: %3/%4 contexts accepted")
                         .arg(calling, called)
                         .arg(acceptedTransferSyntaxes_.size())
@@ -326,11 +326,11 @@ void DicomAssociation::finishObject()
         in.part.reset();
     }
     if (in.failure) {
-        AppLogger::error(kTag, QStringLiteral("store failed: ") + *in.failure);
+        AppLogger::error(kDicomScpTag, QStringLiteral("store failed: ") + *in.failure);
         respond(in.contextId, in.command, status::outOfResources);
         return;
     }
-    AppLogger::info(kTag, QStringLiteral("stored %1 (%2 bytes)").arg(in.finalPath).arg(in.written));
+    AppLogger::info(kDicomScpTag, QStringLiteral("stored %1 (%2 bytes)").arg(in.finalPath).arg(in.written));
     if (shared_->announce)
         shared_->announce(in.finalPath);
     respond(in.contextId, in.command, status::success);
@@ -363,14 +363,14 @@ void DicomAssociation::send(const QByteArray &bytes)
     if (!socket_)
         return;
     if (socket_->write(bytes) != bytes.size())
-        AppLogger::info(kTag, QStringLiteral("write failed: ") + socket_->errorString());
+        AppLogger::info(kDicomScpTag, QStringLiteral("write failed: ") + socket_->errorString());
 }
 
 void DicomAssociation::abortWith(const QString &logLine)
 {
     if (closed_)
         return;
-    AppLogger::warning(kTag, logLine);
+    AppLogger::warning(kDicomScpTag, logLine);
     send(buildAbort());
     close();
 }

@@ -14,7 +14,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DicomScp");
+const QString kDicomScpTag = QStringLiteral("DicomScp");
 }
 
 DicomScpSettings DicomScpSettings::fromPreferences(const std::shared_ptr<PreferencesStore> &prefs,
@@ -70,13 +70,13 @@ QCoro::Task<bool> DicomScpServer::start()
         co_return true;
     if (!QDir().mkpath(settings_.incomingDirectory)) {
         AppLogger::info(
-            kTag,
+            kDicomScpTag,
             QStringLiteral("could not bind port %1: cannot create %2").arg(settings_.port).arg(settings_.incomingDirectory));
         co_return false;
     }
     auto *server = new QTcpServer(this);
     if (!server->listen(settings_.listenAddress, quint16(settings_.port))) {
-        AppLogger::info(kTag,
+        AppLogger::info(kDicomScpTag,
                         QStringLiteral("could not bind port %1: %2").arg(settings_.port).arg(server->errorString()));
         delete server;
         co_return false;
@@ -84,9 +84,9 @@ QCoro::Task<bool> DicomScpServer::start()
     server_ = server;
     connect(server, &QTcpServer::newConnection, this, &DicomScpServer::accept);
     connect(server, &QTcpServer::acceptError, this, [server](QAbstractSocket::SocketError) {
-        AppLogger::info(kTag, QStringLiteral("listen error: ") + server->errorString());
+        AppLogger::info(kDicomScpTag, QStringLiteral("listen error: ") + server->errorString());
     });
-    AppLogger::info(kTag,
+    AppLogger::info(kDicomScpTag,
                     QStringLiteral("listening as %1 on %2 → %3")
                         .arg(settings_.aeTitle)
                         .arg(server->serverPort())

@@ -12,7 +12,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("HotFolder");
+const QString kHotFolderTag = QStringLiteral("HotFolder");
 
 QFileInfoList filesIn(const QString &folder)
 {
@@ -144,17 +144,17 @@ QCoro::Task<> HotFolderWatcher::start(QString folder, FileCallback onFile)
         };
         stream_->onError = [this, alive, generation](const QString &error) {
             if (alive.lock())
-                fireAndForget(ended(generation, std::make_exception_ptr(AppException(error))), kTag,
+                fireAndForget(ended(generation, std::make_exception_ptr(AppException(error))), kHotFolderTag,
                               QStringLiteral("end"));
         };
         stream_->onDone = [this, alive, generation] {
             if (alive.lock())
-                fireAndForget(ended(generation, nullptr), kTag, QStringLiteral("end"));
+                fireAndForget(ended(generation, nullptr), kHotFolderTag, QStringLiteral("end"));
         };
         co_return;
     }
     // the folder cannot be watched: list it every few seconds instead
-    fireAndForget(poll(generation), kTag, QStringLiteral("poll"));
+    fireAndForget(poll(generation), kHotFolderTag, QStringLiteral("poll"));
 }
 
 QCoro::Task<> HotFolderWatcher::poll(quint64 generation)
@@ -259,7 +259,7 @@ void HotFolderWatcher::startTimer(const QString &path, const ArrivalPtr &arrival
         auto checking = self->check(file);
         co_await std::move(checking);
     };
-    fireAndForget(wait(clock_, alive_, arrival, token, this, path), kTag, QStringLiteral("settle check"));
+    fireAndForget(wait(clock_, alive_, arrival, token, this, path), kHotFolderTag, QStringLiteral("settle check"));
 }
 
 HotFolderWatcher::FileStat HotFolderWatcher::look(const QString &path) const

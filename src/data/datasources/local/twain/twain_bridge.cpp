@@ -7,7 +7,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("TwainBridge");
+const QString kTwainBridgeTag = QStringLiteral("TwainBridge");
 
 class WrongValueKind : public std::runtime_error {
 public:
@@ -67,9 +67,9 @@ QCoro::Task<std::optional<QVariant>> TwainBridge::call(QString method, QVariant 
     } catch (const MissingPluginException &) {
         // the usual case in this product: nothing to report
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, method + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kTwainBridgeTag, method + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        AppLogger::warning(kTag, method + QStringLiteral(" failed"));
+        AppLogger::warning(kTwainBridgeTag, method + QStringLiteral(" failed"));
     }
     co_return result;
 }
@@ -81,7 +81,7 @@ QCoro::Task<bool> TwainBridge::callForBool(QString method)
     try {
         co_return v &&boolOf(*v);
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kTwainBridgeTag, method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
     co_return false;
 }
@@ -99,12 +99,12 @@ QCoro::Task<QStringList> TwainBridge::listSources()
     if (!v || isNull(*v))
         co_return names;
     if (v->typeId() != QMetaType::QVariantList && v->typeId() != QMetaType::QStringList) {
-        AppLogger::warning(kTag, QStringLiteral("listSources: not a list"));
+        AppLogger::warning(kTwainBridgeTag, QStringLiteral("listSources: not a list"));
         co_return names;
     }
     for (const QVariant &e : v->toList()) {
         if (e.typeId() != QMetaType::QString) {
-            AppLogger::warning(kTag, QStringLiteral("listSources: a name that is not text"));
+            AppLogger::warning(kTwainBridgeTag, QStringLiteral("listSources: a name that is not text"));
             co_return QStringList();
         }
         names << e.toString();
@@ -130,7 +130,7 @@ QCoro::Task<QList<TwainSourceDetail>> TwainBridge::listSourceDetails()
                 details << detail;
         }
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, QStringLiteral("listSourceDetails: ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kTwainBridgeTag, QStringLiteral("listSourceDetails: ") + QString::fromUtf8(e.what()));
         details.clear();
     }
     co_return details;
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QByteArray>> TwainBridge::capture(std::optional<QStrin
     if (!v || isNull(*v))
         co_return std::nullopt;
     if (v->typeId() != QMetaType::QByteArray) {
-        AppLogger::warning(kTag, QStringLiteral("capture: not bytes"));
+        AppLogger::warning(kTwainBridgeTag, QStringLiteral("capture: not bytes"));
         co_return std::nullopt;
     }
     const QByteArray bytes = v->toByteArray();

@@ -19,7 +19,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("TwainWorker");
+const QString kTwainWorkerTag = QStringLiteral("TwainWorker");
 const QString kSeparator = QStringLiteral(" \u2014 ");
 
 bool isWorkerLoss(const WorkerEvent &event)
@@ -100,7 +100,7 @@ QCoro::Task<bool> TwainWorkerClient::ensureRunning()
     QString error;
     std::unique_ptr<WorkerProcess> started = starter_->start(workerExePath(), &error);
     if (!started) {
-        AppLogger::info(kTag, QStringLiteral("spawn failed: ") + error);
+        AppLogger::info(kTwainWorkerTag, QStringLiteral("spawn failed: ") + error);
         lastStartError_ = QStringLiteral("spawn failed: ") + error;
         onWorkerGone();
         co_return false;
@@ -120,12 +120,12 @@ QCoro::Task<bool> TwainWorkerClient::ensureRunning()
     p->onStdoutError = [this, generation](const QString &e) {
         if (generation != generation_)
             return;
-        AppLogger::warning(kTag, QStringLiteral("stdout stream error: ") + e);
+        AppLogger::warning(kTwainWorkerTag, QStringLiteral("stdout stream error: ") + e);
         onWorkerGone(QStringLiteral("stdout error"));
     };
-    p->onStderrLine = [](const QString &line) { AppLogger::info(kTag, QStringLiteral("stderr: ") + line); };
+    p->onStderrLine = [](const QString &line) { AppLogger::info(kTwainWorkerTag, QStringLiteral("stderr: ") + line); };
     p->onFinished = [this, generation](int code) {
-        AppLogger::warning(kTag, QStringLiteral("worker exited with code %1").arg(code));
+        AppLogger::warning(kTwainWorkerTag, QStringLiteral("worker exited with code %1").arg(code));
         auto settle = [](TwainWorkerClient *self, std::weak_ptr<int> alive, Clock &clock, quint64 g,
                          int c) -> QCoro::Task<> {
             co_await clock.sleep(kExitSettleDelay);
@@ -133,7 +133,7 @@ QCoro::Task<bool> TwainWorkerClient::ensureRunning()
                 co_return;
             self->onWorkerGone(QStringLiteral("exit %1").arg(c));
         };
-        fireAndForget(settle(this, alive_, clock_, generation, code), kTag, QStringLiteral("worker exit"));
+        fireAndForget(settle(this, alive_, clock_, generation, code), kTwainWorkerTag, QStringLiteral("worker exit"));
     };
 
     auto waiting = Completion<bool>::wait(ready);
@@ -169,9 +169,9 @@ void TwainWorkerClient::onOutputLine(const QString &line)
         if (event->event == QLatin1String("state")) {
             const auto state = event->state();
             if (state == QLatin1String("info"))
-                AppLogger::info(kTag, QStringLiteral("info: ") + event->detail().value_or(QString()));
+                AppLogger::info(kTwainWorkerTag, QStringLiteral("info: ") + event->detail().value_or(QString()));
             else
-                AppLogger::info(kTag, QStringLiteral("stage: ") + state.value_or(QString()));
+                AppLogger::info(kTwainWorkerTag, QStringLiteral("stage: ") + state.value_or(QString()));
             if (state && *state != QLatin1String("info") && progress_)
                 progress_(*state);
             return;
@@ -195,7 +195,7 @@ void TwainWorkerClient::logNoise(const QString &line)
         return;
     ++noise_;
     const QString text = line.size() > kNoiseChars ? line.left(kNoiseChars) + QStringLiteral("\u2026") : line;
-    AppLogger::info(kTag, QStringLiteral("stdout noise (ignored): ") + text);
+    AppLogger::info(kTwainWorkerTag, QStringLiteral("stdout noise (ignored): ") + text);
 }
 
 QCoro::Task<WorkerEvent> TwainWorkerClient::request(QString command, RequestOptions options)
@@ -230,14 +230,14 @@ void TwainWorkerClient::send(const QByteArray &line)
     QString error;
     auto process = process_;
     if (!process->write(line + '\n', &error)) {
-        AppLogger::info(kTag, QStringLiteral("send failed: ") + error);
+        AppLogger::info(kTwainWorkerTag, QStringLiteral("send failed: ") + error);
         onWorkerGone();
     }
 }
 
 void TwainWorkerClient::onWorkerGone(const QString &reason)
 {
-    AppLogger::warning(kTag, QStringLiteral("worker session ended (") + reason + QLatin1Char(')'));
+    AppLogger::warning(kTwainWorkerTag, QStringLiteral("worker session ended (") + reason + QLatin1Char(')'));
     ++generation_;
     if (auto old = std::exchange(process_, nullptr)) {
         old->unsubscribe();
@@ -304,7 +304,7 @@ QCoro::Task<WorkerEvent> TwainWorkerClient::captureAttempt(RequestOptions option
         if (!*stopped && !alive.expired())
             self->cancelCapture();
     };
-    fireAndForget(timer(this, alive_, clock_, stop), kTag, QStringLiteral("capture cancel timer"));
+    fireAndForget(timer(this, alive_, clock_, stop), kTwainWorkerTag, QStringLiteral("capture cancel timer"));
     auto asking = request(QStringLiteral("capture"), options);
     WorkerEvent event = co_await std::move(asking);
     *stop = true;
@@ -353,7 +353,7 @@ TwainWorkerClient::capture(std::function<void(const QString &stage)> onWorkerSta
     options.values.showUi = qEnvironmentVariable("ORVIK_TWAIN_SHOW_UI") != QLatin1String("0");
     if (nativeTransferNext_) {
         options.values.xfer = QStringLiteral("native");
-        AppLogger::info(kTag, QStringLiteral("capture: using native transfer (after a crash)"));
+        AppLogger::info(kTwainWorkerTag, QStringLiteral("capture: using native transfer (after a crash)"));
     }
     options.timeout = std::chrono::milliseconds(kCaptureTimeoutMs) + kCancelGrace + kKillGrace;
     options.killOnTimeout = true;
@@ -362,7 +362,8 @@ TwainWorkerClient::capture(std::function<void(const QString &stage)> onWorkerSta
     WorkerEvent result = co_await std::move(first);
     if (isWorkerLoss(result)) {
         const QString firstCode = *result.code();
-        AppLogger::info(kTag, QStringLiteral("capture failed with ") + firstCode + QStringLiteral(", retrying once"));
+        AppLogger::info(kTwainWorkerTag,
+                        QStringLiteral("capture failed with ") + firstCode + QStringLiteral(", retrying once"));
         co_await clock_.sleep(kRetryDelay);
         auto second = captureAttempt(options);
         result = co_await std::move(second);
@@ -389,7 +390,7 @@ TwainWorkerClient::capture(std::function<void(const QString &stage)> onWorkerSta
     if (code == QLatin1String("crash")) {
         lastCrash_ = result.message().value_or(QString());
         nativeTransferNext_ = true;
-        AppLogger::error(kTag, QStringLiteral("broker crashed: ") + *lastCrash_);
+        AppLogger::error(kTwainWorkerTag, QStringLiteral("broker crashed: ") + *lastCrash_);
     }
     co_return std::nullopt;
 }

@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("UsbProbe");
+const QString kUsbProbeTag = QStringLiteral("UsbProbe");
 const QString kProgram = QStringLiteral("powershell");
 
 const QRegularExpression &idPattern()
@@ -73,9 +73,9 @@ QCoro::Task<QList<UsbDevice>> UsbDeviceProbe::list()
         auto probing = probe();
         co_return co_await std::move(probing);
     } catch (const std::exception &e) {
-        AppLogger::warning(kTag, QStringLiteral("probe failed: ") + QString::fromUtf8(e.what()));
+        AppLogger::warning(kUsbProbeTag, QStringLiteral("probe failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        AppLogger::warning(kTag, QStringLiteral("probe failed"));
+        AppLogger::warning(kUsbProbeTag, QStringLiteral("probe failed"));
     }
     co_return QList<UsbDevice>();
 }
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<QString>> UsbDeviceProbe::output(QStringList arguments
     auto running = runner_->run(kProgram, std::move(arguments), kRunTimeout);
     const ProcessRun run = co_await std::move(running);
     if (run.timedOut)
-        AppLogger::warning(kTag, QStringLiteral("Get-PnpDevice did not end within 15 s; killed"));
+        AppLogger::warning(kUsbProbeTag, QStringLiteral("Get-PnpDevice did not end within 15 s; killed"));
     if (!run.started || run.timedOut || run.exitCode != 0)
         co_return std::nullopt;
     co_return QString::fromLocal8Bit(run.standardOutput);

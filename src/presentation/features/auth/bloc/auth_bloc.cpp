@@ -11,7 +11,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("AuthBloc");
+const QString kAuthBlocTag = QStringLiteral("AuthBloc");
 
 QString withoutExceptionPrefix(std::exception_ptr error)
 {
@@ -33,7 +33,7 @@ AuthStatePtr signedIn(const User &user)
 
 void logFailure(const QString &line, std::exception_ptr error)
 {
-    AppLogger::error(kTag, line, error, errorStackTrace(error));
+    AppLogger::error(kAuthBlocTag, line, error, errorStackTrace(error));
 }
 
 } // namespace
@@ -75,8 +75,7 @@ QString AuthError::localized(const AppLocalizations &messages) const
         {QStringLiteral("Password must be at least 6 characters."), &AppLocalizations::authPasswordTooShort},
         {QStringLiteral("Password must be at least 8 characters."), &AppLocalizations::newPasswordTooShort},
         {QStringLiteral("Please fill in all fields."), &AppLocalizations::authFillAllFields},
-        {QStringLiteral("Please enter your username and password."),
-         &AppLocalizations::authIdentifierAndPasswordRequired},
+        {QStringLiteral("Please enter your username and password."), &AppLocalizations::authIdentifierAndPasswordRequired},
         {QStringLiteral("Please enter a valid 6-digit code."), &AppLocalizations::authCodeSixDigits},
         {QStringLiteral("Please enter the 6-digit code from your email."), &AppLocalizations::authCodeSixDigits},
         {QStringLiteral("Please enter a valid email address."), &AppLocalizations::signInEmailInvalid},
@@ -135,16 +134,16 @@ using Core = AuthBloc::Core;
 
 QCoro::Task<> checkSession(std::shared_ptr<Core> core)
 {
-    AppLogger::info(kTag, QStringLiteral("Checking existing session..."));
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Checking existing session..."));
     core->publish(make<AuthLoading>());
     try {
         auto checking = core->useCases.checkAuth->call();
         const std::optional<User> user = co_await std::move(checking);
         if (!user) {
-            AppLogger::info(kTag, QStringLiteral("No session found"));
+            AppLogger::info(kAuthBlocTag, QStringLiteral("No session found"));
             core->publish(make<AuthUnauthenticated>());
         } else {
-            AppLogger::info(kTag, QStringLiteral("Session found: ") + user->id);
+            AppLogger::info(kAuthBlocTag, QStringLiteral("Session found: ") + user->id);
             core->publish(signedIn(*user));
         }
     } catch (...) {
@@ -160,12 +159,12 @@ QCoro::Task<> logIn(std::shared_ptr<Core> core, AuthLoginRequested event)
         core->refuse(QStringLiteral("Please enter your username and password."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Login requested"));
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Login requested"));
     core->publish(make<AuthLoading>());
     try {
         auto signingIn = core->useCases.login->call(event.identifier, event.password);
         const User user = co_await std::move(signingIn);
-        AppLogger::info(kTag, QStringLiteral("Login successful: ") + user.id);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Login successful: ") + user.id);
         core->publish(signedIn(user));
     } catch (...) {
         logFailure(QStringLiteral("Login failed for ") + maskedSignInName(event.identifier), std::current_exception());
@@ -183,12 +182,12 @@ QCoro::Task<> signUp(std::shared_ptr<Core> core, AuthSignUpRequested event)
         core->refuse(QStringLiteral("Password must be at least 6 characters."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Sign-up requested for: ") + event.email);
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Sign-up requested for: ") + event.email);
     core->publish(make<AuthLoading>());
     try {
         auto signingUp = core->useCases.signUp->call(event.email, event.password, event.displayName);
         const User user = co_await std::move(signingUp);
-        AppLogger::info(kTag, QStringLiteral("Sign-up successful: ") + user.id);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Sign-up successful: ") + user.id);
         core->publish(make<AuthSignUpSuccess>(event.email));
     } catch (...) {
         logFailure(QStringLiteral("Sign-up failed for ") + event.email, std::current_exception());
@@ -202,12 +201,12 @@ QCoro::Task<> verifyEmail(std::shared_ptr<Core> core, AuthVerifyEmailRequested e
         core->refuse(QStringLiteral("Please enter a valid 6-digit code."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Verify email requested for: ") + event.email);
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Verify email requested for: ") + event.email);
     core->publish(make<AuthLoading>());
     try {
         auto verifying = core->useCases.verifyEmail->call(event.email, event.code);
         const User user = co_await std::move(verifying);
-        AppLogger::info(kTag, QStringLiteral("Email verification successful: ") + user.id);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Email verification successful: ") + user.id);
         core->publish(make<AuthAuthenticated>(user));
     } catch (...) {
         logFailure(QStringLiteral("Email verification failed for ") + event.email, std::current_exception());
@@ -217,7 +216,7 @@ QCoro::Task<> verifyEmail(std::shared_ptr<Core> core, AuthVerifyEmailRequested e
 
 QCoro::Task<> resendCode(std::shared_ptr<Core> core, AuthResendCodeRequested event)
 {
-    AppLogger::info(kTag, QStringLiteral("Resend code requested for: ") + event.email);
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Resend code requested for: ") + event.email);
     core->publish(make<AuthLoading>());
     try {
         auto resending = core->useCases.resendEmailCode->call(event.email);
@@ -236,12 +235,12 @@ QCoro::Task<> requestPasswordReset(std::shared_ptr<Core> core, AuthPasswordReset
         core->refuse(QStringLiteral("Please enter a valid email address."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Password reset requested for: ") + email);
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset requested for: ") + email);
     core->publish(make<AuthLoading>());
     try {
         auto sending = core->useCases.sendPasswordReset->call(email);
         co_await std::move(sending);
-        AppLogger::info(kTag, QStringLiteral("Password reset code sent to: ") + email);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset code sent to: ") + email);
         core->publish(make<AuthPasswordResetEmailSent>(email));
     } catch (...) {
         logFailure(QStringLiteral("Password reset failed for ") + email, std::current_exception());
@@ -260,12 +259,12 @@ QCoro::Task<> setNewPassword(std::shared_ptr<Core> core, AuthSetNewPasswordReque
         core->refuse(QStringLiteral("Password must be at least 6 characters."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Set new password requested for: ") + event.email);
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Set new password requested for: ") + event.email);
     core->publish(make<AuthLoading>());
     try {
         auto resetting = core->useCases.resetPassword->call(event.email, code, event.newPassword);
         co_await std::move(resetting);
-        AppLogger::info(kTag, QStringLiteral("Password reset successful for: ") + event.email);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset successful for: ") + event.email);
         core->publish(make<AuthPasswordResetSuccess>());
     } catch (...) {
         logFailure(QStringLiteral("Set new password failed for ") + event.email, std::current_exception());
@@ -289,12 +288,12 @@ QCoro::Task<> resetWithRecoveryCode(std::shared_ptr<Core> core, AuthRecoveryCode
         core->refuse(QStringLiteral("Password must be at least 8 characters."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Recovery-code reset requested"));
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Recovery-code reset requested"));
     core->publish(make<AuthLoading>());
     try {
         auto resetting = core->useCases.resetWithRecoveryCode->call(username, code, event.newPassword);
         co_await std::move(resetting);
-        AppLogger::info(kTag, QStringLiteral("Recovery-code reset successful"));
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Recovery-code reset successful"));
         core->publish(make<AuthPasswordResetSuccess>());
     } catch (...) {
         logFailure(QStringLiteral("Recovery-code reset failed"), std::current_exception());
@@ -308,12 +307,12 @@ QCoro::Task<> changePassword(std::shared_ptr<Core> core, AuthForcedPasswordChang
         core->refuse(QStringLiteral("Password must be at least 8 characters."));
         co_return;
     }
-    AppLogger::info(kTag, QStringLiteral("Forced password change requested"));
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Forced password change requested"));
     core->publish(make<AuthLoading>());
     try {
         auto changing = core->useCases.changeOwnPassword->call(event.newPassword);
         const User user = co_await std::move(changing);
-        AppLogger::info(kTag, QStringLiteral("Forced password change successful: ") + user.id);
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Forced password change successful: ") + user.id);
         core->publish(make<AuthAuthenticated>(user));
     } catch (...) {
         logFailure(QStringLiteral("Forced password change failed"), std::current_exception());
@@ -323,7 +322,7 @@ QCoro::Task<> changePassword(std::shared_ptr<Core> core, AuthForcedPasswordChang
 
 QCoro::Task<> logOut(std::shared_ptr<Core> core)
 {
-    AppLogger::info(kTag, QStringLiteral("Logout requested"));
+    AppLogger::info(kAuthBlocTag, QStringLiteral("Logout requested"));
     core->publish(make<AuthLoading>());
     std::exception_ptr failure;
     try {
@@ -335,14 +334,14 @@ QCoro::Task<> logOut(std::shared_ptr<Core> core)
     if (failure)
         logFailure(QStringLiteral("Logout failed, signing out locally anyway: ") + errorText(failure), failure);
     else
-        AppLogger::info(kTag, QStringLiteral("Logout complete"));
+        AppLogger::info(kAuthBlocTag, QStringLiteral("Logout complete"));
     core->publish(make<AuthUnauthenticated>());
 }
 
 void start(QCoro::Task<> handler)
 {
     // every handler catches its own failures; this only keeps the task from being dropped unlogged
-    fireAndForget(std::move(handler), kTag, QStringLiteral("auth request"));
+    fireAndForget(std::move(handler), kAuthBlocTag, QStringLiteral("auth request"));
 }
 
 } // namespace

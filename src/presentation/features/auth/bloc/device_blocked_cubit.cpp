@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("DeviceBlockedPage");
+const QString kDeviceBlockedPageTag = QStringLiteral("DeviceBlockedPage");
 }
 
 QString thisDeviceLabelOf(const DeviceBlockedState &state, const QString &platform, bool persian)
@@ -86,14 +86,15 @@ void DeviceBlockedCubit::signOut(QWidget *page) const
 
 void DeviceBlockedCubit::retry()
 {
-    fireAndForget(runRetry(QPointer<DeviceBlockedCubit>(this)), kTag, QStringLiteral("device re-check"));
+    fireAndForget(runRetry(QPointer<DeviceBlockedCubit>(this)), kDeviceBlockedPageTag, QStringLiteral("device re-check"));
 }
 
 void DeviceBlockedCubit::checkQuietly()
 {
     if (state_.quietCheckRunning || state_.retrying || gate_->removing())
         return;
-    fireAndForget(runQuietCheck(QPointer<DeviceBlockedCubit>(this)), kTag, QStringLiteral("quiet device re-check"));
+    fireAndForget(runQuietCheck(QPointer<DeviceBlockedCubit>(this)), kDeviceBlockedPageTag,
+                  QStringLiteral("quiet device re-check"));
 }
 
 QCoro::Task<> DeviceBlockedCubit::runRetry(QPointer<DeviceBlockedCubit> self)
@@ -159,9 +160,10 @@ void DeviceBlockedCubit::startLoadingDevices()
     emitState(std::move(loading));
     if (!installIdAsked_) {
         installIdAsked_ = true;
-        fireAndForget(askInstallId(QPointer<DeviceBlockedCubit>(this)), kTag, QStringLiteral("install id"));
+        fireAndForget(askInstallId(QPointer<DeviceBlockedCubit>(this)), kDeviceBlockedPageTag,
+                      QStringLiteral("install id"));
     }
-    fireAndForget(loadDevices(QPointer<DeviceBlockedCubit>(this)), kTag, QStringLiteral("device list"));
+    fireAndForget(loadDevices(QPointer<DeviceBlockedCubit>(this)), kDeviceBlockedPageTag, QStringLiteral("device list"));
 }
 
 QCoro::Task<> DeviceBlockedCubit::askInstallId(QPointer<DeviceBlockedCubit> self)

@@ -8,7 +8,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("ChangePasswordPage");
+const QString kChangePasswordPageTag = QStringLiteral("ChangePasswordPage");
 } // namespace
 
 ChangePasswordPage::ChangePasswordPage(QWidget *parent)
@@ -51,7 +51,7 @@ void ChangePasswordPage::retranslate()
 void ChangePasswordPage::react(const AuthStatePtr &state)
 {
     if (dynamic_cast<const AuthAuthenticated *>(state.get()))
-        navigateFrom(this, QStringLiteral("/home"), kTag);
+        navigateFrom(this, QStringLiteral("/home"), kChangePasswordPageTag);
 }
 
 } // namespace orvik

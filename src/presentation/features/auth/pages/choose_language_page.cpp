@@ -18,7 +18,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("ChooseLanguagePage");
+const QString kChooseLanguagePageTag = QStringLiteral("ChooseLanguagePage");
 
 QCoro::Task<> chooseAndGo(QPointer<ChooseLanguagePage> page, QString languageCode)
 {
@@ -30,7 +30,7 @@ QCoro::Task<> chooseAndGo(QPointer<ChooseLanguagePage> page, QString languageCod
         auto going = AppScope::of(page.data()).router().go(QStringLiteral("/"));
         co_await std::move(going);
     } catch (...) {
-        AppLogger::error(kTag, QStringLiteral("language choice failed"), std::current_exception());
+        AppLogger::error(kChooseLanguagePageTag, QStringLiteral("language choice failed"), std::current_exception());
     }
 }
 

@@ -16,13 +16,14 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("EmailConfirmationPage");
+const QString kEmailConfirmationPageTag = QStringLiteral("EmailConfirmationPage");
 } // namespace
 
 EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     : AuthEntryPage(QStringLiteral("emailConfirmationPage"), true, parent), email_(std::move(email))
 {
-    connect(backArrow(), &QToolButton::clicked, this, [this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
+    connect(backArrow(), &QToolButton::clicked, this,
+            [this] { navigateFrom(this, QStringLiteral("/login"), kEmailConfirmationPageTag); });
 
     QVBoxLayout *top = frame()->content(false);
     QWidget *column = top->parentWidget();
@@ -122,7 +123,7 @@ void EmailConfirmationPage::retranslate()
 void EmailConfirmationPage::react(const AuthStatePtr &state)
 {
     if (dynamic_cast<const AuthAuthenticated *>(state.get()))
-        navigateFrom(this, QStringLiteral("/home"), kTag);
+        navigateFrom(this, QStringLiteral("/home"), kEmailConfirmationPageTag);
     else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get()))
         showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent());
 }

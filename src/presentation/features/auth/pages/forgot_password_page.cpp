@@ -15,7 +15,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("ForgotPasswordPage");
+const QString kForgotPasswordPageTag = QStringLiteral("ForgotPasswordPage");
 } // namespace
 
 ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdentifier, QWidget *parent)
@@ -45,7 +45,8 @@ ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdenti
 
     QVBoxLayout *below = frame()->content(false);
     signIn_ = addLinkButton(below, below->parentWidget(), QStringLiteral("backToSignIn"));
-    connect(signIn_, &QPushButton::clicked, this, [this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
+    connect(signIn_, &QPushButton::clicked, this,
+            [this] { navigateFrom(this, QStringLiteral("/login"), kForgotPasswordPageTag); });
 
     ready(update_, error_, signIn_);
 }
@@ -77,7 +78,7 @@ void ForgotPasswordPage::back()
     if (router.canPop())
         router.pop();
     else
-        navigateFrom(this, QStringLiteral("/login"), kTag);
+        navigateFrom(this, QStringLiteral("/login"), kForgotPasswordPageTag);
 }
 
 void ForgotPasswordPage::retranslate()
@@ -100,7 +101,7 @@ void ForgotPasswordPage::react(const AuthStatePtr &state)
         return;
     // the window's notice stays on screen across the move
     showAppNotice(this, AppLocalizations::of(this)->recoveryResetDone());
-    navigateFrom(this, QStringLiteral("/login"), kTag);
+    navigateFrom(this, QStringLiteral("/login"), kForgotPasswordPageTag);
 }
 
 } // namespace orvik

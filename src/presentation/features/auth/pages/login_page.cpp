@@ -22,7 +22,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("LoginPage");
+const QString kLoginPageTag = QStringLiteral("LoginPage");
 
 // The first failed check of the identifier, or nothing.
 QString identifierProblem(const QString &typed, const AppLocalizations &texts)
@@ -125,11 +125,11 @@ void LoginPage::retranslate()
 void LoginPage::react(const AuthStatePtr &state)
 {
     if (dynamic_cast<const AuthMustChangePassword *>(state.get()))
-        navigateFrom(this, QStringLiteral("/change-password"), kTag);
+        navigateFrom(this, QStringLiteral("/change-password"), kLoginPageTag);
     else if (dynamic_cast<const AuthAuthenticated *>(state.get()))
-        navigateFrom(this, QStringLiteral("/home"), kTag);
+        navigateFrom(this, QStringLiteral("/home"), kLoginPageTag);
     else if (const auto *signedUp = dynamic_cast<const AuthSignUpSuccess *>(state.get()))
-        navigateFrom(this, QStringLiteral("/email-confirmation"), kTag, signedUp->email);
+        navigateFrom(this, QStringLiteral("/email-confirmation"), kLoginPageTag, signedUp->email);
 }
 
 void LoginPage::refreshNotice()
@@ -142,7 +142,7 @@ void LoginPage::openForgotPassword()
 {
     auto pushing =
         AppScope::of(this).router().push(QStringLiteral("/forgot-password"), identifier_->lineEdit()->text().trimmed());
-    fireAndForget(std::move(pushing), kTag, QStringLiteral("navigation to /forgot-password"));
+    fireAndForget(std::move(pushing), kLoginPageTag, QStringLiteral("navigation to /forgot-password"));
 }
 
 } // namespace orvik

@@ -11,7 +11,7 @@
 namespace orvik {
 
 namespace {
-const QString kTag = QStringLiteral("CreateClinicPage");
+const QString kCreateClinicPageTag = QStringLiteral("CreateClinicPage");
 }
 
 QString foldInviteCode(const QString &typed)
@@ -86,7 +86,7 @@ void CreateClinicCubit::submitCreate(const QString &typedName)
     emitState(next);
     if (name.isEmpty())
         return;
-    fireAndForget(runMembership(QPointer<CreateClinicCubit>(this), Membership::create, name), kTag,
+    fireAndForget(runMembership(QPointer<CreateClinicCubit>(this), Membership::create, name), kCreateClinicPageTag,
                   QStringLiteral("clinic creation"));
 }
 
@@ -101,7 +101,7 @@ void CreateClinicCubit::submitJoin(const QString &typedCode)
         emitState(next);
         return;
     }
-    fireAndForget(runMembership(QPointer<CreateClinicCubit>(this), Membership::join, code), kTag,
+    fireAndForget(runMembership(QPointer<CreateClinicCubit>(this), Membership::join, code), kCreateClinicPageTag,
                   QStringLiteral("clinic join"));
 }
 
@@ -109,7 +109,7 @@ void CreateClinicCubit::logOut()
 {
     if (state_.creating)
         return;
-    fireAndForget(runLogOut(QPointer<CreateClinicCubit>(this)), kTag, QStringLiteral("sign-out"));
+    fireAndForget(runLogOut(QPointer<CreateClinicCubit>(this)), kCreateClinicPageTag, QStringLiteral("sign-out"));
 }
 
 void CreateClinicCubit::chooseLanguage(LocaleCubit &locale, const QString &current, const QString &code)
@@ -117,7 +117,7 @@ void CreateClinicCubit::chooseLanguage(LocaleCubit &locale, const QString &curre
     if (current == code)
         return;
     auto switching = locale.setLocale(code);
-    fireAndForget(std::move(switching), kTag, QStringLiteral("language switch"));
+    fireAndForget(std::move(switching), kCreateClinicPageTag, QStringLiteral("language switch"));
 }
 
 // Creating and joining are one road: the server call, then the sync's restart, which brings the new
@@ -149,11 +149,11 @@ QCoro::Task<> CreateClinicCubit::runMembership(QPointer<CreateClinicCubit> self,
     if (failure) {
         CreateClinicState failed = self->state_;
         if (creating) {
-            AppLogger::error(kTag, QStringLiteral("clinic creation failed"), failure);
+            AppLogger::error(kCreateClinicPageTag, QStringLiteral("clinic creation failed"), failure);
             failed.creating = false;
             failed.createError = createClinicFailureOf(failure);
         } else {
-            AppLogger::warning(kTag, QStringLiteral("clinic join failed: ") + joinFailureCodeOf(failure));
+            AppLogger::warning(kCreateClinicPageTag, QStringLiteral("clinic join failed: ") + joinFailureCodeOf(failure));
             failed.joining = false;
             failed.joinError = joinFailureCodeOf(failure);
         }
@@ -172,7 +172,8 @@ QCoro::Task<> CreateClinicCubit::runLogOut(QPointer<CreateClinicCubit> self)
         co_await std::move(leaving);
     } catch (...) {
         // the repository clears the local session whatever the server said
-        AppLogger::warning(kTag, QStringLiteral("sign-out failed: ") + errorText(std::current_exception()));
+        AppLogger::warning(kCreateClinicPageTag,
+                           QStringLiteral("sign-out failed: ") + errorText(std::current_exception()));
     }
     if (self)
         emit self->navigate(QStringLiteral("/login"));

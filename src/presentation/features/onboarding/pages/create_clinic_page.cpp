@@ -23,7 +23,7 @@ namespace orvik {
 
 namespace {
 
-const QString kTag = QStringLiteral("CreateClinicPage");
+const QString kCreateClinicPageTag = QStringLiteral("CreateClinicPage");
 
 } // namespace
 
@@ -74,8 +74,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     // the create card
     QVBoxLayout *createCard = frame_->content(true);
     QWidget *createPanel = createCard->parentWidget();
-    name_ = addFormField(createCard, createPanel, QStringLiteral("clinicName"),
-                           pageGlyph(PageGlyph::hospital));
+    name_ = addFormField(createCard, createPanel, QStringLiteral("clinicName"), pageGlyph(PageGlyph::hospital));
     connect(name_->lineEdit(), &QLineEdit::returnPressed, this, &CreateClinicPage::submitCreate);
     createErrorLine_ =
         new FormErrorLine(createPanel, QStringLiteral("createError"), true, Qt::AlignLeading | Qt::AlignVCenter);
@@ -138,7 +137,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
 
     connect(cubit_, &CreateClinicCubit::stateChanged, this, &CreateClinicPage::render);
     connect(cubit_, &CreateClinicCubit::navigate, this,
-            [this](const QString &location) { navigateFrom(this, location, kTag); });
+            [this](const QString &location) { navigateFrom(this, location, kCreateClinicPageTag); });
     retranslate();
 }
 
