@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace orvik {
@@ -24,6 +26,14 @@ enum class HandMadeEntry {
     setupChecklist,
     emailPreview,
     onlineBooking,
+    branding,
+    chartColours,
+    flowBoardColours,
+    confirmationColours,
+    servicesLink,
+    insuranceLink,
+    formsLink,
+    devicesLink,
     about,
 };
 
@@ -38,7 +48,16 @@ struct SettingsEntry {
 struct SettingsEntryFacts {
     bool hasActiveProviders = false;
     bool setupChecklistApplies = true;
+    // Whether the member sees a surface of the screen catalogue (the link cards); empty: none.
+    std::function<bool(const QString &surface)> canSee;
 };
+
+// The route a link card opens and the surface it needs; none for the other entries.
+struct SettingsLinkTarget {
+    QString route;
+    QString surface;
+};
+std::optional<SettingsLinkTarget> settingsLinkTarget(HandMadeEntry entry);
 
 // The search text of a generated card.
 QString cardSearch(const AppLocalizations &l10n, const QList<SettingSpec> &specs);
