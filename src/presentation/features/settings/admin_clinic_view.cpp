@@ -841,7 +841,8 @@ QWidget *AdminClinicView::bookingBody()
     });
     auto *link = new BookingLinkRow(body);
     columnOf(body)->addWidget(link);
-    auto *share = new TextButton(l10n->bookingLinkShareQr(), body, icon("qr_code_2"), tokens::size::iconSm);
+    auto *share =
+        new TextButton(asButtonLabel(l10n->bookingLinkShareQr()), body, icon("qr_code_2"), tokens::size::iconSm);
     share->setObjectName(QStringLiteral("booking:shareQr"));
     connect(share, &QPushButton::clicked, this, [this] { openRoute(QStringLiteral("/booking-link")); });
     columnOf(body)->addWidget(share, 0, Qt::AlignLeading);

@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -103,7 +105,8 @@ struct BrandWorld {
 
     BrandWorld() { store->row = test::storedRow(); }
 
-    AdminClinicView *openIn(test::ScopedPageHost &host)
+    template <class Host>
+    AdminClinicView *openIn(Host &host)
     {
         auto services = test::fakeClinicServices(store, providers, clock, [this] { return canEdit; });
         services.picker = picker;
@@ -116,9 +119,13 @@ struct BrandWorld {
         device.preferences = PreferencesStore::inMemory();
         device.currency = [] { return std::pair<QString, bool>(QStringLiteral("$"), false); };
         device.deviceZone = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
-        if (host.router().location().isEmpty()) {
-            host.record({QStringLiteral("RudodazaHomePage")});
-            EXPECT_TRUE(host.open(QStringLiteral("/home")));
+        if constexpr (std::is_base_of_v<test::ScopedPageHost, Host>) {
+            if (host.router().location().isEmpty()) {
+                host.record({QStringLiteral("RudodazaHomePage")});
+                EXPECT_TRUE(host.open(QStringLiteral("/home")));
+            }
+        } else if (!host.layout()) {
+            new QVBoxLayout(&host);
         }
         auto *page = new AdminClinicView(std::move(services), device, &host);
         static_cast<QVBoxLayout *>(host.layout())->addWidget(page, 1);
@@ -353,6 +360,8 @@ TEST(SettingsBrandCards, TheBookingLinkRowFollowsTheTypingAndCopies)
     ASSERT_TRUE(row->isVisibleTo(page));
     EXPECT_EQ(row->link(), QStringLiteral("https://book.example/en/book?c=smile-dental"));
     EXPECT_FALSE(share->isVisibleTo(page)); // the booking link surface is not the member's
+    // "&" doubled so that Qt shows it rather than take it for a shortcut mark
+    EXPECT_EQ(share->text(), QStringLiteral("Share && print QR"));
     page->state().setBookingOn(false);
     EXPECT_FALSE(row->isVisibleTo(page));
     page->state().setBookingOn(true);
@@ -393,6 +402,7 @@ TEST(SettingsBrandCards, TheShareButtonNeedsTheSurfaceAndTheLinkCardsOpenTheirPa
     auto *open = findNamed<QPushButton>(page->card(QStringLiteral("servicesLink")), QStringLiteral("linkCard:open"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("خدمات و تعرفه\u200Cها"));
+
     open->click();
     ASSERT_TRUE(host.settlesAt(QStringLiteral("/admin/services")));
     BookingLink::setBaseAddress(QString());
@@ -534,8 +544,7 @@ TEST(SettingsBrandCards, LooksAsAUserSeesThem)
             w.store->row->publicBookingEnabled = true;
             w.store->row->publicBookingSlug = QStringLiteral("lotus-dental");
             w.uploadAnswer = [&pictures] { return pictures.url(QStringLiteral("logo.png")); };
-            test::ScopedPageHost host(signedIn(), QString::fromLatin1(language), QSize(900, 900));
-            host.setTheme(brightness);
+            test::PageHost host(QString::fromLatin1(language), QSize(900, 900), brightness);
             AdminClinicView *page = w.openIn(host);
             auto *editor = findNamed<BrandingEditor>(page, QStringLiteral("brandingEditor"));
             QWidget *brand = page->card(QStringLiteral("branding"));

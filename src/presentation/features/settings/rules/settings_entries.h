@@ -13,10 +13,9 @@ namespace orvik {
 
 class AppLocalizations;
 
-// The hand-made cards of the settings page, in page order. The cards of brand and colours, the links
-// to other administration pages and the data and account cards take their places here as they land:
-// after onlineBooking come branding, chart, flow board and confirmation colours, the four links, then
-// demo patient, sample data, export and account deletion, before about.
+// The hand-made cards of the settings page, in page order. The data and account cards take their places
+// here as they land: after the four links come demo patient, sample data, export and account deletion,
+// before about.
 enum class HandMadeEntry {
     alertNotifications,
     language,

@@ -257,7 +257,7 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
                                         row);
         swatch->setObjectName(QStringLiteral("statusColour:swatch:") + code);
         line->addWidget(swatch);
-        line->addWidget(new DirectedText(label, row, &RudodazaText::body, &RudodazaColors::ink), 1);
+        line->addWidget(new DirectedText(label, row, &RudodazaText::body, &RudodazaColors::ink), 1, Qt::AlignVCenter);
         auto *reset = new QToolButton(row);
         reset->setObjectName(QStringLiteral("statusColour:reset:") + code);
         reset->setAutoRaise(true);
@@ -413,17 +413,20 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
 
     column->addWidget(settingsCaption(l10n->brandDefaultLanguage(), this));
     column->addSpacing(tokens::space::xs);
+    auto *languageRow = new QHBoxLayout;
+    languageRow->setSpacing(tokens::space::md);
+    languageRow->addWidget(new IconView(brandGlyph("translate"), kBrandSmallIcon, &RudodazaColors::inkMuted, this));
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("brand:language"));
-    const QIcon translate = brandGlyph("translate").icon(Theme::mc(this).inkMuted, kBrandSmallIcon);
-    language_->addItem(translate, l10n->brandRegionDefault(), QString());
-    language_->addItem(translate, l10n->settingOptionEnglish(), QStringLiteral("en"));
-    language_->addItem(translate, l10n->settingOptionPersian(), QStringLiteral("fa"));
+    language_->addItem(l10n->brandRegionDefault(), QString());
+    language_->addItem(l10n->settingOptionEnglish(), QStringLiteral("en"));
+    language_->addItem(l10n->settingOptionPersian(), QStringLiteral("fa"));
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (actions_.chooseLanguage)
             actions_.chooseLanguage(index < 0 ? QString() : language_->itemData(index).toString());
     });
-    column->addWidget(language_, 0, Qt::AlignLeading);
+    languageRow->addWidget(language_, 1);
+    column->addLayout(languageRow);
     setValues(values_);
 }
 
@@ -536,6 +539,11 @@ void BookingLinkRow::paintEvent(QPaintEvent *)
 
 // --- link cards ---
 
+QString asButtonLabel(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, std::function<void()> onOpen,
                       QWidget *parent)
 {
@@ -545,7 +553,7 @@ QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, 
         column->addWidget(settingsHelpLine(*help, &RudodazaColors::inkMuted, body));
         column->addSpacing(tokens::space::xs);
     }
-    auto *open = new SecondaryButton(title, body, brandGlyph("open_in_new"), kBrandSmallIcon);
+    auto *open = new SecondaryButton(asButtonLabel(title), body, brandGlyph("open_in_new"), kBrandSmallIcon);
     open->setObjectName(QStringLiteral("linkCard:open"));
     QObject::connect(open, &QPushButton::clicked, body, [onOpen] {
         if (onOpen)

@@ -155,6 +155,9 @@ private:
     QAbstractButton *copy_ = nullptr;
 };
 
+// A text as a button label shows it: Qt takes a lone "&" as the mark of a keyboard shortcut.
+QString asButtonLabel(QString text);
+
 // The body of a card that opens another administration page: its help text, when given, above an outlined
 // button labelled with the title.
 QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, std::function<void()> onOpen,
