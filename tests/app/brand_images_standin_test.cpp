@@ -8,6 +8,7 @@
 #include "presentation/shared/images/r2_image.h"
 #include "support/loopback_picture_server.h"
 #include "support/page_world.h"
+#include "support/picture_bytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,13 +21,7 @@ namespace {
 
 QByteArray pictureBytes(const char *format, QColor colour = QColor(0x8B, 0x5C, 0xF6), QSize size = QSize(48, 24))
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return test::filledPicture(colour, size, format);
 }
 
 int countOf(const QStringList &lines, const QString &part)

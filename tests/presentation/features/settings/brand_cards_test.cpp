@@ -15,6 +15,7 @@
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "support/page_world.h"
+#include "support/picture_bytes.h"
 #include "support/loopback_picture_server.h"
 #include "support/test_env.h"
 
@@ -78,17 +79,6 @@ public:
         co_return next;
     }
 };
-
-QByteArray pngBytes(QSize size = QSize(64, 32))
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(QColor(0x22, 0xC5, 0x5E));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The settings page over fakes in a scoped host (router, cubits), with the brand card's services.
 struct BrandWorld {
@@ -439,7 +429,7 @@ TEST(SettingsBrandCards, TheLogoIsUploadedAsWhatItIsAndSavedOnlyWithThePage)
     EXPECT_EQ(editor->logoLook(), BrandingEditor::LogoLook::none);
 
     // a PNG under a ".jpg" name goes up as ".png"
-    w.picker->next = PickedPicture{QStringLiteral("logo.jpg"), pngBytes()};
+    w.picker->next = PickedPicture{QStringLiteral("logo.jpg"), test::filledPicture(QColor(0x22, 0xC5, 0x5E), QSize(64, 32))};
     editor->uploadButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return !page->state().logoUploading() && !page->state().logo().isEmpty(); }));
     ASSERT_EQ(w.uploads.size(), 1);
@@ -459,7 +449,7 @@ TEST(SettingsBrandCards, TheLogoIsUploadedAsWhatItIsAndSavedOnlyWithThePage)
     EXPECT_FALSE(page->state().logoUploading());
 
     // a failed upload too
-    w.picker->next = PickedPicture{QStringLiteral("logo.png"), pngBytes()};
+    w.picker->next = PickedPicture{QStringLiteral("logo.png"), test::filledPicture(QColor(0x22, 0xC5, 0x5E), QSize(64, 32))};
     w.uploadAnswer = []() -> QString { throw AppException(QStringLiteral("R2 upload failed (503): busy")); };
     editor->uploadButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return w.notices.size() == 2; }));
@@ -520,11 +510,7 @@ QByteArray toothLogo()
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(35, 30, 50, 60));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::encodedPicture(image);
 }
 
 } // namespace

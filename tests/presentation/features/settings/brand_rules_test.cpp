@@ -3,6 +3,7 @@
 #include "core/imaging/picture_picker.h"
 #include "core/utils/color_hex.h"
 #include "l10n/app_localizations.h"
+#include "support/picture_bytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,15 +17,6 @@
 using namespace orvik;
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 100);
-    return bytes;
-}
 
 QImage filled(int width, int height)
 {
@@ -76,9 +68,9 @@ TEST(BrandRules, TheLogoExtensionFollowsWhatTheBytesAre)
         QByteArray bytes;
         std::optional<QString> extension;
     } rows[] = {
-        {"PNG", encoded(logo, "PNG"), QStringLiteral("png")},
-        {"JPEG", encoded(logo, "JPG"), QStringLiteral("jpg")},
-        {"BMP", encoded(logo, "BMP"), QStringLiteral("bmp")},
+        {"PNG", test::encodedPicture(logo, "PNG"), QStringLiteral("png")},
+        {"JPEG", test::encodedPicture(logo, "JPG"), QStringLiteral("jpg")},
+        {"BMP", test::encodedPicture(logo, "BMP"), QStringLiteral("bmp")},
         {"text", QByteArray("this is no picture at all"), std::nullopt},
         {"a PNG signature and nothing more", QByteArray("\x89PNG\r\n\x1A\n", 8), std::nullopt},
         {"empty", QByteArray(), std::nullopt},
@@ -89,7 +81,7 @@ TEST(BrandRules, TheLogoExtensionFollowsWhatTheBytesAre)
 
 TEST(BrandRules, APickedPictureIsAtMostTheAskedWidthAtTheAskedQuality)
 {
-    const QByteArray wide = encoded(filled(1200, 600), "JPG");
+    const QByteArray wide = test::encodedPicture(filled(1200, 600), "JPG");
     const QByteArray fitted = fitPicture(wide, PictureRequest{512, 90});
     const QImage read = QImage::fromData(fitted);
     EXPECT_EQ(read.size(), QSize(512, 256));
@@ -98,7 +90,7 @@ TEST(BrandRules, APickedPictureIsAtMostTheAskedWidthAtTheAskedQuality)
     written.open(QIODevice::ReadOnly);
     EXPECT_EQ(QImageReader::imageFormat(&written), QByteArray("jpeg"));
 
-    const QByteArray narrowPng = encoded(filled(300, 120), "PNG");
+    const QByteArray narrowPng = test::encodedPicture(filled(300, 120), "PNG");
     const QImage narrow = QImage::fromData(fitPicture(narrowPng, PictureRequest{512, 90}));
     EXPECT_EQ(narrow.size(), QSize(300, 120));
     EXPECT_EQ(logoExtensionFor(fitPicture(narrowPng, PictureRequest{512, 90})), QStringLiteral("png"));

@@ -3,6 +3,7 @@
 
 #include "core/async/clock.h"
 #include "support/page_world.h"
+#include "support/picture_bytes.h"
 #include "support/test_env.h"
 
 #include <QAbstractButton>
@@ -17,17 +18,6 @@
 using namespace orvik;
 
 namespace {
-
-QByteArray pngOf(QColor colour, QSize size = QSize(40, 40))
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Signing and fetching as the control sees them: what was asked, and answers a test sets.
 struct ImageWorld {
@@ -100,7 +90,7 @@ TEST(R2Image, ShowsTheSignedPictureAndEveryRetryFetchesItAfresh)
 {
     R2Image::clearCache();
     ImageWorld w;
-    w.served.insert(kStored + QStringLiteral("?sig=1"), pngOf(Qt::red));
+    w.served.insert(kStored + QStringLiteral("?sig=1"), test::filledPicture(Qt::red));
     test::PageHost host(QStringLiteral("en"), QSize(200, 200));
     auto *image = new R2Image(kStored, QSize(56, 56), ImageFit::contain, &host, w.services());
     ASSERT_TRUE(settled(image));
@@ -129,7 +119,7 @@ TEST(R2Image, ASigningFailureFallsBackToTheStoredAddressAndAFailedFetchShowsTheS
     R2Image::clearCache();
     ImageWorld w;
     w.signer = [](const QString &) { return std::optional<QString>(); };
-    w.served.insert(kStored, pngOf(Qt::blue));
+    w.served.insert(kStored, test::filledPicture(Qt::blue));
     test::PageHost host(QStringLiteral("en"), QSize(200, 200));
     auto *image = new R2Image(kStored, QSize(56, 56), ImageFit::contain, &host, w.services());
     ASSERT_TRUE(settled(image));
@@ -153,7 +143,7 @@ TEST(R2Image, ALateSigningAnswerIsIgnoredUntilTheUserTaps)
     R2Image::clearCache();
     ImageWorld w;
     w.signingTakes = std::chrono::seconds(20);
-    w.served.insert(kStored + QStringLiteral("?sig=1"), pngOf(Qt::green));
+    w.served.insert(kStored + QStringLiteral("?sig=1"), test::filledPicture(Qt::green));
     test::PageHost host(QStringLiteral("en"), QSize(200, 200));
     auto *image = new R2Image(kStored, QSize(56, 56), ImageFit::contain, &host, w.services());
     host.show();
@@ -232,11 +222,11 @@ TEST(RemoteImages, LooksAsAUserSeesThem)
     R2Image::clearCache();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(QImage::fromData(pngOf(QColor(0x3B, 0x82, 0xF6), QSize(160, 100))).save(path));
+    ASSERT_TRUE(QImage::fromData(test::filledPicture(QColor(0x3B, 0x82, 0xF6), QSize(160, 100))).save(path));
     for (const char *language : {"en", "fa"})
         for (Brightness brightness : {Brightness::light, Brightness::dark}) {
             ImageWorld w;
-            w.served.insert(kStored + QStringLiteral("?sig=1"), pngOf(QColor(0xEC, 0x48, 0x99), QSize(120, 80)));
+            w.served.insert(kStored + QStringLiteral("?sig=1"), test::filledPicture(QColor(0xEC, 0x48, 0x99), QSize(120, 80)));
             w.signingTakes = std::chrono::seconds(1);
             test::PageHost host(QString::fromLatin1(language), QSize(420, 130), brightness);
             auto *row = new QHBoxLayout(&host);
