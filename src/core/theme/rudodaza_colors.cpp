@@ -202,8 +202,7 @@ RudodazaColors RudodazaColors::applyBrand(const RudodazaColors &palette, QColor 
         const QColor deep = colourOfHsl({hsl.hue, hsl.saturation, clamp01(hsl.lightness * 0.72)}, seed.alpha());
         QColor tint = seed;
         tint.setAlpha(0x1A);
-        const double y = relativeLuminance(seed);
-        const bool light = (y + 0.05) * (y + 0.05) > 0.15;
+        const bool light = isLightColour(seed);
         brand.brand = seed;
         brand.brandDeep = deep;
         brand.brandOnTint = deep;
@@ -265,6 +264,12 @@ QColor colourOfHsl(const Hsl &hsl, int alpha)
     else
         r = chroma, b = x;
     return QColor(channel8(r + m), channel8(g + m), channel8(b + m), alpha);
+}
+
+bool isLightColour(const QColor &colour)
+{
+    const double y = relativeLuminance(colour);
+    return (y + 0.05) * (y + 0.05) > 0.15;
 }
 
 double relativeLuminance(const QColor &colour)

@@ -67,6 +67,8 @@ Hsl hslOf(const QColor &colour);
 QColor colourOfHsl(const Hsl &hsl, int alpha = 255);
 // Relative luminance of sRGB, as contrast ratios use it.
 double relativeLuminance(const QColor &colour);
+// Light enough for dark marks on it: (relative luminance + 0.05)² above 0.15.
+bool isLightColour(const QColor &colour);
 // Each channel linearly as a fraction, then clamped.
 QColor lerpColour(const QColor &a, const QColor &b, double t);
 

@@ -5,15 +5,18 @@
 #include "core/notifications/device_timezone.h"
 #include "core/prefs/preferences_store.h"
 #include "core/update/update_service.h"
+#include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/local/session/clinic_session.h"
+#include "domain/access/access.h"
 #include "domain/access/permissions.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/provider_repository.h"
 #include "presentation/features/admin/admin_shell_page.h"
 #include "presentation/features/settings/admin_clinic_view.h"
+#include "presentation/shared/images/file_dialog_picture_picker.h"
 #include "presentation/router/page_registry.h"
 
 #include <QJsonDocument>
@@ -49,6 +52,11 @@ AdminClinicServices clinicServices()
     services.configuredChairs = [] { return ClinicConfig::instance().operatories; };
     services.canEdit = [] { return Permissions::can(Capability::clinicSettingsWrite); };
     services.clock = &Clock::system();
+    services.picker = std::make_shared<FileDialogPicturePicker>();
+    services.uploadImage = [](QByteArray bytes, QString extension) {
+        return sl().get<R2StorageDatasource>()->uploadImageBytes(std::move(bytes), std::move(extension));
+    };
+    services.canSee = [](const QString &surface) { return Access::canSee(surface); };
     return services;
 }
 

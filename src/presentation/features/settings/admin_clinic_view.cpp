@@ -15,8 +15,12 @@
 #include "l10n/alert_kind_name.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/admin/admin_shell_page.h"
+#include "core/utils/color_hex.h"
+#include "domain/use_cases/onboarding/booking_link.h"
+#include "presentation/features/settings/rules/brand_rules.h"
 #include "presentation/features/settings/rules/setting_texts.h"
 #include "presentation/features/settings/rules/settings_entries.h"
+#include "presentation/features/settings/widgets/brand_editors.h"
 #include "presentation/features/settings/widgets/reminder_email_preview.h"
 #include "presentation/features/settings/widgets/setting_field.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
@@ -26,6 +30,8 @@
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/state_controls.h"
 #include "presentation/shared/kit/text_direction.h"
+#include "presentation/shared/kit/visit_status_visuals.h"
+#include "presentation/router/app_router.h"
 #include "presentation/shared/theme/adaptive_layouts.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
@@ -101,9 +107,25 @@ QString entryId(const SettingsEntry &entry)
     case HandMadeEntry::setupChecklist: return QStringLiteral("setupChecklist");
     case HandMadeEntry::emailPreview: return QStringLiteral("emailPreview");
     case HandMadeEntry::onlineBooking: return QStringLiteral("onlineBooking");
+    case HandMadeEntry::branding: return QStringLiteral("branding");
+    case HandMadeEntry::chartColours: return QStringLiteral("chartColors");
+    case HandMadeEntry::flowBoardColours: return QStringLiteral("flowBoardColors");
+    case HandMadeEntry::confirmationColours: return QStringLiteral("confirmationColors");
+    case HandMadeEntry::servicesLink: return QStringLiteral("servicesLink");
+    case HandMadeEntry::insuranceLink: return QStringLiteral("insuranceLink");
+    case HandMadeEntry::formsLink: return QStringLiteral("formsLink");
+    case HandMadeEntry::devicesLink: return QStringLiteral("devicesLink");
     case HandMadeEntry::about: return QStringLiteral("about");
     }
     return {};
+}
+
+SettingsEntryFacts pageFacts(const AdminClinicState &state)
+{
+    SettingsEntryFacts facts;
+    facts.hasActiveProviders = !state.providers().isEmpty();
+    facts.canSee = [&state](const QString &surface) { return state.canSee(surface); };
+    return facts;
 }
 
 // Each item of the provider drop-down reads in the direction of its own name.
@@ -361,9 +383,7 @@ void AdminClinicView::buildContent()
     cardsColumn_ = new QVBoxLayout(cards);
     cardsColumn_->setContentsMargins(0, 0, 0, 0);
     cardsColumn_->setSpacing(tokens::space::lg);
-    SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
-    const QList<SettingsEntry> entries = settingsEntries(*l10n, facts);
+    const QList<SettingsEntry> entries = settingsEntries(*l10n, pageFacts(*state_));
     const auto &generatedCards = SettingsSchema::generatedCards();
     int generatedIndex = 0;
     for (const SettingsEntry &entry : entries) {
@@ -504,6 +524,28 @@ QWidget *AdminClinicView::buildHandMade(int entry)
                                 std::nullopt, this);
     case HandMadeEntry::onlineBooking:
         return new SettingsCard(icon("public"), l10n->settingsBookingTitle(), bookingBody(), std::nullopt, this);
+    case HandMadeEntry::branding: return brandingCard();
+    case HandMadeEntry::chartColours:
+        return new SettingsCard(outlined("palette"), l10n->colourCardChartTitle(),
+                                statusColourBody(StatusColourMap::tooth), std::nullopt, this);
+    case HandMadeEntry::flowBoardColours:
+        return new SettingsCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
+                                statusColourBody(StatusColourMap::visit), std::nullopt, this);
+    case HandMadeEntry::confirmationColours:
+        return new SettingsCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
+                                statusColourBody(StatusColourMap::confirmation), std::nullopt, this);
+    case HandMadeEntry::servicesLink:
+        return linkCard(HandMadeEntry::servicesLink, outlined("sell"), l10n->settingsLinkServicesTitle(),
+                        l10n->settingsLinkServicesHelp());
+    case HandMadeEntry::insuranceLink:
+        return linkCard(HandMadeEntry::insuranceLink, outlined("shield"), l10n->settingsLinkInsuranceTitle(),
+                        l10n->settingsLinkInsuranceHelp());
+    case HandMadeEntry::formsLink:
+        return linkCard(HandMadeEntry::formsLink, icon("assignment_add"), l10n->settingsLinkFormsTitle(),
+                        l10n->settingsLinkFormsHelp());
+    case HandMadeEntry::devicesLink:
+        return linkCard(HandMadeEntry::devicesLink, outlined("devices"), l10n->settingsLinkDevicesTitle(),
+                        std::nullopt);
     case HandMadeEntry::about:
         return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
     }
@@ -654,10 +696,9 @@ QWidget *AdminClinicView::appearanceBody()
         const DisplaySettings settings = cubit ? cubit->state().value() : DisplaySettings{};
         for (int i = 0; i < modes.chips.size(); ++i)
             modes.chips.at(i)->setChecked(modeValues.at(i) == settings.themeMode);
-        // the step nearest the stored scale is marked once the size steps' own rule lands; until then
-        // the exact step
+        const double shown = closestScale(settings.textScale);
         for (int i = 0; i < sizes.chips.size(); ++i)
-            sizes.chips.at(i)->setChecked(qFuzzyCompare(scales.at(i), settings.textScale));
+            sizes.chips.at(i)->setChecked(scales.at(i) == shown);
         QSignalBlocker quiet(glass->toggle());
         glass->toggle()->setChecked(!settings.glassEnabled);
     };
@@ -798,14 +839,120 @@ QWidget *AdminClinicView::bookingBody()
         if (name->text() != state_->slugText())
             name->setText(state_->slugText());
     });
-    refreshers_ << [this, enable, name] {
+    auto *link = new BookingLinkRow(body);
+    columnOf(body)->addWidget(link);
+    auto *share =
+        new TextButton(asButtonLabel(l10n->bookingLinkShareQr()), body, icon("qr_code_2"), tokens::size::iconSm);
+    share->setObjectName(QStringLiteral("booking:shareQr"));
+    connect(share, &QPushButton::clicked, this, [this] { openRoute(QStringLiteral("/booking-link")); });
+    columnOf(body)->addWidget(share, 0, Qt::AlignLeading);
+    refreshers_ << [this, enable, name, link, share] {
         QSignalBlocker quiet(enable->toggle());
         enable->toggle()->setChecked(state_->bookingOn());
         enable->toggle()->setEnabled(state_->canEdit());
         name->setVisible(state_->bookingOn());
         name->setEnabled(state_->canEdit());
+        // the preview follows the typing, in the language of the app
+        const QString language = AppDate::isFa(AppLocalizations::of(this)->localeName()) ? QStringLiteral("fa")
+                                                                                         : QStringLiteral("en");
+        const std::optional<QString> address =
+            state_->bookingOn() ? BookingLink::build(true, language, state_->slugText()) : std::nullopt;
+        link->setLink(address.value_or(QString()));
+        link->setVisible(address.has_value());
+        share->setVisible(address.has_value() && state_->canSee(QStringLiteral("bookingLink")));
     };
     return body;
+}
+
+QWidget *AdminClinicView::brandingCard()
+{
+    BrandingEditor::Actions actions;
+    actions.chooseColour = [this] {
+        QPointer<AdminClinicView> self(this);
+        const std::optional<QColor> current = colorFromHex(state_->brandColour());
+        fireAndForget(
+            [](QPointer<AdminClinicView> page, QColor from) -> QCoro::Task<> {
+                auto asking = pickPresetColour(page, from);
+                const std::optional<QColor> picked = co_await std::move(asking);
+                if (page && picked)
+                    page->state_->setBrandColour(colorToHex(*picked));
+            }(self, current.value_or(Theme::mc(this).brand)),
+            QStringLiteral("Settings"), QStringLiteral("brand colour"));
+    };
+    actions.resetColour = [this] { state_->setBrandColour(QString()); };
+    actions.chooseLanguage = [this](const QString &code) { state_->setDefaultLanguage(code); };
+    actions.uploadLogo = [this] {
+        fireAndForget(state_->pickLogo(this, AppLocalizations::of(this)), QStringLiteral("Settings"),
+                      QStringLiteral("logo"));
+    };
+    actions.removeLogo = [this] { state_->setLogo(QString()); };
+    auto *editor = new BrandingEditor(std::move(actions), this);
+    const auto l10n = AppLocalizations::of(this);
+    auto *card = new SettingsCard(outlined("brush"), l10n->brandCardTitle(), editor, std::nullopt, this);
+    refreshers_ << [this, editor, card] {
+        BrandingEditor::Values values;
+        values.canEdit = state_->canEdit();
+        values.brandColour = state_->brandColour();
+        values.defaultLanguage = state_->defaultLanguage();
+        values.logo = state_->logo();
+        values.logoUploading = state_->logoUploading();
+        editor->setValues(values);
+        // the card previews the chosen colour
+        card->setAccent(colorFromHex(state_->brandColour()).value_or(Theme::mc(this).brand));
+    };
+    return card;
+}
+
+QWidget *AdminClinicView::statusColourBody(StatusColourMap which)
+{
+    const auto l10n = AppLocalizations::of(this);
+    StatusColourEditor::Args args;
+    args.help = l10n->colourCardHelp();
+    args.colours = &state_->colourMap(which);
+    args.onChange = [this] { state_->colourMapChanged(); };
+    switch (which) {
+    case StatusColourMap::tooth:
+        args.codes = toothStatusCodes();
+        args.label = [this](const QString &code) { return toothStatusLabel(*AppLocalizations::of(this), code); };
+        args.fallback = [](const QString &code) { return toothStatusDefaultColour(code); };
+        break;
+    case StatusColourMap::visit:
+        args.codes = visitStatusCodes();
+        args.label = [this](const QString &code) { return VisitStatusVisuals::label(*AppLocalizations::of(this), code); };
+        args.fallback = [this](const QString &code) { return VisitStatusVisuals::defaultColor(Theme::of(this), code); };
+        break;
+    case StatusColourMap::confirmation:
+        args.codes = confirmationStatusCodes();
+        args.label = [this](const QString &code) {
+            return VisitStatusVisuals::confirmationLabel(*AppLocalizations::of(this), code);
+        };
+        args.fallback = [this](const QString &code) {
+            return VisitStatusVisuals::confirmationDefaultColor(Theme::of(this), code);
+        };
+        break;
+    }
+    auto *editor = new StatusColourEditor(std::move(args), this);
+    refreshers_ << [this, editor] { editor->refresh(state_->canEdit()); };
+    return editor;
+}
+
+QWidget *AdminClinicView::linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
+                                   const std::optional<QString> &help)
+{
+    const QString route = settingsLinkTarget(entry)->route;
+    QWidget *body = linkCardBody(title, help, [this, route] { openRoute(route); }, this);
+    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+}
+
+void AdminClinicView::openRoute(const QString &route)
+{
+    AppRouter *router = nullptr;
+    try {
+        router = &AppScope::of(this).router();
+    } catch (...) {
+        return;
+    }
+    fireAndForget(router->push(route), QStringLiteral("Settings"), QStringLiteral("open ") + route);
 }
 
 QWidget *AdminClinicView::aboutBody()
@@ -874,8 +1021,7 @@ void AdminClinicView::redraw()
     for (const auto &[chip, section] : sectionChips_)
         chip->setChecked(section == state_->section());
 
-    SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
+    const SettingsEntryFacts facts = pageFacts(*state_);
     const QString query = normalizeSearchText(state_->searchText());
     int shown = 0;
     for (const SettingsEntry &entry : settingsEntries(*l10n, facts)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/rules/settings_entries.h"
+#include "presentation/shared/theme/material_icon.h"
 #include "presentation/router/leave_guard.h"
 
 #include <QHash>
@@ -82,6 +84,11 @@ private:
     QWidget *emailPreviewBody();
     QWidget *bookingBody();
     QWidget *aboutBody();
+    QWidget *brandingCard();
+    QWidget *statusColourBody(StatusColourMap which);
+    QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
+                      const std::optional<QString> &help);
+    void openRoute(const QString &route);
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();

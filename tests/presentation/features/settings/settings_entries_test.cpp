@@ -27,15 +27,25 @@ QString nameOf(const SettingsEntry &entry)
     case HandMadeEntry::setupChecklist: return QStringLiteral("#checklist");
     case HandMadeEntry::emailPreview: return QStringLiteral("#emailPreview");
     case HandMadeEntry::onlineBooking: return QStringLiteral("#booking");
+    case HandMadeEntry::branding: return QStringLiteral("#branding");
+    case HandMadeEntry::chartColours: return QStringLiteral("#chartColors");
+    case HandMadeEntry::flowBoardColours: return QStringLiteral("#flowColors");
+    case HandMadeEntry::confirmationColours: return QStringLiteral("#confirmationColors");
+    case HandMadeEntry::servicesLink: return QStringLiteral("#services");
+    case HandMadeEntry::insuranceLink: return QStringLiteral("#insurance");
+    case HandMadeEntry::formsLink: return QStringLiteral("#forms");
+    case HandMadeEntry::devicesLink: return QStringLiteral("#devices");
     case HandMadeEntry::about: return QStringLiteral("#about");
     }
     return {};
 }
 
-QStringList shown(const char *language, std::optional<SettingSection> section, const QString &query, bool providers = true)
+QStringList shown(const char *language, std::optional<SettingSection> section, const QString &query, bool providers = true,
+                  std::function<bool(const QString &)> canSee = [](const QString &) { return true; })
 {
     SettingsEntryFacts facts;
     facts.hasActiveProviders = providers;
+    facts.canSee = std::move(canSee);
     QStringList names;
     for (const SettingsEntry &entry : settingsEntries(*catalogue(language), facts))
         if (entryShown(entry, section, normalizeSearchText(query)))
@@ -62,8 +72,21 @@ TEST(SettingsEntries, GeneratedCardsComeFirstThenTheHandMadeOnesInTableOrder)
                                "#language",          "#appearance",
                                "#version",           "#mySchedule",
                                "#checklist",         "#emailPreview",
-                               "#booking",           "#about"};
+                               "#booking",           "#branding",
+                               "#chartColors",       "#flowColors",
+                               "#confirmationColors", "#services",
+                               "#insurance",         "#forms",
+                               "#devices",           "#about"};
     EXPECT_EQ(all, expected);
+    // each link card needs its surface
+    const QStringList onlyServices = shown("en", std::nullopt, QString(), true,
+                                           [](const QString &surface) { return surface == "admin.services"; });
+    for (const char *link : {"#insurance", "#forms", "#devices"})
+        EXPECT_FALSE(onlyServices.contains(QString::fromLatin1(link))) << link;
+    EXPECT_TRUE(onlyServices.contains(QStringLiteral("#services")));
+    SettingsEntryFacts noAccess;
+    noAccess.hasActiveProviders = true;
+    EXPECT_EQ(settingsEntries(*catalogue("en"), noAccess).size(), expected.size() - 4);
     EXPECT_FALSE(shown("en", std::nullopt, QString(), false).contains(QStringLiteral("#mySchedule")));
 }
 
@@ -91,6 +114,15 @@ TEST(SettingsEntries, SectionsAndSearch)
          QStringLiteral("كاري"),
          {"workingDays", "dayStartHour", "workingHours", "focusCategories"}},
         {"glass in Persian", "fa", std::nullopt, QStringLiteral("glass"), {"#appearance"}},
+        {"the branding section",
+         "en",
+         SettingSection::branding,
+         QString(),
+         {"#branding", "#chartColors", "#flowColors", "#confirmationColors"}},
+        {"a link card's help text", "en", std::nullopt, QStringLiteral("price list"), {"#services"}},
+        {"the brand card's description in Persian", "fa", std::nullopt, QStringLiteral("لوگو"), {"#branding"}},
+        {"colour cards by their help text", "fa", SettingSection::branding, QStringLiteral("سفارشی‌سازی"),
+         {"#chartColors", "#flowColors", "#confirmationColors"}},
         {"nothing in the section", "en", SettingSection::alerts, QStringLiteral("chair"), {}},
     };
     for (const Row &row : rows)

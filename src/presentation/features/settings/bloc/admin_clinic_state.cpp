@@ -1,7 +1,9 @@
 #include "presentation/features/settings/bloc/admin_clinic_state.h"
 
 #include "core/async/deadline.h"
+#include "core/errors/app_exception.h"
 #include "core/errors/refusals.h"
+#include "core/imaging/picture_picker.h"
 #include "core/text/text_search.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/clinic_settings_write.h"
@@ -10,6 +12,7 @@
 #include "domain/settings/setup_wizard_answers.h"
 #include "domain/use_cases/onboarding/booking_link.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/settings/rules/brand_rules.h"
 #include "presentation/features/settings/rules/setting_rules.h"
 #include "presentation/features/settings/rules/setting_texts.h"
 #include "presentation/features/settings/rules/settings_entries.h"
@@ -231,6 +234,73 @@ void AdminClinicState::setValue(const QString &key, const QVariant &value)
     if (spec.kind == SettingKind::hour)
         hoursProblem_.reset();
     emit changed();
+}
+
+QMap<QString, QString> &AdminClinicState::colourMap(StatusColourMap which)
+{
+    switch (which) {
+    case StatusColourMap::tooth: return toothColors_;
+    case StatusColourMap::visit: return visitColors_;
+    case StatusColourMap::confirmation: return confirmationColors_;
+    }
+    return toothColors_;
+}
+
+void AdminClinicState::colourMapChanged()
+{
+    emit changed();
+}
+
+void AdminClinicState::setBrandColour(const QString &text)
+{
+    brandColor_ = text;
+    emit changed();
+}
+
+void AdminClinicState::setDefaultLanguage(const QString &code)
+{
+    defaultLanguage_ = code;
+    emit changed();
+}
+
+void AdminClinicState::setLogo(const QString &address)
+{
+    logo_ = address;
+    emit changed();
+}
+
+QCoro::Task<> AdminClinicState::pickLogo(QObject *pickerContext, std::shared_ptr<const AppLocalizations> l10n)
+{
+    if (logoUploading_ || !services_.picker || !services_.uploadImage)
+        co_return;
+    QPointer<AdminClinicState> self(this);
+    bool failed = false;
+    try {
+        auto picking = services_.picker->pick(pickerContext, PictureRequest{512, 90});
+        const std::optional<PickedPicture> picked = co_await std::move(picking);
+        if (!self || !picked)
+            co_return;
+        logoUploading_ = true;
+        emit changed();
+        // the stored name and type follow what the bytes are, not what the file was called
+        const std::optional<QString> extension = logoExtensionFor(picked->bytes);
+        if (!extension)
+            throw AppException(QStringLiteral("the picked file is no picture"));
+        auto uploading = services_.uploadImage(picked->bytes, *extension);
+        const QString address = co_await std::move(uploading);
+        if (!self)
+            co_return;
+        logo_ = address;
+        logoUploading_ = false;
+        emit changed();
+    } catch (...) {
+        failed = true;
+    }
+    if (!failed || !self)
+        co_return;
+    logoUploading_ = false;
+    emit changed();
+    emit notice(l10n->brandLogoUploadFailed(), SettingsNoticeTone::plain);
 }
 
 void AdminClinicState::setBookingOn(bool on)

@@ -21,6 +21,7 @@ namespace orvik {
 
 class AppLocalizations;
 class ClinicSettingsRepository;
+class PicturePicker;
 class ProviderRepository;
 
 // What the clinic settings page reads and writes, filled by the composition root (tests pass fakes).
@@ -37,7 +38,16 @@ struct AdminClinicServices {
     std::function<QStringList()> configuredChairs;
     std::function<bool()> canEdit;
     Clock *clock = nullptr;
+    // The clinic's logo: the device's picture picker and the object storage upload (bytes, extension →
+    // the public address).
+    std::shared_ptr<PicturePicker> picker;
+    std::function<QCoro::Task<QString>(QByteArray bytes, QString extension)> uploadImage;
+    // Whether the member may see a surface of the screen catalogue (the link cards, the booking QR).
+    std::function<bool(const QString &surface)> canSee;
 };
+
+// The three colour maps of the settings row that the colour cards edit.
+enum class StatusColourMap { tooth, visit, confirmation };
 
 // How a notice of the page is drawn.
 enum class SettingsNoticeTone { plain, arrived };
@@ -73,6 +83,13 @@ public:
     QString searchText() const { return searchText_; }
     std::optional<SettingSection> section() const { return section_; }
     bool pendingTag() const { return pendingTag_; }
+    const QString &brandColour() const { return brandColor_; }
+    const QString &defaultLanguage() const { return defaultLanguage_; }
+    const QString &logo() const { return logo_; }
+    bool logoUploading() const { return logoUploading_; }
+    // The map a colour card changes in place (then colourMapChanged).
+    QMap<QString, QString> &colourMap(StatusColourMap which);
+    bool canSee(const QString &surface) const { return services_.canSee && services_.canSee(surface); }
 
     ClinicSettings defaults() const;
     ClinicSettings loadedOrDefaults() const;
@@ -100,6 +117,15 @@ public:
     void setSearchText(const QString &text);
     void setSection(std::optional<SettingSection> section);
     QCoro::Task<> setDefaultProvider(std::optional<QString> id);
+    // Brand colour text ("#RRGGBB", or empty for none), default language ("", "en", "fa"), logo address.
+    void setBrandColour(const QString &text);
+    void setDefaultLanguage(const QString &code);
+    void setLogo(const QString &address);
+    void colourMapChanged();
+    // Picks a picture (at most 512 px wide, quality 90), uploads it under the extension of its real type and
+    // makes its address the logo of the editing copy; written to the row only on save. A cancelled pick
+    // changes nothing; a failure keeps the former logo and gives the upload failure notice.
+    QCoro::Task<> pickLogo(QObject *pickerContext, std::shared_ptr<const AppLocalizations> l10n);
     // The save bar's action: every check, then the write.
     QCoro::Task<> save(std::shared_ptr<const AppLocalizations> l10n);
 
@@ -141,6 +167,7 @@ private:
     QString brandColor_;
     QString defaultLanguage_;
     QString logo_;
+    bool logoUploading_ = false;
     QList<Provider> providers_;
     std::optional<QString> defaultProvider_;
     std::optional<QString> hoursProblem_;

@@ -63,10 +63,44 @@ QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const Setting
     entries << handMade(
         HandMadeEntry::onlineBooking, SettingSection::booking,
         {l10n.settingsBookingTitle(), l10n.settingsBookingDescription(), l10n.settingLabelPublicBookingSlug()});
+    entries << handMade(HandMadeEntry::branding, SettingSection::branding,
+                        {l10n.brandCardTitle(), l10n.brandDescription(), l10n.brandLogo(), l10n.brandDefaultLanguage()});
+    entries << handMade(HandMadeEntry::chartColours, SettingSection::branding,
+                        {l10n.colourCardChartTitle(), l10n.colourCardHelp()});
+    entries << handMade(HandMadeEntry::flowBoardColours, SettingSection::branding,
+                        {l10n.colourCardFlowTitle(), l10n.colourCardHelp()});
+    entries << handMade(HandMadeEntry::confirmationColours, SettingSection::branding,
+                        {l10n.colourCardConfirmationTitle(), l10n.colourCardHelp()});
+    const auto link = [&](HandMadeEntry id, SettingSection section, const QString &title, const QString &help) {
+        if (facts.canSee && facts.canSee(settingsLinkTarget(id)->surface))
+            entries << handMade(id, section, {title, help});
+    };
+    link(HandMadeEntry::servicesLink, SettingSection::clinical, l10n.settingsLinkServicesTitle(),
+         l10n.settingsLinkServicesHelp());
+    link(HandMadeEntry::insuranceLink, SettingSection::clinical, l10n.settingsLinkInsuranceTitle(),
+         l10n.settingsLinkInsuranceHelp());
+    link(HandMadeEntry::formsLink, SettingSection::clinical, l10n.settingsLinkFormsTitle(),
+         l10n.settingsLinkFormsHelp());
+    link(HandMadeEntry::devicesLink, SettingSection::dataAndAccount, l10n.settingsLinkDevicesTitle(), QString());
     entries << handMade(HandMadeEntry::about, SettingSection::dataAndAccount,
                         {l10n.settingsAboutTitle(), QStringLiteral("Orvik"), l10n.settingsAboutLine(),
                          l10n.settingsSendErrorReports()});
     return entries;
+}
+
+std::optional<SettingsLinkTarget> settingsLinkTarget(HandMadeEntry entry)
+{
+    switch (entry) {
+    case HandMadeEntry::servicesLink:
+        return SettingsLinkTarget{QStringLiteral("/admin/services"), QStringLiteral("admin.services")};
+    case HandMadeEntry::insuranceLink:
+        return SettingsLinkTarget{QStringLiteral("/admin/insurance"), QStringLiteral("admin.insurance")};
+    case HandMadeEntry::formsLink:
+        return SettingsLinkTarget{QStringLiteral("/admin/forms"), QStringLiteral("admin.forms")};
+    case HandMadeEntry::devicesLink:
+        return SettingsLinkTarget{QStringLiteral("/admin/devices"), QStringLiteral("admin.devices")};
+    default: return std::nullopt;
+    }
 }
 
 bool entryShown(const SettingsEntry &entry, std::optional<SettingSection> section, const QString &normalizedQuery)

@@ -5,16 +5,17 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace orvik {
 
 class AppLocalizations;
 
-// The hand-made cards of the settings page, in page order. The cards of brand and colours, the links
-// to other administration pages and the data and account cards take their places here as they land:
-// after onlineBooking come branding, chart, flow board and confirmation colours, the four links, then
-// demo patient, sample data, export and account deletion, before about.
+// The hand-made cards of the settings page, in page order. The data and account cards take their places
+// here as they land: after the four links come demo patient, sample data, export and account deletion,
+// before about.
 enum class HandMadeEntry {
     alertNotifications,
     language,
@@ -24,6 +25,14 @@ enum class HandMadeEntry {
     setupChecklist,
     emailPreview,
     onlineBooking,
+    branding,
+    chartColours,
+    flowBoardColours,
+    confirmationColours,
+    servicesLink,
+    insuranceLink,
+    formsLink,
+    devicesLink,
     about,
 };
 
@@ -38,7 +47,16 @@ struct SettingsEntry {
 struct SettingsEntryFacts {
     bool hasActiveProviders = false;
     bool setupChecklistApplies = true;
+    // Whether the member sees a surface of the screen catalogue (the link cards); empty: none.
+    std::function<bool(const QString &surface)> canSee;
 };
+
+// The route a link card opens and the surface it needs; none for the other entries.
+struct SettingsLinkTarget {
+    QString route;
+    QString surface;
+};
+std::optional<SettingsLinkTarget> settingsLinkTarget(HandMadeEntry entry);
 
 // The search text of a generated card.
 QString cardSearch(const AppLocalizations &l10n, const QList<SettingSpec> &specs);

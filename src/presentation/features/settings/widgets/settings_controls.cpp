@@ -255,14 +255,9 @@ SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidg
     tileLayout->setContentsMargins(0, 0, 0, 0);
     auto *glyph = new IconView(icon, tokens::size::iconMd + 2, &RudodazaColors::brand, tile);
     tileLayout->addWidget(glyph, 0, Qt::AlignCenter);
-    const QColor ink = accent.value_or(Theme::mc(this).brand);
-    QColor ground = accent ? *accent : Theme::mc(this).brandTint;
-    if (accent)
-        ground.setAlphaF(0.12f);
-    if (accent)
-        glyph->setColour(ink);
     tile_ = tile;
-    tileGround_ = ground;
+    glyph_ = glyph;
+    setAccent(accent);
     top->addWidget(tile, 0, Qt::AlignVCenter);
 
     title_ = new DirectedText(title, this, &RudodazaText::heading, &RudodazaColors::ink);
@@ -270,6 +265,16 @@ SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidg
     column->addLayout(top);
     body->setParent(this);
     column->addWidget(body);
+}
+
+void SettingsCard::setAccent(std::optional<QColor> accent)
+{
+    QColor ground = accent ? *accent : Theme::mc(this).brandTint;
+    if (accent)
+        ground.setAlphaF(0.12f);
+    glyph_->setColour(accent);
+    tileGround_ = ground;
+    update();
 }
 
 QString SettingsCard::titleText() const

@@ -90,6 +90,8 @@ public:
     SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body,
                  std::optional<QColor> accent = std::nullopt, QWidget *parent = nullptr);
     QString titleText() const;
+    // The icon in the accent on the accent at 12 %; none: the brand on its tint.
+    void setAccent(std::optional<QColor> accent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,6 +99,7 @@ protected:
 private:
     DirectedText *title_ = nullptr;
     QWidget *tile_ = nullptr;
+    IconView *glyph_ = nullptr;
     QColor tileGround_;
 };
 

@@ -1,0 +1,566 @@
+#include "presentation/features/settings/widgets/brand_editors.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/theme/rudodaza_colors.h"
+#include "core/theme/theme_tokens.h"
+#include "core/utils/color_hex.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/settings/rules/brand_rules.h"
+#include "presentation/features/settings/widgets/settings_controls.h"
+#include "presentation/shared/images/r2_image.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/adaptive_layouts.h"
+#include "presentation/shared/theme/modal_layer.h"
+#include "presentation/shared/theme/theme.h"
+
+#include <QBitmap>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kBrandDialogWidth = 340;
+constexpr int kBrandPresetGap = 12;
+constexpr int kBrandCheckSize = 20;
+constexpr int kBrandTileSide = 56;
+constexpr int kBrandTileRadius = 12;
+constexpr int kBrandCircleSide = 40;
+constexpr int kSwatchRadius = 6;
+constexpr int kSwatchPencil = 14;
+constexpr double kSwatchPencilOpacity = 0.8;
+constexpr int kBrandSmallIcon = 18;
+
+MaterialIcon brandGlyph(const char *name, AppFonts::IconStyle style = AppFonts::IconStyle::regular)
+{
+    return MaterialIcon{QString::fromLatin1(name), style};
+}
+
+QColor markOn(const QColor &ground, double opacity = 1.0)
+{
+    QColor mark = isLightColour(ground) ? QColor(Qt::black) : QColor(Qt::white);
+    mark.setAlphaF(opacity);
+    return mark;
+}
+
+// The page's start edge as an absolute alignment (for a left-to-right text inside a right-to-left page).
+Qt::Alignment startEdgeOf(const QWidget *widget)
+{
+    return widget->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+QVBoxLayout *brandColumn(QWidget *box)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// The logo tile: sunken, bordered, its content clipped to the rounded corners.
+class LogoTile : public QWidget {
+public:
+    explicit LogoTile(QWidget *parent) : QWidget(parent) { setFixedSize(kBrandTileSide, kBrandTileSide); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const RudodazaColors &c = Theme::mc(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.borderStrong, 1));
+        p.setBrush(c.surfaceSunken);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBrandTileRadius, kBrandTileRadius);
+    }
+};
+
+// The brand colour's circle.
+class BrandCircle : public QWidget {
+public:
+    explicit BrandCircle(QWidget *parent) : QWidget(parent) { setFixedSize(kBrandCircleSide, kBrandCircleSide); }
+    void setFill(const QColor &fill)
+    {
+        fill_ = fill;
+        update();
+    }
+    QColor fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::mc(this).borderStrong, 1));
+        p.setBrush(fill_);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    QColor fill_;
+};
+
+QPushButton *textAction(const QString &label, const QString &name, QWidget *parent)
+{
+    auto *button = new TextButton(label, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+// --- the colour dialog ---
+
+PresetCircle::PresetCircle(const QColor &colour, const QString &name, bool current, QWidget *parent)
+    : QAbstractButton(parent), colour_(colour)
+{
+    setFixedSize(kSide, kSide);
+    setCheckable(true);
+    setChecked(current);
+    setAccessibleName(name);
+    setToolTip(name.toHtmlEscaped());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PresetCircle::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double ring = isChecked() ? 2.0 : 1.0;
+    p.setPen(QPen(isChecked() ? c.ink : c.borderStrong, ring));
+    p.setBrush(colour_);
+    p.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+    if (isChecked()) {
+        const QRect mark((width() - kBrandCheckSize) / 2, (height() - kBrandCheckSize) / 2, kBrandCheckSize,
+                         kBrandCheckSize);
+        brandGlyph("check").icon(markOn(colour_), kBrandCheckSize).paint(&p, mark);
+    }
+}
+
+QCoro::Task<std::optional<QColor>> pickPresetColour(QWidget *context, std::optional<QColor> current)
+{
+    const auto l10n = AppLocalizations::of(context);
+    const int chosen = currentPresetIndex(current);
+    auto *panel = new QWidget(context);
+    panel->setObjectName(QStringLiteral("colourDialog"));
+    panel->setAutoFillBackground(true);
+    QPalette ground = panel->palette();
+    ground.setColor(QPalette::Window, Theme::mc(context).surface);
+    panel->setPalette(ground);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
+    column->setSpacing(tokens::space::lg);
+    auto *title = new DirectedText(l10n->colourDialogTitle(), panel, &RudodazaText::heading, &RudodazaColors::ink);
+    column->addWidget(title);
+
+    auto *presets = new QWidget(panel);
+    presets->setObjectName(QStringLiteral("colourDialog:presets"));
+    presets->setFixedWidth(kBrandDialogWidth);
+    auto *wrap = new WrapLayout(presets, kBrandPresetGap, kBrandPresetGap);
+    ModalLayer &layer = ModalLayer::of(context);
+    QPointer<QWidget> guard(panel);
+    const QList<PresetColour> all = presetColours(*l10n);
+    for (int i = 0; i < all.size(); ++i) {
+        auto *circle = new PresetCircle(all.at(i).colour, all.at(i).name, i == chosen, presets);
+        circle->setObjectName(QStringLiteral("colourDialog:preset:%1").arg(i));
+        wrap->addWidget(circle);
+        const QColor colour = all.at(i).colour;
+        QObject::connect(circle, &QAbstractButton::clicked, panel, [guard, &layer, colour, circle, i, chosen] {
+            // a circle stays as it is drawn until the dialog closes
+            circle->setChecked(i == chosen);
+            if (guard)
+                layer.close(guard, QVariant(colour));
+        });
+    }
+    column->addWidget(presets);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = new TextButton(l10n->settingsCancel(), panel);
+    cancel->setObjectName(QStringLiteral("colourDialog:cancel"));
+    QObject::connect(cancel, &QPushButton::clicked, panel, [guard, &layer] {
+        if (guard)
+            layer.close(guard, std::nullopt);
+    });
+    actions->addWidget(cancel);
+    column->addLayout(actions);
+
+    auto shown = showModalPanel(context, panel);
+    const std::optional<QVariant> answer = co_await std::move(shown);
+    if (!answer || !answer->canConvert<QColor>())
+        co_return std::nullopt;
+    co_return answer->value<QColor>();
+}
+
+// --- swatches and status colours ---
+
+ColourSwatch::ColourSwatch(const QColor &colour, bool enabled, const QString &label, std::function<void()> onTap,
+                           QWidget *parent)
+    : QAbstractButton(parent), colour_(colour)
+{
+    setFixedSize(40, 30);
+    setEnabled(enabled);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [onTap] {
+        if (onTap)
+            onTap();
+    });
+}
+
+void ColourSwatch::setColour(const QColor &colour)
+{
+    colour_ = colour;
+    update();
+}
+
+void ColourSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Theme::mc(this).borderStrong, 1));
+    p.setBrush(colour_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSwatchRadius, kSwatchRadius);
+    if (!showsPencil())
+        return;
+    const QRect pencil((width() - kSwatchPencil) / 2, (height() - kSwatchPencil) / 2, kSwatchPencil, kSwatchPencil);
+    brandGlyph("edit").icon(markOn(colour_, kSwatchPencilOpacity), kSwatchPencil).paint(&p, pencil);
+}
+
+StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(parent), args_(std::move(args))
+{
+    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    QVBoxLayout *column = brandColumn(this);
+    column->addWidget(settingsHelpLine(args_.help, &RudodazaColors::inkMuted, this));
+    column->addSpacing(tokens::space::xs);
+    auto *grid = new QWidget(this);
+    auto *layout = new AdaptiveFieldGrid(grid, 320, tokens::space::lg, 0);
+    for (const QString &code : args_.codes) {
+        auto *row = new QWidget(grid);
+        row->setObjectName(QStringLiteral("statusColour:") + code);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, tokens::space::xxs, 0, tokens::space::xxs);
+        line->setSpacing(tokens::space::md);
+        const QString label = args_.label(code);
+        auto *swatch = new ColourSwatch(effective(code), false, l10n->colourFor(label), [this, code] { choose(code); },
+                                        row);
+        swatch->setObjectName(QStringLiteral("statusColour:swatch:") + code);
+        line->addWidget(swatch);
+        line->addWidget(new DirectedText(label, row, &RudodazaText::body, &RudodazaColors::ink), 1, Qt::AlignVCenter);
+        auto *reset = new QToolButton(row);
+        reset->setObjectName(QStringLiteral("statusColour:reset:") + code);
+        reset->setAutoRaise(true);
+        reset->setIcon(brandGlyph("refresh").icon(Theme::mc(this).inkMuted, kBrandSmallIcon));
+        reset->setToolTip(l10n->colourResetToDefaults().toHtmlEscaped());
+        reset->setAccessibleName(l10n->colourResetToDefaults());
+        connect(reset, &QToolButton::clicked, this, [this, code] {
+            args_.colours->remove(code);
+            if (args_.onChange)
+                args_.onChange();
+        });
+        line->addWidget(reset);
+        layout->addWidget(row);
+        swatches_.insert(code, swatch);
+        resets_.insert(code, reset);
+    }
+    column->addWidget(grid);
+    auto *resetAll = new TextButton(l10n->colourResetToDefaults(), this, brandGlyph("restart_alt"), kBrandSmallIcon);
+    resetAll->setObjectName(QStringLiteral("statusColour:resetAll"));
+    connect(resetAll, &QPushButton::clicked, this, [this] {
+        args_.colours->clear();
+        if (args_.onChange)
+            args_.onChange();
+    });
+    column->addWidget(resetAll, 0, Qt::AlignLeading);
+    resetAll_ = resetAll;
+    refresh(false);
+}
+
+QColor StatusColourEditor::effective(const QString &code) const
+{
+    return effectiveStatusColour(*args_.colours, code, args_.fallback(code));
+}
+
+ColourSwatch *StatusColourEditor::swatch(const QString &code) const
+{
+    return swatches_.value(code);
+}
+
+QAbstractButton *StatusColourEditor::rowReset(const QString &code) const
+{
+    return resets_.value(code);
+}
+
+void StatusColourEditor::refresh(bool canEdit)
+{
+    for (const QString &code : args_.codes) {
+        swatches_.value(code)->setColour(effective(code));
+        swatches_.value(code)->setEnabled(canEdit);
+        resets_.value(code)->setVisible(canEdit && args_.colours->contains(code));
+    }
+    resetAll_->setVisible(canEdit && !args_.colours->isEmpty());
+}
+
+void StatusColourEditor::choose(const QString &code)
+{
+    QPointer<StatusColourEditor> self(this);
+    auto picking = [](QPointer<StatusColourEditor> editor, QString which, QColor current) -> QCoro::Task<> {
+        auto asking = pickPresetColour(editor, current);
+        const std::optional<QColor> picked = co_await std::move(asking);
+        if (!editor || !picked)
+            co_return;
+        editor->args_.colours->insert(which, colorToHex(*picked));
+        if (editor->args_.onChange)
+            editor->args_.onChange();
+    };
+    fireAndForget(picking(self, code, effective(code)), QStringLiteral("Settings"), QStringLiteral("status colour"));
+}
+
+// --- the brand card ---
+
+BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(parent), actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("brandingEditor"));
+    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    QVBoxLayout *column = brandColumn(this);
+    column->addWidget(settingsHelpLine(l10n->brandDescription(), &RudodazaColors::inkMuted, this));
+    column->addSpacing(tokens::space::lg);
+    column->addWidget(settingsCaption(l10n->brandLogo(), this));
+    column->addSpacing(tokens::space::xs);
+
+    auto *logoRow = new QHBoxLayout;
+    logoRow->setSpacing(tokens::space::lg);
+    auto *tile = new LogoTile(this);
+    tile->setObjectName(QStringLiteral("brand:logoTile"));
+    tileStack_ = new QStackedLayout(tile);
+    tileStack_->setContentsMargins(1, 1, 1, 1);
+    tileSpinner_ = new QWidget(tile);
+    auto *spinnerBox = new QVBoxLayout(tileSpinner_);
+    spinnerBox->addWidget(new SpinnerView(20, 2, &RudodazaColors::brand, tileSpinner_), 0, Qt::AlignCenter);
+    tileIcon_ = new QWidget(tile);
+    auto *iconBox = new QVBoxLayout(tileIcon_);
+    iconBox->addWidget(new IconView(brandGlyph("image"), tokens::size::iconMd, &RudodazaColors::inkMuted, tileIcon_),
+                       0, Qt::AlignCenter);
+    const QSize inner(kBrandTileSide - 2, kBrandTileSide - 2);
+    logoImage_ = new R2Image(std::nullopt, inner, ImageFit::contain, tile);
+    logoImage_->setObjectName(QStringLiteral("brand:logo"));
+    QBitmap mask(inner);
+    mask.fill(Qt::color0);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setBrush(Qt::color1);
+        m.setPen(Qt::NoPen);
+        m.drawRoundedRect(QRect(QPoint(0, 0), inner), kBrandTileRadius - 1, kBrandTileRadius - 1);
+    }
+    logoImage_->setMask(mask);
+    tileStack_->addWidget(tileSpinner_);
+    tileStack_->addWidget(tileIcon_);
+    tileStack_->addWidget(logoImage_);
+    logoRow->addWidget(tile);
+    logoStatus_ = styledLabel(this, QString(), &RudodazaText::body, &RudodazaColors::ink);
+    logoStatus_->setObjectName(QStringLiteral("brand:logoStatus"));
+    logoRow->addWidget(logoStatus_, 1);
+    upload_ = textAction(QString(), QStringLiteral("brand:upload"), this);
+    connect(upload_, &QPushButton::clicked, this, [this] {
+        if (actions_.uploadLogo)
+            actions_.uploadLogo();
+    });
+    logoRow->addWidget(upload_);
+    logoReset_ = textAction(l10n->brandReset(), QStringLiteral("brand:logoReset"), this);
+    connect(logoReset_, &QPushButton::clicked, this, [this] {
+        if (actions_.removeLogo)
+            actions_.removeLogo();
+    });
+    logoRow->addWidget(logoReset_);
+    column->addLayout(logoRow);
+    column->addSpacing(tokens::space::xl);
+
+    auto *colourRow = new QHBoxLayout;
+    colourRow->setSpacing(tokens::space::lg);
+    auto *circle = new BrandCircle(this);
+    circle->setObjectName(QStringLiteral("brand:circle"));
+    circle_ = circle;
+    colourRow->addWidget(circle);
+    colourText_ = styledLabel(this, QString(), &RudodazaText::heading, &RudodazaColors::ink);
+    colourText_->setObjectName(QStringLiteral("brand:colourText"));
+    colourRow->addWidget(colourText_, 1);
+    choose_ = textAction(l10n->brandChoose(), QStringLiteral("brand:choose"), this);
+    connect(choose_, &QPushButton::clicked, this, [this] {
+        if (actions_.chooseColour)
+            actions_.chooseColour();
+    });
+    colourRow->addWidget(choose_);
+    colourReset_ = textAction(l10n->brandReset(), QStringLiteral("brand:colourReset"), this);
+    connect(colourReset_, &QPushButton::clicked, this, [this] {
+        if (actions_.resetColour)
+            actions_.resetColour();
+    });
+    colourRow->addWidget(colourReset_);
+    column->addLayout(colourRow);
+    column->addSpacing(tokens::space::xl);
+
+    column->addWidget(settingsCaption(l10n->brandDefaultLanguage(), this));
+    column->addSpacing(tokens::space::xs);
+    auto *languageRow = new QHBoxLayout;
+    languageRow->setSpacing(tokens::space::md);
+    languageRow->addWidget(new IconView(brandGlyph("translate"), kBrandSmallIcon, &RudodazaColors::inkMuted, this));
+    language_ = new QComboBox(this);
+    language_->setObjectName(QStringLiteral("brand:language"));
+    language_->addItem(l10n->brandRegionDefault(), QString());
+    language_->addItem(l10n->settingOptionEnglish(), QStringLiteral("en"));
+    language_->addItem(l10n->settingOptionPersian(), QStringLiteral("fa"));
+    connect(language_, &QComboBox::activated, this, [this](int index) {
+        if (actions_.chooseLanguage)
+            actions_.chooseLanguage(index < 0 ? QString() : language_->itemData(index).toString());
+    });
+    languageRow->addWidget(language_, 1);
+    column->addLayout(languageRow);
+    setValues(values_);
+}
+
+void BrandingEditor::setValues(const Values &values)
+{
+    values_ = values;
+    const auto l10n = AppLocalizations::of(this);
+    const bool hasLogo = !values.logo.isEmpty();
+    logoLook_ = values.logoUploading ? LogoLook::uploading : hasLogo ? LogoLook::picture : LogoLook::none;
+    if (hasLogo)
+        logoImage_->setStoredUrl(values.logo);
+    tileStack_->setCurrentWidget(logoLook_ == LogoLook::uploading ? tileSpinner_
+                                     : logoLook_ == LogoLook::picture ? static_cast<QWidget *>(logoImage_)
+                                                                      : tileIcon_);
+    logoStatus_->setText(hasLogo ? l10n->brandLogoSet() : l10n->brandNoLogo());
+    upload_->setText(hasLogo ? l10n->brandReplace() : l10n->brandUpload());
+    upload_->setVisible(values.canEdit);
+    upload_->setEnabled(!values.logoUploading);
+    logoReset_->setVisible(values.canEdit && hasLogo);
+
+    const std::optional<QColor> brand = colorFromHex(values.brandColour);
+    static_cast<BrandCircle *>(circle_)->setFill(brand.value_or(Theme::mc(this).brand));
+    if (brand) {
+        // colour text reads left to right in a right-to-left page too, at the page's start
+        colourText_->setLayoutDirection(Qt::LeftToRight);
+        colourText_->setAlignment(startEdgeOf(this) | Qt::AlignVCenter | Qt::AlignAbsolute);
+        colourText_->setText(values.brandColour);
+    } else {
+        colourText_->unsetLayoutDirection();
+        colourText_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        colourText_->setText(l10n->brandDefaultColour());
+    }
+    choose_->setVisible(values.canEdit);
+    colourReset_->setVisible(values.canEdit && brand.has_value());
+
+    QSignalBlocker quiet(language_);
+    const int index = language_->findData(values.defaultLanguage);
+    language_->setCurrentIndex(index < 0 ? 0 : index);
+    language_->setEnabled(values.canEdit);
+}
+
+QString BrandingEditor::logoStatus() const
+{
+    return logoStatus_->text();
+}
+
+QString BrandingEditor::colourText() const
+{
+    return colourText_->text();
+}
+
+QColor BrandingEditor::circleColour() const
+{
+    return static_cast<BrandCircle *>(circle_)->fill();
+}
+
+// --- the booking link ---
+
+BookingLinkRow::BookingLinkRow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bookingLinkRow"));
+    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(tokens::space::md, 6, tokens::space::md, 6);
+    row->setSpacing(tokens::space::xs);
+    text_ = styledLabel(this, QString(), &RudodazaText::meta, &RudodazaColors::inkSoft, false);
+    text_->setObjectName(QStringLiteral("bookingLink:text"));
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // an address reads left to right whatever the page's direction
+    text_->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(text_, 1);
+    auto *copy = new QToolButton(this);
+    copy->setObjectName(QStringLiteral("bookingLink:copy"));
+    copy->setAutoRaise(true);
+    copy->setIcon(brandGlyph("content_copy").icon(Theme::mc(this).inkMuted, kBrandSmallIcon));
+    copy->setToolTip(l10n->bookingLinkCopy().toHtmlEscaped());
+    copy->setAccessibleName(l10n->bookingLinkCopy());
+    connect(copy, &QToolButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(link());
+        // the notice follows once the copy is done, and only while the row is still shown
+        QPointer<BookingLinkRow> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible())
+                showAppNotice(self, AppLocalizations::of(self)->bookingLinkCopied());
+        });
+    });
+    row->addWidget(copy);
+    copy_ = copy;
+}
+
+void BookingLinkRow::setLink(const QString &link)
+{
+    text_->setAlignment(startEdgeOf(this) | Qt::AlignVCenter | Qt::AlignAbsolute);
+    text_->setText(link);
+}
+
+QString BookingLinkRow::link() const
+{
+    return text_->text();
+}
+
+void BookingLinkRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::mc(this).surfaceSunken);
+    p.drawRoundedRect(rect(), 12, 12);
+}
+
+// --- link cards ---
+
+QString asButtonLabel(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, std::function<void()> onOpen,
+                      QWidget *parent)
+{
+    auto *body = new QWidget(parent);
+    QVBoxLayout *column = brandColumn(body);
+    if (help) {
+        column->addWidget(settingsHelpLine(*help, &RudodazaColors::inkMuted, body));
+        column->addSpacing(tokens::space::xs);
+    }
+    auto *open = new SecondaryButton(asButtonLabel(title), body, brandGlyph("open_in_new"), kBrandSmallIcon);
+    open->setObjectName(QStringLiteral("linkCard:open"));
+    QObject::connect(open, &QPushButton::clicked, body, [onOpen] {
+        if (onOpen)
+            onOpen();
+    });
+    column->addWidget(open, 0, Qt::AlignLeading);
+    return body;
+}
+
+} // namespace orvik
