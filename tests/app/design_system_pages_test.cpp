@@ -3,6 +3,7 @@
 #include "core/theme/theme_cubit.h"
 #include "data/local/config/clinic_config.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/unavailable_page.h"
 #include "presentation/shared/splash_gate.h"
 #include "support/test_env.h"
