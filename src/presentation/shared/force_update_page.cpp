@@ -4,7 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/update/update_service.h"
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/update/update_flow.h"
 
@@ -44,11 +44,11 @@ ForceUpdatePage::ForceUpdatePage(QWidget *parent, std::shared_ptr<UpdateService>
     setObjectName(QStringLiteral("forceUpdatePage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new SignInFrame(this);
-    frame_ = frame;
-    frame->setMaxWidth(tokens::size::entryColumn);
-    outer->addWidget(frame);
-    host_ = frame->content(false);
+    // the brand mark and the title, no back button: there is no way out of this page
+    frame_ = new RudodazaAuthScaffold(this);
+    frame_->setMaxWidth(tokens::size::entryColumn);
+    outer->addWidget(frame_);
+    host_ = frame_->content(false);
     if (service_)
         // a new manifest (another version, other notes) redraws the card; leaving is the guard's
         revision_ = service_->revision().changes().listen([this](const int &) { build(); });
@@ -58,7 +58,7 @@ ForceUpdatePage::ForceUpdatePage(QWidget *parent, std::shared_ptr<UpdateService>
 void ForceUpdatePage::build()
 {
     const auto l10n = AppLocalizations::of(this);
-    static_cast<SignInFrame *>(frame_)->setSubtitle(l10n->updateRequiredTitle());
+    frame_->setTitle(l10n->updateRequiredTitle());
     if (card_) {
         host_->removeWidget(card_);
         card_->hide();
@@ -116,7 +116,7 @@ void ForceUpdatePage::build()
 
 QString ForceUpdatePage::titleText() const
 {
-    return static_cast<SignInFrame *>(frame_)->subtitle();
+    return frame_->title();
 }
 
 QString ForceUpdatePage::bodyText() const

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace orvik {
 
 class DirectedText;
+class RudodazaAuthScaffold;
 class UpdateFlow;
 class UpdateService;
 
@@ -41,7 +42,7 @@ private:
 
     std::shared_ptr<UpdateService> service_;
     Subscription revision_;
-    QWidget *frame_ = nullptr;
+    RudodazaAuthScaffold *frame_ = nullptr;
     QVBoxLayout *host_ = nullptr;
     QWidget *card_ = nullptr;
     DirectedText *body_ = nullptr;

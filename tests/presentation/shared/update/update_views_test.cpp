@@ -320,7 +320,8 @@ TEST(ForceUpdatePage, OffersTheUpdateAndCheckAgainAndNothingElse)
     EXPECT_EQ(page->notesText(), QStringLiteral("Faster charts."));
     ASSERT_NE(page->flow(), nullptr);
     QStringList buttons;
-    for (QPushButton *b : page->findChildren<QPushButton *>())
+    // no back button, no sign-out, no "Later": every control the page shows
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
         if (b->isVisibleTo(page))
             buttons << b->text();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Update now"), QStringLiteral("Check again")}));
