@@ -49,7 +49,6 @@ const QStringList kPagesNotYetLanded = {
     "PlanDetailPage",
     "PrescriptionPage",
     "SetupWizardPage",
-    "RudodazaHomePage",
     "AlertCenterPage",
     "SensorSetupPage",
     "AiHubPage",

@@ -1,6 +1,7 @@
 #include "app/areas/areas.h"
 
 #include "app/access_wiring.h"
+#include "app/areas/shell/update_pages.h"
 #include "app/clinic_sync.h"
 #include "app/injection.h"
 #include "app/page_wiring.h"
@@ -108,7 +109,11 @@ AreaModule shellArea()
             std::make_shared<UpdateDownloader>(), std::make_shared<SystemProcessLauncher>(),
             std::make_shared<QtApplicationExit>(), QCoreApplication::applicationFilePath());
     });
+    // "Download manually": the store page or the website's download page (UpdateSettings)
+    area.service<WebFallbackInstaller>(
+        [] { return std::make_shared<WebFallbackInstaller>(kUpdatePlatform, std::make_shared<DesktopBrowserOpener>()); });
     area.pages.push_back(registerShellPages);
+    area.pages.push_back(registerUpdatePages);
     return area;
 }
 

@@ -7,7 +7,6 @@
 #include "core/text/text_search.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_tokens.h"
-#include "core/update/update_service.h"
 #include "core/utils/app_date.h"
 #include "core/utils/money.h"
 #include "data/local/prefs/alert_prefs.h"
@@ -35,6 +34,7 @@
 #include "presentation/shared/theme/adaptive_layouts.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
+#include "presentation/shared/update/app_update_tile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -707,52 +707,7 @@ QWidget *AdminClinicView::appearanceBody()
 
 QWidget *AdminClinicView::appVersionBody()
 {
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::md);
-    auto *version = new QLabel(QStringLiteral("\u2014"), body);
-    version->setObjectName(QStringLiteral("appVersion:label"));
-    version->setTextFormat(Qt::PlainText);
-    Theme::styleText(version, &RudodazaText::body, &RudodazaColors::ink);
-    columnOf(body)->addWidget(version);
-    auto *check = new SecondaryButton(l10n->settingsCheckForUpdates(), body, icon("refresh"));
-    check->setObjectName(QStringLiteral("appVersion:check"));
-    columnOf(body)->addWidget(check, 0, Qt::AlignLeading);
-    auto update = device_.update;
-    check->setEnabled(static_cast<bool>(update));
-    QPointer<QLabel> label(version);
-    if (update)
-        fireAndForget(
-            [](std::shared_ptr<UpdateService> service, QPointer<QLabel> target) -> QCoro::Task<> {
-                auto reading = service->appVersion();
-                const std::optional<QString> v = co_await std::move(reading);
-                if (target && v)
-                    target->setText(QStringLiteral("v") + *v);
-            }(update, label),
-            QStringLiteral("Settings"), QStringLiteral("app version"));
-    QPointer<QPushButton> button(check);
-    connect(check, &QPushButton::clicked, this, [this, update, button] {
-        if (!update)
-            return;
-        button->setEnabled(false);
-        QPointer<AdminClinicView> self(this);
-        fireAndForget(
-            [](std::shared_ptr<UpdateService> service, QPointer<AdminClinicView> page,
-               QPointer<QPushButton> target) -> QCoro::Task<> {
-                auto checking = service->check();
-                const UpdateCheckOutcome outcome = co_await std::move(checking);
-                if (!page)
-                    co_return;
-                if (target)
-                    target->setEnabled(true);
-                const auto texts = AppLocalizations::of(page);
-                if (outcome == UpdateCheckOutcome::upToDate)
-                    showAppNotice(page, texts->settingsUpToDate());
-                else if (outcome == UpdateCheckOutcome::failed)
-                    showAppNotice(page, texts->settingsUpdateCheckFailed());
-            }(update, self, button),
-            QStringLiteral("Settings"), QStringLiteral("update check"));
-    });
-    return body;
+    return new AppUpdateTile(device_.update, this);
 }
 
 QWidget *AdminClinicView::myScheduleBody()

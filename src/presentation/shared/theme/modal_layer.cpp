@@ -132,9 +132,9 @@ void ModalLayer::paintEvent(QPaintEvent *)
 
 void ModalLayer::mousePressEvent(QMouseEvent *event)
 {
-    // a tap outside the top panel dismisses it
+    // a tap outside the top panel dismisses it, unless the panel keeps its barrier
     QWidget *panel = top();
-    if (panel && !panel->geometry().contains(event->position().toPoint()))
+    if (panel && !panel->property(kKeepOnBarrierTap).toBool() && !panel->geometry().contains(event->position().toPoint()))
         close(panel);
     event->accept();
 }

@@ -23,6 +23,8 @@ public:
     // panel's maximum size (a launcher over the page).
     enum class Placement { centre, bottom, top };
     using Closed = std::function<void(const std::optional<QVariant> &)>;
+    // A panel with this property true is not closed by a tap on the barrier.
+    static constexpr const char *kKeepOnBarrierTap = "keepOnBarrierTap";
 
     // The layer of the window the view is in, created at the first use.
     static ModalLayer &of(QWidget *context);
