@@ -84,7 +84,6 @@ const QStringList kPagesNotYetLanded = {
     "AdminRolesPage",
     "MemberPermissionsPage",
     "DevicesPage",
-    "ServicesFeesPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };
