@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/router/app_router.h"
+#include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
@@ -21,12 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace orvik {
 
@@ -44,16 +46,6 @@ MaterialIcon servicesGlyph(const char *name, bool mirrored = false)
     return MaterialIcon{QString::fromLatin1(name), AppFonts::IconStyle::regular, mirrored};
 }
 
-void paintServicesDialog(QWidget *dialog)
-{
-    QPainter p(dialog);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto &colors = Theme::mc(dialog);
-    p.setPen(QPen(colors.border, 1));
-    p.setBrush(colors.surface);
-    p.drawRoundedRect(QRectF(dialog->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-}
-
 QVBoxLayout *servicesDialogColumn(QWidget *dialog)
 {
     dialog->setFixedWidth(kServicesDialogWidth);
@@ -63,14 +55,17 @@ QVBoxLayout *servicesDialogColumn(QWidget *dialog)
     return column;
 }
 
-QHBoxLayout *servicesDialogActions(QPushButton *cancel, QPushButton *confirm)
+// Cancel (closes with nothing) and Save at the end of a dialog.
+std::pair<QPushButton *, QPushButton *> servicesCancelSave(QWidget *dialog, QVBoxLayout *column,
+                                                          const AppLocalizations &l10n)
 {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(tokens::space::xs);
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    return row;
+    auto *cancel = new TextButton(l10n.actionCancel(), dialog);
+    cancel->setObjectName(QStringLiteral("services:cancel"));
+    auto *save = new PrimaryButton(l10n.actionSave(), dialog);
+    save->setObjectName(QStringLiteral("services:save"));
+    column->addLayout(dialogButtonRow(cancel, save));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { ModalLayer::of(dialog).close(dialog); });
+    return {cancel, save};
 }
 
 // A fee field: the currency around the amount, Latin digits, the hint below.
@@ -117,12 +112,7 @@ ServiceFeeDialog::ServiceFeeDialog(const QString &name, const QString &initialTe
     fee_ = feeFieldOf(this, *l10n, affixes);
     fee_->setText(initialText);
     column->addWidget(fee_);
-    cancel_ = new TextButton(l10n->actionCancel(), this);
-    cancel_->setObjectName(QStringLiteral("services:cancel"));
-    save_ = new PrimaryButton(l10n->actionSave(), this);
-    save_->setObjectName(QStringLiteral("services:save"));
-    column->addLayout(servicesDialogActions(cancel_, save_));
-    connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this); });
+    std::tie(cancel_, save_) = servicesCancelSave(this, column, *l10n);
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
     connect(fee_, &AppTextField::submitted, this, [this] { submit(); });
     setFocusProxy(fee_->lineEdit());
@@ -140,7 +130,7 @@ void ServiceFeeDialog::submit()
 
 void ServiceFeeDialog::paintEvent(QPaintEvent *)
 {
-    paintServicesDialog(this);
+    paintDialogSurface(this);
 }
 
 // --- the custom service dialog ---
@@ -175,12 +165,7 @@ CustomServiceDialog::CustomServiceDialog(bool isNew, const QString &name, const 
     tooth_->setChecked(perTooth);
     column->addWidget(toothRow);
 
-    cancel_ = new TextButton(l10n->actionCancel(), this);
-    cancel_->setObjectName(QStringLiteral("services:cancel"));
-    save_ = new PrimaryButton(l10n->actionSave(), this);
-    save_->setObjectName(QStringLiteral("services:save"));
-    column->addLayout(servicesDialogActions(cancel_, save_));
-    connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this); });
+    std::tie(cancel_, save_) = servicesCancelSave(this, column, *l10n);
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
     // a new service starts at its name; an edit lets the user choose
     if (isNew)
@@ -205,7 +190,7 @@ void CustomServiceDialog::submit()
 
 void CustomServiceDialog::paintEvent(QPaintEvent *)
 {
-    paintServicesDialog(this);
+    paintDialogSurface(this);
 }
 
 // --- the delete question ---
@@ -226,7 +211,7 @@ DeleteServiceDialog::DeleteServiceDialog(const QString &name, QWidget *parent) :
     delete_->setObjectName(QStringLiteral("services:delete"));
     // the destructive action reads in the theme's danger colour
     delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(Theme::mc(parent).danger.name()));
-    column->addLayout(servicesDialogActions(cancel_, delete_));
+    column->addLayout(dialogButtonRow(cancel_, delete_));
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(false)); });
     connect(delete_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(true)); });
     setFocusProxy(cancel_);
@@ -234,7 +219,7 @@ DeleteServiceDialog::DeleteServiceDialog(const QString &name, QWidget *parent) :
 
 void DeleteServiceDialog::paintEvent(QPaintEvent *)
 {
-    paintServicesDialog(this);
+    paintDialogSurface(this);
 }
 
 // --- the page ---
@@ -320,13 +305,17 @@ void ServicesFeesPage::build()
     search_ = new AppTextField(searchArgs, head);
     search_->setObjectName(QStringLiteral("services:search"));
     search_->setMaximumWidth(kServicesSearchCap);
-    search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     search_->setText(state_->searchText());
     connect(search_, &AppTextField::changed, this, [this](const QString &text) {
         followOwnDirection(search_, text);
         state_->setSearchText(text);
     });
-    headColumn->addWidget(search_, 0, Qt::AlignLeading);
+    // as wide as the column allows up to its cap, at the reading start
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(search_, 1);
+    searchRow->addStretch(0);
+    headColumn->addLayout(searchRow);
     contentColumn->addWidget(headWrap);
 
     auto *listWrap = new QWidget(content_);

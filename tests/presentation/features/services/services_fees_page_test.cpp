@@ -123,6 +123,7 @@ TEST(ServicesFeesPage, BlocksFlowInColumnsFromTheReadingStartAndTheButtonSitsAtT
         test::PageHost host(language, look.size, look.brightness);
         host.resize(look.size);
         ServicesFeesPage *page = w.open(host);
+        EXPECT_EQ(page->searchField()->width(), 680);
         const QList<QWidget *> blocks = page->blocks();
         ASSERT_EQ(blocks.size(), 14);
         QSet<int> columns;
