@@ -7,7 +7,9 @@
 #include "data/auth/scripted_auth.h"
 #include "presentation/features/auth/pages/choose_language_page.h"
 #include "presentation/features/auth/pages/login_page.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +50,7 @@ TEST(ChooseLanguagePage, StoresTheChoiceAndGoesOn)
         EXPECT_EQ(w.app->localeCubit().languageCode(), QStringLiteral("en"));
         LoginPage *page = w.loginPage();
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->findChild<SignInFrame *>()->subtitle(), QStringLiteral("Welcome back"));
+        EXPECT_EQ(page->findChild<RudodazaAuthScaffold *>()->title(), QStringLiteral("Welcome back"));
     }
 }
 

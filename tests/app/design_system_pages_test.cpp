@@ -2,7 +2,8 @@
 
 #include "core/theme/theme_cubit.h"
 #include "data/local/config/clinic_config.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/unavailable_page.h"
 #include "presentation/shared/splash_gate.h"
 #include "support/test_env.h"
@@ -73,7 +74,7 @@ TEST(DesignSystemPages, TheSignInPageDrawsOnCanvasWithABrandButtonAndAnInkTitle)
         EXPECT_EQ(pixelAt(w.app.get(), QPoint(3, 3)), look.canvas);
         auto *button = w.child<PrimaryButton>("signInButton");
         EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), look.brand);
-        auto *title = w.child<QLabel>("frameSubtitle");
+        auto *title = w.child<QLabel>("pageTitle");
         EXPECT_GT(pixelsOf(title, look.ink), 20);
         ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
         test::renderToPng(w.app.get(),
@@ -132,7 +133,7 @@ TEST(DesignSystemPages, ABrandColourRecoloursAnOpenSignInPageAtOnce)
     w.show();
     ASSERT_TRUE(w.loginPage());
     auto *button = w.child<PrimaryButton>("signInButton");
-    auto *brandMark = w.child<QLabel>("brandMark");
+    auto *brandMark = w.child<QWidget>("brandMark");
     EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), kBrandLight);
 
     ClinicSettings row;

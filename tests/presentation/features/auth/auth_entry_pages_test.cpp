@@ -6,7 +6,9 @@
 #include "presentation/features/auth/pages/forgot_password_page.h"
 #include "presentation/features/auth/pages/login_page.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/readable_colour.h"
 #include "support/page_world.h"
@@ -353,9 +355,9 @@ TEST(ChangePasswordPage, ChecksBothFieldsAndOffersNoWayOut)
     EntryWorld w;
     QWidget *page = openMustChange(w);
     ASSERT_TRUE(page);
-    EXPECT_FALSE(page->findChild<BackArrowButton *>());
+    EXPECT_FALSE(page->findChild<QToolButton *>(QStringLiteral("backArrow")));
     EXPECT_EQ(page->findChildren<QPushButton *>().size(), 1) << "only the submit button";
-    EXPECT_TRUE(page->findChild<SignInFrame *>()->footer().isEmpty());
+    EXPECT_TRUE(page->findChild<RudodazaAuthScaffold *>()->footer().isEmpty());
 
     struct Case {
         QString password, confirmation, passwordError, confirmationError;

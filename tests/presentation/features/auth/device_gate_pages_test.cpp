@@ -11,7 +11,8 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_blocked_page.h"
 #include "presentation/features/auth/pages/device_not_ready_page.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
@@ -160,7 +161,7 @@ protected:
         return page.get();
     }
 
-    QString title() const { return page->findChild<QLabel *>(QStringLiteral("frameSubtitle"))->text(); }
+    QString title() const { return page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(); }
     QString message() const { return page->findChild<QLabel *>(QStringLiteral("gateMessage"))->text(); }
     QString deviceLine() const { return page->findChild<QLabel *>(QStringLiteral("thisDeviceLine"))->text(); }
     bool shown(const char *name) const

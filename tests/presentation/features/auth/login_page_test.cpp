@@ -3,7 +3,9 @@
 #include "data/auth/scripted_auth.h"
 #include "data/device/device_removal.h"
 #include "data/local/session/clinic_session.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
@@ -180,8 +182,8 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
         DeviceRemovalNotice::set(w.host.preferences());
         ASSERT_TRUE(w.open());
         const bool fa = language == QStringLiteral("fa");
-        auto *frame = w.host.findChild<SignInFrame *>();
-        EXPECT_EQ(frame->subtitle(), fa ? QStringLiteral("خوش آمدید") : QStringLiteral("Welcome back"));
+        auto *frame = w.host.findChild<RudodazaAuthScaffold *>();
+        EXPECT_EQ(frame->title(), fa ? QStringLiteral("خوش آمدید") : QStringLiteral("Welcome back"));
         EXPECT_EQ(frame->footer(),
                   fa ? QStringLiteral("حساب شما را مالک کلینیک می\u200Cسازد. برای دریافت دسترسی با او تماس بگیرید.")
                      : QStringLiteral("Accounts are created for you by your clinic owner. Contact them "

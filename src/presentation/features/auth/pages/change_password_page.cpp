@@ -1,7 +1,9 @@
 #include "presentation/features/auth/pages/change_password_page.h"
 
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 
 #include <QVBoxLayout>
 
@@ -12,7 +14,7 @@ const QString kTag = QStringLiteral("ChangePasswordPage");
 } // namespace
 
 ChangePasswordPage::ChangePasswordPage(QWidget *parent)
-    : AuthEntryPage(QStringLiteral("changePasswordPage"), false, parent)
+    : AuthEntryPage(QStringLiteral("changePasswordPage"), parent)
 {
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
@@ -42,8 +44,8 @@ void ChangePasswordPage::submit()
 void ChangePasswordPage::retranslate()
 {
     const auto texts = AppLocalizations::of(this);
-    title()->setText(texts->changePasswordTitle());
-    subtitle()->setText(texts->changePasswordSubtitle());
+    frame()->setTitle(texts->changePasswordTitle());
+    frame()->setSubtitle(texts->changePasswordSubtitle());
     passwords_->retranslate(*texts);
     update_->setText(texts->updatePasswordButton());
 }

@@ -5,7 +5,9 @@
 #include "core/logging/app_logger.h"
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
 
@@ -41,7 +43,7 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("chooseLanguagePage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new SignInFrame(this);
+    auto *frame = new RudodazaAuthScaffold(this);
     outer->addWidget(frame);
     QVBoxLayout *content = frame->content(false);
 

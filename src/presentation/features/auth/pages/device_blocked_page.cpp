@@ -3,7 +3,10 @@
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
@@ -99,19 +102,19 @@ void DeviceBlockedPage::render()
     const auto l10n = AppLocalizations::of(this);
     switch (view) {
     case View::removing:
-        frame_->setSubtitle(l10n->deviceAccessRemovedTitle());
+        frame_->setTitle(l10n->deviceAccessRemovedTitle());
         message_->setText(l10n->deviceRemovingMessage());
         break;
     case View::revoked:
-        frame_->setSubtitle(l10n->deviceAccessRemovedTitle());
+        frame_->setTitle(l10n->deviceAccessRemovedTitle());
         message_->setText(l10n->deviceRevokedMessage());
         break;
     case View::checking:
-        frame_->setSubtitle(l10n->deviceCheckingTitle());
+        frame_->setTitle(l10n->deviceCheckingTitle());
         message_->setText(l10n->deviceCheckingMessage());
         break;
     case View::approval:
-        frame_->setSubtitle(l10n->deviceAwaitingApprovalTitle());
+        frame_->setTitle(l10n->deviceAwaitingApprovalTitle());
         message_->setText(l10n->deviceApprovalMessage());
         break;
     }

@@ -13,7 +13,7 @@ class QPushButton;
 namespace orvik {
 
 class PrimaryButton;
-class SignInFrame;
+class RudodazaAuthScaffold;
 class GateSymbolView;
 
 // The page of a device the clinic does not let in; it renders its holder's state and sends its intents.
@@ -37,7 +37,7 @@ private:
     void render();
 
     DeviceBlockedCubit *cubit_ = nullptr;
-    SignInFrame *frame_ = nullptr;
+    RudodazaAuthScaffold *frame_ = nullptr;
     GateSymbolView *symbol_ = nullptr;
     QLabel *message_ = nullptr;
     QWidget *approvalBlock_ = nullptr;

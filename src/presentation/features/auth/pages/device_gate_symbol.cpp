@@ -3,7 +3,10 @@
 #include "presentation/shared/theme/material_icon.h"
 
 #include "core/theme/theme_tokens.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QLabel>
@@ -123,7 +126,7 @@ GateCard buildGateCard(QWidget *page)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     GateCard card;
-    card.frame = new SignInFrame(page);
+    card.frame = new RudodazaAuthScaffold(page);
     layout->addWidget(card.frame);
     card.column = card.frame->content(true);
     card.column->setContentsMargins(tokens::space::xl, tokens::space::xl, tokens::space::xl, tokens::space::xl);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace orvik {
 
-class SignInFrame;
+class RudodazaAuthScaffold;
 
 // The drawn symbols of the device gate pages.
 enum class GateSymbol { devices, shieldCross, warning };
@@ -47,7 +47,7 @@ QLabel *gateCardLabel(QWidget *parent, const QString &objectName);
 // The gate pages' frame on a page: the entry frame with its card, whose column the page fills and spaces
 // itself (padding 20).
 struct GateCard {
-    SignInFrame *frame = nullptr;
+    RudodazaAuthScaffold *frame = nullptr;
     QWidget *card = nullptr;
     QVBoxLayout *column = nullptr;
 };

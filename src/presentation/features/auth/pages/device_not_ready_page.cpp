@@ -7,7 +7,10 @@
 #include "data/local/session/clinic_session.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
@@ -72,7 +75,7 @@ void DeviceNotReadyPage::changeEvent(QEvent *event)
 void DeviceNotReadyPage::rebuild()
 {
     const auto l10n = AppLocalizations::of(this);
-    frame_->setSubtitle(l10n->deviceNotReadyTitle());
+    frame_->setTitle(l10n->deviceNotReadyTitle());
     explanation_->setText(l10n->deviceNotReadyExplanation());
     tintLabel(explanation_, gateSecondaryText(palette()));
     stillFailingLine_->setText(l10n->deviceNotReadyStillFailing());

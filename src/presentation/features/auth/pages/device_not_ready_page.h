@@ -14,7 +14,7 @@ class QPushButton;
 namespace orvik {
 
 class PrimaryButton;
-class SignInFrame;
+class RudodazaAuthScaffold;
 
 // What the page asks of the application shell, which lives above this layer.
 struct DeviceNotReadyActions {
@@ -51,7 +51,7 @@ private:
     std::shared_ptr<const DeviceNotReadyActions> actions_;
     bool busy_ = false;
     bool stillFailing_ = false;
-    SignInFrame *frame_ = nullptr;
+    RudodazaAuthScaffold *frame_ = nullptr;
     QLabel *explanation_ = nullptr;
     QWidget *stillFailingBlock_ = nullptr;
     QLabel *stillFailingLine_ = nullptr;

@@ -4,7 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,9 +22,9 @@ const QString kTag = QStringLiteral("EmailConfirmationPage");
 } // namespace
 
 EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
-    : AuthEntryPage(QStringLiteral("emailConfirmationPage"), true, parent), email_(std::move(email))
+    : AuthEntryPage(QStringLiteral("emailConfirmationPage"), parent), email_(std::move(email))
 {
-    connect(backArrow(), &QToolButton::clicked, this, [this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
+    frame()->setOnBack([this] { navigateFrom(this, QStringLiteral("/login"), kTag); });
 
     QVBoxLayout *top = frame()->content(false);
     QWidget *column = top->parentWidget();
@@ -110,8 +112,8 @@ void EmailConfirmationPage::resend()
 void EmailConfirmationPage::retranslate()
 {
     const auto texts = AppLocalizations::of(this);
-    title()->setText(texts->emailConfirmTitle());
-    subtitle()->setText(texts->emailConfirmSubtitle());
+    frame()->setTitle(texts->emailConfirmTitle());
+    frame()->setSubtitle(texts->emailConfirmSubtitle());
     heading_->setText(texts->emailConfirmHeading());
     code_->setPlaceholderText(texts->emailConfirmCodeHint());
     verify_->setText(texts->emailConfirmVerify());

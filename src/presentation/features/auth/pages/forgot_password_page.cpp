@@ -1,7 +1,9 @@
 #include "presentation/features/auth/pages/forgot_password_page.h"
 
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
@@ -19,9 +21,9 @@ const QString kTag = QStringLiteral("ForgotPasswordPage");
 } // namespace
 
 ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdentifier, QWidget *parent)
-    : AuthEntryPage(QStringLiteral("forgotPasswordPage"), true, parent)
+    : AuthEntryPage(QStringLiteral("forgotPasswordPage"), parent)
 {
-    connect(backArrow(), &QToolButton::clicked, this, &ForgotPasswordPage::back);
+    frame()->setOnBack([this] { back(); });
 
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
@@ -83,8 +85,8 @@ void ForgotPasswordPage::back()
 void ForgotPasswordPage::retranslate()
 {
     const auto texts = AppLocalizations::of(this);
-    title()->setText(texts->recoveryResetTitle());
-    subtitle()->setText(texts->recoveryResetSubtitle());
+    frame()->setTitle(texts->recoveryResetTitle());
+    frame()->setSubtitle(texts->recoveryResetSubtitle());
     username_->setLabel(texts->recoveryUsernameLabel());
     username_->setHint(texts->recoveryUsernameHint());
     code_->setLabel(texts->recoveryCodeLabel());

@@ -6,7 +6,9 @@
 #include "core/theme/theme_tokens.h"
 #include "data/device/device_removal.h"
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/app_scope.h"
@@ -37,7 +39,7 @@ QString identifierProblem(const QString &typed, const AppLocalizations &texts)
 
 } // namespace
 
-LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"), false, parent, Heading::frameOnly)
+LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"), parent)
 {
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
@@ -111,7 +113,7 @@ void LoginPage::showEvent(QShowEvent *event)
 void LoginPage::retranslate()
 {
     const auto texts = AppLocalizations::of(this);
-    frame()->setSubtitle(texts->signInSubtitle());
+    frame()->setTitle(texts->signInSubtitle());
     frame()->setFooter(texts->signInFooter());
     noticeText_->setText(texts->signInDeviceRemovedNotice());
     identifier_->setLabel(texts->signInIdentifierLabel());

@@ -3,8 +3,10 @@
 #include "core/async/fire_and_forget.h"
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
 #include "presentation/router/app_router.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
@@ -21,6 +23,41 @@
 #include <QVBoxLayout>
 
 namespace orvik {
+
+QLabel *wrappedLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *centredLabel(QWidget *parent, const QString &name)
+{
+    QLabel *label = wrappedLabel(parent, name);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+MaterialIcon entryGlyph(EntryGlyph glyph)
+{
+    using S = AppFonts::IconStyle;
+    switch (glyph) {
+    case EntryGlyph::person: return MaterialIcon{QStringLiteral("person_outline")};
+    case EntryGlyph::lock: return MaterialIcon{QStringLiteral("lock"), S::outlined};
+    case EntryGlyph::eye: return MaterialIcon{QStringLiteral("visibility"), S::outlined};
+    case EntryGlyph::eyeCrossed: return MaterialIcon{QStringLiteral("visibility_off"), S::outlined};
+    case EntryGlyph::info: return MaterialIcon{QStringLiteral("info_outline")};
+    case EntryGlyph::error: break;
+    }
+    return MaterialIcon{QStringLiteral("error_outline")};
+}
+
+QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size)
+{
+    return entryGlyph(glyph).icon(colour, size);
+}
 
 MaterialIcon pageGlyph(PageGlyph glyph)
 {
@@ -200,62 +237,21 @@ QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &
     return button;
 }
 
-QLabel *pageTitle(QWidget *parent)
-{
-    return centred(parent, QStringLiteral("pageTitle"), &RudodazaText::title, &RudodazaColors::ink);
-}
 QLabel *pageSubtitle(QWidget *parent)
 {
     return centred(parent, QStringLiteral("pageSubtitle"), &RudodazaText::body, &RudodazaColors::inkSoft);
 }
 
-BackArrowButton::BackArrowButton(QWidget *parent) : QToolButton(parent)
-{
-    setObjectName(QStringLiteral("backArrow"));
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    setIconSize(QSize(tokens::size::iconMd, tokens::size::iconMd));
-    redraw();
-}
-
-void BackArrowButton::changeEvent(QEvent *event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::PaletteChange)
-        redraw();
-}
-
-void BackArrowButton::redraw()
-{
-    setIcon(pageIcon(PageGlyph::back, Theme::mc(this).ink, layoutDirection(), tokens::size::iconMd));
-}
-
 // --- the entry page ---
 
-AuthEntryPage::AuthEntryPage(const QString &name, bool backArrow, QWidget *parent, Heading heading) : QWidget(parent)
+AuthEntryPage::AuthEntryPage(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (backArrow) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, 0);
-        back_ = new BackArrowButton(this);
-        row->addWidget(back_);
-        row->addStretch();
-        outer->addLayout(row);
-    }
-    frame_ = new SignInFrame(this);
+    frame_ = new RudodazaAuthScaffold(this);
     outer->addWidget(frame_, 1);
-    if (heading == Heading::frameOnly)
-        return;
-    QVBoxLayout *top = frame_->content(false);
-    QWidget *column = top->parentWidget();
-    title_ = pageTitle(column);
-    subtitle_ = pageSubtitle(column);
-    top->addWidget(title_);
-    top->addWidget(subtitle_);
 }
 
 AuthEntryPage::~AuthEntryPage() = default;

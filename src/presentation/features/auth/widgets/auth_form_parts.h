@@ -20,9 +20,17 @@ namespace orvik {
 
 class AppLocalizations;
 class AppTextField;
-class SignInFrame;
-class BackArrowButton;
+class RudodazaAuthScaffold;
 class PrimaryButton;
+
+// A plain-text label that wraps its words; centred, it also centres them.
+QLabel *wrappedLabel(QWidget *parent, const QString &name);
+QLabel *centredLabel(QWidget *parent, const QString &name);
+
+// The glyphs of the entry forms.
+enum class EntryGlyph { person, lock, eye, eyeCrossed, info, error };
+MaterialIcon entryGlyph(EntryGlyph glyph);
+QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size = 18);
 
 // The glyphs the entry pages add to the sign-in form's set.
 enum class PageGlyph { back, key, refresh, language, hospital, qrCode };
@@ -89,40 +97,21 @@ private:
 QPushButton *addLinkButton(QVBoxLayout *layout, QWidget *parent, const QString &name,
                            Qt::Alignment alignment = Qt::AlignHCenter);
 
-// The entry pages' title and the line under it, centred.
-QLabel *pageTitle(QWidget *parent);
+// A line in the entry pages' subtitle look, centred.
 QLabel *pageSubtitle(QWidget *parent);
 
-// The back arrow of an entry page: the arrow glyph, pointing to the start side in either direction.
-class BackArrowButton : public QToolButton {
-    Q_OBJECT
-public:
-    explicit BackArrowButton(QWidget *parent);
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void redraw();
-};
-
-// The frame of the entry pages that follow the shared AuthBloc: an optional back arrow at the top start
-// corner, the sign-in frame (with a title and a subtitle above the page's content unless the page
-// speaks through the frame's own subtitle alone), and the holder's states
+// The frame of the entry pages that follow the shared AuthBloc: the pages' scaffold (the page sets its
+// title, subtitle and back action on it), and the holder's states
 // while the page is shown (the current one is drawn when it opens, so a page opened after a failed
 // request shows that failure first).
 class AuthEntryPage : public QWidget {
     Q_OBJECT
 protected:
-    enum class Heading { titled, frameOnly };
-    AuthEntryPage(const QString &name, bool backArrow, QWidget *parent, Heading heading = Heading::titled);
+    AuthEntryPage(const QString &name, QWidget *parent);
     ~AuthEntryPage() override;
 
     AuthBloc &bloc() const;
-    SignInFrame *frame() const { return frame_; }
-    QLabel *title() const { return title_; }
-    QLabel *subtitle() const { return subtitle_; }
-    BackArrowButton *backArrow() const { return back_; }
+    RudodazaAuthScaffold *frame() const { return frame_; }
 
     // The subclass's constructor ends with this, naming the controls that follow the holder: the submit
     // button (busy while a request runs), the failure line and a link that is disabled meanwhile.
@@ -141,10 +130,7 @@ private:
     PrimaryButton *submit_ = nullptr;
     FormErrorLine *failure_ = nullptr;
     QWidget *link_ = nullptr;
-    SignInFrame *frame_ = nullptr;
-    QLabel *title_ = nullptr;
-    QLabel *subtitle_ = nullptr;
-    BackArrowButton *back_ = nullptr;
+    RudodazaAuthScaffold *frame_ = nullptr;
     Subscription states_;
 };
 

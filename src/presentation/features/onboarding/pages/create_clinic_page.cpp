@@ -4,7 +4,9 @@
 #include "core/utils/text_input_formatters.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
-#include "presentation/features/auth/widgets/sign_in_frame.h"
+#include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/theme/theme.h"
@@ -33,7 +35,7 @@ CreateClinicPage::CreateClinicPage(CreateClinicActions actions, QWidget *parent)
     setObjectName(QStringLiteral("createClinicPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    frame_ = new SignInFrame(this);
+    frame_ = new RudodazaAuthScaffold(this);
     outer->addWidget(frame_);
     // this page is a little wider than the other entry pages
     frame_->setMaxWidth(kMaxWidth);

@@ -16,7 +16,7 @@ namespace orvik {
 
 class PrimaryButton;
 class FormErrorLine;
-class SignInFrame;
+class RudodazaAuthScaffold;
 
 // "/onboarding/create-clinic": renders its holder's state and sends the two cards' intents to it.
 class CreateClinicPage : public QWidget {
@@ -44,7 +44,7 @@ private:
 
     CreateClinicCubit *cubit_ = nullptr;
 
-    SignInFrame *frame_ = nullptr;
+    RudodazaAuthScaffold *frame_ = nullptr;
     QLabel *title_ = nullptr;
     QLabel *subtitle_ = nullptr;
     QLabel *languageIcon_ = nullptr;

@@ -1,0 +1,111 @@
+#include "presentation/shared/chrome/brand_mark.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/shared/theme/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orvik {
+
+namespace {
+
+constexpr double kBrandMarkRadius = 9;
+constexpr double kBrandMarkInset = 0.16; // of the side, around the word
+
+} // namespace
+
+RudodazaBrandMark::RudodazaBrandMark(QWidget *parent, int size, bool railForm)
+    : QWidget(parent), size_(size), railForm_(railForm)
+{
+    setObjectName(QStringLiteral("brandMark"));
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void RudodazaBrandMark::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &colours = Theme::mc(this);
+    const QColor fill = railForm_ ? colours.onRail : colours.brand;
+    const QColor ink = railForm_ ? colours.railBg : colours.onBrand;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const QRectF box(0, 0, size_, size_);
+    painter.drawRoundedRect(box, kBrandMarkRadius, kBrandMarkRadius);
+
+    // the word is the same in every language: always the Latin wordmark face, scaled to the inner width
+    const QString word = QStringLiteral("ORVIK");
+    QFont font = Theme::mt(this).wordmark.font(1.0, word);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QRectF inner = box.adjusted(size_ * kBrandMarkInset, size_ * kBrandMarkInset, -size_ * kBrandMarkInset,
+                                      -size_ * kBrandMarkInset);
+    const double natural = QFontMetricsF(font).horizontalAdvance(word);
+    if (natural > 0)
+        font.setPointSizeF(font.pointSizeF() * inner.width() / natural);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(box, Qt::AlignCenter, word);
+}
+
+QString initialsOf(const QString &name)
+{
+    const QStringList words = name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    QString initials = words.first().left(1);
+    if (words.size() > 1)
+        initials += words.last().left(1);
+    return initials.toUpper();
+}
+
+RudodazaInitialsAvatar::RudodazaInitialsAvatar(const QString &name, int size, QWidget *parent)
+    : QWidget(parent), name_(name), size_(size)
+{
+    setObjectName(QStringLiteral("initialsAvatar"));
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void RudodazaInitialsAvatar::setName(const QString &name)
+{
+    name_ = name;
+    update();
+}
+
+QString RudodazaInitialsAvatar::initials() const
+{
+    return initialsOf(name_);
+}
+
+void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &colours = Theme::mc(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.brandTint);
+    painter.drawEllipse(QRectF(0, 0, size_, size_));
+    const QString text = initials();
+    QFont font = Theme::mt(this).labelStrong.font(1.0, text);
+    font.setPixelSize(qMax(8, size_ * 2 / 5));
+    painter.setFont(font);
+    painter.setPen(colours.brandOnTint);
+    painter.drawText(rect(), Qt::AlignCenter, text);
+}
+
+QString rudodazaRoleLabel(const AppLocalizations &l10n, UserRole role)
+{
+    switch (role) {
+    case UserRole::owner: return l10n.roleLabelOwner();
+    case UserRole::manager: return l10n.roleLabelManager();
+    case UserRole::dentist: return l10n.roleLabelDentist();
+    case UserRole::assistant: return l10n.roleLabelAssistant();
+    case UserRole::receptionist: return l10n.roleLabelReceptionist();
+    case UserRole::lab: break;
+    }
+    return l10n.roleLabelLab();
+}
+
+} // namespace orvik

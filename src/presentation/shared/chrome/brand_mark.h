@@ -1,0 +1,52 @@
+#pragma once
+
+#include "domain/entities/user_role.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace orvik {
+
+class AppLocalizations;
+
+// The product's mark: a rounded square with the word "ORVIK" scaled to fit; in the brand colours, or in the
+// rail's colours on the dark side rail. Follows the theme (the clinic's brand colour recolours it).
+class RudodazaBrandMark : public QWidget {
+public:
+    explicit RudodazaBrandMark(QWidget *parent = nullptr, int size = 30, bool railForm = false);
+    int markSize() const { return size_; }
+    bool railForm() const { return railForm_; }
+    QSize sizeHint() const override { return QSize(size_, size_); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int size_;
+    bool railForm_;
+};
+
+// A round avatar with up to two initials of a name, on the brand tint.
+class RudodazaInitialsAvatar : public QWidget {
+public:
+    explicit RudodazaInitialsAvatar(const QString &name, int size = 32, QWidget *parent = nullptr);
+    void setName(const QString &name);
+    QString initials() const;
+    QSize sizeHint() const override { return QSize(size_, size_); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString name_;
+    int size_;
+};
+
+// The first letters of the first and last words of a name ("Sara Ahmadi" gives "SA"), upper-cased.
+QString initialsOf(const QString &name);
+
+QString rudodazaRoleLabel(const AppLocalizations &l10n, UserRole role);
+
+} // namespace orvik
