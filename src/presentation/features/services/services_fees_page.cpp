@@ -9,6 +9,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/app_scope.h"
+#include "presentation/shared/chrome/detail_scaffold.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/text_direction.h"
@@ -248,29 +249,12 @@ void ServicesFeesPage::build()
         pageColumn->setContentsMargins(0, 0, 0, 0);
         pageColumn->setSpacing(0);
     }
-    frame_ = new QWidget(this);
-    auto *frameColumn = new QVBoxLayout(frame_);
-    frameColumn->setContentsMargins(0, 0, 0, 0);
-    frameColumn->setSpacing(0);
-
-    // the app bar: back and the title
-    auto *header = new QWidget(frame_);
-    header->setObjectName(QStringLiteral("services:header"));
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(tokens::space::xs, tokens::space::xs, tokens::space::lg, tokens::space::xs);
-    headerRow->setSpacing(tokens::space::xs);
     auto *back = new AsyncIconButton(
-        servicesGlyph("arrow_back", true), [this]() -> QCoro::Task<> { co_await goBack(); }, l10n->adminBack(), header);
+        servicesGlyph("arrow_back", true), [this]() -> QCoro::Task<> { co_await goBack(); }, l10n->adminBack(), this);
     back->setObjectName(QStringLiteral("services:back"));
-    headerRow->addWidget(back);
-    auto *title = styledLabel(header, l10n->screenServicesFees(), &RudodazaText::title, &RudodazaColors::ink, false);
-    title->setObjectName(QStringLiteral("services:title"));
-    headerRow->addWidget(title, 1);
-    frameColumn->addWidget(header);
 
-    body_ = new QWidget(frame_);
+    body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("services:body"));
-    body_->installEventFilter(this);
     stack_ = new QStackedLayout(body_);
     auto *loadingView = new QWidget(body_);
     loadingView->setObjectName(QStringLiteral("services:loading"));
@@ -331,14 +315,19 @@ void ServicesFeesPage::build()
     contentColumn->addStretch(1);
     scroll->setWidget(content_);
     stack_->addWidget(scroll);
-    frameColumn->addWidget(body_, 1);
 
-    add_ = new PrimaryButton(l10n->servicesAddOwn(), body_, servicesGlyph("add"));
+    add_ = new PrimaryButton(l10n->servicesAddOwn(), this, servicesGlyph("add"));
     add_->setObjectName(QStringLiteral("services:add"));
     connect(add_, &QPushButton::clicked, this, [this] {
         fireAndForget(editCustom(std::nullopt), kServicesLog, QStringLiteral("add service"));
     });
 
+    RudodazaDetailScaffold::Args frame;
+    frame.title = l10n->screenServicesFees();
+    frame.leading = back;
+    frame.body = body_;
+    frame.floatingAction = add_;
+    frame_ = new RudodazaDetailScaffold(frame, this);
     layout()->addWidget(frame_);
     grid_ = nullptr;
     redraw();
@@ -358,7 +347,6 @@ void ServicesFeesPage::redraw()
             grid->addWidget(categoryBlock(block, grid_));
         listColumn_->addWidget(grid_);
     }
-    placeAddButton();
 }
 
 QList<QWidget *> ServicesFeesPage::blocks() const
@@ -449,33 +437,10 @@ QWidget *ServicesFeesPage::row(const DentalProcedure &procedure, QWidget *parent
     return line;
 }
 
-void ServicesFeesPage::placeAddButton()
-{
-    if (!add_ || !body_)
-        return;
-    add_->adjustSize();
-    const QSize size = add_->sizeHint();
-    const int margin = tokens::space::lg;
-    const int y = body_->height() - size.height() - margin;
-    // at the end corner: bottom right, bottom left in a right-to-left page
-    const int x = layoutDirection() == Qt::RightToLeft ? margin : body_->width() - size.width() - margin;
-    add_->setGeometry(QRect(QPoint(x, y), size));
-    add_->raise();
-}
-
-bool ServicesFeesPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == body_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        placeAddButton();
-    return QWidget::eventFilter(watched, event);
-}
-
 void ServicesFeesPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && frame_)
         build();
-    if (event->type() == QEvent::LayoutDirectionChange)
-        placeAddButton();
     QWidget::changeEvent(event);
 }
 

@@ -18,6 +18,7 @@ namespace orvik {
 
 class AppTextField;
 class PrimaryButton;
+class RudodazaDetailScaffold;
 class ToggleSwitch;
 
 // The fee of one procedure: one amount field with the clinic's currency around it. Closes its panel with
@@ -98,7 +99,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -106,12 +106,11 @@ private:
     void redraw();
     QWidget *categoryBlock(const ServiceBlock &block, QWidget *parent);
     QWidget *row(const DentalProcedure &procedure, QWidget *parent);
-    void placeAddButton();
     QCoro::Task<> goBack();
     bool fa() const;
 
     ServicesFeesState *state_ = nullptr;
-    QWidget *frame_ = nullptr;
+    RudodazaDetailScaffold *frame_ = nullptr;
     QWidget *body_ = nullptr;
     QStackedLayout *stack_ = nullptr;
     QWidget *content_ = nullptr;

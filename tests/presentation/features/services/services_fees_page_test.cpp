@@ -165,6 +165,8 @@ TEST(ServicesFeesPage, OnlyTheClinicsOwnServicesHaveAMenu)
     ServicesWorld w;
     test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
     ServicesFeesPage *page = w.open(host);
+    ASSERT_NE(findIn<QLabel>(page, QStringLiteral("detailTitle")), nullptr);
+    EXPECT_EQ(findIn<QLabel>(page, QStringLiteral("detailTitle"))->text(), QStringLiteral("Services & fees"));
     for (const QString &code : {QStringLiteral("D0150"), QStringLiteral("D9944"), QStringLiteral("D1110")}) {
         auto *row = findIn<QWidget>(page, QStringLiteral("services:row:") + code);
         ASSERT_NE(row, nullptr) << code.toStdString();
