@@ -83,7 +83,6 @@ const QStringList kPagesNotYetLanded = {
     "AdminRolesPage",
     "MemberPermissionsPage",
     "DevicesPage",
-    "ServicesFeesPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };

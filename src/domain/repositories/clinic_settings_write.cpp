@@ -299,8 +299,12 @@ Value mergeCatalog(const Value &current, const Value &op)
         for (const auto &code : sorted(customOps.keys())) {
             if (held.contains(code) || !customOps.value(code).isObject())
                 continue;
-            Object added = customOps.value(code).toObject();
-            added.insert(QStringLiteral("code"), code);
+            // the code leads, as the catalogue writes its elements
+            Object added{{QStringLiteral("code"), code}};
+            const Object &fields = customOps.value(code).toObject();
+            for (int i = 0; i < fields.size(); ++i)
+                if (fields.keys()[i] != QStringLiteral("code"))
+                    added.insert(fields.keys()[i], fields.values()[static_cast<size_t>(i)]);
             list.append(added);
         }
         out.insert(QStringLiteral("custom"), list);

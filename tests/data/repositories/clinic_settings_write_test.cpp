@@ -93,7 +93,7 @@ TEST(ClinicSettingsWrite, ConcurrentEditsOfDifferentEntriesBothSurvive)
     EXPECT_EQ(
         merged.value(QStringLiteral("procedure_catalog")).toString(),
         QStringLiteral(
-            R"({"fees":{"D1":100},"custom":[{"code":"X1","name":"Uno"},{"code":"X2","name":"Two"},{"name":"Three","code":"X3"}]})"));
+            R"({"fees":{"D1":100},"custom":[{"code":"X1","name":"Uno"},{"code":"X2","name":"Two"},{"code":"X3","name":"Three"}]})"));
 }
 
 TEST(ClinicSettingsWrite, MergeRepairsBadTextsAndNeverLosesProgressOrAllWorkingDays)

@@ -15,6 +15,7 @@
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/provider_repository.h"
 #include "presentation/features/admin/admin_shell_page.h"
+#include "presentation/features/services/services_fees_page.h"
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/shared/images/file_dialog_picture_picker.h"
 #include "presentation/router/page_registry.h"
@@ -60,6 +61,16 @@ AdminClinicServices clinicServices()
     return services;
 }
 
+ServicesFeesServices servicesFeesServices()
+{
+    ServicesFeesServices services;
+    services.clinicId = [] { return ClinicSession::instance().clinicId; };
+    services.settings = sl().get<ClinicSettingsRepository>();
+    services.configuredCatalog = [] { return ClinicConfig::instance().procedureCatalog; };
+    services.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
+    return services;
+}
+
 DeviceSettingsServices deviceServices()
 {
     DeviceSettingsServices device;
@@ -86,6 +97,9 @@ void registerSettingsPages()
                 return new AdminClinicView(clinicServices(), deviceServices(), slot);
             },
             parent);
+    });
+    PageRegistry::add(QStringLiteral("ServicesFeesPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new ServicesFeesPage(servicesFeesServices(), parent);
     });
 }
 

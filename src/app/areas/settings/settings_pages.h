@@ -2,7 +2,8 @@
 
 namespace orvik {
 
-// The clinic administration shell ("AdminShellPage") with its Team and Settings tabs.
+// The clinic administration shell ("AdminShellPage") with its Team and Settings tabs, and the services
+// and fees page ("ServicesFeesPage").
 void registerSettingsPages();
 
 } // namespace orvik

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kDialogWidth = 400;
 
+} // namespace
+
 void paintDialogSurface(QWidget *dialog)
 {
     QPainter p(dialog);
@@ -31,7 +33,7 @@ void paintDialogSurface(QWidget *dialog)
     p.drawRoundedRect(QRectF(dialog->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
-QHBoxLayout *buttonRow(QPushButton *cancel, QPushButton *confirm)
+QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *confirm)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -40,8 +42,6 @@ QHBoxLayout *buttonRow(QPushButton *cancel, QPushButton *confirm)
     row->addWidget(confirm);
     return row;
 }
-
-} // namespace
 
 PaymentDialog::PaymentDialog(std::optional<double> suggested, double awaitingInsurance, QWidget *parent)
     : QWidget(parent)
@@ -82,7 +82,7 @@ PaymentDialog::PaymentDialog(std::optional<double> suggested, double awaitingIns
     cancel_ = new TextButton(l10n->actionCancel(), this);
     save_ = new PrimaryButton(l10n->actionSave(), this);
     save_->setObjectName(QStringLiteral("saveButton"));
-    column->addLayout(buttonRow(cancel_, save_));
+    column->addLayout(dialogButtonRow(cancel_, save_));
 
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this); });
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
@@ -131,7 +131,7 @@ ConfirmDialog::ConfirmDialog(const QString &message, const QString &confirmLabel
     confirm_->setObjectName(QStringLiteral("confirmButton"));
     // the destructive action reads in the theme's danger colour
     confirm_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(Theme::mc(parent).danger.name()));
-    column->addLayout(buttonRow(cancel_, confirm_));
+    column->addLayout(dialogButtonRow(cancel_, confirm_));
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(false)); });
     connect(confirm_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(true)); });
     setFocusProxy(cancel_);

@@ -7,11 +7,17 @@
 
 #include <qcorotask.h>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace orvik {
 
 class AppTextField;
+
+// The ground of a dialog panel: the surface inside a rounded 1 px border.
+void paintDialogSurface(QWidget *dialog);
+// A dialog's closing row: Cancel, then the confirming action, at the end.
+QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *confirm);
 
 // The payment dialog of the quick actions: one amount field with the clinic's currency, an optional note on
 // what awaits insurance, Cancel and Save. Closes its panel with the amount, or with none.

@@ -21,7 +21,8 @@ public:
     QList<std::pair<ClinicSettings, std::optional<ClinicSettings>>> saves;
     std::exception_ptr failSave;
 
-    QCoro::Task<std::optional<ClinicSettings>> get(QString) override { co_return row; }
+    // a copy: co_return of the member itself would move from it
+    QCoro::Task<std::optional<ClinicSettings>> get(QString) override { co_return std::optional<ClinicSettings>(row); }
     Stream<std::optional<ClinicSettings>> watch(const QString &) override
     {
         return Stream<std::optional<ClinicSettings>>::just(row);
