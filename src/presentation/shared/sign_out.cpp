@@ -112,17 +112,18 @@ SignOutDialog::SignOutDialog(UnsyncedCounts counts, QWidget *parent) : QWidget(p
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(content);
     const int inner = kSignOutDialogWidth - 48;
     int wanted = 0;
-    for (auto *label : paragraphs_)
+    for (auto *label : paragraphs_) {
+        label->ensurePolished();
         wanted += label->heightForWidth(inner);
+    }
     wanted += kSignOutParagraphGap * (static_cast<int>(paragraphs_.size()) - 1);
     const QWidget *window = parent ? parent->window() : nullptr;
     const int room = window ? window->height() - kSignOutWindowMargin - 140 : wanted;
-    scroll->setFixedHeight(std::max(60, std::min(wanted, room)));
+    scroll->setFixedHeight(std::max(60, std::min(wanted + 4, room)));
     column->addWidget(scroll);
 
     cancel_ = new TextButton(l10n->signOutCancel(), this);
