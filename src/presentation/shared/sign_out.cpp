@@ -62,6 +62,27 @@ QCoro::Task<int> signOutFileCount()
     }
 }
 
+// As tall as its text at the dialog's width, within what the window leaves.
+class SignOutScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int inner = kSignOutDialogWidth - 48;
+        int wanted = 60;
+        if (QWidget *content = widget()) {
+            content->ensurePolished();
+            for (auto *label : content->findChildren<QLabel *>())
+                label->ensurePolished();
+            const int h = content->layout() ? content->layout()->totalHeightForWidth(inner) : -1;
+            wanted = h > 0 ? h : content->sizeHint().height();
+        }
+        const int room = window() != this ? window()->height() - kSignOutWindowMargin - 140 : wanted;
+        return QSize(inner, std::max(60, std::min(wanted + 4, room)));
+    }
+    QSize minimumSizeHint() const override { return QSize(kSignOutDialogWidth - 48, std::min(60, sizeHint().height())); }
+};
+
 } // namespace
 
 QCoro::Task<UnsyncedCounts> unsyncedOnThisDevice()
@@ -107,24 +128,14 @@ SignOutDialog::SignOutDialog(UnsyncedCounts counts, QWidget *parent) : QWidget(p
         addParagraph(l10n->signOutUnsyncedFiles(counts.files));
 
     // long texts scroll inside the dialog rather than pushing its buttons off the window
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new SignOutScroll(this);
     scroll->setObjectName(QStringLiteral("signOutScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(content);
-    const int inner = kSignOutDialogWidth - 48;
-    int wanted = 0;
-    for (auto *label : paragraphs_) {
-        label->ensurePolished();
-        wanted += label->heightForWidth(inner);
-    }
-    wanted += kSignOutParagraphGap * (static_cast<int>(paragraphs_.size()) - 1);
-    const QWidget *window = parent ? parent->window() : nullptr;
-    const int room = window ? window->height() - kSignOutWindowMargin - 140 : wanted;
-    scroll->setFixedHeight(std::max(60, std::min(wanted + 4, room)));
-    column->addWidget(scroll);
+    column->addWidget(scroll, 1);
 
     cancel_ = new TextButton(l10n->signOutCancel(), this);
     cancel_->setObjectName(QStringLiteral("signOutCancel"));

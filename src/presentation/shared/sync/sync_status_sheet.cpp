@@ -33,6 +33,8 @@ namespace orvik {
 namespace {
 
 constexpr int kSheetRowIcon = 16;
+// a right-to-left mark starts the Persian paragraph, so the left-to-right isolate stands at its start edge
+const QChar kSheetRlm(0x200F);
 const QChar kSheetLri(0x2066);
 const QChar kSheetPdi(0x2069);
 
@@ -254,7 +256,7 @@ void SyncStatusSheet::redraw(const SyncSnapshot &snapshot)
         col->addWidget(name);
         QLabel *shown = nullptr;
         if (mono) {
-            shown = styledLabel(row, persian ? kSheetLri + value + kSheetPdi : value, &RudodazaText::meta,
+            shown = styledLabel(row, persian ? kSheetRlm + (kSheetLri + value + kSheetPdi) : value, &RudodazaText::meta,
                                 &RudodazaColors::ink);
             // the meta style in the monospace family; an isolate keeps it left to right in Persian
             QFont f = shown->font();

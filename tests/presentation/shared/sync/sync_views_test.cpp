@@ -330,7 +330,17 @@ TEST(SyncStatusSheet, WithoutAnEngineItShowsTheGlobalStatusAndOnlyCopyDetails)
 TEST(SyncProgressOverlay, AgainstAStoppedStandinTheOfflineBannerCountsTheQueuedChanges)
 {
     test::SyncWorld w;
-    auto engine = w.engine();
+    // straight to the stand-in, so that stopping it leaves nothing answering
+    SupabaseConfig config;
+    config.url = w.standin.url();
+    config.anonKey = w.standin.anonKey();
+    config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
+    auto direct = std::make_shared<SupabaseClient>(config);
+    test::run(direct->auth().signInWithPassword(QStringLiteral("owner@members.orvik.local"),
+                                                w.standin.demoPassword(QStringLiteral("owner"))));
+    SyncEngine::Options options;
+    options.client = [direct]() -> SupabaseClient & { return *direct; };
+    auto engine = w.engine(options);
     test::run(engine->start());
     w.standin.stop();
     for (const char *id : {"pr-1", "pr-2"})
@@ -342,7 +352,9 @@ TEST(SyncProgressOverlay, AgainstAStoppedStandinTheOfflineBannerCountsTheQueuedC
     ASSERT_TRUE(test::waitUntil([] {
         const auto &s = SyncEngine::globalStatus().value();
         return s.phase == SyncPhase::offline && s.pending == 2;
-    }, 15000));
+    }, 15000)) << syncPhaseName(SyncEngine::globalStatus().value().phase).toStdString() << " "
+               << syncErrorKindName(SyncEngine::globalStatus().value().errorKind).toStdString() << " "
+               << SyncEngine::globalStatus().value().pending;
     for (const char *language : {"en", "fa"}) {
         test::PageHost host(QString::fromLatin1(language), QSize(720, 300));
         auto *overlay = new SyncProgressOverlay(new QWidget, [] { return nullptr; }, &host);
