@@ -1,7 +1,5 @@
 #include "app/page_wiring.h"
 
-#include "data/auth/auth_use_cases.h"
-
 #include "app/clinic_sync.h"
 #include "app/device_gate_flow.h"
 #include "app/root_view.h"
@@ -14,6 +12,7 @@
 #include "presentation/features/auth/pages/device_not_ready_page.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/shared/sign_out.h"
 
 #include <QWidget>
 
@@ -23,12 +22,15 @@ namespace {
 
 const QString kAuthTag = QStringLiteral("Auth");
 
-// The repository's sign-out gives the server at most 5 s before it clears the local session anyway; the
-// router then shows the sign-in page.
-void signOutNow(QWidget *)
+// The blocked device asks only when something is unsynced; the device that is not ready signs out at once.
+void logOutAsking(QWidget *page)
 {
-    auto leaving = sl().get<LogoutUseCase>()->call();
-    fireAndForget(std::move(leaving), kAuthTag, QStringLiteral("sign-out"));
+    fireAndForget(logOutFromUi(page), kAuthTag, QStringLiteral("sign-out"));
+}
+
+void logOutAtOnce(QWidget *page)
+{
+    fireAndForget(logOutNow(page), kAuthTag, QStringLiteral("sign-out"));
 }
 
 void goHome(QWidget *page)
@@ -58,14 +60,14 @@ void registerShellPages()
         actions.recheck = recheckDeviceGate;
         actions.fetchDevices = fetchClinicDevices;
         actions.installId = []() { return DeviceId::get(); };
-        actions.signOut = signOutNow;
+        actions.signOut = logOutAsking;
         return new DeviceBlockedPage(std::move(actions), parent);
     });
     PageRegistry::add(QStringLiteral("DeviceNotReadyPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         DeviceNotReadyActions actions;
         actions.retry = startSync;
         actions.stillFailing = DeviceNotReadyPage::wipeStillFails;
-        actions.signOut = signOutNow;
+        actions.signOut = logOutAtOnce;
         actions.goHome = goHome;
         return new DeviceNotReadyPage(std::move(actions), parent);
     });

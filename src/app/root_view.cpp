@@ -34,7 +34,6 @@ namespace orvik {
 namespace {
 
 const QString kProductName = QStringLiteral("Orvik");
-constexpr std::chrono::milliseconds kSplashMinimum{900};
 
 void wrap(QWidget *layer, QWidget *child)
 {
@@ -151,7 +150,7 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock, std::
         const auto r = weakRouter.lock();
         return r ? r->currentPage() : nullptr;
     });
-    splash_ = new SplashGate(overlay_, kProductName, kSplashMinimum, clock ? *clock : Clock::system());
+    splash_ = new SplashGate(overlay_, kProductName, SplashGate::kDisplayTime, clock ? *clock : Clock::system());
     copySync_ = new NotificationCopySync(splash_, nullptr);
     auto *tapRouter = new NotificationTapRouter(router_, copySync_, this);
     wrap(this, tapRouter);
@@ -164,10 +163,6 @@ App::App(std::shared_ptr<AppRouter> router, QWidget *parent, Clock *clock, std::
     // a new brand colour takes effect at once
     rebuildOn_.push_back(ClinicConfig::instance().revision().changes().listen([this](const int &) { rebuild(); }));
 
-    // the splash covers the first guard run
-    connect(router_.get(), &AppRouter::locationChanged, splash_, [this] { splash_->markReady(); });
-    if (router_->depth() > 0)
-        splash_->markReady();
     if (!router_->started())
         router_->start();
 }

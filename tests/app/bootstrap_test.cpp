@@ -8,6 +8,7 @@
 #include "core/prefs/preferences_store.h"
 #include "core/secure/in_memory_secure_storage.h"
 #include "presentation/shared/inline_error_view.h"
+#include "presentation/shared/splash_screen.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -137,6 +138,19 @@ TEST(Bootstrap, FirstFrameGateGivesUpAfterThreeSecondsOnTheClock)
     clock.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(test::waitUntil([&] { return gate.phase() == BootstrapGate::Phase::Running; }));
     EXPECT_EQ(bootstraps, 1);
+}
+
+// Nothing unthemed shows first: the gate's first frame is the splash in its own colours.
+TEST(Bootstrap, TheFirstFrameIsTheSplashInItsColours)
+{
+    FakeClock clock;
+    BootstrapGate gate([]() -> QCoro::Task<> { co_return; }, [] { return new QLabel(QStringLiteral("root")); },
+                       [&clock](QWidget *widget) { return awaitFirstFrame(widget, clock); });
+    gate.resize(400, 300);
+    const QImage first = gate.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(first.pixel(3, 3), SplashScreen::kGround);
+    EXPECT_EQ(first.pixel(396, 296), SplashScreen::kGround);
+    clock.advance(std::chrono::milliseconds(3000));
 }
 
 TEST(StartupErrorView, DatabaseErrorsPickTheirTexts)

@@ -71,12 +71,13 @@ TEST(DesignSystemPages, TheSignInPageDrawsOnCanvasWithABrandButtonAndAnInkTitle)
             w.world.prefs->setString(ThemeCubit::kThemeMode, QStringLiteral("dark"));
         w.show();
         ASSERT_TRUE(w.loginPage());
+        // the splash covers the first 900 ms and its fade in its own colours
+        ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
         EXPECT_EQ(pixelAt(w.app.get(), QPoint(3, 3)), look.canvas);
         auto *button = w.child<PrimaryButton>("signInButton");
         EXPECT_EQ(pixelAt(button, QPoint(button->width() / 2, 4)), look.brand);
         auto *title = w.child<QLabel>("pageTitle");
         EXPECT_GT(pixelsOf(title, look.ink), 20);
-        ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
         test::renderToPng(w.app.get(),
                           QStringLiteral("design-sign-in-") + QString::fromStdString(look.name()).replace(' ', '-'),
                           QSize(1280, 800));
@@ -96,11 +97,11 @@ TEST(DesignSystemPages, TheLanguageAndUnavailablePagesDrawInTheKit)
                 w.world.prefs->setString(ThemeCubit::kThemeMode, QStringLiteral("dark"));
             w.show();
             ASSERT_TRUE(w.settlesAt(QStringLiteral("/language")));
+            ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
             EXPECT_EQ(pixelAt(w.app.get(), QPoint(3, 3)), look.canvas);
             auto *choice = w.child<PrimaryButton>("language_en");
             ASSERT_NE(choice, nullptr);
             EXPECT_EQ(pixelAt(choice, QPoint(choice->width() / 2, 4)), look.brand);
-            ASSERT_TRUE(test::waitUntil([&] { return !w.app->splashGate()->covering(); }, 3000));
             test::renderToPng(w.app.get(),
                               QStringLiteral("design-language-") + QString::fromStdString(look.name()).replace(' ', '-'),
                               QSize(1280, 800));

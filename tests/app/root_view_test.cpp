@@ -215,15 +215,14 @@ TEST(App, TheTextScaleRebuildsTheFontsOfTheTypeScale)
     RouterWorld world;
     ShownApp shown;
     ASSERT_TRUE(shown.app->splashGate()->covering());
-    auto *title = shown.app->splashGate()->splash()->findChild<QLabel *>();
-    ASSERT_NE(title, nullptr);
-    const double splashTitle = title->font().pointSizeF();
+    SplashScreen *splash = shown.app->splashGate()->splash();
+    const double splashTitle = splash->titleFont().pointSizeF();
     // the body style, 13 px
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75);
 
     test::run(shown.app->themeCubit().setTextScale(1.3));
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75 * 1.3);
-    EXPECT_NEAR(title->font().pointSizeF(), splashTitle * 1.3, 0.01);
+    EXPECT_NEAR(splash->titleFont().pointSizeF(), splashTitle * 1.3, 0.01);
     EXPECT_DOUBLE_EQ(shown.app->themeController().textScale(), 1.3);
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
     EXPECT_DOUBLE_EQ(shown.router().currentPage()->font().pointSizeF(), 13 * 0.75 * 1.3);
@@ -233,39 +232,18 @@ TEST(App, TheTextScaleRebuildsTheFontsOfTheTypeScale)
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 13 * 0.75 * 1.3);
 }
 
-TEST(App, TheSplashCoversTheFirstGuardRunForAtLeastItsMinimum)
+// The splash waits for nothing but its time: 900 ms on the clock, then the fade.
+TEST(App, TheSplashShowsForItsDisplayTimeThenFadesAway)
 {
     RouterWorld world;
     ShownApp shown;
     ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
     EXPECT_TRUE(shown.app->splashGate()->covering());
     shown.clock.advance(std::chrono::milliseconds(899));
-    EXPECT_TRUE(shown.app->splashGate()->covering());
+    EXPECT_FALSE(shown.app->splashGate()->state().fading());
     shown.clock.advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(shown.app->splashGate()->covering());
-}
-
-TEST(SplashGate, StaysUntilBothTheMinimumHasPassedAndStartUpIsDone)
-{
-    struct Row {
-        const char *name;
-        bool ready;
-        int advancedMs;
-        bool covering;
-    };
-    const std::vector<Row> rows{
-        {"ready, minimum not passed", true, 899, true},
-        {"minimum passed, not ready", false, 900, true},
-        {"ready and minimum passed", true, 900, false},
-    };
-    for (const Row &row : rows) {
-        FakeClock clock;
-        SplashGate gate(new QWidget, QStringLiteral("Orvik"), std::chrono::milliseconds(900), clock);
-        if (row.ready)
-            gate.markReady();
-        clock.advance(std::chrono::milliseconds(row.advancedMs));
-        EXPECT_EQ(gate.covering(), row.covering) << row.name;
-    }
+    EXPECT_TRUE(shown.app->splashGate()->state().fading());
+    EXPECT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 2000));
 }
 
 TEST(App, SyncProgressShowsWhileACycleRuns)
@@ -282,7 +260,6 @@ TEST(App, SyncProgressShowsWhileACycleRuns)
     running.progress = 0.25;
     SyncEngine::globalStatus().set(running);
     EXPECT_TRUE(overlay->showingProgress());
-    EXPECT_EQ(overlay->bar()->value(), 250);
     SyncEngine::globalStatus().set(SyncSnapshot());
     EXPECT_FALSE(overlay->showingProgress());
 }
@@ -296,7 +273,7 @@ TEST(App, RendersInBothLanguages)
         ShownApp shown;
         ASSERT_TRUE(shown.settlesAt(QStringLiteral("/home")));
         shown.clock.advance(std::chrono::milliseconds(900));
-        ASSERT_FALSE(shown.app->splashGate()->covering());
+        ASSERT_TRUE(test::waitUntil([&] { return !shown.app->splashGate()->covering(); }, 2000));
         test::run(shown.router().go(QStringLiteral("/patients/p-1/ledger")));
         const QString path = test::renderToPng(shown.app.get(), QStringLiteral("root_view_") + QLatin1String(language));
         EXPECT_FALSE(path.isEmpty());

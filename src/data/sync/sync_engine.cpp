@@ -11,6 +11,7 @@
 #include "data/local/session/clinic_session.h"
 #include "data/local/tables/audit_log_table.h"
 #include "data/local/tables/outbox_entries_table.h"
+#include "data/sync/realtime/realtime_feed.h"
 #include "data/sync/sync_clock.h"
 #include "data/sync/sync_errors.h"
 
@@ -306,6 +307,11 @@ QCoro::Task<> SyncEngine::recount()
 void SyncEngine::publish(SyncSnapshot snapshot)
 {
     status_.set(std::move(snapshot));
+}
+
+RealtimeTransport SyncEngine::transport() const
+{
+    return labSeatProvider && labSeatProvider() ? RealtimeTransport::postgresChanges : RealtimeFeed::processTransport();
 }
 
 void SyncEngine::setLive(bool live)

@@ -28,6 +28,9 @@
 
 namespace orvik {
 
+enum class RealtimeTransport; // realtime/realtime_feed.h
+
+
 class SupabaseClient;
 
 // Cuts a cycle off at a fault point as a crash would: nothing more is written (tests).
@@ -159,6 +162,8 @@ public:
     static Observable<SyncSnapshot> &globalStatus();
     // The future of the current first-cycle signal (name it before awaiting).
     OneShotSignal firstCycle() const { return firstCycle_; }
+    // The transport of the realtime feed: postgresChanges for a lab seat, else the process-wide one.
+    RealtimeTransport transport() const;
     // The realtime feed's state.
     void setLive(bool live);
     void setOffline();

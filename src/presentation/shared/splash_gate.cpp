@@ -2,15 +2,17 @@
 
 #include "core/async/clock.h"
 #include "core/async/fire_and_forget.h"
-#include "presentation/shared/splash_screen.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace orvik {
 
-SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::milliseconds minimum, Clock &clock,
+SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::milliseconds displayTime, Clock &clock,
                        QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), clock_(clock), displayTime_(displayTime)
 {
     setObjectName(QStringLiteral("splashGate"));
     auto *layout = new QVBoxLayout(this);
@@ -20,24 +22,56 @@ SplashGate::SplashGate(QWidget *child, const QString &title, std::chrono::millis
     splash_ = new SplashScreen(title, this);
     splash_->setGeometry(rect());
     splash_->raise();
-    fireAndForget(waitMinimum(QPointer<SplashGate>(this), clock, minimum), QStringLiteral("Splash"),
-                  QStringLiteral("splash minimum"));
 }
 
-QCoro::Task<> SplashGate::waitMinimum(QPointer<SplashGate> self, Clock &clock, std::chrono::milliseconds minimum)
+void SplashGate::showEvent(QShowEvent *event)
 {
-    auto waiting = clock.sleep(minimum);
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    fireAndForget(waitDisplayTime(QPointer<SplashGate>(this), clock_, displayTime_), QStringLiteral("Splash"),
+                  QStringLiteral("splash display time"));
+}
+
+QCoro::Task<> SplashGate::waitDisplayTime(QPointer<SplashGate> self, Clock &clock, std::chrono::milliseconds time)
+{
+    auto waiting = clock.sleep(time);
     co_await std::move(waiting);
-    if (!self)
-        co_return;
-    self->minimumPassed_ = true;
-    self->uncoverWhenDue();
+    if (self)
+        self->startFade();
 }
 
-void SplashGate::markReady()
+void SplashGate::startFade()
 {
-    ready_ = true;
-    uncoverWhenDue();
+    state_.displayTimeOver(true);
+    if (!splash_)
+        return;
+    // from here on a tap reaches the application
+    splash_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    opacity_ = new QGraphicsOpacityEffect(splash_);
+    opacity_->setOpacity(1.0);
+    splash_->setGraphicsEffect(opacity_);
+    fade_ = new QPropertyAnimation(opacity_, "opacity", this);
+    fade_->setDuration(kFadeMs);
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    fade_->setEasingCurve(easeOut);
+    fade_->setStartValue(1.0);
+    fade_->setEndValue(state_.targetOpacity());
+    connect(fade_, &QPropertyAnimation::finished, this, [this] { finishFade(); });
+    fade_->start();
+}
+
+void SplashGate::finishFade()
+{
+    state_.fadeEnded(true);
+    if (!state_.done() || !splash_)
+        return;
+    splash_->hide();
+    splash_->deleteLater();
+    splash_ = nullptr;
+    emit uncovered();
 }
 
 void SplashGate::resizeEvent(QResizeEvent *event)
@@ -45,16 +79,6 @@ void SplashGate::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (splash_)
         splash_->setGeometry(rect());
-}
-
-void SplashGate::uncoverWhenDue()
-{
-    if (!splash_ || !ready_ || !minimumPassed_)
-        return;
-    splash_->hide();
-    splash_->deleteLater();
-    splash_ = nullptr;
-    emit uncovered();
 }
 
 } // namespace orvik

@@ -54,6 +54,13 @@ public:
         process_.waitForFinished(3000);
     }
 
+    // The server goes away, as when the device loses its connection.
+    void stop()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+
     QString url() const { return url_; }
     QString anonKey() const { return anonKey_; }
     QString output() const { return output_; }

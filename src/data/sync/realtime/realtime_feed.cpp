@@ -88,6 +88,11 @@ RealtimeTransport RealtimeFeed::transport() const
     return g_transport;
 }
 
+RealtimeTransport RealtimeFeed::processTransport()
+{
+    return g_transport;
+}
+
 QString RealtimeFeed::topic() const
 {
     return channel_ ? channel_->topic : QString();

@@ -90,6 +90,8 @@ public:
     bool staleForScope() const;
     // postgresChanges in lab scope, else the process-wide transport.
     RealtimeTransport transport() const;
+    // broadcast until two broadcast joins failed in this process, then postgresChanges.
+    static RealtimeTransport processTransport();
 
     static QString broadcastTopic(const QString &clinicId) { return QStringLiteral("clinic:") + clinicId; }
     // The transport fallback and the table-change channel counter last for the process; tests start afresh.
