@@ -74,7 +74,7 @@ public:
     ShellPlaceholderPage(const PageArguments &arguments, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("shellPlaceholder"));
-        inner_ = new UnavailablePage(arguments, nullptr);
+        inner_ = new UnavailablePage(arguments, this);
         const auto l10n = AppLocalizations::of(parent);
         RudodazaScaffold::Args args;
         args.body = inner_;
@@ -85,7 +85,7 @@ public:
             AccountMenuButton::Args account;
             account.onSettings = [this] { shellOpen(this, QStringLiteral("/admin/clinic")); };
             account.onLogOut = [this] { fireAndForget(logOutNow(this), kTag, QStringLiteral("sign-out")); };
-            args.actions.append(new AccountMenuButton(std::move(account)));
+            args.actions.append(new AccountMenuButton(std::move(account), this));
         }
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,8 @@ private:
 
 QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
 {
-    if (shellScreenTitle(*lookupAppLocalizations(QLocale()), arguments.matchedPath))
+    const auto l10n = AppLocalizations::of(parent);
+    if (l10n && shellScreenTitle(*l10n, arguments.matchedPath))
         return new ShellPlaceholderPage(arguments, parent);
     return new UnavailablePage(arguments, parent);
 }
