@@ -1,4 +1,5 @@
 #include "app/init_app.h"
+#include "app/window_geometry.h"
 
 #include "app/areas/areas.h"
 #include "app/bootstrap.h"
@@ -125,7 +126,7 @@ QCoro::Task<> startApplication(std::shared_ptr<std::unique_ptr<BootstrapGate>> h
                                               });
     auto &gate = **holder;
     gate.setWindowTitle(QStringLiteral("Orvik"));
-    gate.resize(1280, 800);
+    fitMainWindow(&gate, QSize(1280, 800));
     gate.show();
 }
 

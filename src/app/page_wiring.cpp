@@ -12,8 +12,14 @@
 #include "presentation/features/auth/pages/device_not_ready_page.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/router/unavailable_page.h"
+#include "presentation/shared/chrome/account_menu.h"
+#include "presentation/shared/chrome/navigation_shell.h"
+#include "presentation/shared/chrome/shell_rules.h"
 #include "presentation/shared/sign_out.h"
+#include "l10n/app_localizations.h"
 
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace orvik {
@@ -51,10 +57,61 @@ QCoro::Task<QList<DeviceRecord>> fetchClinicDevices()
     co_return co_await std::move(fetching);
 }
 
+// The title of a main screen the rail or the tab bar leads to; none for any other location.
+std::optional<QString> shellScreenTitle(const AppLocalizations &l10n, const QString &route)
+{
+    for (const RailEntry &entry : SurfaceCatalogue::rail())
+        if (surfaceRoute(QString::fromLatin1(entry.surfaceId)) == route)
+            return (l10n.*entry.label)();
+    for (const int slot : {0, 1, 3, 4, 5})
+        if (tabSlotRoute(slot) == route)
+            return tabSlotLabel(l10n, slot);
+    return std::nullopt;
+}
+
+// Until a main screen lands, its placeholder stands inside the shell, so that the chrome can be used.
+class ShellPlaceholderPage : public QWidget, public RoutedPage {
+public:
+    ShellPlaceholderPage(const PageArguments &arguments, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("shellPlaceholder"));
+        inner_ = new UnavailablePage(arguments, this);
+        const auto l10n = AppLocalizations::of(parent);
+        RudodazaScaffold::Args args;
+        args.body = inner_;
+        args.location = arguments.matchedPath;
+        args.title = shellScreenTitle(*l10n, arguments.matchedPath).value_or(QString());
+        if (arguments.matchedPath == QLatin1String("/home")) {
+            // the home page passes its own log-out, as the home page itself will
+            AccountMenuButton::Args account;
+            account.onSettings = [this] { shellOpen(this, QStringLiteral("/admin/clinic")); };
+            account.onLogOut = [this] { fireAndForget(logOutNow(this), kAuthTag, QStringLiteral("sign-out")); };
+            args.actions.append(new AccountMenuButton(std::move(account), this));
+        }
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new RudodazaScaffold(std::move(args), this));
+    }
+    UnavailablePage *placeholder() const { return inner_; }
+    void updateArguments(const PageArguments &arguments) override { inner_->updateArguments(arguments); }
+
+private:
+    UnavailablePage *inner_ = nullptr;
+};
+
+QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
+{
+    const auto l10n = AppLocalizations::of(parent);
+    if (l10n && shellScreenTitle(*l10n, arguments.matchedPath))
+        return new ShellPlaceholderPage(arguments, parent);
+    return new UnavailablePage(arguments, parent);
+}
+
 } // namespace
 
 void registerShellPages()
 {
+    PageRegistry::setPlaceholder(shellPlaceholder);
     PageRegistry::add(QStringLiteral("DeviceBlockedPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         DeviceBlockedActions actions;
         actions.recheck = recheckDeviceGate;

@@ -7,6 +7,8 @@
 #include "presentation/features/auth/pages/device_blocked_page.h"
 #include "presentation/features/auth/pages/device_not_ready_page.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/router/unavailable_page.h"
+#include "presentation/shared/chrome/navigation_shell.h"
 #include "support/test_env.h"
 
 #include <QPushButton>
@@ -94,5 +96,33 @@ TEST_F(PageWiringTest, BothGatePagesAreBuiltAndSignOutThroughTheLogoutUseCase)
         ASSERT_NE(logOut, nullptr);
         logOut->click();
         ASSERT_TRUE(test::waitUntil([&] { return auth->logouts == 1; }));
+    }
+}
+
+TEST_F(PageWiringTest, ThePlaceholdersOfTheMainScreensStandInsideTheShell)
+{
+    const struct {
+        const char *pageClass;
+        const char *path;
+        bool inShell;
+    } rows[] = {
+        {"RudodazaHomePage", "/home", true},
+        {"PatientListPage", "/patients", true},
+        {"LabCasePage", "/lab-cases", true},
+        {"WaitlistPage", "/waitlist", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.pageClass);
+        PageArguments arguments;
+        arguments.pageClass = QString::fromLatin1(row.pageClass);
+        arguments.location = arguments.matchedPath = QString::fromLatin1(row.path);
+        std::unique_ptr<QWidget> page(PageRegistry::build(arguments, &host));
+        auto *placeholder = qobject_cast<UnavailablePage *>(page.get());
+        EXPECT_EQ(placeholder == nullptr, row.inShell);
+        if (row.inShell) {
+            EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("rudodazaScaffold")), nullptr);
+            ASSERT_NE(page->findChild<UnavailablePage *>(), nullptr);
+            EXPECT_EQ(page->findChild<UnavailablePage *>()->location(), QString::fromLatin1(row.path));
+        }
     }
 }

@@ -24,7 +24,18 @@ QMap<QString, PageRegistry::Factory> &factories()
     return registered;
 }
 
+PageRegistry::Factory &placeholderFactory()
+{
+    static PageRegistry::Factory placeholder;
+    return placeholder;
+}
+
 } // namespace
+
+void PageRegistry::setPlaceholder(Factory factory)
+{
+    placeholderFactory() = std::move(factory);
+}
 
 void PageRegistry::add(const QString &pageClass, Factory factory)
 {
@@ -39,8 +50,11 @@ bool PageRegistry::has(const QString &pageClass)
 QWidget *PageRegistry::build(const PageArguments &arguments, QWidget *parent)
 {
     const auto it = factories().constFind(arguments.pageClass);
-    if (it == factories().constEnd() || !*it)
+    if (it == factories().constEnd() || !*it) {
+        if (const Factory &placeholder = placeholderFactory())
+            return placeholder(arguments, parent);
         return new UnavailablePage(arguments, parent);
+    }
     QWidget *page = (*it)(arguments, parent);
     if (!page)
         throw StateError(QStringLiteral("the factory of ") + arguments.pageClass + QStringLiteral(" built no page"));
@@ -50,6 +64,7 @@ QWidget *PageRegistry::build(const PageArguments &arguments, QWidget *parent)
 void PageRegistry::resetForTests()
 {
     factories() = ownPages();
+    placeholderFactory() = {};
 }
 
 } // namespace orvik

@@ -20,6 +20,9 @@ public:
     // Replaces an earlier factory of the class.
     static void add(const QString &pageClass, Factory factory);
     static bool has(const QString &pageClass);
+    // Builds the page of a class without a factory in place of the plain placeholder (the application puts
+    // the placeholders of the main screens into their frame); none: the plain placeholder.
+    static void setPlaceholder(Factory factory);
     // The registered page, else the placeholder. A factory that throws throws here.
     static QWidget *build(const PageArguments &arguments, QWidget *parent);
 

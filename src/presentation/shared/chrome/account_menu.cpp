@@ -2,7 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "l10n/app_localizations.h"
-#include "presentation/shared/chrome/log_out_confirmation.h"
+#include "presentation/shared/sign_out.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
@@ -54,7 +54,8 @@ QCoro::Task<> runAccountAction(QWidget *context, AccountAction action, std::func
     }
     if (!onLogOut)
         co_return;
-    auto asked = confirmAccountLogOut(context);
+    // asks even when every change has reached the server
+    auto asked = confirmLogOut(context);
     const bool yes = co_await std::move(asked);
     if (yes)
         onLogOut();

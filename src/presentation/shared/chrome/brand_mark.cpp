@@ -13,7 +13,45 @@ namespace {
 constexpr double kBrandMarkRadius = 9;
 constexpr double kBrandMarkInset = 0.16; // of the side, around the word
 
+void paintBrandMark(QPainter &painter, double side, const QColor &fill, const QColor &ink, const TextStyle &wordmark)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const QRectF box(0, 0, side, side);
+    // the icon's small sizes keep the corner in proportion
+    const double radius = qMin(kBrandMarkRadius, side * 0.3);
+    painter.drawRoundedRect(box, radius, radius);
+    // the word is the same in every language: always the Latin wordmark face, scaled to the inner width
+    const QString word = QStringLiteral("ORVIK");
+    QFont font = wordmark.font(1.0, word);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const double inset = side * kBrandMarkInset;
+    const double natural = QFontMetricsF(font).horizontalAdvance(word);
+    if (natural > 0)
+        font.setPointSizeF(font.pointSizeF() * (side - 2 * inset) / natural);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(box, Qt::AlignCenter, word);
+}
+
 } // namespace
+
+QIcon orvikAppIcon()
+{
+    const RudodazaColors colours = RudodazaColors::light();
+    const TextStyle wordmark = RudodazaText::build(false).wordmark;
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintBrandMark(painter, side, colours.brand, colours.onBrand, wordmark);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 RudodazaBrandMark::RudodazaBrandMark(QWidget *parent, int size, bool railForm)
     : QWidget(parent), size_(size), railForm_(railForm)
@@ -29,24 +67,7 @@ void RudodazaBrandMark::paintEvent(QPaintEvent *)
     const QColor fill = railForm_ ? colours.onRail : colours.brand;
     const QColor ink = railForm_ ? colours.railBg : colours.onBrand;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    const QRectF box(0, 0, size_, size_);
-    painter.drawRoundedRect(box, kBrandMarkRadius, kBrandMarkRadius);
-
-    // the word is the same in every language: always the Latin wordmark face, scaled to the inner width
-    const QString word = QStringLiteral("ORVIK");
-    QFont font = Theme::mt(this).wordmark.font(1.0, word);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    const QRectF inner = box.adjusted(size_ * kBrandMarkInset, size_ * kBrandMarkInset, -size_ * kBrandMarkInset,
-                                      -size_ * kBrandMarkInset);
-    const double natural = QFontMetricsF(font).horizontalAdvance(word);
-    if (natural > 0)
-        font.setPointSizeF(font.pointSizeF() * inner.width() / natural);
-    painter.setFont(font);
-    painter.setPen(ink);
-    painter.drawText(box, Qt::AlignCenter, word);
+    paintBrandMark(painter, size_, fill, ink, Theme::mt(this).wordmark);
 }
 
 QString initialsOf(const QString &name)

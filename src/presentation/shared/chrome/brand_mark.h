@@ -2,6 +2,7 @@
 
 #include "domain/entities/user_role.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ private:
 
 // The first letters of the first and last words of a name ("Sara Ahmadi" gives "SA"), upper-cased.
 QString initialsOf(const QString &name);
+
+// The application's icon: the brand mark in the design system's brand colours.
+QIcon orvikAppIcon();
 
 QString rudodazaRoleLabel(const AppLocalizations &l10n, UserRole role);
 

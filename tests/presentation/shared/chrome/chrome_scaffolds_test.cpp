@@ -1,11 +1,11 @@
 #include "l10n/app_localizations.h"
-#include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/chrome/account_menu.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/chrome/detail_scaffold.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/not_found_page.h"
+#include "presentation/shared/sign_out.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
@@ -25,18 +25,18 @@ namespace {
 using orvik::AccountAction;
 using orvik::AccountMenuButton;
 using orvik::AppLocalizations;
-using orvik::ConfirmDialog;
+using orvik::SignOutDialog;
 using orvik::ModalLayer;
 using orvik::NotFoundPage;
 using orvik::RudodazaAuthScaffold;
 using orvik::RudodazaDetailScaffold;
 using orvik::test::PageHost;
 
-ConfirmDialog *openChromeConfirm(QWidget *window)
+SignOutDialog *openChromeConfirm(QWidget *window)
 {
-    ConfirmDialog *found = nullptr;
+    SignOutDialog *found = nullptr;
     orvik::test::waitUntil([&] {
-        found = dynamic_cast<ConfirmDialog *>(ModalLayer::of(window).top());
+        found = dynamic_cast<SignOutDialog *>(ModalLayer::of(window).top());
         return found != nullptr;
     });
     return found;
@@ -110,7 +110,7 @@ TEST(AccountMenu, LogOutAlwaysAsksFirstAndRunsOnlyOnYes)
     // dismissed, then cancelled: still signed in
     for (const bool dismiss : {true, false}) {
         auto asking = orvik::runAccountAction(&host, AccountAction::logOut, logOut, openSettings);
-        ConfirmDialog *dialog = openChromeConfirm(&host);
+        SignOutDialog *dialog = openChromeConfirm(&host);
         ASSERT_NE(dialog, nullptr);
         if (dismiss)
             ModalLayer::of(&host).close(dialog);
@@ -120,8 +120,10 @@ TEST(AccountMenu, LogOutAlwaysAsksFirstAndRunsOnlyOnYes)
         EXPECT_EQ(loggedOut, 0);
     }
     auto asking = orvik::runAccountAction(&host, AccountAction::logOut, logOut, openSettings);
-    ConfirmDialog *dialog = openChromeConfirm(&host);
+    SignOutDialog *dialog = openChromeConfirm(&host);
     ASSERT_NE(dialog, nullptr);
+    // everything is synced, and still the question is asked
+    EXPECT_TRUE(dialog->title().contains(QStringLiteral("Log out")));
     dialog->confirmButton()->click();
     orvik::test::run(std::move(asking));
     EXPECT_EQ(loggedOut, 1);
