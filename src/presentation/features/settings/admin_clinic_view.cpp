@@ -101,6 +101,10 @@ QString entryId(const SettingsEntry &entry)
     case HandMadeEntry::setupChecklist: return QStringLiteral("setupChecklist");
     case HandMadeEntry::emailPreview: return QStringLiteral("emailPreview");
     case HandMadeEntry::onlineBooking: return QStringLiteral("onlineBooking");
+    case HandMadeEntry::demoPatient: return QStringLiteral("demoPatient");
+    case HandMadeEntry::sampleData: return QStringLiteral("sampleData");
+    case HandMadeEntry::exportData: return QStringLiteral("exportData");
+    case HandMadeEntry::accountDeletion: return QStringLiteral("accountDeletion");
     case HandMadeEntry::about: return QStringLiteral("about");
     }
     return {};
@@ -361,9 +365,7 @@ void AdminClinicView::buildContent()
     cardsColumn_ = new QVBoxLayout(cards);
     cardsColumn_->setContentsMargins(0, 0, 0, 0);
     cardsColumn_->setSpacing(tokens::space::lg);
-    SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
-    const QList<SettingsEntry> entries = settingsEntries(*l10n, facts);
+    const QList<SettingsEntry> entries = settingsEntries(*l10n, entryFacts());
     const auto &generatedCards = SettingsSchema::generatedCards();
     int generatedIndex = 0;
     for (const SettingsEntry &entry : entries) {
@@ -504,6 +506,10 @@ QWidget *AdminClinicView::buildHandMade(int entry)
                                 std::nullopt, this);
     case HandMadeEntry::onlineBooking:
         return new SettingsCard(icon("public"), l10n->settingsBookingTitle(), bookingBody(), std::nullopt, this);
+    case HandMadeEntry::demoPatient: return new DemoPatientCard(device_.data, this);
+    case HandMadeEntry::sampleData: return new SampleDataCard(device_.data, this);
+    case HandMadeEntry::exportData: return new ExportDataCard(device_.data, this);
+    case HandMadeEntry::accountDeletion: return new DeleteAccountCard(device_.data, this);
     case HandMadeEntry::about:
         return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
     }
@@ -818,7 +824,22 @@ QWidget *AdminClinicView::aboutBody()
     Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
     columnOf(body)->addWidget(name);
     columnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
+    columnOf(body)->addWidget(new CrashReportsToggle(device_.data, body));
+    // the version as the update service knows it by now; only "Orvik" before
+    refreshers_ << [this, name] {
+        name->setText((QStringLiteral("Orvik ") + appVersionLabel(device_.update.get())).trimmed());
+    };
     return body;
+}
+
+SettingsEntryFacts AdminClinicView::entryFacts() const
+{
+    SettingsEntryFacts facts;
+    facts.hasActiveProviders = !state_->providers().isEmpty();
+    facts.clinicAdmin = device_.data.clinicAdmin && device_.data.clinicAdmin();
+    facts.canWriteSettings = state_->canEdit();
+    facts.canDeleteAccount = device_.data.canDeleteAccount && device_.data.canDeleteAccount();
+    return facts;
 }
 
 QWidget *AdminClinicView::sectionSwitcher()
@@ -874,11 +895,9 @@ void AdminClinicView::redraw()
     for (const auto &[chip, section] : sectionChips_)
         chip->setChecked(section == state_->section());
 
-    SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
     const QString query = normalizeSearchText(state_->searchText());
     int shown = 0;
-    for (const SettingsEntry &entry : settingsEntries(*l10n, facts)) {
+    for (const SettingsEntry &entry : settingsEntries(*l10n, entryFacts())) {
         QWidget *card = cards_.value(entryId(entry));
         if (!card)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/widgets/data_account_cards.h"
 #include "presentation/router/leave_guard.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@ class PreferencesStore;
 class SettingField;
 class SettingsChip;
 class UpdateService;
+struct SettingsEntryFacts;
 
 // What the page's cards of this device use besides the clinic's settings.
 struct DeviceSettingsServices {
@@ -31,6 +33,8 @@ struct DeviceSettingsServices {
     // The clinic's currency symbol and its placement, for the production goal.
     std::function<std::pair<QString, bool>()> currency;
     std::function<QCoro::Task<QString>()> deviceZone;
+    // The data and account cards and the About card's crash-report switch.
+    DataAccountServices data;
 };
 
 // The save bar: "Unsaved changes" and Save, with a spinner while saving.
@@ -82,6 +86,7 @@ private:
     QWidget *emailPreviewBody();
     QWidget *bookingBody();
     QWidget *aboutBody();
+    SettingsEntryFacts entryFacts() const;
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();

@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kDialogWidth = 400;
 
-void paintDialogSurface(QWidget *dialog)
-{
-    QPainter p(dialog);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto &colors = Theme::mc(dialog);
-    p.setPen(QPen(colors.border, 1));
-    p.setBrush(colors.surface);
-    p.drawRoundedRect(QRectF(dialog->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-}
-
 QHBoxLayout *buttonRow(QPushButton *cancel, QPushButton *confirm)
 {
     auto *row = new QHBoxLayout;
@@ -42,6 +32,16 @@ QHBoxLayout *buttonRow(QPushButton *cancel, QPushButton *confirm)
 }
 
 } // namespace
+
+void paintDialogSurface(QWidget *dialog)
+{
+    QPainter p(dialog);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto &colors = Theme::mc(dialog);
+    p.setPen(QPen(colors.border, 1));
+    p.setBrush(colors.surface);
+    p.drawRoundedRect(QRectF(dialog->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
 
 PaymentDialog::PaymentDialog(std::optional<double> suggested, double awaitingInsurance, QWidget *parent)
     : QWidget(parent)

@@ -13,6 +13,9 @@ namespace orvik {
 
 class AppTextField;
 
+// The ground of a dialog panel on the modal layer: surface, a 1 px border line, corners of 16.
+void paintDialogSurface(QWidget *dialog);
+
 // The payment dialog of the quick actions: one amount field with the clinic's currency, an optional note on
 // what awaits insurance, Cancel and Save. Closes its panel with the amount, or with none.
 class PaymentDialog : public QWidget {

@@ -27,6 +27,10 @@ QString nameOf(const SettingsEntry &entry)
     case HandMadeEntry::setupChecklist: return QStringLiteral("#checklist");
     case HandMadeEntry::emailPreview: return QStringLiteral("#emailPreview");
     case HandMadeEntry::onlineBooking: return QStringLiteral("#booking");
+    case HandMadeEntry::demoPatient: return QStringLiteral("#demo");
+    case HandMadeEntry::sampleData: return QStringLiteral("#sample");
+    case HandMadeEntry::exportData: return QStringLiteral("#export");
+    case HandMadeEntry::accountDeletion: return QStringLiteral("#deleteAccount");
     case HandMadeEntry::about: return QStringLiteral("#about");
     }
     return {};

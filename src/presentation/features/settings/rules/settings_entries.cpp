@@ -63,6 +63,20 @@ QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const Setting
     entries << handMade(
         HandMadeEntry::onlineBooking, SettingSection::booking,
         {l10n.settingsBookingTitle(), l10n.settingsBookingDescription(), l10n.settingLabelPublicBookingSlug()});
+    if (facts.clinicAdmin)
+        entries << handMade(HandMadeEntry::demoPatient, SettingSection::dataAndAccount,
+                            {l10n.demoCardTitle(), l10n.demoCardDescription(), l10n.demoCardAdd(),
+                             l10n.demoCardRemove(), QStringLiteral("Pelusan Quorin"), QStringLiteral("demo")});
+    if (facts.clinicAdmin && facts.canWriteSettings)
+        entries << handMade(HandMadeEntry::sampleData, SettingSection::dataAndAccount,
+                            {l10n.sampleCardTitle(), l10n.sampleCardDescription(), l10n.sampleCardNone()});
+    if (facts.clinicAdmin)
+        entries << handMade(HandMadeEntry::exportData, SettingSection::dataAndAccount,
+                            {l10n.exportCardTitle(), l10n.exportCardDescription(), l10n.exportCardButton(),
+                             QStringLiteral("backup json")});
+    if (facts.canDeleteAccount)
+        entries << handMade(HandMadeEntry::accountDeletion, SettingSection::dataAndAccount,
+                            {l10n.deleteAccountTitle(), l10n.deleteAccountDescription(), l10n.deleteAccountRequest()});
     entries << handMade(HandMadeEntry::about, SettingSection::dataAndAccount,
                         {l10n.settingsAboutTitle(), QStringLiteral("Orvik"), l10n.settingsAboutLine(),
                          l10n.settingsSendErrorReports()});

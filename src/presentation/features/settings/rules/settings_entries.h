@@ -24,6 +24,10 @@ enum class HandMadeEntry {
     setupChecklist,
     emailPreview,
     onlineBooking,
+    demoPatient,
+    sampleData,
+    exportData,
+    accountDeletion,
     about,
 };
 
@@ -38,6 +42,10 @@ struct SettingsEntry {
 struct SettingsEntryFacts {
     bool hasActiveProviders = false;
     bool setupChecklistApplies = true;
+    // an owner or manager; with the settings right; with the account deletion right
+    bool clinicAdmin = false;
+    bool canWriteSettings = false;
+    bool canDeleteAccount = false;
 };
 
 // The search text of a generated card.
