@@ -100,14 +100,15 @@ Card *hosted(test::PageHost &host, const DataAccountServices &services)
 
 // The application's registry over this test's fresh folders, signed in to clinic c1 with the role's rights.
 struct RegistryWorld {
-    test::SignedInFixture signedIn;
+    std::unique_ptr<test::SignedInFixture> signedIn;
 
     RegistryWorld()
     {
         sl().registerSingleton<PreferencesStore>(PreferencesStore::inMemory());
         sl().registerSingleton<SecureStorage>(std::make_shared<InMemorySecureStorage>());
         test::run(setupInjection());
-        sl().registerSingleton<SignedInMember>(signedIn.source);
+        sl().setAllowReassignment(true);
+        signedIn = std::make_unique<test::SignedInFixture>();
         ClinicSession::instance().clinicId = QStringLiteral("c1");
         ClinicSession::instance().userId = QStringLiteral("u1");
         signInAs(UserRole::dentist, true);
@@ -122,8 +123,8 @@ struct RegistryWorld {
     }
     void signInAs(UserRole role, bool owner = false)
     {
-        *signedIn.member = test::memberOf(role, owner, role == UserRole::dentist);
-        signedIn.member->clinicId = QStringLiteral("c1");
+        *signedIn->member = test::memberOf(role, owner, role == UserRole::dentist);
+        signedIn->member->clinicId = QStringLiteral("c1");
         ClinicSession::instance().role = role;
         ClinicSession::instance().isOwner = owner;
     }
@@ -135,14 +136,14 @@ struct RegistryWorld {
         s.clinicAdmin = [] { return ClinicSession::instance().isAdmin(); };
         return s;
     }
-    void insertSampleLines(int count)
+    void insertSampleLines(int count, const QString &prefix = QStringLiteral("seed-"))
     {
         for (int i = 0; i < count; ++i)
             test::run(sl().get<db::AppDatabase>()->execute(
                 QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, "
                                "clinic_id, updated_at, deleted) VALUES (?, 'p-1', 'Charge', 10, 1767225600, 'x', "
                                "'c1', 1767225600, 0)"),
-                {QStringLiteral("seed-%1").arg(i)}, {QStringLiteral("ledger_entries")}));
+                {prefix + QString::number(i)}, {QStringLiteral("ledger_entries")}));
     }
 };
 
@@ -327,10 +328,11 @@ TEST(SampleDataCard, CountsClearsAndReportsTheEntries)
         {"en", 12, "Remove 12 sample entries", "Removed 12 sample entries"},
         {"fa", 12, "حذف ۱۲ ردیف نمونه", "۱۲ ردیف نمونه حذف شد"},
     };
+    RegistryWorld w;
+    int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.lines));
-        RegistryWorld w;
-        w.insertSampleLines(c.lines);
+        w.insertSampleLines(c.lines, QStringLiteral("seed-%1-").arg(++round));
         test::PageHost host(QString::fromLatin1(c.language));
         auto *card = hosted<SampleDataCard>(host, w.services());
         ASSERT_TRUE(test::waitUntil([&] { return card->count() == c.lines; }));
@@ -638,15 +640,16 @@ TEST(DataAccountCardsLook, RendersTheCardsAndDialogsInBothLanguagesLightAndDark)
                           {"en", Brightness::dark, "en_dark"},
                           {"fa", Brightness::light, "fa_light"},
                           {"fa", Brightness::dark, "fa_dark"}};
+    RegistryWorld w;
+    test::run(sl().get<DemoSeedService>()->seedPelusan());
+    w.insertSampleLines(12);
+    const auto deletions = sl().get<AccountDeletionRequestRepository>();
     for (const Look &look : looks) {
         SCOPED_TRACE(look.name);
-        RegistryWorld w;
-        test::run(sl().get<DemoSeedService>()->seedPelusan());
-        w.insertSampleLines(12);
         DataAccountServices s = w.services();
         ExportSyncState never;
         s.syncState = [never]() -> QCoro::Task<ExportSyncState> { co_return never; };
-        s.deletions = sl().get<AccountDeletionRequestRepository>();
+        s.deletions = deletions;
         s.clinicName = [] { return QStringLiteral("Lotus Dental"); };
 
         test::PageHost host(QString::fromLatin1(look.language), QSize(760, 1180), look.brightness);
@@ -696,5 +699,6 @@ TEST(DataAccountCardsLook, RendersTheCardsAndDialogsInBothLanguagesLightAndDark)
         test::drainEvents();
         test::renderToPng(&host, QStringLiteral("data_cards_pending_%1").arg(QLatin1String(look.name)),
                           QSize(760, 1180));
+        test::run(deletions->cancel(deletion->openRequest()->id)); // the next look starts without one
     }
 }
