@@ -32,6 +32,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -83,20 +85,49 @@ QWidget *dialogTitle(const QString &text, QWidget *parent)
     return title;
 }
 
-// A scroll area around the dialog's body, as tall as its content up to the limit.
+// A scroll area around the dialog's body, as tall as its content at the dialog's width, up to the limit; its
+// ground is the dialog's.
+class DialogBodyScroll : public QScrollArea {
+public:
+    DialogBodyScroll(QWidget *content, QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("dialog:body"));
+        setFrameShape(QFrame::NoFrame);
+        // sized by hand to its height at the viewport's width: the layouts' least height would be taken at
+        // the content's least width, where every line wraps
+        setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        setWidget(content);
+    }
+    QSize sizeHint() const override
+    {
+        const int width = kDataDialogWidth - 2 * tokens::space::xxl;
+        return QSize(width, std::min(contentHeight(width), kDataDialogBodyMax));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const int width = viewport()->width();
+        widget()->resize(width, contentHeight(width));
+    }
+
+private:
+    int contentHeight(int width) const
+    {
+        QWidget *content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+};
+
 QScrollArea *dialogScroll(QWidget *content, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("dialog:body"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    scroll->setMaximumHeight(kDataDialogBodyMax);
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
+    return new DialogBodyScroll(content, parent);
 }
 
 QHBoxLayout *dialogActions(QPushButton *cancel, QPushButton *confirm)
