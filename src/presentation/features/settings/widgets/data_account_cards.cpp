@@ -603,27 +603,6 @@ QCoro::Task<std::optional<DeletionInput>> askDeletionInput(QWidget *context)
 
 // --- the account deletion card ---
 
-namespace {
-
-// The open request's box: alertBg, a 1 px danger line, corners of 12.
-class DeletionPendingBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const RudodazaColors &c = Theme::mc(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.danger, 1));
-        p.setBrush(c.alertBg);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPendingBoxRadius, kPendingBoxRadius);
-    }
-};
-
-} // namespace
-
 DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *parent)
     : QWidget(parent), services_(std::move(services))
 {
@@ -641,7 +620,7 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     request_->setDanger(true);
     column->addWidget(request_, 0, Qt::AlignLeading);
 
-    pending_ = new DeletionPendingBox(body);
+    pending_ = new SettingsTintBox(&RudodazaColors::alertBg, &RudodazaColors::danger, kPendingBoxRadius, body);
     pending_->setObjectName(QStringLiteral("deletion:pending"));
     auto *pendingColumn = new QVBoxLayout(pending_);
     pendingColumn->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);
@@ -712,50 +691,48 @@ QCoro::Task<> DeleteAccountCard::requestDeletion()
     request.status = QStringLiteral("pending");
     request.clinicName = services.clinicName ? services.clinicName() : QString();
     request.createdAt = (services.clock ? *services.clock : Clock::system()).now();
-    std::exception_ptr failure;
-    try {
-        if (!services.deletions)
-            throw StateError(QStringLiteral("no account deletion store"));
-        auto creating = services.deletions->create(request);
+    const auto deletions = services.deletions;
+    auto writing = writeThenReload([deletions, request]() -> QCoro::Task<> {
+        auto creating = deletions->create(request);
         co_await std::move(creating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showAppError(this, failure);
-        co_return;
-    }
-    showAppNotice(this, l10n->deleteAccountRequested());
-    auto reloading = reload();
-    co_await std::move(reloading);
+    }, l10n->deleteAccountRequested());
+    co_await std::move(writing);
 }
 
 QCoro::Task<> DeleteAccountCard::withdraw()
 {
     if (!open_)
         co_return;
-    QPointer<DeleteAccountCard> self(this);
     const auto l10n = AppLocalizations::of(this);
     const QString id = open_->id;
     const auto deletions = services_.deletions;
-    std::exception_ptr failure;
-    try {
-        if (!deletions)
-            throw StateError(QStringLiteral("no account deletion store"));
+    auto writing = writeThenReload([deletions, id]() -> QCoro::Task<> {
         auto cancelling = deletions->cancel(id);
         co_await std::move(cancelling);
+    }, l10n->deleteAccountWithdrawn());
+    co_await std::move(writing);
+}
+
+QCoro::Task<> DeleteAccountCard::writeThenReload(std::function<QCoro::Task<>()> write, QString done)
+{
+    QPointer<DeleteAccountCard> self(this);
+    std::exception_ptr failure;
+    try {
+        if (!services_.deletions)
+            throw StateError(QStringLiteral("no account deletion store"));
+        auto writing = write();
+        co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
+        // the card keeps what it showed
         showAppError(this, failure);
         co_return;
     }
-    showAppNotice(this, l10n->deleteAccountWithdrawn());
+    showAppNotice(this, done);
     auto reloading = reload();
     co_await std::move(reloading);
 }

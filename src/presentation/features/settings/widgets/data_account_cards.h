@@ -174,6 +174,8 @@ public:
 
 private:
     void render();
+    // The store call, then the notice and a reload; a failure shows the shared message and changes nothing.
+    QCoro::Task<> writeThenReload(std::function<QCoro::Task<>()> write, QString done);
 
     DataAccountServices services_;
     SpinnerView *spinner_ = nullptr;
