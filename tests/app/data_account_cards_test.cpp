@@ -14,6 +14,7 @@
 #include "data/services/clinic_data_export.h"
 #include "data/services/demo_seed_service.h"
 #include "data/services/sample_data_service.h"
+#include "data/sync/sync_fixture.h"
 #include "domain/access/access_fixture.h"
 #include "platform/files/system_document_folders.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
@@ -68,12 +69,17 @@ QString noticeText(QWidget *window)
     return notice ? notice->message() : QString();
 }
 
-bool waitForNotice(QWidget *window, const QString &text)
+// Seeding and removing the demo patient write some hundred rows: on a busy machine that takes a while.
+constexpr int kDemoWaitMs = 30000;
+
+bool waitForNotice(QWidget *window, const QString &text, int timeoutMs = kDemoWaitMs)
 {
-    return test::waitUntil([&] {
-        AppNotice *notice = AppNotice::current(window);
-        return notice && notice->message() == text;
-    });
+    return test::waitUntil(
+        [&] {
+            AppNotice *notice = AppNotice::current(window);
+            return notice && notice->message() == text;
+        },
+        timeoutMs);
 }
 
 void typeInto(QLineEdit *edit, const QString &text)
@@ -101,6 +107,8 @@ Card *hosted(test::PageHost &host, const DataAccountServices &services)
 // The application's registry over this test's fresh folders, signed in to clinic c1 with the role's rights.
 struct RegistryWorld {
     std::unique_ptr<test::SignedInFixture> signedIn;
+    std::shared_ptr<SyncEngine> engine;
+    std::shared_ptr<db::AppDatabase> database;
 
     RegistryWorld()
     {
@@ -109,12 +117,18 @@ struct RegistryWorld {
         test::run(setupInjection());
         sl().setAllowReassignment(true);
         signedIn = std::make_unique<test::SignedInFixture>();
+        engine = sl().get<SyncEngine>();
+        database = sl().get<db::AppDatabase>();
         ClinicSession::instance().clinicId = QStringLiteral("c1");
         ClinicSession::instance().userId = QStringLiteral("u1");
         signInAs(UserRole::dentist, true);
     }
     ~RegistryWorld()
     {
+        // the cycles the writes set off and the cards' last reads end before the database goes (a scoped
+        // page host may have emptied the registry already)
+        test::stopEngine(*engine);
+        test::drainEvents();
         ClinicSession::instance().clinicId.clear();
         ClinicSession::instance().userId.reset();
         ClinicSession::instance().isOwner = false;
@@ -248,7 +262,7 @@ TEST(DemoPatientCard, AddsHerAfterTheConfirmationAndOpensHerProfile)
     question->confirmButton()->click();
 
     ASSERT_TRUE(waitForNotice(host.window(), QStringLiteral("\u2068Pelusan Quorin\u2069 was added to your patients.")));
-    ASSERT_TRUE(test::waitUntil([&] { return card->present() && !card->busy(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return card->present() && !card->busy(); }, kDemoWaitMs));
     EXPECT_FALSE(card->removeButton()->isHidden());
     EXPECT_TRUE(test::run(sl().get<PatientRepository>()->getPatientById(DemoSeedService::kPatientId)));
 
@@ -257,6 +271,7 @@ TEST(DemoPatientCard, AddsHerAfterTheConfirmationAndOpensHerProfile)
     EXPECT_EQ(notice->actionButton()->text(), QStringLiteral("Open"));
     notice->actionButton()->click();
     EXPECT_TRUE(host.settlesAt(QStringLiteral("/patients/demo-pelusan-quorin")));
+    test::stopEngine(*w.engine); // before the host empties the registry
 }
 
 TEST(DemoPatientCard, APartialRemovalSaysSoAndKeepsTheRemoveButton)
@@ -275,11 +290,12 @@ TEST(DemoPatientCard, APartialRemovalSaysSoAndKeepsTheRemoveButton)
     EXPECT_EQ(question->title(), QStringLiteral("Remove demo patient"));
     EXPECT_EQ(question->confirmButton()->tone(), PrimaryButton::Tone::danger);
     question->confirmButton()->click();
-    EXPECT_TRUE(waitForNotice(&host, QStringLiteral("Most of the demo was removed. A few records need a permission you "
-                                                    "don't have (the chart, a signed prescription or a film) \u2014 "
-                                                    "someone who has it can press \u201CRemove demo patient\u201D "
-                                                    "again.")));
-    ASSERT_TRUE(test::waitUntil([&] { return !card->busy(); }, 10000));
+    EXPECT_TRUE(waitForNotice(&host,
+                              QStringLiteral("Most of the demo was removed. A few records need a permission you "
+                                             "don't have (the chart, a signed prescription or a film) \u2014 "
+                                             "someone who has it can press \u201CRemove demo patient\u201D "
+                                             "again.")));
+    ASSERT_TRUE(test::waitUntil([&] { return !card->busy(); }, kDemoWaitMs));
     EXPECT_TRUE(card->present());
     EXPECT_FALSE(card->removeButton()->isHidden());
 
@@ -288,7 +304,7 @@ TEST(DemoPatientCard, APartialRemovalSaysSoAndKeepsTheRemoveButton)
     card->removeButton()->click();
     topPanel<CardQuestionDialog>(&host)->confirmButton()->click();
     EXPECT_TRUE(waitForNotice(&host, QStringLiteral("Demo patient removed.")));
-    EXPECT_TRUE(test::waitUntil([&] { return !card->present() && !card->busy(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !card->present() && !card->busy(); }, kDemoWaitMs));
     EXPECT_TRUE(card->removeButton()->isHidden());
 }
 
@@ -380,9 +396,8 @@ TEST(ExportDataCard, WritesAndOpensTheFileOrSaysItFailed)
     ExportSyncState synced;
     synced.lastSyncedAt = QDateTime::currentDateTimeUtc();
     test::PageHost host(QStringLiteral("en"));
-    auto *card = hosted<ExportDataCard>(host, w.exportServices([synced]() -> QCoro::Task<ExportSyncState> {
-        co_return synced;
-    }));
+    auto *card =
+        hosted<ExportDataCard>(host, w.exportServices([synced]() -> QCoro::Task<ExportSyncState> { co_return synced; }));
     EXPECT_EQ(card->button()->text(), QStringLiteral("Export"));
     card->button()->click();
     // synced since start and nothing pending: no question
@@ -665,11 +680,11 @@ TEST(DataAccountCardsLook, RendersTheCardsAndDialogsInBothLanguagesLightAndDark)
             layout->addWidget(card);
         layout->addStretch(1);
         host.show();
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return demo->present() && sample->count() == 12 && !deletion->loading(); }, 10000));
-        EXPECT_FALSE(test::renderToPng(&host, QStringLiteral("data_cards_%1").arg(QLatin1String(look.name)),
-                                       QSize(760, 1180))
-                         .isEmpty());
+        ASSERT_TRUE(test::waitUntil([&] { return demo->present() && sample->count() == 12 && !deletion->loading(); },
+                                    kDemoWaitMs));
+        EXPECT_FALSE(
+            test::renderToPng(&host, QStringLiteral("data_cards_%1").arg(QLatin1String(look.name)), QSize(760, 1180))
+                .isEmpty());
 
         // the demo confirmation over the page
         demo->addButton()->click();
@@ -697,8 +712,7 @@ TEST(DataAccountCardsLook, RendersTheCardsAndDialogsInBothLanguagesLightAndDark)
         dialog->submitButton()->click();
         ASSERT_TRUE(test::waitUntil([&] { return deletion->openRequest().has_value(); }));
         test::drainEvents();
-        test::renderToPng(&host, QStringLiteral("data_cards_pending_%1").arg(QLatin1String(look.name)),
-                          QSize(760, 1180));
+        test::renderToPng(&host, QStringLiteral("data_cards_pending_%1").arg(QLatin1String(look.name)), QSize(760, 1180));
         test::run(deletions->cancel(deletion->openRequest()->id)); // the next look starts without one
     }
 }

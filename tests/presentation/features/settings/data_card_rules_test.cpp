@@ -62,10 +62,14 @@ TEST(DataCardRules, TheSampleButtonFollowsTheCount)
         const char *label;
     };
     const Case cases[] = {
-        {"en", -1, "No sample data"},          {"en", 0, "No sample data"},
-        {"en", 1, "Remove 1 sample entry"},    {"en", 12, "Remove 12 sample entries"},
-        {"en", 1250, "Remove 1,250 sample entries"}, {"fa", 0, "دادهٔ نمونه\u200Cای وجود ندارد"},
-        {"fa", 1, "حذف ۱ ردیف نمونه"},          {"fa", 12, "حذف ۱۲ ردیف نمونه"},
+        {"en", -1, "No sample data"},
+        {"en", 0, "No sample data"},
+        {"en", 1, "Remove 1 sample entry"},
+        {"en", 12, "Remove 12 sample entries"},
+        {"en", 1250, "Remove 1,250 sample entries"},
+        {"fa", 0, "دادهٔ نمونه\u200Cای وجود ندارد"},
+        {"fa", 1, "حذف ۱ ردیف نمونه"},
+        {"fa", 12, "حذف ۱۲ ردیف نمونه"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sampleButtonLabel(*catalogue(c.language), c.count), QString::fromUtf8(c.label))
@@ -102,9 +106,9 @@ TEST(DataCardRules, TheDeletionWordIsTrimmedAndCaseBlindInEnglishOnlyHazfInPersi
         bool matches;
     };
     const Case cases[] = {
-        {"en", "DELETE", true},  {"en", "delete", true}, {"en", "  Delete ", true}, {"en", "delet", false},
-        {"en", "de lete", false}, {"en", "حذف", false},  {"en", "", false},         {"fa", "حذف", true},
-        {"fa", " حذف ", true},   {"fa", "delete", false}, {"fa", "DELETE", false},  {"fa", "حذ", false},
+        {"en", "DELETE", true},   {"en", "delete", true},  {"en", "  Delete ", true}, {"en", "delet", false},
+        {"en", "de lete", false}, {"en", "حذف", false},    {"en", "", false},         {"fa", "حذف", true},
+        {"fa", " حذف ", true},    {"fa", "delete", false}, {"fa", "DELETE", false},   {"fa", "حذ", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(deletionWordMatches(*catalogue(c.language), QString::fromUtf8(c.typed)), c.matches)
@@ -144,9 +148,9 @@ TEST(DataCardRules, WhoSeesWhichCardAndWhatTheSearchFinds)
     for (const SettingsEntry &e : ownerEntries)
         if (e.section == SettingSection::dataAndAccount && e.handMade)
             tail << *e.handMade;
-    EXPECT_EQ(tail.mid(tail.size() - 5), (QList<HandMadeEntry>{HandMadeEntry::demoPatient, HandMadeEntry::sampleData,
-                                                                 HandMadeEntry::exportData, HandMadeEntry::accountDeletion,
-                                                                 HandMadeEntry::about}));
+    EXPECT_EQ(tail.mid(tail.size() - 5),
+              (QList<HandMadeEntry>{HandMadeEntry::demoPatient, HandMadeEntry::sampleData, HandMadeEntry::exportData,
+                                    HandMadeEntry::accountDeletion, HandMadeEntry::about}));
 
     // in Persian, "backup" finds the export card and nothing else; "demo" the demo card
     const auto found = [&](const QString &query) {

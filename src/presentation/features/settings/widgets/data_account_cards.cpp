@@ -246,7 +246,8 @@ DemoPatientCard::DemoPatientCard(DataAccountServices services, QWidget *parent)
     wrap->addWidget(remove_);
     column->addWidget(buttons);
     frameDataCard(this, dataCardGlyph("person_add"), l10n->demoCardTitle(), body);
-    connect(add_, &QPushButton::clicked, this, [this] { fireAndForget(seed(), kDataCardsTag, QStringLiteral("demo add")); });
+    connect(add_, &QPushButton::clicked, this,
+            [this] { fireAndForget(seed(), kDataCardsTag, QStringLiteral("demo add")); });
     connect(remove_, &QPushButton::clicked, this,
             [this] { fireAndForget(remove(), kDataCardsTag, QStringLiteral("demo removal")); });
     render();
@@ -571,8 +572,7 @@ DeleteAccountDialog::DeleteAccountDialog(QWidget *parent) : QWidget(parent)
     connect(submit_, &QPushButton::clicked, this, [this] {
         if (!submit_->isEnabled())
             return;
-        ModalLayer::of(this).close(
-            this, QVariant(QStringList{reason_->text().trimmed(), contact_->text().trimmed()}));
+        ModalLayer::of(this).close(this, QVariant(QStringList{reason_->text().trimmed(), contact_->text().trimmed()}));
     });
     evaluate();
     setFocusProxy(reason_->editor());
@@ -627,9 +627,9 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     pendingColumn->setSpacing(tokens::space::xs);
     auto *line = new QHBoxLayout;
     line->setSpacing(tokens::space::xs);
-    line->addWidget(new IconView(dataCardGlyph("hourglass_top"), tokens::size::iconSm, &RudodazaColors::dangerDeep,
-                                 pending_),
-                    0, Qt::AlignTop);
+    line->addWidget(
+        new IconView(dataCardGlyph("hourglass_top"), tokens::size::iconSm, &RudodazaColors::dangerDeep, pending_), 0,
+        Qt::AlignTop);
     line->addWidget(
         new DirectedText(l10n->deleteAccountPending(), pending_, &RudodazaText::meta, &RudodazaColors::dangerDeep), 1);
     pendingColumn->addLayout(line);
@@ -692,10 +692,12 @@ QCoro::Task<> DeleteAccountCard::requestDeletion()
     request.clinicName = services.clinicName ? services.clinicName() : QString();
     request.createdAt = (services.clock ? *services.clock : Clock::system()).now();
     const auto deletions = services.deletions;
-    auto writing = writeThenReload([deletions, request]() -> QCoro::Task<> {
-        auto creating = deletions->create(request);
-        co_await std::move(creating);
-    }, l10n->deleteAccountRequested());
+    auto writing = writeThenReload(
+        [deletions, request]() -> QCoro::Task<> {
+            auto creating = deletions->create(request);
+            co_await std::move(creating);
+        },
+        l10n->deleteAccountRequested());
     co_await std::move(writing);
 }
 
@@ -706,10 +708,12 @@ QCoro::Task<> DeleteAccountCard::withdraw()
     const auto l10n = AppLocalizations::of(this);
     const QString id = open_->id;
     const auto deletions = services_.deletions;
-    auto writing = writeThenReload([deletions, id]() -> QCoro::Task<> {
-        auto cancelling = deletions->cancel(id);
-        co_await std::move(cancelling);
-    }, l10n->deleteAccountWithdrawn());
+    auto writing = writeThenReload(
+        [deletions, id]() -> QCoro::Task<> {
+            auto cancelling = deletions->cancel(id);
+            co_await std::move(cancelling);
+        },
+        l10n->deleteAccountWithdrawn());
     co_await std::move(writing);
 }
 

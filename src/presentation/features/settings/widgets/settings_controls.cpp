@@ -239,8 +239,7 @@ void SwitchRow::mouseReleaseEvent(QMouseEvent *event)
 
 // --- SettingsTintBox ---
 
-SettingsTintBox::SettingsTintBox(QColor RudodazaColors::*ground, QColor RudodazaColors::*line, int radius,
-                                 QWidget *parent)
+SettingsTintBox::SettingsTintBox(QColor RudodazaColors::*ground, QColor RudodazaColors::*line, int radius, QWidget *parent)
     : QWidget(parent), ground_(ground), line_(line), radius_(radius)
 {
 }
