@@ -67,17 +67,6 @@ std::shared_ptr<PreferencesStore> preferences()
     return sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>() : nullptr;
 }
 
-// The backend client's signed-in user; none while the client is not set up or nobody is signed in.
-std::optional<QString> signedInUserId()
-{
-    if (!SupabaseClient::isInitialized())
-        return std::nullopt;
-    const auto session = SupabaseClient::instance().auth().currentSession();
-    if (!session || session->user.id.isEmpty())
-        return std::nullopt;
-    return session->user.id;
-}
-
 bool stillCurrent(int generation)
 {
     return st().syncClinicId && st().syncGeneration == generation;
@@ -459,6 +448,18 @@ QCoro::Task<> startSyncBody()
 }
 
 } // namespace
+
+// The backend client's signed-in user; none while the client is not set up or nobody is signed in.
+std::optional<QString> signedInUserId()
+{
+    if (!SupabaseClient::isInitialized())
+        return std::nullopt;
+    const auto session = SupabaseClient::instance().auth().currentSession();
+    if (!session || session->user.id.isEmpty())
+        return std::nullopt;
+    return session->user.id;
+}
+
 
 ClinicSyncState &clinicSyncState()
 {

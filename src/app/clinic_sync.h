@@ -24,6 +24,9 @@ QCoro::Task<> stopSync();
 // Disposes the engine and starts the clinic's sync again (a new clinic: its ownership check wipes the old one's data).
 QCoro::Task<> restartSync();
 
+// The backend client's signed-in user; none while the client is not set up or nobody is signed in.
+std::optional<QString> signedInUserId();
+
 // The device administration calls' after-write hook: a cycle, unless the device gate denies this device.
 void syncAfterDeviceWrite();
 

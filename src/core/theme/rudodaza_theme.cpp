@@ -72,6 +72,11 @@ QString RudodazaThemeData::styleSheet(double) const
              .arg(css(c.brand));
     s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(css(c.brandTint));
     s += QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }\n").arg(css(c.inkFaint), css(c.border));
+    // an outlined destructive action
+    s += QStringLiteral("QPushButton[tone=\"danger\"] { color: %1; border-color: %2; }\n").arg(css(c.dangerDeep), css(c.danger));
+    s += QStringLiteral("QPushButton[tone=\"danger\"]:hover { background: %1; }\n").arg(css(c.alertBg));
+    s += QStringLiteral("QPushButton[tone=\"danger\"]:disabled { color: %1; border-color: %2; }\n")
+             .arg(css(c.inkFaint), css(c.border));
     s += QStringLiteral("QPushButton[kind=\"filled\"] { color: %1; background: %2; border: none; border-radius: 20px;"
                         " padding: 10px 18px; }\n")
              .arg(css(c.onBrand), css(c.brand));

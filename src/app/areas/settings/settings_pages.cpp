@@ -1,5 +1,7 @@
 #include "app/areas/settings/settings_pages.h"
 
+#include "app/clinic_sync.h"
+
 #include "core/async/clock.h"
 #include "core/di/service_locator.h"
 #include "core/notifications/device_timezone.h"
@@ -7,11 +9,15 @@
 #include "core/update/update_service.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/datasources/remote/supabase_client.h"
+#include "data/services/clinic_data_export.h"
+#include "data/services/demo_seed_service.h"
+#include "data/services/sample_data_service.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/access/access.h"
 #include "domain/access/permissions.h"
+#include "domain/repositories/account_deletion_request_repository.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/provider_repository.h"
 #include "presentation/features/admin/admin_shell_page.h"
@@ -71,6 +77,28 @@ ServicesFeesServices servicesFeesServices()
     return services;
 }
 
+template <class T>
+std::shared_ptr<T> registered()
+{
+    return sl().isRegistered<T>() ? sl().get<T>() : nullptr;
+}
+
+DataAccountServices dataAccountServices()
+{
+    DataAccountServices data;
+    data.demo = registered<DemoSeedService>();
+    data.samples = registered<SampleDataService>();
+    data.exporter = registered<ClinicDataExport>();
+    data.syncState = [] { return ClinicDataExport::currentSyncState(); };
+    data.deletions = registered<AccountDeletionRequestRepository>();
+    data.signedInUserId = [] { return signedInUserId(); };
+    data.clinicName = [] { return ClinicSession::instance().clinicName; };
+    data.clinicAdmin = [] { return ClinicSession::instance().isAdmin(); };
+    data.canDeleteAccount = [] { return Permissions::can(Capability::accountDelete); };
+    data.clock = &Clock::system();
+    return data;
+}
+
 DeviceSettingsServices deviceServices()
 {
     DeviceSettingsServices device;
@@ -81,6 +109,7 @@ DeviceSettingsServices deviceServices()
         return std::pair<QString, bool>(config.currencySymbol, config.currencySymbolAfter());
     };
     device.deviceZone = [] { return DeviceTimezone::resolve(); };
+    device.data = dataAccountServices();
     return device;
 }
 

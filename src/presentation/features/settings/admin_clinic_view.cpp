@@ -115,17 +115,13 @@ QString entryId(const SettingsEntry &entry)
     case HandMadeEntry::insuranceLink: return QStringLiteral("insuranceLink");
     case HandMadeEntry::formsLink: return QStringLiteral("formsLink");
     case HandMadeEntry::devicesLink: return QStringLiteral("devicesLink");
+    case HandMadeEntry::demoPatient: return QStringLiteral("demoPatient");
+    case HandMadeEntry::sampleData: return QStringLiteral("sampleData");
+    case HandMadeEntry::exportData: return QStringLiteral("exportData");
+    case HandMadeEntry::accountDeletion: return QStringLiteral("accountDeletion");
     case HandMadeEntry::about: return QStringLiteral("about");
     }
     return {};
-}
-
-SettingsEntryFacts pageFacts(const AdminClinicState &state)
-{
-    SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state.providers().isEmpty();
-    facts.canSee = [&state](const QString &surface) { return state.canSee(surface); };
-    return facts;
 }
 
 // Each item of the provider drop-down reads in the direction of its own name.
@@ -383,7 +379,7 @@ void AdminClinicView::buildContent()
     cardsColumn_ = new QVBoxLayout(cards);
     cardsColumn_->setContentsMargins(0, 0, 0, 0);
     cardsColumn_->setSpacing(tokens::space::lg);
-    const QList<SettingsEntry> entries = settingsEntries(*l10n, pageFacts(*state_));
+    const QList<SettingsEntry> entries = settingsEntries(*l10n, entryFacts());
     const auto &generatedCards = SettingsSchema::generatedCards();
     int generatedIndex = 0;
     for (const SettingsEntry &entry : entries) {
@@ -546,6 +542,10 @@ QWidget *AdminClinicView::buildHandMade(int entry)
     case HandMadeEntry::devicesLink:
         return linkCard(HandMadeEntry::devicesLink, outlined("devices"), l10n->settingsLinkDevicesTitle(),
                         std::nullopt);
+    case HandMadeEntry::demoPatient: return new DemoPatientCard(device_.data, this);
+    case HandMadeEntry::sampleData: return new SampleDataCard(device_.data, this);
+    case HandMadeEntry::exportData: return new ExportDataCard(device_.data, this);
+    case HandMadeEntry::accountDeletion: return new DeleteAccountCard(device_.data, this);
     case HandMadeEntry::about:
         return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
     }
@@ -920,7 +920,23 @@ QWidget *AdminClinicView::aboutBody()
     Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
     columnOf(body)->addWidget(name);
     columnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
+    columnOf(body)->addWidget(new CrashReportsToggle(device_.data, body));
+    // the version as the update service knows it by now; only "Orvik" before
+    refreshers_ << [this, name] {
+        name->setText((QStringLiteral("Orvik ") + appVersionLabel(device_.update.get())).trimmed());
+    };
     return body;
+}
+
+SettingsEntryFacts AdminClinicView::entryFacts() const
+{
+    SettingsEntryFacts facts;
+    facts.hasActiveProviders = !state_->providers().isEmpty();
+    facts.clinicAdmin = device_.data.clinicAdmin && device_.data.clinicAdmin();
+    facts.canWriteSettings = state_->canEdit();
+    facts.canDeleteAccount = device_.data.canDeleteAccount && device_.data.canDeleteAccount();
+    facts.canSee = [state = state_](const QString &surface) { return state->canSee(surface); };
+    return facts;
 }
 
 QWidget *AdminClinicView::sectionSwitcher()
@@ -976,10 +992,9 @@ void AdminClinicView::redraw()
     for (const auto &[chip, section] : sectionChips_)
         chip->setChecked(section == state_->section());
 
-    const SettingsEntryFacts facts = pageFacts(*state_);
     const QString query = normalizeSearchText(state_->searchText());
     int shown = 0;
-    for (const SettingsEntry &entry : settingsEntries(*l10n, facts)) {
+    for (const SettingsEntry &entry : settingsEntries(*l10n, entryFacts())) {
         QWidget *card = cards_.value(entryId(entry));
         if (!card)
             continue;

@@ -3,6 +3,7 @@
 #include "presentation/features/settings/bloc/admin_clinic_state.h"
 #include "presentation/features/settings/rules/settings_entries.h"
 #include "presentation/shared/theme/material_icon.h"
+#include "presentation/features/settings/widgets/data_account_cards.h"
 #include "presentation/router/leave_guard.h"
 
 #include <QHash>
@@ -25,6 +26,7 @@ class PreferencesStore;
 class SettingField;
 class SettingsChip;
 class UpdateService;
+struct SettingsEntryFacts;
 
 // What the page's cards of this device use besides the clinic's settings.
 struct DeviceSettingsServices {
@@ -33,6 +35,8 @@ struct DeviceSettingsServices {
     // The clinic's currency symbol and its placement, for the production goal.
     std::function<std::pair<QString, bool>()> currency;
     std::function<QCoro::Task<QString>()> deviceZone;
+    // The data and account cards and the About card's crash-report switch.
+    DataAccountServices data;
 };
 
 // The save bar: "Unsaved changes" and Save, with a spinner while saving.
@@ -89,6 +93,7 @@ private:
     QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
                       const std::optional<QString> &help);
     void openRoute(const QString &route);
+    SettingsEntryFacts entryFacts() const;
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();

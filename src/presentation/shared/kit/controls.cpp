@@ -612,6 +612,12 @@ void PrimaryButton::setBusy(bool busy)
     update();
 }
 
+void PrimaryButton::setTone(Tone tone)
+{
+    tone_ = tone;
+    update();
+}
+
 QSize PrimaryButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -627,9 +633,12 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     // room for the focus mark outside the fill
     const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
     const bool live = isEnabled() || busy_;
-    QColor fill = live ? c.brand : c.borderStrong;
+    const QColor toneFill = tone_ == Tone::danger ? c.danger : tone_ == Tone::tonal ? c.brandTint : c.brand;
+    const QColor tonePressed =
+        tone_ == Tone::danger ? c.dangerDeep : tone_ == Tone::tonal ? c.brandTint.darker(108) : c.brandDeep;
+    QColor fill = live ? toneFill : c.borderStrong;
     if (live && isDown())
-        fill = c.brandDeep;
+        fill = tonePressed;
     else if (live && underMouse() && !busy_)
         fill = fill.lighter(108);
     const double radius = box.height() / 2;
@@ -642,7 +651,8 @@ void PrimaryButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius + 2, radius + 2);
     }
-    const QColor on = live ? c.onBrand : c.inkFaint;
+    const QColor toneOn = tone_ == Tone::danger ? c.onDanger : tone_ == Tone::tonal ? c.brandOnTint : c.onBrand;
+    const QColor on = live ? toneOn : c.inkFaint;
     const QRectF spinnerBox(0, 0, 20, 20);
     if (busy_ && !icon_) {
         paintSpinner(p, spinnerBox.translated(box.center() - spinnerBox.center()), 2, on, angle_);
@@ -687,12 +697,60 @@ SecondaryButton::SecondaryButton(const QString &label, QWidget *parent, std::opt
     redrawIcon();
 }
 
+void SecondaryButton::setDanger(bool danger)
+{
+    danger_ = danger;
+    setProperty("tone", danger ? QStringLiteral("danger") : QString());
+    style()->unpolish(this);
+    style()->polish(this);
+    redrawIcon();
+    update();
+}
+
+void SecondaryButton::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (!spin_) {
+        spin_ = new QTimer(this);
+        spin_->setInterval(40);
+        connect(spin_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 24) % 360;
+            redrawIcon();
+        });
+    }
+    if (busy)
+        spin_->start();
+    else
+        spin_->stop();
+    setEnabled(!busy);
+    redrawIcon();
+}
+
 void SecondaryButton::redrawIcon()
 {
+    const RudodazaColors &c = Theme::mc(this);
+    const QColor ink = isEnabled() ? (danger_ ? c.dangerDeep : c.brand) : c.inkFaint;
+    setIconSize(QSize(iconSize_, iconSize_));
+    if (busy_) {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap ring(QSize(iconSize_, iconSize_) * ratio);
+        ring.setDevicePixelRatio(ratio);
+        ring.fill(Qt::transparent);
+        QPainter p(&ring);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintSpinner(p, QRectF(0, 0, iconSize_, iconSize_), 2, danger_ ? c.dangerDeep : c.brand, angle_);
+        p.end();
+        QIcon turning;
+        turning.addPixmap(ring, QIcon::Normal);
+        turning.addPixmap(ring, QIcon::Disabled);
+        setIcon(turning);
+        return;
+    }
     if (!icon_)
         return;
-    setIconSize(QSize(iconSize_, iconSize_));
-    setIcon(icon_->icon(isEnabled() ? Theme::mc(this).brand : Theme::mc(this).inkFaint, iconSize_, layoutDirection()));
+    setIcon(icon_->icon(ink, iconSize_, layoutDirection()));
 }
 
 void SecondaryButton::changeEvent(QEvent *event)

@@ -228,12 +228,17 @@ private:
 class PrimaryButton : public QPushButton {
     Q_OBJECT
 public:
+    // brand: brand fill, onBrand label; danger: danger fill, onDanger label; tonal: brandTint fill,
+    // brandOnTint label.
+    enum class Tone { brand, danger, tonal };
     explicit PrimaryButton(const QString &label = QString(), QWidget *parent = nullptr,
                            std::optional<MaterialIcon> icon = std::nullopt);
     explicit PrimaryButton(QWidget *parent) : PrimaryButton(QString(), parent) { }
     void setMaterialIcon(std::optional<MaterialIcon> icon);
     void setBusy(bool busy);
     bool busy() const { return busy_; }
+    void setTone(Tone tone);
+    Tone tone() const { return tone_; }
     QSize sizeHint() const override;
 
 protected:
@@ -242,16 +247,23 @@ protected:
 
 private:
     std::optional<MaterialIcon> icon_;
+    Tone tone_ = Tone::brand;
     bool busy_ = false;
     int angle_ = 0;
     QTimer *spin_ = nullptr;
 };
 
-// The outlined button: the label, with the icon before it when one is given. Enter presses it.
+// The outlined button: the label, with the icon before it when one is given. Enter presses it. Danger:
+// a danger outline with the label and icon in dangerDeep. Busy: disabled, a turning ring of the icon's
+// size in place of the icon.
 class SecondaryButton : public QPushButton {
 public:
     explicit SecondaryButton(const QString &label = QString(), QWidget *parent = nullptr,
                              std::optional<MaterialIcon> icon = std::nullopt, int iconSize = 18);
+    void setDanger(bool danger);
+    bool danger() const { return danger_; }
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -261,6 +273,10 @@ private:
     void redrawIcon();
     std::optional<MaterialIcon> icon_;
     int iconSize_;
+    bool danger_ = false;
+    bool busy_ = false;
+    int angle_ = 0;
+    QTimer *spin_ = nullptr;
 };
 
 // A text button (no fill, no outline) with an optional icon before the label.

@@ -35,6 +35,10 @@ QString nameOf(const SettingsEntry &entry)
     case HandMadeEntry::insuranceLink: return QStringLiteral("#insurance");
     case HandMadeEntry::formsLink: return QStringLiteral("#forms");
     case HandMadeEntry::devicesLink: return QStringLiteral("#devices");
+    case HandMadeEntry::demoPatient: return QStringLiteral("#demo");
+    case HandMadeEntry::sampleData: return QStringLiteral("#sample");
+    case HandMadeEntry::exportData: return QStringLiteral("#export");
+    case HandMadeEntry::accountDeletion: return QStringLiteral("#deleteAccount");
     case HandMadeEntry::about: return QStringLiteral("#about");
     }
     return {};

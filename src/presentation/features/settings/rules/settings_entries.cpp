@@ -82,6 +82,20 @@ QList<SettingsEntry> settingsEntries(const AppLocalizations &l10n, const Setting
     link(HandMadeEntry::formsLink, SettingSection::clinical, l10n.settingsLinkFormsTitle(),
          l10n.settingsLinkFormsHelp());
     link(HandMadeEntry::devicesLink, SettingSection::dataAndAccount, l10n.settingsLinkDevicesTitle(), QString());
+    if (facts.clinicAdmin)
+        entries << handMade(HandMadeEntry::demoPatient, SettingSection::dataAndAccount,
+                            {l10n.demoCardTitle(), l10n.demoCardDescription(), l10n.demoCardAdd(),
+                             l10n.demoCardRemove(), QStringLiteral("Pelusan Quorin"), QStringLiteral("demo")});
+    if (facts.clinicAdmin && facts.canWriteSettings)
+        entries << handMade(HandMadeEntry::sampleData, SettingSection::dataAndAccount,
+                            {l10n.sampleCardTitle(), l10n.sampleCardDescription(), l10n.sampleCardNone()});
+    if (facts.clinicAdmin)
+        entries << handMade(HandMadeEntry::exportData, SettingSection::dataAndAccount,
+                            {l10n.exportCardTitle(), l10n.exportCardDescription(), l10n.exportCardButton(),
+                             QStringLiteral("backup json")});
+    if (facts.canDeleteAccount)
+        entries << handMade(HandMadeEntry::accountDeletion, SettingSection::dataAndAccount,
+                            {l10n.deleteAccountTitle(), l10n.deleteAccountDescription(), l10n.deleteAccountRequest()});
     entries << handMade(HandMadeEntry::about, SettingSection::dataAndAccount,
                         {l10n.settingsAboutTitle(), QStringLiteral("Orvik"), l10n.settingsAboutLine(),
                          l10n.settingsSendErrorReports()});

@@ -33,6 +33,10 @@ enum class HandMadeEntry {
     insuranceLink,
     formsLink,
     devicesLink,
+    demoPatient,
+    sampleData,
+    exportData,
+    accountDeletion,
     about,
 };
 
@@ -49,6 +53,10 @@ struct SettingsEntryFacts {
     bool setupChecklistApplies = true;
     // Whether the member sees a surface of the screen catalogue (the link cards); empty: none.
     std::function<bool(const QString &surface)> canSee;
+    // an owner or manager; with the settings right; with the account deletion right
+    bool clinicAdmin = false;
+    bool canWriteSettings = false;
+    bool canDeleteAccount = false;
 };
 
 // The route a link card opens and the surface it needs; none for the other entries.

@@ -3,6 +3,7 @@
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/settings/rules/picker_rules.h"
+#include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/theme.h"
@@ -17,23 +18,6 @@ namespace {
 
 constexpr int kBoxRadius = 14;
 
-// The preview's box: surfaceSunken with a 1 px border.
-class PreviewBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const RudodazaColors &c = Theme::mc(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(c.surfaceSunken);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius, kBoxRadius);
-    }
-};
-
 } // namespace
 
 ReminderEmailPreview::ReminderEmailPreview(QWidget *parent) : QWidget(parent)
@@ -41,7 +25,7 @@ ReminderEmailPreview::ReminderEmailPreview(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::xs);
-    box_ = new PreviewBox(this);
+    box_ = new SettingsTintBox(&RudodazaColors::surfaceSunken, &RudodazaColors::border, kBoxRadius, this);
     box_->setObjectName(QStringLiteral("emailPreview:box"));
     lines_ = new QVBoxLayout(box_);
     lines_->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::xs);

@@ -237,6 +237,23 @@ void SwitchRow::mouseReleaseEvent(QMouseEvent *event)
         switch_->click();
 }
 
+// --- SettingsTintBox ---
+
+SettingsTintBox::SettingsTintBox(QColor RudodazaColors::*ground, QColor RudodazaColors::*line, int radius, QWidget *parent)
+    : QWidget(parent), ground_(ground), line_(line), radius_(radius)
+{
+}
+
+void SettingsTintBox::paintEvent(QPaintEvent *)
+{
+    const RudodazaColors &c = Theme::mc(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.*line_, 1));
+    p.setBrush(c.*ground_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}
+
 // --- SettingsCard ---
 
 SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body, std::optional<QColor> accent,

@@ -103,6 +103,20 @@ private:
     QColor tileGround_;
 };
 
+// A box in a ground of the palette with a 1 px line and rounded corners.
+class SettingsTintBox : public QWidget {
+public:
+    SettingsTintBox(QColor RudodazaColors::*ground, QColor RudodazaColors::*line, int radius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor RudodazaColors::*ground_;
+    QColor RudodazaColors::*line_;
+    int radius_;
+};
+
 // A caption above a choice editor (bodyStrong, ink).
 QLabel *settingsCaption(const QString &text, QWidget *parent);
 // A help line (meta in the given ink).
