@@ -42,6 +42,13 @@ void PageRegistry::add(const QString &pageClass, Factory factory)
     factories().insert(pageClass, std::move(factory));
 }
 
+QWidget *PageRegistry::placeholder(const PageArguments &arguments, QWidget *parent)
+{
+    if (const Factory &factory = placeholderFactory())
+        return factory(arguments, parent);
+    return new UnavailablePage(arguments, parent);
+}
+
 bool PageRegistry::has(const QString &pageClass)
 {
     return factories().contains(pageClass);
@@ -50,11 +57,8 @@ bool PageRegistry::has(const QString &pageClass)
 QWidget *PageRegistry::build(const PageArguments &arguments, QWidget *parent)
 {
     const auto it = factories().constFind(arguments.pageClass);
-    if (it == factories().constEnd() || !*it) {
-        if (const Factory &placeholder = placeholderFactory())
-            return placeholder(arguments, parent);
-        return new UnavailablePage(arguments, parent);
-    }
+    if (it == factories().constEnd() || !*it)
+        return placeholder(arguments, parent);
     QWidget *page = (*it)(arguments, parent);
     if (!page)
         throw StateError(QStringLiteral("the factory of ") + arguments.pageClass + QStringLiteral(" built no page"));

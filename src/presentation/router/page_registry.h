@@ -23,6 +23,8 @@ public:
     // Builds the page of a class without a factory in place of the plain placeholder (the application puts
     // the placeholders of the main screens into their frame); none: the plain placeholder.
     static void setPlaceholder(Factory factory);
+    // The placeholder of a class without a factory (also what a page that wraps a screen not landed yet holds).
+    static QWidget *placeholder(const PageArguments &arguments, QWidget *parent);
     // The registered page, else the placeholder. A factory that throws throws here.
     static QWidget *build(const PageArguments &arguments, QWidget *parent);
 

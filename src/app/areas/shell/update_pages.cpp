@@ -1,7 +1,6 @@
 #include "app/areas/shell/update_pages.h"
 
 #include "presentation/router/page_registry.h"
-#include "presentation/router/unavailable_page.h"
 #include "presentation/shared/update/update_auto_prompt.h"
 
 namespace orvik {
@@ -9,7 +8,8 @@ namespace orvik {
 void registerUpdatePages()
 {
     PageRegistry::add(QStringLiteral("RudodazaHomePage"), [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
-        return new UpdateAutoPrompt(new UnavailablePage(arguments, parent), parent);
+        // the home screen has not landed: the prompt wraps its placeholder, which stands inside the shell
+        return new UpdateAutoPrompt(PageRegistry::placeholder(arguments, parent), parent);
     });
 }
 
