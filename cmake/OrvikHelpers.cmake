@@ -34,6 +34,7 @@ endfunction()
 # of its group defines fails to compile until CMake runs again (`cmake build`), which regroups it.
 if(ORVIK_UNITY)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py")
   execute_process(
     COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py" "${CMAKE_SOURCE_DIR}"
             src/core src/l10n src/domain src/platform src/data src/presentation src/app

@@ -26,6 +26,8 @@ NOT_NAMES = {'if', 'for', 'while', 'switch', 'return', 'operator', 'main'}
 LEAKS = re.compile(r'^(using namespace\s|#define\s|#include\s+"[^"]+\.moc")')
 # every test source opens these itself, so meeting them again from the source before changes nothing
 HARMLESS = re.compile(r'^using namespace (orvik|std::chrono_literals);')
+# aliases at a file's namespace scope are as file-local as an anonymous namespace's names
+ALIAS = re.compile(r'^(?:namespace|using)\s+(\w+)\s*=')
 GROUP_LIMIT = 16
 
 
@@ -47,6 +49,10 @@ def local_names(path):
                 anonymous.pop()
                 continue
             if not text or text[0] in ' \t}#/':
+                continue
+            alias = ALIAS.match(text)
+            if alias:
+                names.add(alias.group(1))
                 continue
             if not (any(anonymous) or text.startswith('static ')):
                 continue
