@@ -53,6 +53,12 @@ if(ORVIK_UNITY)
   endforeach()
 endif()
 
+# Sources that another target compiles again and links beside their library (dicom_sanitized_tests): inside a
+# group's object they would be pulled from the library with it and defined twice.
+set(ORVIK_UNITY_ALONE
+  src/core/imaging/dicom/dicom_dataset.cpp src/core/imaging/dicom/dicom_header.cpp
+  src/core/imaging/dicom/dicom_image.cpp src/data/datasources/local/dicom/dicom_protocol.cpp)
+
 function(orvik_unity target)
   if(NOT ORVIK_UNITY)
     return()
@@ -67,7 +73,7 @@ function(orvik_unity target)
     file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${source}")
     string(MAKE_C_IDENTIFIER "${path}" key)
     set(group "${ORVIK_UNITY_GROUP_${key}}")
-    if(group)
+    if(group AND NOT path IN_LIST ORVIK_UNITY_ALONE)
       list(APPEND groups "${group}")
       list(APPEND members_${group} "${source}")
       string(APPEND content_${group} "#include \"${back}/${path}\"\n")

@@ -2,6 +2,7 @@
 #include "data/local/tables/patients_table.h"
 #include "data/repositories/offline_family_repository.h"
 #include "data/repositories/offline_patient_repository.h"
+#include "data/repositories/standin_device_fixture.h"
 #include "data/sync/realtime/realtime_sync_plugin.h"
 #include "data/sync/sync_fixture.h"
 
@@ -52,14 +53,6 @@ struct Device {
         return row ? row->textOrNull(QStringLiteral("family_id")) : std::nullopt;
     }
 };
-
-QJsonObject serverRow(test::SyncWorld &w, const QString &table, const QString &id)
-{
-    for (const auto &v : w.serverRows(table))
-        if (v.toObject().value(QStringLiteral("id")).toString() == id)
-            return v.toObject();
-    return {};
-}
 
 Patient patientNamed(const QString &id, const QString &first, const QString &last)
 {

@@ -36,7 +36,7 @@ public:
     }
 };
 
-QVariantMap detail(const char *name, const char *version, const char *maker)
+QVariantMap sourceDetail(const char *name, const char *version, const char *maker)
 {
     return {{QStringLiteral("name"), QString::fromUtf8(name)},
             {QStringLiteral("version"), QString::fromUtf8(version)},
@@ -132,14 +132,14 @@ TEST(TwainBridge, ReadsThePlugInsAnswers)
     EXPECT_EQ(test::run(bridge.listSources()), (QStringList{QStringLiteral("A"), QStringLiteral(" B ")}));
 
     channel->answers.insert(QStringLiteral("listSourceDetails"),
-                            QVariantList{detail("A", "1.0", "Acme"), QStringLiteral("not a map"), detail("", "2", "X"),
+                            QVariantList{sourceDetail("A", "1.0", "Acme"), QStringLiteral("not a map"), sourceDetail("", "2", "X"),
                                          QVariantMap{{QStringLiteral("name"), QStringLiteral("C")}}});
     EXPECT_EQ(test::run(bridge.listSourceDetails()),
               (QList<TwainSourceDetail>{{QStringLiteral("A"), QStringLiteral("1.0"), QStringLiteral("Acme")},
                                         {QStringLiteral("C"), QString(), QString()}}));
     // a detail whose name is no text fails the whole answer
     channel->answers.insert(QStringLiteral("listSourceDetails"),
-                            QVariantList{detail("A", "1.0", "Acme"), QVariantMap{{QStringLiteral("name"), true}}});
+                            QVariantList{sourceDetail("A", "1.0", "Acme"), QVariantMap{{QStringLiteral("name"), true}}});
     EXPECT_TRUE(test::run(bridge.listSourceDetails()).isEmpty());
 
     channel->answers.insert(QStringLiteral("capture"), kCannedPng);
@@ -210,7 +210,7 @@ TEST_F(SensorCaptureServiceTest, AnUnknownNameListsFirstAndTheWorkerStagesAreMap
 
     // the worker's details of that list come first, one per name
     channel_->answers.insert(QStringLiteral("listSourceDetails"),
-                             QVariantList{detail("Sensor", "9", "Other"), detail("Plug", "1", "P")});
+                             QVariantList{sourceDetail("Sensor", "9", "Other"), sourceDetail("Plug", "1", "P")});
     EXPECT_EQ(test::run(service_->listSourceDetails()),
               (QList<TwainSourceDetail>{{QStringLiteral("Sensor"), QStringLiteral("2.1"), QStringLiteral("Acme")},
                                         {QStringLiteral("Plug"), QStringLiteral("1"), QStringLiteral("P")}}));
@@ -259,7 +259,7 @@ TEST_F(SensorCaptureServiceTest, SelectionAsksThePlugInOnlyWhenTheWorkerShowedNo
 TEST_F(SensorCaptureServiceTest, DetailsBeforeAnyWorkerListAreThePlugInsOnly)
 {
     script(QString());
-    channel_->answers.insert(QStringLiteral("listSourceDetails"), QVariantList{detail("Plug", "1", "P")});
+    channel_->answers.insert(QStringLiteral("listSourceDetails"), QVariantList{sourceDetail("Plug", "1", "P")});
     EXPECT_EQ(test::run(service_->listSourceDetails()),
               (QList<TwainSourceDetail>{{QStringLiteral("Plug"), QStringLiteral("1"), QStringLiteral("P")}}));
     EXPECT_TRUE(workerCommands().isEmpty());
