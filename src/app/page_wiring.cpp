@@ -16,9 +16,11 @@
 #include "presentation/shared/chrome/account_menu.h"
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/chrome/shell_rules.h"
+#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/sign_out.h"
 #include "l10n/app_localizations.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -99,11 +101,40 @@ private:
     UnavailablePage *inner_ = nullptr;
 };
 
+// A signed-in user held at a location outside the shell (the setup wizard, until it lands) can still sign out.
+class SignedInPlaceholderPage : public QWidget, public RoutedPage {
+public:
+    SignedInPlaceholderPage(const PageArguments &arguments, const AppLocalizations &l10n, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("signedInPlaceholder"));
+        auto *logOut = new TextButton(l10n.accountMenuLogOut(), this);
+        logOut->setObjectName(QStringLiteral("placeholderLogOut"));
+        connect(logOut, &QPushButton::clicked, this,
+                [this] { fireAndForget(logOutFromUi(this), kAuthTag, QStringLiteral("sign-out")); });
+        inner_ = new UnavailablePage(arguments, this);
+        auto *top = new QHBoxLayout;
+        top->setContentsMargins(16, 12, 16, 0);
+        top->addStretch(1);
+        top->addWidget(logOut);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addLayout(top);
+        layout->addWidget(inner_, 1);
+    }
+    void updateArguments(const PageArguments &arguments) override { inner_->updateArguments(arguments); }
+
+private:
+    UnavailablePage *inner_ = nullptr;
+};
+
 QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
 {
     const auto l10n = AppLocalizations::of(parent);
     if (l10n && shellScreenTitle(*l10n, arguments.matchedPath))
         return new ShellPlaceholderPage(arguments, parent);
+    if (l10n && signedInUserId())
+        return new SignedInPlaceholderPage(arguments, *l10n, parent);
     return new UnavailablePage(arguments, parent);
 }
 
