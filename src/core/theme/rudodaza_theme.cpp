@@ -88,6 +88,9 @@ QString RudodazaThemeData::styleSheet(double) const
              .arg(css(c.brand));
     s += QStringLiteral("QPushButton[kind=\"text\"]:hover, QPushButton:flat:hover { background: %1; }\n")
              .arg(css(c.brandTint));
+    // after the text rule, which would otherwise paint a disabled text button in its enabled colour
+    s += QStringLiteral("QPushButton[kind=\"text\"]:disabled, QPushButton:flat:disabled { color: %1; }\n")
+             .arg(css(c.inkFaint));
     // fields: filled with surface, a 12 px outline that turns brand with focus and danger with an error
     const QString fields = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox");
     s += fields
