@@ -27,30 +27,14 @@ function(orvik_precompile target)
 endfunction()
 
 # Unity build (ORVIK_UNITY): a target's sources compile in groups of about eight, one translation unit a group.
-# cmake/unity_groups.py, run at configure, forms the groups so that no two sources of a group define the same
-# file-local name and each group depends only on its own sources (see there). The group files are written here
+# cmake/unity_groups.py, run at configure over each target's sources, forms the groups so that no two sources of
+# a group define the same file-local name and each group depends only on its own sources (see there). The group files are written here
 # rather than by CMake's own unity build, whose files include the sources by absolute path: with relative paths
 # a fresh clone hits the same ccache entries. A source edited to define a file-local name that another source
 # of its group defines fails to compile until CMake runs again (`cmake build`), which regroups it.
 if(ORVIK_UNITY)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py")
-  execute_process(
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py" "${CMAKE_SOURCE_DIR}"
-            src/core src/l10n src/domain src/platform src/data src/presentation src/app
-            tests/core tests/l10n tests/domain tests/platform tests/data tests/presentation tests/app
-            tests/backend_standin
-    OUTPUT_VARIABLE grouped RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "cmake/unity_groups.py failed")
-  endif()
-  string(REPLACE "\n" ";" grouped "${grouped}")
-  foreach(line IN LISTS grouped)
-    if(line MATCHES "^([^ ]+) ([^ ]+)$")
-      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" key)
-      set(ORVIK_UNITY_GROUP_${key} "${CMAKE_MATCH_2}")
-    endif()
-  endforeach()
 endif()
 
 # Sources that another target compiles again and links beside their library (dicom_sanitized_tests): inside a
@@ -68,15 +52,29 @@ function(orvik_unity target)
   set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
   file(RELATIVE_PATH back "${unity_dir}" "${CMAKE_SOURCE_DIR}")
   string(REGEX REPLACE "/$" "" back "${back}")
-  set(groups "")
+  set(listing "")
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${source}")
-    string(MAKE_C_IDENTIFIER "${path}" key)
-    set(group "${ORVIK_UNITY_GROUP_${key}}")
-    if(group AND NOT path IN_LIST ORVIK_UNITY_ALONE)
+    if(NOT path IN_LIST ORVIK_UNITY_ALONE)
+      string(APPEND listing "${path}\n")
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT "${unity_dir}/sources.txt" CONTENT "${listing}")
+  execute_process(
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py" "${CMAKE_SOURCE_DIR}"
+            "${unity_dir}/sources.txt"
+    OUTPUT_VARIABLE grouped RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake/unity_groups.py failed for ${target}")
+  endif()
+  string(REPLACE "\n" ";" grouped "${grouped}")
+  set(groups "")
+  foreach(line IN LISTS grouped)
+    if(line MATCHES "^([^ ]+) ([^ ]+)$")
+      set(group "${CMAKE_MATCH_2}")
       list(APPEND groups "${group}")
-      list(APPEND members_${group} "${source}")
-      string(APPEND content_${group} "#include \"${back}/${path}\"\n")
+      list(APPEND members_${group} "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}")
+      string(APPEND content_${group} "#include \"${back}/${CMAKE_MATCH_1}\"\n")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES groups)

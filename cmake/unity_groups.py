@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Groups each target's sources for the unity build: prints "<source path> <group>" for every source that
+"""Groups one target's sources for the unity build: prints "<source path> <group>" for every source that
 joins a group; a source not printed compiles alone.
 
 A unity build compiles the sources of a group as one translation unit, so the file-local names (anonymous
 namespaces, file-scope statics) of two sources of a group must not meet, and nothing may leak from one source
-into the next. The sources of a folder are taken in name order; a group ends before a source whose path hashes
+into the next. The sources are taken in path order; a group ends before a source whose path hashes
 to one of two in sixteen, at sixteen sources, or before a source whose file-local names meet one already in
 the group. So a group depends only on its own sources: adding, removing or editing a source regroups only its
 neighbours, and the other groups keep their ccache entries. A source with a file-scope `using namespace`, a
-`#define` or an included .moc compiles alone. Arguments: the source root, then one folder per target.
+`#define` or an included .moc compiles alone. Arguments: the source root, then a file listing the target's
+sources, one path relative to the root a line.
 """
 import hashlib
 import os
@@ -19,7 +20,6 @@ DEFINITION = [
     re.compile(r'^(?:static\s+)?(?:inline\s+)?(?:constexpr|const)\s+[\w:<>,\s\*&]+?\s\*?&?(\w+)\s*'
                r'(?:\[[^\]]*\])?\s*(?:=|\{|;|\()'),
     re.compile(r'^(?:struct|class|enum class|enum|union)\s+(\w+)\s*(?:final\s*)?(?:\{|:|$)'),
-    re.compile(r'^using\s+(\w+)\s*='),
     re.compile(r'^(?:static\s+)?(?:inline\s+)?[\w:<>,\s\*&]+?[\s\*&](\w+)\s*\([^;]*$'),
 ]
 NOT_NAMES = {'if', 'for', 'while', 'switch', 'return', 'operator', 'main'}
@@ -69,21 +69,19 @@ def starts_group(path):
 
 
 def main():
-    root = sys.argv[1]
-    for folder in sys.argv[2:]:
-        paths = []
-        for dirpath, _, filenames in os.walk(os.path.join(root, folder)):
-            paths += [os.path.relpath(os.path.join(dirpath, n), root) for n in filenames if n.endswith('.cpp')]
-        group, members, taken = None, 0, set()
-        for path in sorted(paths):
-            names, leaks = local_names(os.path.join(root, path))
-            if leaks:
-                continue
-            if group is None or starts_group(path) or members == GROUP_LIMIT or names & taken:
-                group, members, taken = re.sub(r'\W', '_', path), 0, set()
-            print(path, group)
-            members += 1
-            taken |= names
+    root, listing = sys.argv[1], sys.argv[2]
+    with open(listing, encoding='utf-8') as f:
+        paths = sorted(line.strip() for line in f if line.strip())
+    group, members, taken = None, 0, set()
+    for path in paths:
+        names, leaks = local_names(os.path.join(root, path))
+        if leaks:
+            continue
+        if group is None or starts_group(path) or members == GROUP_LIMIT or names & taken:
+            group, members, taken = re.sub(r'\W', '_', path), 0, set()
+        print(path, group)
+        members += 1
+        taken |= names
 
 
 if __name__ == '__main__':
