@@ -74,27 +74,25 @@ std::optional<QString> shellScreenTitle(const AppLocalizations &l10n, const QStr
 // Until a main screen lands, its placeholder stands inside the shell, so that the chrome can be used.
 class ShellPlaceholderPage : public QWidget, public RoutedPage {
 public:
-    ShellPlaceholderPage(const PageArguments &arguments, QWidget *parent) : QWidget(parent)
+    ShellPlaceholderPage(const PageArguments &arguments, const QString &title, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("shellPlaceholder"));
         inner_ = new UnavailablePage(arguments, this);
-        const auto l10n = AppLocalizations::of(parent);
         RudodazaScaffold::Args args;
         args.body = inner_;
         args.location = arguments.matchedPath;
-        args.title = shellScreenTitle(*l10n, arguments.matchedPath).value_or(QString());
+        args.title = title;
         if (arguments.matchedPath == QLatin1String("/home")) {
             // the home page passes its own log-out, as the home page itself will
             AccountMenuButton::Args account;
             account.onSettings = [this] { shellOpen(this, QStringLiteral("/admin/clinic")); };
-            account.onLogOut = [this] { fireAndForget(logOutNow(this), kAuthTag, QStringLiteral("sign-out")); };
+            account.onLogOut = [this] { logOutAtOnce(this); };
             args.actions.append(new AccountMenuButton(std::move(account), this));
         }
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new RudodazaScaffold(std::move(args), this));
     }
-    UnavailablePage *placeholder() const { return inner_; }
     void updateArguments(const PageArguments &arguments) override { inner_->updateArguments(arguments); }
 
 private:
@@ -110,8 +108,7 @@ public:
         setObjectName(QStringLiteral("signedInPlaceholder"));
         auto *logOut = new TextButton(l10n.accountMenuLogOut(), this);
         logOut->setObjectName(QStringLiteral("placeholderLogOut"));
-        connect(logOut, &QPushButton::clicked, this,
-                [this] { fireAndForget(logOutFromUi(this), kAuthTag, QStringLiteral("sign-out")); });
+        connect(logOut, &QPushButton::clicked, this, [this] { logOutAsking(this); });
         inner_ = new UnavailablePage(arguments, this);
         auto *top = new QHBoxLayout;
         top->setContentsMargins(16, 12, 16, 0);
@@ -131,9 +128,11 @@ private:
 QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
 {
     const auto l10n = AppLocalizations::of(parent);
-    if (l10n && shellScreenTitle(*l10n, arguments.matchedPath))
-        return new ShellPlaceholderPage(arguments, parent);
-    if (l10n && signedInUserId())
+    if (!l10n)
+        return new UnavailablePage(arguments, parent);
+    if (const std::optional<QString> title = shellScreenTitle(*l10n, arguments.matchedPath))
+        return new ShellPlaceholderPage(arguments, *title, parent);
+    if (signedInUserId())
         return new SignedInPlaceholderPage(arguments, *l10n, parent);
     return new UnavailablePage(arguments, parent);
 }
