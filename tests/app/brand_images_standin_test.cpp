@@ -19,11 +19,6 @@ using namespace orvik;
 
 namespace {
 
-QByteArray pictureBytes(const char *format, QColor colour = QColor(0x8B, 0x5C, 0xF6), QSize size = QSize(48, 24))
-{
-    return test::filledPicture(colour, size, format);
-}
-
 int countOf(const QStringList &lines, const QString &part)
 {
     int n = 0;
@@ -58,8 +53,10 @@ TEST(RemoteImagesStandin, SignedOnceWithin240SecondsYetFetchedAgainOnEveryRetry)
     auto storage = upload_test::standinStorage(w.client);
     sl().setAllowReassignment(true);
     sl().registerSingleton<R2StorageDatasource>(storage);
-    const QString first = test::run(storage->uploadImageBytes(pictureBytes("PNG", Qt::red), QStringLiteral("png")));
-    const QString second = test::run(storage->uploadImageBytes(pictureBytes("PNG", Qt::blue), QStringLiteral("png")));
+    const QString first =
+        test::run(storage->uploadImageBytes(test::filledPicture(Qt::red, QSize(48, 24)), QStringLiteral("png")));
+    const QString second =
+        test::run(storage->uploadImageBytes(test::filledPicture(Qt::blue, QSize(48, 24)), QStringLiteral("png")));
 
     test::PageHost host(QStringLiteral("en"), QSize(200, 200));
     auto *image = new R2Image(first, QSize(56, 56), ImageFit::contain, &host);
@@ -75,7 +72,8 @@ TEST(RemoteImagesStandin, SignedOnceWithin240SecondsYetFetchedAgainOnEveryRetry)
     ASSERT_TRUE(settled(image));
     EXPECT_EQ(image->look(), R2Image::Look::shown);
     const QStringList seen = w.proxy.requests();
-    EXPECT_EQ(countOf(seen, QStringLiteral("/functions/v1/generate-r2-download-url")), 1) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(countOf(seen, QStringLiteral("/functions/v1/generate-r2-download-url")), 1)
+        << seen.join(u'\n').toStdString();
     EXPECT_EQ(countOf(seen, QStringLiteral("GET ") + objectPath), 3) << seen.join(u'\n').toStdString();
 
     // another stored picture: the spinner, then that picture
@@ -86,8 +84,10 @@ TEST(RemoteImagesStandin, SignedOnceWithin240SecondsYetFetchedAgainOnEveryRetry)
 
     // an empty address or a local one: the sign at once, and nothing reaches the server
     const int before = w.proxy.requests().size();
-    for (const QString &stored : {QString(), QStringLiteral("file:///etc/hostname"),
-                                  QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pictureBytes("PNG").toBase64())}) {
+    for (const QString &stored :
+         {QString(), QStringLiteral("file:///etc/hostname"),
+          QStringLiteral("data:image/png;base64,")
+              + QString::fromLatin1(test::filledPicture(QColor(0x8B, 0x5C, 0xF6), QSize(48, 24)).toBase64())}) {
         image->setStoredUrl(stored);
         ASSERT_TRUE(settled(image));
         EXPECT_EQ(image->look(), R2Image::Look::failed) << stored.left(30).toStdString();
@@ -98,7 +98,7 @@ TEST(RemoteImagesStandin, SignedOnceWithin240SecondsYetFetchedAgainOnEveryRetry)
 TEST(RemoteImagesStandin, WithSigningDownAPublicPictureOnLoopbackStillShows)
 {
     R2Image::clearCache();
-    test::LoopbackPictureServer pictures(pictureBytes("PNG", Qt::green));
+    test::LoopbackPictureServer pictures(test::filledPicture(Qt::green, QSize(48, 24)));
     R2StorageDatasource::Options options;
     options.downloadSigner = [](QByteArray, AbortSignalPtr) -> QCoro::Task<QJsonValue> {
         throw AppException(QStringLiteral("FunctionException(503): unreachable"));
@@ -129,7 +129,8 @@ TEST(BrandStandin, TheLogoGoesUpAsWhatItIsAndReachesTheOutboxOnlyOnSave)
     ASSERT_TRUE(a.state->loaded());
 
     // a wide PNG picked under a JPEG name: at most 512 px wide, stored as ".png" with the PNG type
-    picker->next = PickedPicture{QStringLiteral("logo.jpg"), pictureBytes("PNG", QColor(0x14, 0xB8, 0xA6), QSize(1400, 700))};
+    picker->next =
+        PickedPicture{QStringLiteral("logo.jpg"), test::filledPicture(QColor(0x14, 0xB8, 0xA6), QSize(1400, 700))};
     test::run(a.state->pickLogo(nullptr, a.en));
     ASSERT_TRUE(a.notices.isEmpty()) << a.notices.join(u',').toStdString();
     const QString logo = a.state->logo();

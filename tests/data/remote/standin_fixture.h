@@ -48,11 +48,7 @@ public:
         waitUntil([] { return false; }, 50);
         output_ = QString::fromUtf8(process_.readAll());
     }
-    ~Standin()
-    {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    ~Standin() { stop(); }
 
     // The server goes away, as when the device loses its connection.
     void stop()

@@ -103,7 +103,7 @@ DeviceSettingsServices deviceServices()
 {
     DeviceSettingsServices device;
     device.preferences = preferences();
-    device.update = sl().isRegistered<UpdateService>() ? sl().get<UpdateService>() : nullptr;
+    device.update = registered<UpdateService>();
     device.currency = [] {
         const ClinicConfig &config = ClinicConfig::instance();
         return std::pair<QString, bool>(config.currencySymbol, config.currencySymbolAfter());

@@ -47,18 +47,9 @@ MaterialIcon servicesGlyph(const char *name, bool mirrored = false)
     return MaterialIcon{QString::fromLatin1(name), AppFonts::IconStyle::regular, mirrored};
 }
 
-QVBoxLayout *servicesDialogColumn(QWidget *dialog)
-{
-    dialog->setFixedWidth(kServicesDialogWidth);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
-    column->setSpacing(tokens::space::lg);
-    return column;
-}
-
 // Cancel (closes with nothing) and Save at the end of a dialog.
 std::pair<QPushButton *, QPushButton *> servicesCancelSave(QWidget *dialog, QVBoxLayout *column,
-                                                          const AppLocalizations &l10n)
+                                                           const AppLocalizations &l10n)
 {
     auto *cancel = new TextButton(l10n.actionCancel(), dialog);
     cancel->setObjectName(QStringLiteral("services:cancel"));
@@ -106,7 +97,7 @@ ServiceFeeDialog::ServiceFeeDialog(const QString &name, const QString &initialTe
 {
     setObjectName(QStringLiteral("services:feeDialog"));
     const auto l10n = AppLocalizations::of(parent);
-    auto *column = servicesDialogColumn(this);
+    auto *column = dialogColumn(this, kServicesDialogWidth);
     auto *title = new DirectedText(name, this, &RudodazaText::title, &RudodazaColors::ink);
     title->setObjectName(QStringLiteral("services:feeDialogTitle"));
     column->addWidget(title);
@@ -142,7 +133,7 @@ CustomServiceDialog::CustomServiceDialog(bool isNew, const QString &name, const 
 {
     setObjectName(QStringLiteral("services:customDialog"));
     const auto l10n = AppLocalizations::of(parent);
-    auto *column = servicesDialogColumn(this);
+    auto *column = dialogColumn(this, kServicesDialogWidth);
     column->addWidget(styledLabel(this, isNew ? l10n->servicesAddOwn() : l10n->servicesEditService(),
                                   &RudodazaText::title, &RudodazaColors::ink));
 
@@ -183,9 +174,8 @@ void CustomServiceDialog::submit()
         fee_->setError(fee ? QString() : l10n->enterValidAmount());
         return;
     }
-    const QVariantMap result{{QStringLiteral("name"), name},
-                             {QStringLiteral("fee"), *fee},
-                             {QStringLiteral("tooth"), tooth_->isChecked()}};
+    const QVariantMap result{
+        {QStringLiteral("name"), name}, {QStringLiteral("fee"), *fee}, {QStringLiteral("tooth"), tooth_->isChecked()}};
     ModalLayer::of(this).close(this, result);
 }
 
@@ -200,9 +190,9 @@ DeleteServiceDialog::DeleteServiceDialog(const QString &name, QWidget *parent) :
 {
     setObjectName(QStringLiteral("services:deleteDialog"));
     const auto l10n = AppLocalizations::of(parent);
-    auto *column = servicesDialogColumn(this);
-    auto *title = styledLabel(this, l10n->servicesDeleteTitle(isolatedText(name)), &RudodazaText::title,
-                              &RudodazaColors::ink);
+    auto *column = dialogColumn(this, kServicesDialogWidth);
+    auto *title =
+        styledLabel(this, l10n->servicesDeleteTitle(isolatedText(name)), &RudodazaText::title, &RudodazaColors::ink);
     title->setObjectName(QStringLiteral("services:deleteTitle"));
     column->addWidget(title);
     column->addWidget(styledLabel(this, l10n->servicesDeleteBody(), &RudodazaText::body, &RudodazaColors::inkSoft));
@@ -318,9 +308,8 @@ void ServicesFeesPage::build()
 
     add_ = new PrimaryButton(l10n->servicesAddOwn(), this, servicesGlyph("add"));
     add_->setObjectName(QStringLiteral("services:add"));
-    connect(add_, &QPushButton::clicked, this, [this] {
-        fireAndForget(editCustom(std::nullopt), kServicesLog, QStringLiteral("add service"));
-    });
+    connect(add_, &QPushButton::clicked, this,
+            [this] { fireAndForget(editCustom(std::nullopt), kServicesLog, QStringLiteral("add service")); });
 
     RudodazaDetailScaffold::Args frame;
     frame.title = l10n->screenServicesFees();
@@ -373,8 +362,8 @@ QWidget *ServicesFeesPage::categoryBlock(const ServiceBlock &block, QWidget *par
     column->addWidget(label);
     for (const DentalProcedure &p : block.procedures)
         column->addWidget(row(p, inner));
-    auto *card =
-        new AppCard(inner, parent, QMargins(tokens::space::xxs, tokens::space::md, tokens::space::xxs, tokens::space::xs));
+    auto *card = new AppCard(inner, parent,
+                             QMargins(tokens::space::xxs, tokens::space::md, tokens::space::xxs, tokens::space::xs));
     card->setObjectName(QStringLiteral("services:block:") + procedureCategoryName(block.category));
     return card;
 }
@@ -389,9 +378,9 @@ QWidget *ServicesFeesPage::row(const DentalProcedure &procedure, QWidget *parent
     trailingRow->setSpacing(tokens::space::xxs);
     const std::optional<double> fee = state_->catalog().feeFor(procedure.code);
     const bool hasFee = fee && *fee > 0;
-    auto *feeLabel = styledLabel(trailing,
-                                 hasFee ? ClinicConfig::instance().isolatedMoney(persian, *fee) : l10n->servicesNoFee(),
-                                 &RudodazaText::body, hasFee ? &RudodazaColors::ink : &RudodazaColors::inkMuted, false);
+    auto *feeLabel =
+        styledLabel(trailing, hasFee ? ClinicConfig::instance().isolatedMoney(persian, *fee) : l10n->servicesNoFee(),
+                    &RudodazaText::body, hasFee ? &RudodazaColors::ink : &RudodazaColors::inkMuted, false);
     feeLabel->setObjectName(QStringLiteral("services:fee"));
     trailingRow->addWidget(feeLabel);
     if (procedure.isCustom) {
@@ -425,11 +414,9 @@ QWidget *ServicesFeesPage::row(const DentalProcedure &procedure, QWidget *parent
     args.directed = true;
     args.maxLines = 2;
     args.trailing = trailing;
-    args.insets = QMargins(tokens::space::md, tokens::space::xs, procedure.isCustom ? tokens::space::xxs : tokens::space::md,
-                           tokens::space::xs);
-    args.onTap = [this, procedure] {
-        fireAndForget(editFee(procedure), kServicesLog, QStringLiteral("edit fee"));
-    };
+    args.insets = QMargins(tokens::space::md, tokens::space::xs,
+                           procedure.isCustom ? tokens::space::xxs : tokens::space::md, tokens::space::xs);
+    args.onTap = [this, procedure] { fireAndForget(editFee(procedure), kServicesLog, QStringLiteral("edit fee")); };
     auto *line = new ListRow(args, parent);
     line->setObjectName(QStringLiteral("services:row:") + procedure.code);
     line->title()->setTextStyle(&RudodazaText::body, &RudodazaColors::ink);

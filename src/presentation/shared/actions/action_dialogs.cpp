@@ -1,5 +1,6 @@
 #include "presentation/shared/actions/action_dialogs.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/utils/money.h"
 #include "data/local/config/clinic_config.h"
 #include "l10n/app_localizations.h"
@@ -41,6 +42,15 @@ QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *confirm)
     row->addWidget(cancel);
     row->addWidget(confirm);
     return row;
+}
+
+QVBoxLayout *dialogColumn(QWidget *dialog, int width)
+{
+    dialog->setFixedWidth(width);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
+    column->setSpacing(tokens::space::lg);
+    return column;
 }
 
 PaymentDialog::PaymentDialog(std::optional<double> suggested, double awaitingInsurance, QWidget *parent)

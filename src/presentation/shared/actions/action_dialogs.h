@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvik {
 
@@ -18,6 +19,9 @@ class AppTextField;
 void paintDialogSurface(QWidget *dialog);
 // A dialog's closing row: Cancel, then the confirming action, at the end.
 QHBoxLayout *dialogButtonRow(QPushButton *cancel, QPushButton *confirm);
+// A form dialog's column: the panel fixed at that width, the extra-wide space around its content (large below)
+// and large space between its rows.
+QVBoxLayout *dialogColumn(QWidget *dialog, int width);
 
 // The payment dialog of the quick actions: one amount field with the clinic's currency, an optional note on
 // what awaits insurance, Cancel and Save. Closes its panel with the amount, or with none.

@@ -89,12 +89,6 @@ RudodazaInitialsAvatar::RudodazaInitialsAvatar(const QString &name, int size, QW
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void RudodazaInitialsAvatar::setName(const QString &name)
-{
-    name_ = name;
-    update();
-}
-
 QString RudodazaInitialsAvatar::initials() const
 {
     return initialsOf(name_);

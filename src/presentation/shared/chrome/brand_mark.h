@@ -15,8 +15,6 @@ class AppLocalizations;
 class RudodazaBrandMark : public QWidget {
 public:
     explicit RudodazaBrandMark(QWidget *parent = nullptr, int size = 30, bool railForm = false);
-    int markSize() const { return size_; }
-    bool railForm() const { return railForm_; }
     QSize sizeHint() const override { return QSize(size_, size_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -32,7 +30,6 @@ private:
 class RudodazaInitialsAvatar : public QWidget {
 public:
     explicit RudodazaInitialsAvatar(const QString &name, int size = 32, QWidget *parent = nullptr);
-    void setName(const QString &name);
     QString initials() const;
     QSize sizeHint() const override { return QSize(size_, size_); }
     QSize minimumSizeHint() const override { return sizeHint(); }

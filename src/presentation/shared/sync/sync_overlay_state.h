@@ -23,7 +23,6 @@ public:
     // True when this change ended a cycle cleanly (the counter grew).
     bool onChange(const SyncSnapshot &snapshot);
     int count() const { return count_; }
-    bool wasSyncing() const { return wasSyncing_; }
 
 private:
     bool wasSyncing_ = false;

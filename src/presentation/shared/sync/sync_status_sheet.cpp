@@ -3,7 +3,6 @@
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
 #include "core/utils/money.h"
-#include "data/local/session/clinic_session.h"
 #include "data/sync/realtime/realtime_feed.h"
 #include "data/sync/sync_engine.h"
 #include "data/sync/sync_errors.h"
@@ -217,10 +216,11 @@ void SyncStatusSheet::redraw(const SyncSnapshot &snapshot)
     top->addWidget(new SyncHeadlineBadge(syncHeadlineLook(c, headline), body_), 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(4);
-    auto *head = styledLabel(body_, syncHeadlineLabel(l, headline, snapshot), &RudodazaText::heading, &RudodazaColors::ink);
+    auto *head =
+        styledLabel(body_, syncHeadlineLabel(l, headline, snapshot), &RudodazaText::heading, &RudodazaColors::ink);
     head->setObjectName(QStringLiteral("syncHeadline"));
-    auto *explain = styledLabel(body_, syncExplanation(l, headline, snapshot, now), &RudodazaText::body,
-                                &RudodazaColors::inkSoft);
+    auto *explain =
+        styledLabel(body_, syncExplanation(l, headline, snapshot, now), &RudodazaText::body, &RudodazaColors::inkSoft);
     explain->setObjectName(QStringLiteral("syncExplanation"));
     words->addWidget(head);
     words->addWidget(explain);
@@ -293,8 +293,8 @@ void SyncStatusSheet::redraw(const SyncSnapshot &snapshot)
         QString value = *snapshot.lastError;
         if (snapshot.lastErrorAt) {
             const QLocale locale(l.localeName());
-            value = locale.toString(snapshot.lastErrorAt->toLocalTime().time(), QLocale::ShortFormat) +
-                    listSeparator(persian) + value;
+            value = locale.toString(snapshot.lastErrorAt->toLocalTime().time(), QLocale::ShortFormat)
+                + listSeparator(persian) + value;
         }
         addRow("error_outline", c.danger, l.syncFigureLastError(), value, {}, true);
     }
@@ -325,8 +325,7 @@ QCoro::Task<> showSyncStatusSheet(QWidget *context)
             auto running = e->retryNow();
             co_await std::move(running);
         };
-        const bool lab = ClinicSession::instance().role == UserRole::lab;
-        transport = syncTransportShortName(lab || engine->transport() == RealtimeTransport::postgresChanges);
+        transport = syncTransportShortName(engine->transport() == RealtimeTransport::postgresChanges);
     }
 
     // the sheet at most 560 wide, centred on a full-width bottom panel, scrolling when taller than the window

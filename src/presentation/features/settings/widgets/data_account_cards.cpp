@@ -130,25 +130,6 @@ QScrollArea *dialogScroll(QWidget *content, QWidget *parent)
     return new DialogBodyScroll(content, parent);
 }
 
-QHBoxLayout *dialogActions(QPushButton *cancel, QPushButton *confirm)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(tokens::space::xs);
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    return row;
-}
-
-QVBoxLayout *dialogColumn(QWidget *dialog)
-{
-    dialog->setFixedWidth(kDataDialogWidth);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
-    column->setSpacing(tokens::space::lg);
-    return column;
-}
-
 } // namespace
 
 QString appVersionLabel(const UpdateService *update)
@@ -190,7 +171,7 @@ CardQuestionDialog::CardQuestionDialog(const QString &title, const QStringList &
 {
     setObjectName(QStringLiteral("cardQuestion"));
     const auto l10n = AppLocalizations::of(parent);
-    QVBoxLayout *column = dialogColumn(this);
+    QVBoxLayout *column = dialogColumn(this, kDataDialogWidth);
     column->addWidget(dialogTitle(title, this));
     auto *content = new QWidget(this);
     auto *body = new QVBoxLayout(content);
@@ -205,7 +186,7 @@ CardQuestionDialog::CardQuestionDialog(const QString &title, const QStringList &
     confirm_->setObjectName(QStringLiteral("dialog:confirm"));
     if (danger)
         confirm_->setTone(PrimaryButton::Tone::danger);
-    column->addLayout(dialogActions(cancel_, confirm_));
+    column->addLayout(dialogButtonRow(cancel_, confirm_));
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(false)); });
     connect(confirm_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this, QVariant(true)); });
     setFocusProxy(cancel_);
@@ -520,7 +501,7 @@ DeleteAccountDialog::DeleteAccountDialog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("deleteAccountDialog"));
     const auto l10n = AppLocalizations::of(parent);
-    QVBoxLayout *column = dialogColumn(this);
+    QVBoxLayout *column = dialogColumn(this, kDataDialogWidth);
     column->addWidget(dialogTitle(l10n->deleteAccountTitle(), this));
 
     auto *content = new QWidget(this);
@@ -565,7 +546,7 @@ DeleteAccountDialog::DeleteAccountDialog(QWidget *parent) : QWidget(parent)
     submit_ = new PrimaryButton(l10n->deleteAccountSubmit(), this);
     submit_->setObjectName(QStringLiteral("dialog:confirm"));
     submit_->setTone(PrimaryButton::Tone::danger);
-    column->addLayout(dialogActions(cancel_, submit_));
+    column->addLayout(dialogButtonRow(cancel_, submit_));
 
     connect(confirm_, &AppTextField::changed, this, [this] { evaluate(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { ModalLayer::of(this).close(this); });
