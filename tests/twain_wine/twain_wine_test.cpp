@@ -96,12 +96,22 @@ public:
         ASSERT_TRUE(boot.waitForFinished(180000)) << "wineboot did not finish";
         // keep the wineserver up for the whole suite
         QProcess::startDetached(wineserver(), {QStringLiteral("-p")});
+        // and the default desktop: without a holder every worker run brings Wine's desktop process up and down,
+        // and a worker started meanwhile can miss its handshake time
+        holder_ = std::make_unique<QProcess>();
+        holder_->start(wine().loader, {wine().build + QStringLiteral("/desktop_holder.exe")});
+        ASSERT_TRUE(holder_->waitForStarted(30000)) << "the desktop holder did not start";
+        while (!holder_->canReadLine() && holder_->waitForReadyRead(60000)) {
+        }
+        ASSERT_TRUE(holder_->readLine().startsWith("held")) << "the desktop holder has no window";
     }
     void TearDown() override
     {
         if (!wine().skipReason.isEmpty())
             return;
         QProcess::execute(wineserver(), {QStringLiteral("-k")});
+        if (holder_)
+            holder_->waitForFinished(5000);
         if (xvfb_) {
             xvfb_->kill();
             xvfb_->waitForFinished(5000);
@@ -130,6 +140,7 @@ private:
         qputenv("DISPLAY", QStringLiteral(":%1").arg(display).toUtf8());
     }
     std::unique_ptr<QProcess> xvfb_;
+    std::unique_ptr<QProcess> holder_;
 };
 
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
