@@ -27,26 +27,26 @@ RasterPtr fromGray16(const QImage &image)
 
 } // namespace
 
-bool prepareBoundedReader(QImageReader &reader)
+BoundedImageReader::BoundedImageReader(const QByteArray &bytes)
 {
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kAllocationLimitMiB);
-    const QSize declared = reader.size();
-    return !(declared.isValid() && qint64(declared.width()) * declared.height() > kMaxDecodedPixels);
+    buffer_.setData(bytes);
+    buffer_.open(QIODevice::ReadOnly);
+    reader_.setDevice(&buffer_);
+    reader_.setDecideFormatFromContent(true);
+    reader_.setAllocationLimit(kAllocationLimitMiB);
+    const QSize declared = reader_.size();
+    withinBounds_ = !(declared.isValid() && qint64(declared.width()) * declared.height() > kMaxDecodedPixels);
 }
 
 RasterPtr decodeRaster(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return nullptr;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!prepareBoundedReader(reader))
+    BoundedImageReader bounded(bytes);
+    if (!bounded.withinBounds())
         return nullptr;
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() == 0 || image.height() == 0)
+    if (!bounded.reader().read(&image) || image.isNull() || image.width() == 0 || image.height() == 0)
         return nullptr;
     if (qint64(image.width()) * image.height() > kMaxDecodedPixels)
         return nullptr;

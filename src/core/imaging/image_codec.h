@@ -2,6 +2,7 @@
 
 #include "core/imaging/raster.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
@@ -24,8 +25,21 @@ QByteArray encodeRasterPng(const RgbaRaster &raster);
 // A JPEG at quality 92 of the colour channels.
 QByteArray encodeRasterJpeg(const RgbaRaster &raster);
 
-// A reader over the bytes with the decode ceiling applied; false from its check when the declared
-// size is beyond it.
-bool prepareBoundedReader(QImageReader &reader);
+// A reader over the bytes, the format decided from their content, with the decode ceiling applied.
+class BoundedImageReader {
+public:
+    explicit BoundedImageReader(const QByteArray &bytes);
+    BoundedImageReader(const BoundedImageReader &) = delete;
+    BoundedImageReader &operator=(const BoundedImageReader &) = delete;
+
+    QImageReader &reader() { return reader_; }
+    // False when the declared size is beyond the ceiling: nothing may be read then.
+    bool withinBounds() const { return withinBounds_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+    bool withinBounds_ = false;
+};
 
 } // namespace orvik

@@ -2,7 +2,6 @@
 
 #include "core/imaging/image_codec.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -190,12 +189,10 @@ ImageInspection inspectImageBytes(const QByteArray &bytes, const QDateTime &now)
             result.verdict = ImageVerdict::heic;
         return result;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!prepareBoundedReader(reader))
+    BoundedImageReader bounded(bytes);
+    if (!bounded.withinBounds())
         return result;
+    QImageReader &reader = bounded.reader();
     const QByteArray format = reader.format().toLower();
     QString extension;
     if (format == "jpeg" || format == "jpg")

@@ -4,22 +4,18 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace orvik {
 
 QByteArray fitPicture(const QByteArray &bytes, PictureRequest request)
 {
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
-    if (!prepareBoundedReader(reader))
+    BoundedImageReader bounded(bytes);
+    if (!bounded.withinBounds())
         return bytes;
-    const QByteArray format = reader.format();
+    const QByteArray format = bounded.reader().format();
     QImage image;
-    if (format.isEmpty() || !reader.read(&image) || image.isNull())
+    if (format.isEmpty() || !bounded.reader().read(&image) || image.isNull())
         return bytes;
     if (request.maxWidth > 0 && image.width() > request.maxWidth)
         image = image.scaledToWidth(request.maxWidth, Qt::SmoothTransformation);

@@ -12,10 +12,8 @@
 #include "presentation/shared/theme/theme.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QCache>
 #include <QEvent>
-#include <QImageReader>
 #include <QPainter>
 #include <QPromise>
 #include <QThreadPool>
@@ -79,14 +77,11 @@ QImage decodeBoundedImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!prepareBoundedReader(reader))
+    BoundedImageReader bounded(bytes);
+    if (!bounded.withinBounds())
         return {};
     QImage image;
-    if (!reader.read(&image))
+    if (!bounded.reader().read(&image))
         return {};
     return image;
 }

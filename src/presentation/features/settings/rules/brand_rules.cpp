@@ -5,8 +5,6 @@
 #include "core/utils/color_hex.h"
 #include "l10n/app_localizations.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 #include <cmath>
 
@@ -69,11 +67,10 @@ double closestScale(double scale)
 
 std::optional<QString> logoExtensionFor(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (bytes.isEmpty() || !prepareBoundedReader(reader) || !reader.canRead())
+    if (bytes.isEmpty())
+        return std::nullopt;
+    BoundedImageReader bounded(bytes);
+    if (!bounded.withinBounds() || !bounded.reader().canRead())
         return std::nullopt;
     const QString mime = imageMimeFor(bytes);
     if (mime == QLatin1String("image/jpeg"))
