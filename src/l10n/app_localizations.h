@@ -52,4 +52,10 @@ private:
 // Throws AppException naming the locale for any other language.
 std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &locale);
 
+// Whether the catalogue is the Persian one: the one question digits, separators, calendars and directions ask.
+inline bool isPersian(const AppLocalizations &texts)
+{
+    return texts.localeName() == QLatin1String("fa");
+}
+
 } // namespace orvik

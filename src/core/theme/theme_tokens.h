@@ -6,7 +6,9 @@ namespace orvik::tokens {
 
 // Gaps between and around elements, in pixels.
 namespace space {
+inline constexpr int micro = 2; // between a label and its own caption
 inline constexpr int xxs = 4;
+inline constexpr int tight = 6; // inside chips and dense rows
 inline constexpr int xs = 8;
 inline constexpr int sm = 10;
 inline constexpr int md = 12;
@@ -27,6 +29,28 @@ inline constexpr int iconSm = 18;
 inline constexpr int iconMd = 22;
 inline constexpr int entryColumn = 440; // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
+inline constexpr int hairline = 1; // dividers and outlines
+inline constexpr int spinner = 16; // a busy mark inside a row or a button
+inline constexpr int spinnerLg = 18; // a busy mark standing alone
+inline constexpr int chip = 32; // chips and tag pills
+inline constexpr int rowHeight = 48; // one line of a list, a menu item
+inline constexpr int rowHeightTall = 64; // a list row with a second line
+inline constexpr int field = 56; // a text field with its floating label
+inline constexpr int appBar = 56; // the top bar of a detail page
+inline constexpr int dialogNarrow = 400; // confirmations
+inline constexpr int dialog = 420; // most dialogs
+inline constexpr int dialogWide = 440; // editors with several fields
+inline constexpr int pane = 340; // a side pane beside a list
 } // namespace size
+
+// Corner radii, in pixels.
+namespace radius {
+inline constexpr int xs = 6; // swatches, small marks
+inline constexpr int sm = 8; // chips, fields
+inline constexpr int md = 10; // tiles
+inline constexpr int lg = 12; // boxes inside a card
+inline constexpr int xl = 16; // cards and dialogs
+inline constexpr int sheet = 24; // the top corners of a bottom sheet
+} // namespace radius
 
 } // namespace orvik::tokens
