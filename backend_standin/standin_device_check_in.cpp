@@ -33,6 +33,23 @@ bool isShortText(const QJsonValue &v)
 
 } // namespace
 
+QString machineKeyOf(const QJsonObject &row)
+{
+    const QString hw = row.value(QStringLiteral("hw_id")).toString().trimmed();
+    return hw.isEmpty() ? row.value(QStringLiteral("device_id")).toString() : hw;
+}
+
+std::vector<QJsonObject> machineRows(RowStore &rows, const QString &clinicId, const QString &machineKey)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject &row :
+         rows.select(QStringLiteral("devices"),
+                     QStringLiteral("clinic = ? AND COALESCE(json_extract(data, '$.deleted'), 0) = 0"), {clinicId}))
+        if (machineKeyOf(row) == machineKey)
+            out.push_back(row);
+    return out;
+}
+
 Response deviceCheckIn(RowStore &rows, const Request &request, const Caller &caller)
 {
     if (caller.anon)
@@ -61,8 +78,17 @@ Response deviceCheckIn(RowStore &rows, const Request &request, const Caller &cal
                                       {clinicId, deviceId, caller.userId}, QStringLiteral("updated_us DESC"), 1);
     QJsonObject row;
     if (existing.empty()) {
-        // someone who may approve devices needs no approval, or a clinic's first device could never be approved
-        const bool approved = mayManageDevices(rows, *member, clinicId);
+        // someone who may approve devices needs no approval, or a clinic's first device could never be approved;
+        // the machine's standing in the clinic holds for every user of it
+        const QString hw = body.value(QStringLiteral("hw_id")).toString().trimmed();
+        bool machineApproved = false;
+        bool machineRemoved = false;
+        for (const QJsonObject &other : machineRows(rows, clinicId, hw.isEmpty() ? deviceId : hw)) {
+            machineRemoved = machineRemoved || other.value(QStringLiteral("revoked")).toBool();
+            machineApproved = machineApproved
+                || (!other.value(QStringLiteral("blocked")).toBool() && other.value(QStringLiteral("approved_at")).isString());
+        }
+        const bool approved = machineApproved || mayManageDevices(rows, *member, clinicId);
         row = QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                           {QStringLiteral("clinic_id"), clinicId},
                           {QStringLiteral("user_id"), caller.userId},
@@ -72,7 +98,7 @@ Response deviceCheckIn(RowStore &rows, const Request &request, const Caller &cal
                           {QStringLiteral("region"), QJsonValue()},
                           {QStringLiteral("hw_id"), QJsonValue()},
                           {QStringLiteral("first_seen"), now},
-                          {QStringLiteral("revoked"), false},
+                          {QStringLiteral("revoked"), machineRemoved},
                           {QStringLiteral("blocked"), !approved},
                           {QStringLiteral("blocked_reason"),
                            approved ? QJsonValue() : QJsonValue(orvik::DeviceRecord::awaitingApprovalReason)},

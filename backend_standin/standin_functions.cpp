@@ -281,32 +281,43 @@ Response FunctionsApi::rpc(const Request &request, const Caller &caller, const Q
     auto device = rows_.get(QStringLiteral("devices"), rowId);
     if (!device || !rows_.activeClinics(caller.userId).contains(device->value(QStringLiteral("clinic_id")).toString()))
         return procedureError(QStringLiteral("device_not_found"));
-    const auto member = rows_.membership(caller.userId, device->value(QStringLiteral("clinic_id")).toString());
-    const bool mayManage = member
-        && (isAdmin(*member)
-            || member->value(QStringLiteral("capabilities")).toObject().value(QStringLiteral("deviceManage")).toBool());
-    if (!mayManage)
-        return procedureError(QStringLiteral("not_admin"));
-    QJsonObject row = *device;
+    const QString clinicId = device->value(QStringLiteral("clinic_id")).toString();
+    const auto member = rows_.membership(caller.userId, clinicId);
+    // approving, naming and removing devices is the owner's alone
+    const bool owner = member
+        && (member->value(QStringLiteral("is_owner")).toBool()
+            || member->value(QStringLiteral("role")).toString() == QStringLiteral("owner"));
+    if (!owner)
+        return procedureError(QStringLiteral("owner_only"));
     QJsonValue answer;
+    QString newName;
     if (name == QStringLiteral("approve_clinic_device")) {
-        if (row.value(QStringLiteral("revoked")).toBool() || row.value(QStringLiteral("deleted")).toBool())
+        if (device->value(QStringLiteral("revoked")).toBool() || device->value(QStringLiteral("deleted")).toBool())
             return jsonResponse(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("removed")}});
-        row.insert(QStringLiteral("blocked"), false);
-        row.insert(QStringLiteral("blocked_reason"), QJsonValue());
-        row.insert(QStringLiteral("approved_at"), isoNow(QDateTime::currentDateTimeUtc()));
         answer = QJsonObject{{QStringLiteral("status"), QStringLiteral("approved")}};
     } else if (name == QStringLiteral("rename_clinic_device")) {
-        const QString newName = params.value(QStringLiteral("p_name")).toString().trimmed();
-        if (newName.size() > 40)
+        newName = params.value(QStringLiteral("p_name")).toString().trimmed();
+        if (newName.toUcs4().size() > 40) // counted as the client caps it, in code points
             return procedureError(QStringLiteral("bad_request"));
-        row.insert(QStringLiteral("display_name"), newName.isEmpty() ? QJsonValue() : QJsonValue(newName));
-    } else if (name == QStringLiteral("revoke_clinic_device")) {
-        row.insert(QStringLiteral("revoked"), true);
-    } else {
-        row.insert(QStringLiteral("revoked"), false);
     }
-    rows_.put(QStringLiteral("devices"), row);
+    // a card stands for the machine: every user's row on it changes together
+    const QString approvedAt = isoNow(QDateTime::currentDateTimeUtc());
+    for (QJsonObject row : machineRows(rows_, clinicId, machineKeyOf(*device))) {
+        if (name == QStringLiteral("approve_clinic_device")) {
+            if (row.value(QStringLiteral("revoked")).toBool())
+                continue;
+            row.insert(QStringLiteral("blocked"), false);
+            row.insert(QStringLiteral("blocked_reason"), QJsonValue());
+            row.insert(QStringLiteral("approved_at"), approvedAt);
+        } else if (name == QStringLiteral("rename_clinic_device")) {
+            row.insert(QStringLiteral("display_name"), newName.isEmpty() ? QJsonValue() : QJsonValue(newName));
+        } else if (name == QStringLiteral("revoke_clinic_device")) {
+            row.insert(QStringLiteral("revoked"), true);
+        } else {
+            row.insert(QStringLiteral("revoked"), false);
+        }
+        rows_.put(QStringLiteral("devices"), row);
+    }
     return jsonResponse(200, answer.isUndefined() ? QJsonValue(QJsonValue::Null) : answer);
 }
 

@@ -82,7 +82,6 @@ const QStringList kPagesNotYetLanded = {
     "AppointmentFormPage",
     "AdminRolesPage",
     "MemberPermissionsPage",
-    "DevicesPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };

@@ -1,5 +1,6 @@
 #include "core/prefs/preferences_store.h"
 #include "data/datasources/remote/device_admin_datasource.h"
+#include "data/datasources/remote/team_admin_call.h"
 #include "data/device/device_check_in.h"
 #include "data/device/device_gate.h"
 #include "data/local/session/clinic_session.h"
@@ -132,10 +133,61 @@ TEST(DeviceCheckInStandin, AMemberWhoMayManageDevicesIsApprovedAtOnce)
     EXPECT_FALSE(row.value(QStringLiteral("blocked")).toBool());
     EXPECT_TRUE(row.value(QStringLiteral("approved_at")).isString());
 
-    // the same installation used by another member is that member's own row, waiting for approval
+    // the same installation used by another member is that member's own row, approved with the machine
     Member dentist(standin, QStringLiteral("dentist"));
-    EXPECT_EQ(dentist.checkIn(QStringLiteral("dev-o"))->waitReason, DeviceWaitReason::approval);
+    EXPECT_EQ(dentist.checkIn(QStringLiteral("dev-o"))->status, DeviceStatus::ok);
     EXPECT_EQ(devicesOf(owner, QStringLiteral("dev-o")).size(), 2);
+}
+
+TEST(DeviceCheckInStandin, TheOwnersDeviceActionsActOnEveryUsersRowOfTheMachine)
+{
+    test::Standin standin;
+    Member owner(standin, QStringLiteral("owner"));
+    Member dentist(standin, QStringLiteral("dentist"));
+    Member reception(standin, QStringLiteral("reception"));
+    // two users on one waiting machine, a third checks in later
+    ASSERT_EQ(dentist.checkIn(QStringLiteral("dev-d"))->waitReason, DeviceWaitReason::approval);
+    ASSERT_EQ(reception.checkIn(QStringLiteral("dev-d"))->waitReason, DeviceWaitReason::approval);
+    const QString holder = devicesOf(owner, QStringLiteral("dev-d")).first().toObject().value(QStringLiteral("id")).toString();
+    auto field = [&](const char *name) {
+        QStringList values;
+        for (const QJsonValue &row : devicesOf(owner, QStringLiteral("dev-d")))
+            values << row.toObject().value(QString::fromLatin1(name)).toVariant().toString();
+        values.sort();
+        return values;
+    };
+
+    // anyone but the owner is refused, the dentist on the same machine as well
+    for (Member *caller : {&dentist, &reception}) {
+        DeviceAdminDatasource refused({}, {}, caller->c.client.get());
+        try {
+            test::run(refused.approveDevice(holder));
+            ADD_FAILURE() << "approved by someone else than the owner";
+        } catch (const MemberAdminException &e) {
+            EXPECT_EQ(e.code(), QStringLiteral("owner_only"));
+        }
+    }
+    EXPECT_EQ(field("blocked"), (QStringList{"true", "true"}));
+
+    DeviceAdminDatasource admin({}, {}, owner.c.client.get());
+    EXPECT_EQ(test::run(admin.approveDevice(holder)), DeviceApprovalOutcome::approved);
+    EXPECT_EQ(field("blocked"), (QStringList{"false", "false"}));
+    EXPECT_EQ(dentist.checkIn(QStringLiteral("dev-d"))->status, DeviceStatus::ok);
+    EXPECT_EQ(reception.checkIn(QStringLiteral("dev-d"))->status, DeviceStatus::ok);
+
+    test::run(admin.renameDevice(holder, QStringLiteral("Reception PC")));
+    EXPECT_EQ(field("display_name"), (QStringList{"Reception PC", "Reception PC"}));
+
+    // removed: every user of the machine is out, and so is a user new to it
+    test::run(admin.revokeDevice(holder));
+    EXPECT_EQ(field("revoked"), (QStringList{"true", "true"}));
+    EXPECT_EQ(reception.checkIn(QStringLiteral("dev-d"))->status, DeviceStatus::revoked);
+    EXPECT_EQ(owner.checkIn(QStringLiteral("dev-d"))->status, DeviceStatus::revoked);
+    EXPECT_EQ(field("revoked"), (QStringList{"true", "true", "true"}));
+
+    test::run(admin.allowDevice(holder));
+    EXPECT_EQ(field("revoked"), (QStringList{"false", "false", "false"}));
+    EXPECT_EQ(dentist.checkIn(QStringLiteral("dev-d"))->status, DeviceStatus::ok);
 }
 
 TEST(DeviceCheckInStandin, NonMembersAndBadRequestsAreRefused)

@@ -41,6 +41,9 @@ inline constexpr int dialogNarrow = 400; // confirmations
 inline constexpr int dialog = 420; // most dialogs
 inline constexpr int dialogWide = 440; // editors with several fields
 inline constexpr int pane = 340; // a side pane beside a list
+inline constexpr int cardColumn = 360; // the width a card of a card grid asks for
+inline constexpr int illustration = 56; // a large icon standing for a whole page or card
+inline constexpr int contentMax = 1760; // the widest a page's content column grows
 } // namespace size
 
 // Corner radii, in pixels.

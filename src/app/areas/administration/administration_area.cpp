@@ -1,5 +1,7 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/administration/devices_pages.h"
+
 #include "app/clinic_sync.h"
 #include "core/async/fire_and_forget.h"
 #include "data/datasources/remote/device_admin_datasource.h"
@@ -74,6 +76,7 @@ AreaModule administrationArea()
                               QStringLiteral("own device row refresh"));
             });
     });
+    area.pages.push_back(registerDevicesPages);
     return area;
 }
 

@@ -13,6 +13,7 @@
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/chrome/account_menu.h"
 #include "presentation/shared/chrome/brand_mark.h"
+#include "presentation/shared/chrome/device_request_banner.h"
 #include "presentation/shared/chrome/palette_shortcut.h"
 #include "presentation/shared/chrome/shell_rules.h"
 #include "presentation/shared/kit/controls.h"
@@ -846,13 +847,6 @@ void RudodazaScaffold::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (built_ && (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange))
         rebuild();
-}
-
-DeviceRequestBanner::DeviceRequestBanner(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("deviceRequestBanner"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(0);
 }
 
 } // namespace orvik

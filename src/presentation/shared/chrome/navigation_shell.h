@@ -202,12 +202,4 @@ void shellOpen(QWidget *context, const QString &route);
 // The router's current location, "/home" when there is none.
 QString shellLocation(const QWidget *context);
 
-// The banner that tells an owner about devices waiting for approval; it sizes to nothing until the device
-// requests are shown there.
-class DeviceRequestBanner : public QWidget {
-public:
-    explicit DeviceRequestBanner(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(0, 0); }
-};
-
 } // namespace orvik

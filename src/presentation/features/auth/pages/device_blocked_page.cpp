@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/features/devices/rules/device_labels.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/controls.h"
@@ -129,7 +130,7 @@ void DeviceBlockedPage::render()
     if (view == View::approval) {
         deviceLine_->setText(
             l10n->thisDevicePrefix()
-            + thisDeviceLabelOf(state, l10n->devicePlatformWindows(), l10n->localeName() == QLatin1String("fa")));
+            + thisDeviceLabelOf(state, devicePlatformLabel(*l10n, QStringLiteral("windows")), isPersian(*l10n)));
         hint_->setText(l10n->deviceApprovalHint());
     }
     progressBlock_->setVisible(view == View::removing);
