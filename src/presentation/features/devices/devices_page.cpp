@@ -191,7 +191,7 @@ void DevicesPage::retranslate()
     const auto l10n = AppLocalizations::of(this);
     if (auto *title = frame_->findChild<QLabel *>(QStringLiteral("detailTitle")))
         title->setText(l10n->devicesTitle());
-    if (auto *back = findChild<AsyncIconButton *>(QStringLiteral("devices:back")))
+    if (auto *back = findChild<QWidget *>(QStringLiteral("devices:back")))
         back->setToolTip(l10n->adminBack());
     intro_->setText(l10n->devicesIntroduction());
     emptyTitle_->setText(l10n->devicesEmptyTitle());

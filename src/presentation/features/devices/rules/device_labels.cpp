@@ -77,8 +77,9 @@ QStringList devicePeople(const AppLocalizations &texts, const DeviceGroup &group
         if (member == members.constEnd())
             unknown = true;
         else
-            labels << memberLabel(texts, *member, providerLabels);
+            labels << withoutBidiControls(memberLabel(texts, *member, providerLabels));
     }
+    // sorted as read: a control character in a name does not move it
     std::stable_sort(labels.begin(), labels.end(), CollatedLess{});
     if (unknown)
         labels << texts.deviceUnknownPerson();

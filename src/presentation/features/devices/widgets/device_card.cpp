@@ -145,8 +145,10 @@ DeviceCardGrid::DeviceCardGrid(QWidget *parent) : QWidget(parent)
 void DeviceCardGrid::setCards(const QList<QWidget *> &cards)
 {
     for (QWidget *card : std::as_const(cards_))
-        if (!cards.contains(card))
+        if (!cards.contains(card)) {
+            card->hide(); // gone at once, deleted once the event that replaced it has ended
             card->deleteLater();
+        }
     cards_ = cards;
     for (QWidget *card : std::as_const(cards_)) {
         card->setParent(this);

@@ -113,17 +113,17 @@ DeviceRenameDialog::DeviceRenameDialog(const QString &current, QWidget *parent) 
     save_->setObjectName(QStringLiteral("deviceRenameSave"));
     column->addLayout(dialogButtonRow(cancel, save_));
 
-    connect(field_, &AppTextField::changed, this, [this](const QString &text) {
-        // a paste beyond the cap keeps what fits
+    // typed or pasted, the name keeps what fits in 40 code points
+    connect(field_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
         const CodePointLimitFormatter cap(kMaxName);
         QLineEdit *line = field_->lineEdit();
         const int caret = line->cursorPosition();
         const EditValue capped = cap.format(EditValue{accepted_, 0, 0}, EditValue{text, caret, caret});
-        if (capped.text != text) {
-            const QSignalBlocker quiet(field_);
-            line->setText(capped.text);
-        }
         accepted_ = capped.text;
+        if (capped.text != text) {
+            line->setText(capped.text); // comes back here within the cap
+            return;
+        }
         followOwnDirection(field_, capped.text);
         count();
     });
