@@ -172,18 +172,18 @@ TEST(DeviceLabels, TheDetailLineHasThePlatformCheckInAddedAndVersion)
         QString line;
     };
     const Case cases[] = {
-        {"checked in, added, versioned", "en", seen, "Last check-in Mar 5, 2024 · Added Jan 2, 2024 · v" + iso("1.4.0")},
+        {"checked in, added, versioned", "en", seen, "Last check-in Mar 5, 2024 · Added Jan 2, 2024 · " + iso("v1.4.0")},
         {"a named machine leads with its platform",
          "en",
          named,
-         "Windows · Last check-in Mar 5, 2024 · Added Jan 2, 2024 · v" + iso("1.4.0")},
+         "Windows · Last check-in Mar 5, 2024 · Added Jan 2, 2024 · " + iso("v1.4.0")},
         {"never checked in and not blocked is active", "en", fresh, "Active"},
         {"never checked in and blocked says nothing of it", "en", waiting, ""},
-        {"a removed machine has no check-in", "en", removed, "Added Jan 2, 2024 · v" + iso("1.4.0")},
+        {"a removed machine has no check-in", "en", removed, "Added Jan 2, 2024 · " + iso("v1.4.0")},
         {"in Persian",
          "fa",
          seen,
-         "آخرین اتصال ۱۵ اسفند ۱۴۰۲، افزوده\u200Cشده در ۱۲ دی ۱۴۰۲، v" + iso("1.4.0")},
+         "آخرین اتصال ۱۵ اسفند ۱۴۰۲، افزوده\u200Cشده در ۱۲ دی ۱۴۰۲، " + iso("v1.4.0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

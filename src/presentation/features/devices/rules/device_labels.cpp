@@ -109,7 +109,8 @@ QString deviceDetailLine(const AppLocalizations &texts, const DeviceGroup &group
         parts << texts.deviceAdded(dateOf(texts, *first));
     const QString version = holder.appVersion.value_or(QString()).trimmed();
     if (!version.isEmpty())
-        parts << texts.deviceVersion(isolatedText(version));
+        // the "v" goes inside the isolation, or a right-to-left line shows it after the number
+        parts << isolatedText(texts.deviceVersion(version));
     return joinParts(parts, isPersian(texts));
 }
 

@@ -68,6 +68,7 @@ DeviceCard::DeviceCard(const DeviceGroup &group, const QStringList &people, cons
     if (!people.isEmpty()) {
         auto *line = new DirectedText(devicePeopleLine(*l10n, people), inner, &RudodazaText::meta, &RudodazaColors::inkSoft);
         line->setObjectName(QStringLiteral("devicePeople"));
+        line->setDirected(false); // each name is isolated; the list reads in the page's direction
         texts->addWidget(line);
     }
     auto *detail = new DirectedText(deviceDetailLine(*l10n, group), inner, &RudodazaText::caption, &RudodazaColors::inkMuted);

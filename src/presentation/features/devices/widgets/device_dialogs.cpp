@@ -51,9 +51,12 @@ DeviceConfirmDialog::DeviceConfirmDialog(const Question &question, QWidget *pare
     if (deviceTitleIsName(question.group))
         names->addWidget(new DirectedText(devicePlatformLabel(*l10n, question.group.holder.platform), this,
                                           &RudodazaText::meta, &RudodazaColors::inkMuted));
-    if (!question.people.isEmpty())
-        names->addWidget(new DirectedText(devicePeopleLine(*l10n, question.people), this, &RudodazaText::meta,
-                                          &RudodazaColors::inkSoft));
+    if (!question.people.isEmpty()) {
+        auto *line = new DirectedText(devicePeopleLine(*l10n, question.people), this, &RudodazaText::meta,
+                                      &RudodazaColors::inkSoft);
+        line->setDirected(false); // each name is isolated; the list reads in the page's direction
+        names->addWidget(line);
+    }
     machine->addLayout(names, 1);
     column->addLayout(machine);
 
