@@ -25,7 +25,9 @@ MaterialIcon glyph(const char *name)
 
 void inkButton(QPushButton *button, QColor RudodazaColors::*ink)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg((Theme::mc(button).*ink).name()));
+    const RudodazaColors &colours = Theme::mc(button);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
+                              .arg((colours.*ink).name(), colours.inkFaint.name()));
 }
 
 } // namespace
@@ -95,7 +97,8 @@ DeviceCard::DeviceCard(const DeviceGroup &group, const QStringList &people, cons
         auto *action = new TextButton(remove ? l10n->devicesRemove() : l10n->deviceAllowConfirm(), inner,
                                       glyph(remove ? "logout" : "undo"));
         action->setObjectName(remove ? QStringLiteral("remove") : QStringLiteral("allowAgain"));
-        inkButton(action, remove ? &RudodazaColors::danger : &RudodazaColors::brand);
+        if (remove)
+            inkButton(action, &RudodazaColors::danger); // otherwise the text button's own ink, readable in both themes
         action->setEnabled(plan.enabled);
         connect(action, &QPushButton::clicked, this,
                 [f = remove ? callbacks.remove : callbacks.allowAgain] { if (f) f(); });
