@@ -327,7 +327,7 @@ TEST(DeviceAdmin, ProceduresChangeTheRegisterWithTheirExactParametersAndAskForAS
     EXPECT_EQ(codeOf(devices, QString()), QStringLiteral("bad_request"));
     Member dentist = signIn(standin, QStringLiteral("dentist"));
     DeviceAdminDatasource dentistDevices([&] { ++syncs; }, {}, dentist.c.client.get());
-    EXPECT_EQ(codeOf(dentistDevices, QStringLiteral("d1")), QStringLiteral("not_admin"));
+    EXPECT_EQ(codeOf(dentistDevices, QStringLiteral("d1")), QStringLiteral("owner_only"));
     auto offline = unreachableClient();
     DeviceAdminDatasource offlineDevices([&] { ++syncs; }, {}, offline.get());
     EXPECT_EQ(codeOf(offlineDevices, QStringLiteral("d1")), QStringLiteral("offline"));
