@@ -126,11 +126,10 @@ TEST_F(PageWiringTest, ThePlaceholdersOfTheMainScreensStandInsideTheShellAndTheO
             EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("rudodazaScaffold")), nullptr);
             continue;
         }
-        // a way back, and (signed out here) nothing to sign out with
+        // a way back (its log-out, shown when signed in, is the journey's to try)
         EXPECT_EQ(page->objectName(), QStringLiteral("outsidePlaceholder"));
         EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("detailScaffold")), nullptr);
         EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("placeholderBack")), nullptr);
-        EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("placeholderLogOut")), nullptr);
         auto *title = page->findChild<QLabel *>(QStringLiteral("detailTitle"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QString::fromUtf8(row.title));
