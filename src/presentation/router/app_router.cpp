@@ -202,6 +202,8 @@ QCoro::Task<std::optional<QVariant>> AppRouter::pushPageForResult(PageFactory bu
     auto result = std::make_shared<PageResult>();
     if (!build)
         throw StateError(QStringLiteral("a page pushed for a result needs its factory"));
+    if (stack_.empty())
+        throw StateError(QStringLiteral("a page of a factory needs a page to stand on"));
     Entry entry;
     entry.location = location();
     entry.key = QStringLiteral("!page:") + QString::number(++factoryPages_);
@@ -328,15 +330,20 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
     if ((request.kind == Kind::go || request.kind == Kind::replaceTop) && !request.guardsAsked) {
         // a page with unsaved work is asked before a navigation replaces it
         std::vector<QPointer<QWidget>> pages;
+        QPointer<QWidget> top;
         if (request.kind == Kind::go) {
             for (const Entry &entry : self->stack_)
                 pages.push_back(entry.page);
         } else if (!self->stack_.empty()) {
-            pages.push_back(self->stack_.back().page);
+            top = self->stack_.back().page;
+            pages.push_back(top);
         }
         auto asking = mayLeave(self, std::move(pages));
         const bool leave = co_await std::move(asking);
         if (!self || !leave)
+            co_return;
+        // a replacement is of the page that was asked
+        if (request.kind == Kind::replaceTop && !self->stack_.empty() && self->stack_.back().page != top)
             co_return;
         // a guard run asked again by a refresh signal does not ask the pages again
         request.guardsAsked = true;
