@@ -34,6 +34,13 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     ASSERT_TRUE(journey.waitUntilGone(QStringLiteral("signOutDialog")));
     EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
 
+    // Ctrl+K opens the palette there too; Escape closes it and leaves the page where it was
+    journey.press(QStringLiteral("ctrl+k"));
+    ASSERT_TRUE(journey.waitFor(QStringLiteral("paletteQuery")));
+    journey.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(journey.waitUntilGone(QStringLiteral("paletteQuery")));
+    EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
+
     // Escape returns to where the palette was opened
     journey.press(QStringLiteral("Escape"));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/home"))) << journey.location().toStdString();
