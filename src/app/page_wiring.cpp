@@ -15,14 +15,18 @@
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
 #include "presentation/router/unavailable_page.h"
+#include "presentation/shared/app_scope.h"
 #include "presentation/shared/chrome/account_menu.h"
+#include "presentation/shared/chrome/detail_scaffold.h"
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/chrome/shell_rules.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/sign_out.h"
 #include "l10n/app_localizations.h"
 
-#include <QHBoxLayout>
+#include <QApplication>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -41,6 +45,12 @@ void logOutAsking(QWidget *page)
 void logOutAtOnce(QWidget *page)
 {
     fireAndForget(logOutNow(page), kAuthTag, QStringLiteral("sign-out"));
+}
+
+// The shell's question first, even when everything reached the server.
+void logOutConfirmed(QWidget *page)
+{
+    fireAndForget(logOutAfterAsking(page), kAuthTag, QStringLiteral("sign-out"));
 }
 
 void goHome(QWidget *page)
@@ -116,29 +126,74 @@ private:
     UnavailablePage *inner_ = nullptr;
 };
 
-// A signed-in user at a location outside the shell whose screen has not landed can still sign out.
-class SignedInPlaceholderPage : public QWidget, public RoutedPage {
+// The title of a location outside the shell: the palette entry that leads there, else the placeholder's own.
+QString outsideScreenTitle(const AppLocalizations &l10n, const QString &route)
+{
+    for (const PaletteEntry &entry : SurfaceCatalogue::palette())
+        if (surfaceRoute(QString::fromLatin1(entry.surfaceId)) == route)
+            return (l10n.*entry.label)();
+    return l10n.screenUnavailableTitle();
+}
+
+// A location outside the shell whose screen has not landed (reached from the palette, a notification or a
+// link) stands in the detail frame: its back arrow, Escape and Alt+Left pop, or go to "/home" when it is the
+// first page. A signed-in user (held at the setup wizard, until it lands) can also sign out, after the
+// shell's question.
+class OutsidePlaceholderPage : public QWidget, public RoutedPage {
 public:
-    SignedInPlaceholderPage(const PageArguments &arguments, const AppLocalizations &l10n, QWidget *parent)
+    OutsidePlaceholderPage(const PageArguments &arguments, const AppLocalizations &l10n, bool signedIn,
+                           QWidget *parent)
         : QWidget(parent)
     {
-        setObjectName(QStringLiteral("signedInPlaceholder"));
-        auto *logOut = new TextButton(l10n.accountMenuLogOut(), this);
-        logOut->setObjectName(QStringLiteral("placeholderLogOut"));
-        connect(logOut, &QPushButton::clicked, this, [this] { logOutAsking(this); });
+        setObjectName(QStringLiteral("outsidePlaceholder"));
+        setFocusPolicy(Qt::StrongFocus);
         inner_ = new UnavailablePage(arguments, this);
-        auto *top = new QHBoxLayout;
-        top->setContentsMargins(16, 12, 16, 0);
-        top->addStretch(1);
-        top->addWidget(logOut);
+        auto *back = new AsyncIconButton(
+            MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true},
+            [this]() -> QCoro::Task<> { co_await goBack(this); }, l10n.authScaffoldBack(), this);
+        back->setObjectName(QStringLiteral("placeholderBack"));
+        RudodazaDetailScaffold::Args args;
+        args.leading = back;
+        args.title = outsideScreenTitle(l10n, arguments.matchedPath);
+        args.body = inner_;
+        if (signedIn) {
+            auto *logOut = new TextButton(l10n.accountMenuLogOut(), this);
+            logOut->setObjectName(QStringLiteral("placeholderLogOut"));
+            connect(logOut, &QPushButton::clicked, this, [this] { logOutConfirmed(this); });
+            args.actions.append(logOut);
+        }
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addLayout(top);
-        layout->addWidget(inner_, 1);
+        layout->addWidget(new RudodazaDetailScaffold(std::move(args), this));
+        for (const QKeySequence &keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+            auto *shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this] { fireAndForget(goBack(this), QStringLiteral("Router"), QStringLiteral("back")); });
+        }
     }
     void updateArguments(const PageArguments &arguments) override { inner_->updateArguments(arguments); }
 
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        // the keys work at once, also after the palette that led here closed
+        QTimer::singleShot(0, this, [this] {
+            QWidget *focused = QApplication::focusWidget();
+            if (isVisible() && (!focused || !isAncestorOf(focused)))
+                setFocus(Qt::OtherFocusReason);
+        });
+    }
+
 private:
+    static QCoro::Task<> goBack(QWidget *page)
+    {
+        auto backing = AppScope::of(page).router().back();
+        co_await std::move(backing);
+    }
+
     UnavailablePage *inner_ = nullptr;
 };
 
@@ -149,9 +204,7 @@ QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
         return new UnavailablePage(arguments, parent);
     if (const std::optional<QString> title = shellScreenTitle(*l10n, arguments.matchedPath))
         return new ShellPlaceholderPage(arguments, *title, parent);
-    if (signedInUserId())
-        return new SignedInPlaceholderPage(arguments, *l10n, parent);
-    return new UnavailablePage(arguments, parent);
+    return new OutsidePlaceholderPage(arguments, *l10n, signedInUserId().has_value(), parent);
 }
 
 } // namespace
