@@ -29,11 +29,6 @@ QString errorOf(const std::exception_ptr &failure)
     }
 }
 
-bool isPersian(const AppLocalizations &l10n)
-{
-    return l10n.localeName() == QStringLiteral("fa");
-}
-
 std::shared_ptr<DeviceRequestWatcher> &sharedSlot()
 {
     static std::shared_ptr<DeviceRequestWatcher> slot;
