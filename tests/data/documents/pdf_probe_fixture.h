@@ -39,12 +39,12 @@ inline QString runTool(const QString &program, const QStringList &args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Persian as poppler gives it, comparable to a written word: presentation forms folded (NFKC), the
-// direction marks and the zero-width non-joiner dropped.
+// pdftotext's text comparable to a written one: only the direction marks poppler puts around each line and
+// each embedded run dropped. Nothing else is folded: a presentation form or a lost non-joiner is a fault.
 inline QString foldPdfText(const QString &text)
 {
-    QString folded = text.normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{200C}]"));
+    QString folded = text;
+    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     folded.remove(marks);
     return folded;
 }
@@ -57,14 +57,10 @@ inline QString compactPdfText(const QString &text)
     return folded;
 }
 
-// pdftotext's text as a reader copies it: only the direction marks poppler puts around each line removed; no
-// folding, the zero-width non-joiner kept.
+// pdftotext's text as a reader copies it.
 inline QString readerText(const QString &text)
 {
-    QString plain = text;
-    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}]"));
-    plain.remove(marks);
-    return plain;
+    return foldPdfText(text);
 }
 
 // The letters, digits, marks and non-joiners of a text in their order: what stays of a Persian line whatever
