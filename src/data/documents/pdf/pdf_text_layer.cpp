@@ -91,8 +91,10 @@ class LayoutTexts {
 public:
     explicit LayoutTexts(const QTextLayout &layout) : layout_(layout), text_(layout.text()) { }
 
-    QHash<GlyphKey, GlyphFate> fates()
+    QHash<GlyphKey, GlyphFate> fates(const QList<QGlyphRun> &runs)
     {
+        if (straightAcross(runs))
+            return std::move(fates_);
         const qsizetype n = text_.size();
         qsizetype i = 0;
         while (i < n) {
@@ -127,6 +129,44 @@ public:
     }
 
 private:
+    // A text without right-to-left letters or controls has its glyphs in the order of its characters: each
+    // character whose own glyph comes next takes it, and only where that fails (a ligature, a character drawn as
+    // several glyphs) does the layout say which glyphs the character has. False when the text is not of that
+    // kind; the word by word reading below then does it all.
+    bool straightAcross(const QList<QGlyphRun> &runs)
+    {
+        if (runs.isEmpty())
+            return false;
+        for (const QChar c : text_) {
+            const auto d = c.direction();
+            if (c.isSurrogate() || c.category() == QChar::Other_Format || d == QChar::DirR || d == QChar::DirAL
+                || d == QChar::DirAN || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI)
+                return false;
+        }
+        const QRawFont font = runs.front().rawFont();
+        for (const QGlyphRun &run : runs)
+            if (run.rawFont() != font)
+                return false;
+        const QList<quint32> own = font.glyphIndexesForString(text_);
+        if (own.size() != text_.size())
+            return false;
+        const std::vector<GlyphKey> keys = keysOf(runs);
+        size_t next = 0;
+        for (qsizetype c = 0; c < text_.size(); ++c) {
+            if (next < keys.size() && own[c] != 0 && keys[next].glyph == own[c]) {
+                fates_[keys[next++]].text += text_[c];
+                continue;
+            }
+            const std::vector<GlyphKey> mine = keysOf(layout_.glyphRuns(int(c), 1));
+            if (mine.empty())
+                continue; // a blank the line break swallowed
+            fates_[mine.front()].text += text_[c];
+            while (next < keys.size() && std::find(mine.begin(), mine.end(), keys[next]) != mine.end())
+                ++next;
+        }
+        return true;
+    }
+
     // The characters of one word, a glyph at a time: straight across when each glyph is its character's own
     // glyph, else character by character through the glyphs the layout gives for each (a ligature's characters
     // all lead to its one glyph; a character of several glyphs goes to the first).
@@ -152,6 +192,8 @@ private:
                 text_[c].isLowSurrogate() && last ? std::vector<GlyphKey>{} : keysOf(layout_.glyphRuns(int(c), 1));
             if (!mine.empty())
                 last = mine.front();
+            else if (!text_[c].isLowSurrogate())
+                continue; // no glyph of its own and none shared: nothing to read back
             if (last)
                 fates_[*last].text += text_[c];
         }
@@ -686,7 +728,7 @@ QByteArray writeCMap(const std::map<int, QString> &map)
 // What one font's codes stand for, as the pages draw them.
 struct FontCodes {
     std::map<int, quint32> glyphOfCode;
-    std::map<int, std::map<QString, int>> textsOfCode; // how often each text was drawn with the code
+    std::map<int, std::vector<std::pair<QString, int>>> textsOfCode; // how often each text was drawn with the code
 };
 
 class TextLayerWriter {
@@ -816,55 +858,103 @@ private:
             readContent(file_.streamData(s), fonts);
     }
 
+    // The shown glyphs of a content stream in order, with the font each is shown in. A scanner of its own: the
+    // pages hold most of the file's tokens, and only names, strings and the text operators matter here.
     void readContent(const QByteArray &content, const std::map<QByteArray, int> &fonts)
     {
-        Lexer lexer(content.constData(), content.constData() + content.size());
-        std::vector<Lexer::Token> operands;
+        const char *p = content.constData();
+        const char *const end = p + content.size();
+        auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; };
+        auto delimiter = [](char c) {
+            return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
+                || c == '/' || c == '%';
+        };
+        QByteArrayView name;
+        std::vector<int> codes;
         int font = -1;
-        int arrayDepth = 0;
-        for (Lexer::Token t = lexer.next(); t.kind != Lexer::end; t = lexer.next()) {
-            if (t.kind == Lexer::arrayOpen) {
-                ++arrayDepth;
-                operands.push_back(t);
-                continue;
-            }
-            if (t.kind == Lexer::arrayClose) {
-                --arrayDepth;
-                operands.push_back(t);
-                continue;
-            }
-            if (t.kind != Lexer::keyword || arrayDepth > 0) {
-                operands.push_back(t);
-                continue;
-            }
-            if (t.text == "Tf") {
-                font = -1;
-                for (const auto &o : operands)
-                    if (o.kind == Lexer::name) {
-                        const auto f = fonts.find(o.text);
-                        font = f == fonts.end() ? -1 : f->second;
+        while (p < end) {
+            const char c = *p;
+            if (blank(c)) {
+                ++p;
+            } else if (c == '%') {
+                while (p < end && *p != '\n' && *p != '\r')
+                    ++p;
+            } else if (c == '/') {
+                const char *from = ++p;
+                while (p < end && !blank(*p) && !delimiter(*p))
+                    ++p;
+                name = QByteArrayView(from, p - from);
+            } else if (c == '<' && p + 1 < end && p[1] == '<') {
+                p += 2;
+            } else if (c == '>' && p + 1 < end && p[1] == '>') {
+                p += 2;
+            } else if (c == '<') {
+                int digits = 0, value = 0;
+                for (++p; p < end && *p != '>'; ++p) {
+                    if (blank(*p))
+                        continue;
+                    const int d = QChar::fromLatin1(*p).isDigit() ? *p - '0'
+                        : (*p >= 'a' && *p <= 'f')                 ? *p - 'a' + 10
+                        : (*p >= 'A' && *p <= 'F')                 ? *p - 'A' + 10
+                                                                   : -1;
+                    if (d < 0)
+                        throw Malformed();
+                    value = (value << 4) | d;
+                    if (++digits % 4 == 0) {
+                        codes.push_back(value);
+                        value = 0;
                     }
-            } else if (t.text == "Tj" || t.text == "TJ" || t.text == "'" || t.text == "\"") {
-                for (const auto &o : operands)
-                    if (o.kind == Lexer::string)
-                        shown(font, o.text);
-            } else if (t.text == "BI") {
-                // an inline image: its data is not syntax; the writer never makes one
-                throw Malformed();
+                }
+                if (p >= end || digits % 4 != 0)
+                    throw Malformed(); // the fonts are two-byte CID fonts
+                ++p;
+            } else if (c == '(') {
+                // the writer shows glyphs only in hex strings; a literal string is skipped over
+                int depth = 0;
+                for (; p < end; ++p) {
+                    if (*p == '\\') {
+                        ++p;
+                    } else if (*p == '(') {
+                        ++depth;
+                    } else if (*p == ')' && --depth == 0) {
+                        ++p;
+                        break;
+                    }
+                }
+            } else if (c == '[' || c == ']' || c == '{' || c == '}' || c == ')' || c == '>') {
+                ++p;
+            } else {
+                const char *from = p;
+                while (p < end && !blank(*p) && !delimiter(*p))
+                    ++p;
+                const QByteArrayView word(from, p - from);
+                const char first = word.front();
+                if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.')
+                    continue;
+                if (word == "Tf") {
+                    const auto f = fonts.find(name.toByteArray());
+                    font = f == fonts.end() ? -1 : f->second;
+                } else if (word == "Tj" || word == "TJ" || word == "'" || word == "\"") {
+                    shown(font, codes);
+                } else if (word == "BI") {
+                    throw Malformed(); // inline image data is not syntax; the writer never makes one
+                }
+                codes.clear();
+                name = {};
             }
-            operands.clear();
         }
     }
 
-    void shown(int font, const QByteArray &codes)
+    void shown(int font, const std::vector<int> &codes)
     {
+        if (codes.empty())
+            return;
         if (font < 0) {
             mismatch_ = QStringLiteral("text shown without a font");
             return;
         }
         FontCodes &f = fonts_[font];
-        for (qsizetype i = 0; i + 1 < codes.size(); i += 2) {
-            const int code = (uchar(codes[i]) << 8) | uchar(codes[i + 1]);
+        for (const int code : codes) {
             if (next_ >= drawn_.size()) {
                 ++next_;
                 continue;
@@ -877,7 +967,12 @@ private:
                                 .arg(font)
                                 .arg(known.first->second)
                                 .arg(g.glyph);
-            ++f.textsOfCode[code][g.text];
+            auto &texts = f.textsOfCode[code];
+            const auto seen = std::find_if(texts.begin(), texts.end(), [&](const auto &t) { return t.first == g.text; });
+            if (seen == texts.end())
+                texts.emplace_back(g.text, 1);
+            else
+                ++seen->second;
         }
     }
 
@@ -965,7 +1060,7 @@ void drawTextLayout(QPainter &painter, const QTextLayout &layout, QPointF at)
     if (runs.isEmpty())
         return;
     TextLayer *layer = TextLayer::current();
-    const QHash<GlyphKey, GlyphFate> fates = LayoutTexts(layout).fates();
+    const QHash<GlyphKey, GlyphFate> fates = LayoutTexts(layout).fates(runs);
     for (const QGlyphRun &run : runs) {
         // the blanks between the words are the font's space glyph: they read back as a space (the writer's own map
         // would take the first character that leads to it, a tab)
