@@ -93,6 +93,7 @@ public:
 
     QHash<GlyphKey, GlyphFate> fates(const QList<QGlyphRun> &runs)
     {
+        runs_ = runs;
         if (straightAcross(runs))
             return std::move(fates_);
         const qsizetype n = text_.size();
@@ -201,7 +202,7 @@ private:
 
     quint32 ownGlyph(char32_t c, quint32 drawn) const
     {
-        for (const QGlyphRun &run : layout_.glyphRuns()) {
+        for (const QGlyphRun &run : runs_) {
             if (!run.glyphIndexes().contains(drawn))
                 continue;
             const QList<quint32> own = run.rawFont().glyphIndexesForString(QString(QChar(c)));
@@ -212,6 +213,7 @@ private:
 
     const QTextLayout &layout_;
     const QString text_;
+    QList<QGlyphRun> runs_;
     QHash<GlyphKey, GlyphFate> fates_;
 };
 
@@ -822,7 +824,10 @@ private:
 
     void readPage(int page)
     {
-        const Dict &d = *file_.object(page).value.dict();
+        const Dict *pageDict = file_.object(page).value.dict();
+        if (!pageDict)
+            throw Malformed();
+        const Dict &d = *pageDict;
         std::map<QByteArray, int> fonts;
         const auto resources = d.find("Resources");
         if (resources != d.end()) {
