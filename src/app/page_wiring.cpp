@@ -109,6 +109,10 @@ public:
         args.body = home ? homePlaceholderBody(inner_, this) : inner_;
         args.location = arguments.matchedPath;
         args.title = title;
+        // in the language in force after a change of language too
+        args.titleFor = [path = arguments.matchedPath, title](const AppLocalizations &l10n) {
+            return shellScreenTitle(l10n, path).value_or(title);
+        };
         if (home) {
             // the home page passes its own log-out, as the home page itself will
             AccountMenuButton::Args account;

@@ -438,6 +438,18 @@ QCoro::Task<> SyncEngine::retryNow()
     co_await std::move(cycling);
 }
 
+QCoro::Task<> SyncEngine::cyclesDone()
+{
+    std::weak_ptr<int> life = life_;
+    while (running_ && cycleSignal_) {
+        const OneShotSignal cycle = *cycleSignal_;
+        auto w = cycle.wait();
+        co_await w;
+        if (life.expired())
+            co_return;
+    }
+}
+
 QCoro::Task<> SyncEngine::syncNow()
 {
     if (disposed_)

@@ -151,6 +151,8 @@ public:
     void resetLocalState() override;
     void forgetLocalWrites() override { } // this system keeps no count of local writes
     QCoro::Task<> retryNow();
+    // Completes once no cycle runs (at once when none does): the running one and any it runs again.
+    QCoro::Task<> cyclesDone();
     void ensureLive();
     bool isStarted() const { return started_; }
     bool isDisposed() const { return disposed_; }
