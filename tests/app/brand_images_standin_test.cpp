@@ -120,7 +120,7 @@ TEST(BrandStandin, TheLogoGoesUpAsWhatItIsAndReachesTheOutboxOnlyOnSave)
     a.device.sync();
     auto picker = std::make_shared<OnePicturePicker>();
     auto storage = upload_test::standinStorage(w.client);
-    a.open([&](AdminClinicServices &s) {
+    a.open([&](AdminClinicActions &s) {
         s.picker = picker;
         s.uploadImage = [storage](QByteArray bytes, QString extension) {
             return storage->uploadImageBytes(std::move(bytes), std::move(extension));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/bloc/admin_clinic_cubit.h"
 
 #include "core/json/ordered_json.h"
 #include "data/local/config/clinic_config.h"
@@ -32,9 +32,9 @@ struct SettingsDevice {
     }
 
     // `adjust` fills what a test needs beyond the settings (the logo's picker and upload, the surfaces).
-    void open(const std::function<void(AdminClinicServices &)> &adjust = {})
+    void open(const std::function<void(AdminClinicActions &)> &adjust = {})
     {
-        AdminClinicServices s;
+        AdminClinicActions s;
         const QString clinic = device.session.clinicId;
         s.clinicId = [clinic] { return clinic; };
         s.settings = store;

@@ -2,12 +2,8 @@
 
 #include "core/alerts/alert_kind.h"
 #include "core/async/fire_and_forget.h"
-#include "core/locale/locale_cubit.h"
-#include "core/prefs/preferences_store.h"
 #include "core/text/text_search.h"
-#include "core/theme/theme_cubit.h"
 #include "core/theme/theme_tokens.h"
-#include "core/utils/app_date.h"
 #include "core/utils/money.h"
 #include "data/local/prefs/alert_prefs.h"
 #include "domain/settings/settings_schema.h"
@@ -16,6 +12,7 @@
 #include "presentation/features/admin/admin_shell_page.h"
 #include "core/utils/color_hex.h"
 #include "domain/use_cases/onboarding/booking_link.h"
+#include "presentation/features/settings/rules/admin_clinic_rules.h"
 #include "presentation/features/settings/rules/brand_rules.h"
 #include "presentation/features/settings/rules/setting_texts.h"
 #include "presentation/features/settings/rules/settings_entries.h"
@@ -54,10 +51,8 @@ namespace orvik {
 
 namespace {
 
-const QString kChecklistDismissed = QStringLiteral("setup_checklist_dismissed");
 constexpr int kScrollMs = 250;
 constexpr int kArrivedNoticeMs = 8000;
-constexpr int kLeaveDialogWidth = 420;
 
 MaterialIcon icon(const char *name, AppFonts::IconStyle style = AppFonts::IconStyle::regular)
 {
@@ -207,7 +202,7 @@ void SettingsSaveBar::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.fillRect(rect(), c.surface);
-    p.fillRect(QRect(0, 0, width(), 1), c.divider);
+    p.fillRect(QRect(0, 0, width(), tokens::size::hairline), c.divider);
 }
 
 // --- the leave dialog ---
@@ -217,7 +212,7 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
     const auto l10n = AppLocalizations::of(context);
     auto *panel = new QWidget(context);
     panel->setObjectName(QStringLiteral("settings:leaveDialog"));
-    panel->setFixedWidth(kLeaveDialogWidth);
+    panel->setFixedWidth(tokens::size::dialog);
     panel->setAutoFillBackground(true);
     QPalette ground = panel->palette();
     ground.setColor(QPalette::Window, Theme::mc(context).surface);
@@ -254,29 +249,27 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
 
 // --- the page ---
 
-AdminClinicView::AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent)
+AdminClinicView::AdminClinicView(AdminClinicActions services, DeviceSettingsServices device, QWidget *parent)
     : QWidget(parent), device_(std::move(device))
 {
     setObjectName(QStringLiteral("AdminClinicView"));
-    state_ = new AdminClinicState(std::move(services), this);
-    if (device_.preferences)
-        alertPrefs_ = std::make_shared<AlertPrefs>(device_.preferences);
+    cubit_ = new AdminClinicCubit(std::move(services), this);
     stack_ = new QStackedLayout(this);
     loadingView_ = new QWidget(this);
     auto *centre = new QVBoxLayout(loadingView_);
-    centre->addWidget(new SpinnerView(32, 3, &RudodazaColors::brand, loadingView_), 0, Qt::AlignCenter);
+    centre->addWidget(new SpinnerView(tokens::size::spinnerPage, tokens::stroke::spinnerPage, &RudodazaColors::brand, loadingView_), 0, Qt::AlignCenter);
     stack_->addWidget(loadingView_);
 
-    connect(state_, &AdminClinicState::changed, this, [this] { redraw(); });
-    connect(state_, &AdminClinicState::boxesReset, this, [this] {
+    connect(cubit_, &AdminClinicCubit::stateChanged, this, [this] { redraw(); });
+    connect(cubit_, &AdminClinicCubit::boxesReset, this, [this] {
         for (SettingField *field : fields_)
             field->refreshBoxText();
     });
-    connect(state_, &AdminClinicState::searchReset, this, [this] {
+    connect(cubit_, &AdminClinicCubit::searchReset, this, [this] {
         if (search_)
             search_->setText(QString());
     });
-    connect(state_, &AdminClinicState::notice, this, [this](const QString &text, SettingsNoticeTone tone) {
+    connect(cubit_, &AdminClinicCubit::notice, this, [this](const QString &text, SettingsNoticeTone tone) {
         NoticeOptions options;
         if (tone == SettingsNoticeTone::arrived) {
             options.backgroundColor = Theme::mc(this).danger;
@@ -284,12 +277,12 @@ AdminClinicView::AdminClinicView(AdminClinicServices services, DeviceSettingsSer
         }
         showAppNotice(this, text, options);
     });
-    connect(state_, &AdminClinicState::failed, this, [this](std::exception_ptr error) { showAppError(this, error); });
-    connect(state_, &AdminClinicState::refusedAt, this, [this](const QString &key) {
+    connect(cubit_, &AdminClinicCubit::failed, this, [this](std::exception_ptr error) { showAppError(this, error); });
+    connect(cubit_, &AdminClinicCubit::refusedAt, this, [this](const QString &key) {
         // after the redraw has laid the card out
         QTimer::singleShot(0, this, [this, key] { scrollToCard(key); });
     });
-    fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load"));
+    fireAndForget(cubit_->load(), QStringLiteral("Settings"), QStringLiteral("settings load"));
 }
 
 AdminClinicView::~AdminClinicView()
@@ -307,11 +300,41 @@ QStringList AdminClinicView::shownCards() const
     return shown;
 }
 
+void AdminClinicView::showEvent(QShowEvent *event)
+{
+    cubit_->refreshRights();
+    QWidget::showEvent(event);
+}
+
+void AdminClinicView::renewReadOnlyNotice()
+{
+    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place
+    auto *column = static_cast<QVBoxLayout *>(form_->layout());
+    const int at = column->indexOf(readOnly_);
+    if (at < 0)
+        return;
+    auto *fresh = new ReadOnlyNotice(AppLocalizations::of(this)->settingsReadOnly(), form_);
+    fresh->setObjectName(QStringLiteral("settings:readOnly"));
+    fresh->setVisible(readOnly_->isVisibleTo(form_));
+    column->insertWidget(at, fresh);
+    delete readOnly_;
+    readOnly_ = fresh;
+}
+
 void AdminClinicView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && built_)
+    if (event->type() == QEvent::LanguageChange && built_) {
+        cubit_->refreshDevice();
         buildContent();
+    }
     QWidget::changeEvent(event);
+    // what the refreshers colour themselves (the brand card's accent, the e-mail preview's lines) is read again
+    const QEvent::Type type = event->type();
+    if (built_ && (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange)) {
+        renewReadOnlyNotice();
+        cubit_->refreshDevice();
+        redraw();
+    }
 }
 
 void AdminClinicView::buildContent()
@@ -354,24 +377,24 @@ void AdminClinicView::buildContent()
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("settings:searchClear"));
     clear->setAutoRaise(true);
-    clear->setIcon(icon("close").icon(Theme::mc(this).inkMuted, tokens::size::iconSm));
+    styleIcon(clear, icon("close"), &RudodazaColors::inkMuted, tokens::size::iconSm);
     clear->setToolTip(l10n->settingsSearchClear().toHtmlEscaped());
     searchArgs.suffix = clear;
     search_ = new AppTextField(searchArgs, form_);
     search_->setObjectName(QStringLiteral("settings:search"));
-    search_->setText(state_->searchText());
+    search_->setText(cubit_->state().searchText);
     connect(search_, &AppTextField::changed, this, [this](const QString &text) {
         if (const auto direction = ownTextDirection(text))
             search_->editor()->setLayoutDirection(*direction);
         else
             search_->editor()->unsetLayoutDirection();
-        state_->setSearchText(text);
+        cubit_->setSearchText(text);
     });
     connect(clear, &QToolButton::clicked, this, [this] {
         search_->setText(QString());
-        state_->setSearchText(QString());
+        cubit_->setSearchText(QString());
     });
-    refreshers_ << [this, clear] { clear->setVisible(!state_->searchText().isEmpty()); };
+    refreshers_ << [this, clear] { clear->setVisible(!cubit_->state().searchText.isEmpty()); };
     formColumn->addWidget(search_);
     formColumn->addWidget(sectionSwitcher());
 
@@ -426,15 +449,15 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
     auto fieldFor = [this](const SettingSpec &spec, bool showLabel, QWidget *parent) {
         SettingField::Args args;
         args.spec = spec;
-        args.value = [this, spec] { return spec.read(state_->editing()); };
-        args.enabled = [this] { return state_->canEdit(); };
+        args.value = [this, spec] { return spec.read(cubit_->state().editing); };
+        args.enabled = [this] { return cubit_->state().canEdit; };
         args.showLabel = showLabel;
-        if (state_->hasBox(spec.key)) {
+        if (cubit_->state().hasBox(spec.key)) {
             const QString key = spec.key;
-            args.boxText = [this, key] { return state_->boxText(key); };
-            args.onBoxText = [this, key](const QString &text) { state_->setBoxText(key, text); };
+            args.boxText = [this, key] { return cubit_->state().boxText(key); };
+            args.onBoxText = [this, key](const QString &text) { cubit_->setBoxText(key, text); };
         }
-        args.onChanged = [this, key = spec.key](const QVariant &value) { state_->setValue(key, value); };
+        args.onChanged = [this, key = spec.key](const QVariant &value) { cubit_->setValue(key, value); };
         if (device_.currency) {
             const auto [symbol, after] = device_.currency();
             args.currencySymbol = symbol;
@@ -469,7 +492,7 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
                 gridded << &spec;
         if (!gridded.isEmpty()) {
             auto *grid = new QWidget(body);
-            auto *layout = new AdaptiveFieldGrid(grid, 320, tokens::space::lg, tokens::space::lg);
+            auto *layout = new AdaptiveFieldGrid(grid, tokens::size::fieldColumn, tokens::space::lg, tokens::space::lg);
             for (const SettingSpec *spec : gridded)
                 layout->addWidget(fieldFor(*spec, true, grid));
             columnOf(body)->addWidget(grid);
@@ -490,8 +513,8 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
             row->addWidget(text, 1);
             columnOf(body)->addWidget(problem);
             refreshers_ << [this, problem, text] {
-                text->setText(state_->hoursProblem().value_or(QString()));
-                problem->setVisible(state_->hoursProblem().has_value());
+                text->setText(cubit_->state().hoursProblem.value_or(QString()));
+                problem->setVisible(cubit_->state().hoursProblem.has_value());
             };
         }
     }
@@ -567,47 +590,25 @@ QWidget *AdminClinicView::alertNotificationBody()
         columnOf(body)->addWidget(row);
         kinds.append({kind, row});
     }
-    auto prefs = alertPrefs_;
-    QPointer<AdminClinicView> self(this);
-    auto sync = [prefs, master, kinds] {
-        if (!prefs)
-            return;
-        QSignalBlocker quiet(master->toggle());
-        master->toggle()->setChecked(prefs->notificationsEnabled());
-        for (const auto &[kind, row] : kinds) {
-            QSignalBlocker quietKind(row->toggle());
-            row->toggle()->setChecked(prefs->kindChecked(kind));
-            row->toggle()->setEnabled(prefs->notificationsEnabled());
-        }
-    };
-    connect(master->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self](bool on) {
-        if (!prefs)
-            return;
-        fireAndForget(
-            [](std::shared_ptr<AlertPrefs> p, bool value, std::function<void()> done,
-               QPointer<AdminClinicView> page) -> QCoro::Task<> {
-                co_await p->setNotificationsEnabled(value);
-                if (page)
-                    done();
-            }(prefs, on, sync, self),
-            QStringLiteral("Settings"), QStringLiteral("alert notification switch"));
+    connect(master->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
+        fireAndForget(cubit_->setAlertsEnabled(on), QStringLiteral("Settings"), QStringLiteral("alert notification switch"));
     });
     for (const auto &[kind, row] : kinds) {
         const AlertKind k = kind;
-        connect(row->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self, k](bool on) {
-            if (!prefs)
-                return;
-            fireAndForget(
-                [](std::shared_ptr<AlertPrefs> p, AlertKind which, bool value, std::function<void()> done,
-                   QPointer<AdminClinicView> page) -> QCoro::Task<> {
-                    co_await p->setKindEnabled(which, value);
-                    if (page)
-                        done();
-                }(prefs, k, on, sync, self),
-                QStringLiteral("Settings"), QStringLiteral("alert kind switch"));
+        connect(row->toggle(), &QAbstractButton::clicked, this, [this, k](bool on) {
+            fireAndForget(cubit_->setAlertKindOn(k, on), QStringLiteral("Settings"), QStringLiteral("alert kind switch"));
         });
     }
-    sync();
+    refreshers_ << [this, master, kinds] {
+        const DeviceChoices &device = cubit_->state().device;
+        QSignalBlocker quiet(master->toggle());
+        master->toggle()->setChecked(device.alertsEnabled);
+        for (const auto &[kind, row] : kinds) {
+            QSignalBlocker quietKind(row->toggle());
+            row->toggle()->setChecked(device.alertKindsOn.contains(kind));
+            row->toggle()->setEnabled(device.alertsEnabled);
+        }
+    };
     return body;
 }
 
@@ -616,24 +617,17 @@ QWidget *AdminClinicView::languageBody()
     const auto l10n = AppLocalizations::of(this);
     ChoiceRow row = choiceRow(this, {l10n->settingOptionEnglish(), l10n->settingOptionPersian()},
                               QStringLiteral("language:"), {QStringLiteral("en"), QStringLiteral("fa")});
-    LocaleCubit *cubit = nullptr;
-    try {
-        cubit = &AppScope::of(this).localeCubit();
-    } catch (...) {
-        cubit = nullptr;
-    }
     const QStringList codes{QStringLiteral("en"), QStringLiteral("fa")};
     for (int i = 0; i < row.chips.size(); ++i) {
         const QString code = codes.at(i);
-        connect(row.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, code] {
-            if (cubit)
-                fireAndForget(cubit->setLocale(code), QStringLiteral("Settings"), QStringLiteral("language"));
+        connect(row.chips.at(i), &QAbstractButton::clicked, this, [this, code] {
+            fireAndForget(cubit_->chooseLanguage(code), QStringLiteral("Settings"), QStringLiteral("language"));
             redraw();
         });
     }
-    refreshers_ << [this, row, cubit] {
-        const QString current = cubit ? cubit->state().value() : AppLocalizations::of(this)->localeName();
-        const bool fa = AppDate::isFa(current);
+    refreshers_ << [this, row] {
+        const QString chosen = cubit_->state().device.language;
+        const bool fa = chosen.isEmpty() ? isPersian(*AppLocalizations::of(this)) : chosen == QLatin1String("fa");
         row.chips.at(0)->setChecked(!fa);
         row.chips.at(1)->setChecked(fa);
     };
@@ -644,12 +638,6 @@ QWidget *AdminClinicView::appearanceBody()
 {
     const auto l10n = AppLocalizations::of(this);
     QWidget *body = column(this);
-    ThemeCubit *cubit = nullptr;
-    try {
-        cubit = &AppScope::of(this).themeCubit();
-    } catch (...) {
-        cubit = nullptr;
-    }
     columnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
     ChoiceRow modes =
         choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
@@ -658,28 +646,26 @@ QWidget *AdminClinicView::appearanceBody()
     const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
     for (int i = 0; i < modes.chips.size(); ++i) {
         const ThemeMode mode = modeValues.at(i);
-        connect(modes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, mode] {
-            if (cubit)
-                fireAndForget(cubit->setThemeMode(mode), QStringLiteral("Settings"), QStringLiteral("theme"));
+        connect(modes.chips.at(i), &QAbstractButton::clicked, this, [this, mode] {
+            fireAndForget(cubit_->chooseThemeMode(mode), QStringLiteral("Settings"), QStringLiteral("theme"));
             redraw();
         });
     }
     columnOf(body)->addSpacing(tokens::space::xs);
     columnOf(body)->addWidget(settingsCaption(l10n->settingsTextSize(), body));
-    const QList<double> scales{0.9, 1.0, 1.15, 1.3};
+    const QList<double> scales = textScaleSteps();
     QStringList scaleLabels;
     QStringList scaleKeys;
     for (double s : scales) {
-        scaleLabels << formatPercent(isPersianCatalogue(*l10n), s);
+        scaleLabels << formatPercent(isPersian(*l10n), s);
         scaleKeys << QString::number(s);
     }
     ChoiceRow sizes = choiceRow(body, scaleLabels, QStringLiteral("textScale:"), scaleKeys);
     columnOf(body)->addWidget(sizes.box);
     for (int i = 0; i < sizes.chips.size(); ++i) {
         const double scale = scales.at(i);
-        connect(sizes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, scale] {
-            if (cubit)
-                fireAndForget(cubit->setTextScale(scale), QStringLiteral("Settings"), QStringLiteral("text size"));
+        connect(sizes.chips.at(i), &QAbstractButton::clicked, this, [this, scale] {
+            fireAndForget(cubit_->chooseTextScale(scale), QStringLiteral("Settings"), QStringLiteral("text size"));
             redraw();
         });
     }
@@ -687,13 +673,12 @@ QWidget *AdminClinicView::appearanceBody()
         new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(), std::nullopt, body);
     glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
     columnOf(body)->addWidget(glass);
-    connect(glass->toggle(), &QAbstractButton::clicked, this, [this, cubit](bool on) {
-        if (cubit)
-            fireAndForget(cubit->setGlassEnabled(!on), QStringLiteral("Settings"), QStringLiteral("transparency"));
+    connect(glass->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
+        fireAndForget(cubit_->setReduceTransparency(on), QStringLiteral("Settings"), QStringLiteral("transparency"));
         redraw();
     });
-    refreshers_ << [modes, sizes, glass, cubit, modeValues, scales] {
-        const DisplaySettings settings = cubit ? cubit->state().value() : DisplaySettings{};
+    refreshers_ << [this, modes, sizes, glass, modeValues, scales] {
+        const DisplaySettings &settings = cubit_->state().device.display;
         for (int i = 0; i < modes.chips.size(); ++i)
             modes.chips.at(i)->setChecked(modeValues.at(i) == settings.themeMode);
         const double shown = closestScale(settings.textScale);
@@ -719,18 +704,18 @@ QWidget *AdminClinicView::myScheduleBody()
     combo->setObjectName(QStringLiteral("mySchedule:provider"));
     combo->setItemDelegate(new DirectedItemDelegate(combo));
     combo->addItem(l10n->settingsAllProviders(), QString());
-    for (const Provider &p : state_->providers())
+    for (const Provider &p : cubit_->state().providers)
         combo->addItem(p.displayName(), p.id);
     columnOf(body)->addWidget(combo);
     columnOf(body)->addWidget(settingsHelpLine(l10n->settingsDefaultProviderLine(), &RudodazaColors::inkSoft, body));
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         const QString id = combo->itemData(index).toString();
-        fireAndForget(state_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
+        fireAndForget(cubit_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
                       QStringLiteral("Settings"), QStringLiteral("default provider"));
     });
     refreshers_ << [this, combo] {
         QSignalBlocker quiet(combo);
-        const int index = combo->findData(state_->defaultProvider().value_or(QString()));
+        const int index = combo->findData(cubit_->state().defaultProvider.value_or(QString()));
         combo->setCurrentIndex(index < 0 ? 0 : index);
         if (const auto direction = ownTextDirection(combo->currentText()))
             combo->setLayoutDirection(*direction);
@@ -745,18 +730,10 @@ QWidget *AdminClinicView::checklistBody()
     const auto l10n = AppLocalizations::of(this);
     auto *row = new SwitchRow(l10n->settingsShowChecklist(), QString(), std::nullopt, this);
     row->toggle()->setObjectName(QStringLiteral("setupChecklist:show"));
-    auto prefs = device_.preferences;
-    connect(row->toggle(), &QAbstractButton::clicked, this, [prefs](bool on) {
-        if (!prefs)
-            return;
-        if (on)
-            prefs->remove(kChecklistDismissed);
-        else
-            prefs->setBool(kChecklistDismissed, true);
-    });
-    refreshers_ << [row, prefs] {
+    connect(row->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setChecklistShown(on); });
+    refreshers_ << [this, row] {
         QSignalBlocker quiet(row->toggle());
-        row->toggle()->setChecked(!(prefs && prefs->getBool(kChecklistDismissed).value_or(false)));
+        row->toggle()->setChecked(cubit_->state().device.checklistShown);
     };
     return row;
 }
@@ -764,7 +741,7 @@ QWidget *AdminClinicView::checklistBody()
 QWidget *AdminClinicView::emailPreviewBody()
 {
     auto *preview = new ReminderEmailPreview(this);
-    refreshers_ << [this, preview] { preview->setCopy(state_->editing().reminderEmail); };
+    refreshers_ << [this, preview] { preview->setCopy(cubit_->state().editing.reminderEmail); };
     return preview;
 }
 
@@ -776,7 +753,7 @@ QWidget *AdminClinicView::bookingBody()
     auto *enable = new SwitchRow(l10n->settingsBookingEnable(), QString(), icon("toggle_on"), body);
     enable->toggle()->setObjectName(QStringLiteral("setting:publicBookingEnabled"));
     columnOf(body)->addWidget(enable);
-    connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { state_->setBookingOn(on); });
+    connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setBookingOn(on); });
 
     AppTextField::Args nameArgs;
     nameArgs.name = QStringLiteral("bookingSlug");
@@ -787,12 +764,12 @@ QWidget *AdminClinicView::bookingBody()
     nameArgs.inputHints = Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
     auto *name = new AppTextField(nameArgs, body);
     name->setObjectName(QStringLiteral("setting:publicBookingSlug"));
-    name->setText(state_->slugText());
+    name->setText(cubit_->state().slugText);
     columnOf(body)->addWidget(name);
-    connect(name, &AppTextField::changed, this, [this](const QString &text) { state_->setSlugText(text); });
-    connect(state_, &AdminClinicState::boxesReset, name, [this, name] {
-        if (name->text() != state_->slugText())
-            name->setText(state_->slugText());
+    connect(name, &AppTextField::changed, this, [this](const QString &text) { cubit_->setSlugText(text); });
+    connect(cubit_, &AdminClinicCubit::boxesReset, name, [this, name] {
+        if (name->text() != cubit_->state().slugText)
+            name->setText(cubit_->state().slugText);
     });
     auto *link = new BookingLinkRow(body);
     columnOf(body)->addWidget(link);
@@ -803,18 +780,18 @@ QWidget *AdminClinicView::bookingBody()
     columnOf(body)->addWidget(share, 0, Qt::AlignLeading);
     refreshers_ << [this, enable, name, link, share] {
         QSignalBlocker quiet(enable->toggle());
-        enable->toggle()->setChecked(state_->bookingOn());
-        enable->toggle()->setEnabled(state_->canEdit());
-        name->setVisible(state_->bookingOn());
-        name->setEnabled(state_->canEdit());
+        enable->toggle()->setChecked(cubit_->state().bookingOn);
+        enable->toggle()->setEnabled(cubit_->state().canEdit);
+        name->setVisible(cubit_->state().bookingOn);
+        name->setEnabled(cubit_->state().canEdit);
         // the preview follows the typing, in the language of the app
-        const QString language = AppDate::isFa(AppLocalizations::of(this)->localeName()) ? QStringLiteral("fa")
+        const QString language = isPersian(*AppLocalizations::of(this)) ? QStringLiteral("fa")
                                                                                          : QStringLiteral("en");
         const std::optional<QString> address =
-            state_->bookingOn() ? BookingLink::build(true, language, state_->slugText()) : std::nullopt;
+            cubit_->state().bookingOn ? BookingLink::build(true, language, cubit_->state().slugText) : std::nullopt;
         link->setLink(address.value_or(QString()));
         link->setVisible(address.has_value());
-        share->setVisible(address.has_value() && state_->canSee(QStringLiteral("bookingLink")));
+        share->setVisible(address.has_value() && cubit_->canSee(QStringLiteral("bookingLink")));
     };
     return body;
 }
@@ -824,36 +801,36 @@ QWidget *AdminClinicView::brandingCard()
     BrandingEditor::Actions actions;
     actions.chooseColour = [this] {
         QPointer<AdminClinicView> self(this);
-        const std::optional<QColor> current = colorFromHex(state_->brandColour());
+        const std::optional<QColor> current = colorFromHex(cubit_->state().brandColour);
         fireAndForget(
             [](QPointer<AdminClinicView> page, QColor from) -> QCoro::Task<> {
                 auto asking = pickPresetColour(page, from);
                 const std::optional<QColor> picked = co_await std::move(asking);
                 if (page && picked)
-                    page->state_->setBrandColour(colorToHex(*picked));
+                    page->cubit_->setBrandColour(colorToHex(*picked));
             }(self, current.value_or(Theme::mc(this).brand)),
             QStringLiteral("Settings"), QStringLiteral("brand colour"));
     };
-    actions.resetColour = [this] { state_->setBrandColour(QString()); };
-    actions.chooseLanguage = [this](const QString &code) { state_->setDefaultLanguage(code); };
+    actions.resetColour = [this] { cubit_->setBrandColour(QString()); };
+    actions.chooseLanguage = [this](const QString &code) { cubit_->setDefaultLanguage(code); };
     actions.uploadLogo = [this] {
-        fireAndForget(state_->pickLogo(this, AppLocalizations::of(this)), QStringLiteral("Settings"),
+        fireAndForget(cubit_->pickLogo(this, AppLocalizations::of(this)), QStringLiteral("Settings"),
                       QStringLiteral("logo"));
     };
-    actions.removeLogo = [this] { state_->setLogo(QString()); };
+    actions.removeLogo = [this] { cubit_->setLogo(QString()); };
     auto *editor = new BrandingEditor(std::move(actions), this);
     const auto l10n = AppLocalizations::of(this);
     auto *card = new SettingsCard(outlined("brush"), l10n->brandCardTitle(), editor, std::nullopt, this);
     refreshers_ << [this, editor, card] {
         BrandingEditor::Values values;
-        values.canEdit = state_->canEdit();
-        values.brandColour = state_->brandColour();
-        values.defaultLanguage = state_->defaultLanguage();
-        values.logo = state_->logo();
-        values.logoUploading = state_->logoUploading();
+        values.canEdit = cubit_->state().canEdit;
+        values.brandColour = cubit_->state().brandColour;
+        values.defaultLanguage = cubit_->state().defaultLanguage;
+        values.logo = cubit_->state().logo;
+        values.logoUploading = cubit_->state().logoUploading;
         editor->setValues(values);
         // the card previews the chosen colour
-        card->setAccent(colorFromHex(state_->brandColour()).value_or(Theme::mc(this).brand));
+        card->setAccent(colorFromHex(cubit_->state().brandColour).value_or(Theme::mc(this).brand));
     };
     return card;
 }
@@ -863,8 +840,10 @@ QWidget *AdminClinicView::statusColourBody(StatusColourMap which)
     const auto l10n = AppLocalizations::of(this);
     StatusColourEditor::Args args;
     args.help = l10n->colourCardHelp();
-    args.colours = &state_->colourMap(which);
-    args.onChange = [this] { state_->colourMapChanged(); };
+    args.onColour = [this, which](const QString &code, const std::optional<QString> &colour) {
+        cubit_->setStatusColour(which, code, colour);
+    };
+    args.onResetAll = [this, which] { cubit_->resetStatusColours(which); };
     switch (which) {
     case StatusColourMap::tooth:
         args.codes = toothStatusCodes();
@@ -887,7 +866,7 @@ QWidget *AdminClinicView::statusColourBody(StatusColourMap which)
         break;
     }
     auto *editor = new StatusColourEditor(std::move(args), this);
-    refreshers_ << [this, editor] { editor->refresh(state_->canEdit()); };
+    refreshers_ << [this, editor, which] { editor->refresh(cubit_->state().colours(which), cubit_->state().canEdit); };
     return editor;
 }
 
@@ -931,11 +910,11 @@ QWidget *AdminClinicView::aboutBody()
 SettingsEntryFacts AdminClinicView::entryFacts() const
 {
     SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
+    facts.hasActiveProviders = !cubit_->state().providers.isEmpty();
     facts.clinicAdmin = device_.data.clinicAdmin && device_.data.clinicAdmin();
-    facts.canWriteSettings = state_->canEdit();
+    facts.canWriteSettings = cubit_->state().canEdit;
     facts.canDeleteAccount = device_.data.canDeleteAccount && device_.data.canDeleteAccount();
-    facts.canSee = [state = state_](const QString &surface) { return state->canSee(surface); };
+    facts.canSee = [cubit = cubit_](const QString &surface) { return cubit->canSee(surface); };
     return facts;
 }
 
@@ -949,7 +928,7 @@ QWidget *AdminClinicView::sectionSwitcher()
         auto *chip = new SettingsChip(label, false, box);
         chip->setObjectName(QStringLiteral("settingsSection:") + name);
         wrap->addWidget(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, section] { state_->setSection(section); });
+        connect(chip, &QAbstractButton::clicked, this, [this, section] { cubit_->setSection(section); });
         sectionChips_.append({chip, section});
     };
     add(l10n->settingsAllSections(), QStringLiteral("all"), std::nullopt);
@@ -960,19 +939,19 @@ QWidget *AdminClinicView::sectionSwitcher()
 
 void AdminClinicView::redraw()
 {
-    if (state_->loading()) {
+    if (cubit_->state().loading) {
         stack_->setCurrentWidget(loadingView_);
         return;
     }
-    if (state_->loadError()) {
+    if (cubit_->state().loadError) {
         if (errorView_) {
             stack_->removeWidget(errorView_);
             errorView_->deleteLater();
         }
         const auto l10n = AppLocalizations::of(this);
         errorView_ = new ErrorView(
-            appErrorMessage(*l10n, state_->loadError()),
-            [this] { fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load")); },
+            appErrorMessage(*l10n, cubit_->state().loadError),
+            [this] { fireAndForget(cubit_->load(), QStringLiteral("Settings"), QStringLiteral("settings load")); },
             l10n->retry(), this);
         errorView_->setObjectName(QStringLiteral("settings:loadError"));
         stack_->addWidget(errorView_);
@@ -984,36 +963,36 @@ void AdminClinicView::redraw()
     stack_->setCurrentWidget(page_);
     const auto l10n = AppLocalizations::of(this);
 
-    readOnly_->setVisible(!state_->canEdit());
+    readOnly_->setVisible(!cubit_->state().canEdit);
     for (SettingField *field : fields_)
         field->refresh();
     for (const auto &refresh : refreshers_)
         refresh();
     for (const auto &[chip, section] : sectionChips_)
-        chip->setChecked(section == state_->section());
+        chip->setChecked(section == cubit_->state().section);
 
-    const QString query = normalizeSearchText(state_->searchText());
+    const QString query = normalizeSearchText(cubit_->state().searchText);
     int shown = 0;
     for (const SettingsEntry &entry : settingsEntries(*l10n, entryFacts())) {
         QWidget *card = cards_.value(entryId(entry));
         if (!card)
             continue;
-        const bool visible = entryShown(entry, state_->section(), query);
+        const bool visible = entryShown(entry, cubit_->state().section, query);
         card->setVisible(visible);
         shown += visible ? 1 : 0;
     }
-    noResults_->setText(l10n->settingsNoResults(state_->searchText().trimmed()));
+    noResults_->setText(l10n->settingsNoResults(cubit_->state().searchText.trimmed()));
     noResults_->setVisible(shown == 0);
     // while saving the form takes neither input nor focus
-    form_->setEnabled(!state_->saving());
+    form_->setEnabled(!cubit_->state().saving);
     if (saveBar_)
-        saveBar_->setSaving(state_->saving());
+        saveBar_->setSaving(cubit_->state().saving);
     storeBar();
 }
 
 void AdminClinicView::storeBar()
 {
-    const bool show = state_->showsSaveBar();
+    const bool show = showsSaveBar(cubit_->state());
     if (AdminBottomBarSlot::maybeOf(this)) {
         // the shell shows it once this redraw is done, if the page is still there then
         QPointer<AdminClinicView> self(this);
@@ -1054,13 +1033,13 @@ QCoro::Task<> AdminClinicView::save()
 {
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    auto saving = state_->save(AppLocalizations::of(this));
+    auto saving = cubit_->save(AppLocalizations::of(this));
     co_await std::move(saving);
 }
 
 QCoro::Task<bool> AdminClinicView::confirmLeave()
 {
-    if (leaveApproved_ || !state_->showsSaveBar())
+    if (leaveApproved_ || !showsSaveBar(cubit_->state()))
         co_return true;
     QPointer<AdminClinicView> self(this);
     auto asking = askLeaveWithoutSaving(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/bloc/admin_clinic_cubit.h"
 #include "presentation/features/settings/rules/settings_entries.h"
 #include "presentation/shared/theme/material_icon.h"
 #include "presentation/features/settings/widgets/data_account_cards.h"
@@ -20,9 +20,7 @@ class QVBoxLayout;
 
 namespace orvik {
 
-class AlertPrefs;
 class AppTextField;
-class PreferencesStore;
 class SettingField;
 class SettingsChip;
 class UpdateService;
@@ -30,7 +28,6 @@ struct SettingsEntryFacts;
 
 // What the page's cards of this device use besides the clinic's settings.
 struct DeviceSettingsServices {
-    std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<UpdateService> update; // none: the version is unknown
     // The clinic's currency symbol and its placement, for the production goal.
     std::function<std::pair<QString, bool>()> currency;
@@ -57,10 +54,10 @@ private:
 // and hand-made ones, this device's own settings beside them, and one save of every edit.
 class AdminClinicView : public QWidget, public LeaveGuard {
 public:
-    AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent = nullptr);
+    AdminClinicView(AdminClinicActions services, DeviceSettingsServices device, QWidget *parent = nullptr);
     ~AdminClinicView() override;
 
-    AdminClinicState &state() const { return *state_; }
+    AdminClinicCubit &cubit() const { return *cubit_; }
     SettingsSaveBar *saveBar() const { return saveBar_; }
     // The card of an entry: "generated:<first key>" or the hand-made entry's name.
     QWidget *card(const QString &id) const { return cards_.value(id); }
@@ -74,6 +71,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildContent();
@@ -97,11 +95,11 @@ private:
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();
+    void renewReadOnlyNotice();
     void scrollToCard(const QString &cardKey);
 
-    AdminClinicState *state_ = nullptr;
+    AdminClinicCubit *cubit_ = nullptr;
     DeviceSettingsServices device_;
-    std::shared_ptr<AlertPrefs> alertPrefs_;
     QStackedLayout *stack_ = nullptr;
     QWidget *loadingView_ = nullptr;
     QWidget *errorView_ = nullptr;
