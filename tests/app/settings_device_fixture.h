@@ -21,7 +21,7 @@ struct SettingsDevice {
     StandinDevice device;
     std::shared_ptr<OfflineClinicSettingsRepository> store;
     FakeClock clock;
-    std::unique_ptr<AdminClinicState> state;
+    std::unique_ptr<AdminClinicCubit> state;
     QStringList notices;
     QList<std::exception_ptr> failures;
     std::shared_ptr<const AppLocalizations> en = lookupAppLocalizations(QLocale(QStringLiteral("en")));
@@ -53,10 +53,10 @@ struct SettingsDevice {
         s.clock = &clock;
         if (adjust)
             adjust(s);
-        state = std::make_unique<AdminClinicState>(std::move(s));
-        QObject::connect(state.get(), &AdminClinicState::notice,
+        state = std::make_unique<AdminClinicCubit>(std::move(s));
+        QObject::connect(state.get(), &AdminClinicCubit::notice,
                          [this](const QString &text, SettingsNoticeTone) { notices << text; });
-        QObject::connect(state.get(), &AdminClinicState::failed, [this](std::exception_ptr e) { failures << e; });
+        QObject::connect(state.get(), &AdminClinicCubit::failed, [this](std::exception_ptr e) { failures << e; });
         run(state->load());
     }
     void save() { run(state->save(en)); }

@@ -19,6 +19,8 @@
 #include "presentation/features/settings/widgets/brand_editors.h"
 #include "presentation/features/settings/widgets/reminder_email_preview.h"
 #include "presentation/features/settings/widgets/setting_field.h"
+#include "presentation/features/settings/widgets/settings_card_bodies.h"
+#include "presentation/features/settings/widgets/settings_card_parts.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/kit/app_error_message.h"
@@ -38,6 +40,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -117,55 +121,6 @@ QString entryId(const SettingsEntry &entry)
     case HandMadeEntry::about: return QStringLiteral("about");
     }
     return {};
-}
-
-// Each item of the provider drop-down reads in the direction of its own name.
-class DirectedItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (const auto direction = ownTextDirection(option->text))
-            option->direction = *direction;
-        option->displayAlignment = Qt::AlignLeading | Qt::AlignVCenter;
-    }
-};
-
-// A row of chips of which one is chosen.
-struct ChoiceRow {
-    QWidget *box;
-    QList<SettingsChip *> chips;
-};
-
-ChoiceRow choiceRow(QWidget *parent, const QStringList &labels, const QString &keyPrefix, const QStringList &values)
-{
-    auto *box = new QWidget(parent);
-    auto *wrap = new WrapLayout(box, tokens::space::xs, tokens::space::xs);
-    QList<SettingsChip *> chips;
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *chip = new SettingsChip(labels.at(i), false, box);
-        chip->setObjectName(keyPrefix + values.at(i));
-        wrap->addWidget(chip);
-        chips << chip;
-    }
-    return {box, chips};
-}
-
-QWidget *column(QWidget *parent, int spacing = tokens::space::xs)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return box;
-}
-
-QVBoxLayout *columnOf(QWidget *box)
-{
-    return static_cast<QVBoxLayout *>(box->layout());
 }
 
 } // namespace
@@ -306,6 +261,64 @@ void AdminClinicView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+AdminClinicView::KeptPlace AdminClinicView::keptPlace() const
+{
+    KeptPlace kept;
+    kept.scroll = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return kept;
+    for (QWidget *w = focused; w && w != this; w = w->parentWidget()) {
+        auto *field = dynamic_cast<AppTextField *>(w);
+        if (!field || field->objectName().isEmpty())
+            continue;
+        kept.field = field->objectName();
+        if (QLineEdit *line = field->lineEdit()) {
+            kept.caret = line->cursorPosition();
+            kept.anchor = line->hasSelectedText() ? line->selectionStart() + line->selectionLength() : kept.caret;
+            if (line->hasSelectedText() && line->cursorPosition() == line->selectionStart() + line->selectionLength())
+                kept.anchor = line->selectionStart();
+        } else if (QPlainTextEdit *box = field->textEdit()) {
+            kept.caret = box->textCursor().position();
+            kept.anchor = box->textCursor().anchor();
+        }
+        break;
+    }
+    return kept;
+}
+
+void AdminClinicView::restorePlace(const KeptPlace &kept)
+{
+    if (QLayout *layout = scroll_->widget()->layout())
+        layout->activate();
+    scroll_->verticalScrollBar()->setValue(kept.scroll);
+    // the new cards are laid out once the events run: the place is set again then
+    QPointer<QScrollArea> area(scroll_);
+    QTimer::singleShot(0, this, [area, value = kept.scroll] {
+        if (area)
+            area->verticalScrollBar()->setValue(value);
+    });
+    if (kept.field.isEmpty())
+        return;
+    AppTextField *field = nullptr;
+    for (QWidget *w : page_->findChildren<QWidget *>(kept.field))
+        if ((field = dynamic_cast<AppTextField *>(w)))
+            break;
+    if (!field)
+        return;
+    if (QLineEdit *line = field->lineEdit()) {
+        line->setFocus(Qt::OtherFocusReason);
+        line->setCursorPosition(kept.anchor);
+        line->cursorForward(true, kept.caret - kept.anchor);
+    } else if (QPlainTextEdit *box = field->textEdit()) {
+        box->setFocus(Qt::OtherFocusReason);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(kept.anchor);
+        cursor.setPosition(kept.caret, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    }
+}
+
 void AdminClinicView::renewReadOnlyNotice()
 {
     // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place
@@ -325,7 +338,10 @@ void AdminClinicView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && built_) {
         cubit_->refreshDevice();
+        const KeptPlace kept = keptPlace();
         buildContent();
+        redraw();
+        restorePlace(kept);
     }
     QWidget::changeEvent(event);
     // what the refreshers colour themselves (the brand card's accent, the e-mail preview's lines) is read again
@@ -348,6 +364,7 @@ void AdminClinicView::buildContent()
     fields_.clear();
     sectionChips_.clear();
     refreshers_.clear();
+    bodies_.clear();
     const auto l10n = AppLocalizations::of(this);
 
     page_ = new QWidget(this);
@@ -484,8 +501,8 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
         cardIcon = group == QStringLiteral("letterhead") ? icon("business")
             : group == QStringLiteral("dayHours")        ? outlined("schedule")
                                                          : icon("checklist");
-        body = column(this, tokens::space::md);
-        columnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
+        body = settingsColumn(this, tokens::space::md);
+        settingsColumnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
         QList<const SettingSpec *> gridded;
         for (const SettingSpec &spec : specs)
             if (spec.kind != SettingKind::multilineText)
@@ -495,11 +512,11 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
             auto *layout = new AdaptiveFieldGrid(grid, tokens::size::fieldColumn, tokens::space::lg, tokens::space::lg);
             for (const SettingSpec *spec : gridded)
                 layout->addWidget(fieldFor(*spec, true, grid));
-            columnOf(body)->addWidget(grid);
+            settingsColumnOf(body)->addWidget(grid);
         }
         for (const SettingSpec &spec : specs)
             if (spec.kind == SettingKind::multilineText)
-                columnOf(body)->addWidget(fieldFor(spec, true, body));
+                settingsColumnOf(body)->addWidget(fieldFor(spec, true, body));
         if (group == QStringLiteral("dayHours")) {
             auto *problem = new QWidget(body);
             problem->setObjectName(QStringLiteral("settings:hoursError"));
@@ -511,7 +528,7 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
                 Qt::AlignTop);
             auto *text = new DirectedText(QString(), problem, &RudodazaText::meta, &RudodazaColors::dangerDeep);
             row->addWidget(text, 1);
-            columnOf(body)->addWidget(problem);
+            settingsColumnOf(body)->addWidget(problem);
             refreshers_ << [this, problem, text] {
                 text->setText(cubit_->state().hoursProblem.value_or(QString()));
                 problem->setVisible(cubit_->state().hoursProblem.has_value());
@@ -521,38 +538,53 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
     return new SettingsCard(cardIcon, title, body, std::nullopt, this);
 }
 
+QWidget *AdminClinicView::bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body)
+{
+    bodies_ << body;
+    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+}
+
 QWidget *AdminClinicView::buildHandMade(int entry)
 {
     const auto l10n = AppLocalizations::of(this);
+    AdminClinicCubit &cubit = *cubit_;
     switch (static_cast<HandMadeEntry>(entry)) {
     case HandMadeEntry::alertNotifications:
-        return new SettingsCard(outlined("notifications"), l10n->settingsNotifyTitle(), alertNotificationBody(),
-                                std::nullopt, this);
+        return bodyCard(outlined("notifications"), l10n->settingsNotifyTitle(), new AlertNotificationsBody(cubit, this));
     case HandMadeEntry::language:
-        return new SettingsCard(icon("translate"), l10n->settingsLanguageTitle(), languageBody(), std::nullopt, this);
+        return bodyCard(icon("translate"), l10n->settingsLanguageTitle(), new LanguageBody(cubit, this));
     case HandMadeEntry::appearance:
-        return new SettingsCard(icon("contrast"), l10n->settingsAppearanceTitle(), appearanceBody(), std::nullopt, this);
+        return bodyCard(icon("contrast"), l10n->settingsAppearanceTitle(), new AppearanceBody(cubit, this));
     case HandMadeEntry::appVersion:
-        return new SettingsCard(icon("download"), l10n->settingsAppVersionTitle(), appVersionBody(), std::nullopt, this);
+        return bodyCard(icon("download"), l10n->settingsAppVersionTitle(), new AppVersionBody(cubit, device_, this));
     case HandMadeEntry::mySchedule:
-        return new SettingsCard(outlined("badge"), l10n->settingsMyScheduleTitle(), myScheduleBody(), std::nullopt, this);
+        return bodyCard(outlined("badge"), l10n->settingsMyScheduleTitle(), new MyScheduleBody(cubit, this));
     case HandMadeEntry::setupChecklist:
-        return new SettingsCard(icon("checklist"), l10n->settingsFinishSetupTitle(), checklistBody(), std::nullopt, this);
+        return bodyCard(icon("checklist"), l10n->settingsFinishSetupTitle(), new ChecklistBody(cubit, this));
     case HandMadeEntry::emailPreview:
-        return new SettingsCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), emailPreviewBody(),
-                                std::nullopt, this);
+        return bodyCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), new EmailPreviewBody(cubit, this));
     case HandMadeEntry::onlineBooking:
-        return new SettingsCard(icon("public"), l10n->settingsBookingTitle(), bookingBody(), std::nullopt, this);
-    case HandMadeEntry::branding: return brandingCard();
+        return bodyCard(icon("public"), l10n->settingsBookingTitle(),
+                        new BookingBody(cubit, [this](const QString &route) { openRoute(route); }, this));
+    case HandMadeEntry::branding: {
+        auto *body = new BrandingBody(cubit, this);
+        auto *card = static_cast<SettingsCard *>(bodyCard(outlined("brush"), l10n->brandCardTitle(), body));
+        QPointer<SettingsCard> target(card);
+        body->setAccentTarget([target](const QColor &accent) {
+            if (target)
+                target->setAccent(accent);
+        });
+        return card;
+    }
     case HandMadeEntry::chartColours:
-        return new SettingsCard(outlined("palette"), l10n->colourCardChartTitle(),
-                                statusColourBody(StatusColourMap::tooth), std::nullopt, this);
+        return bodyCard(outlined("palette"), l10n->colourCardChartTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::tooth, this));
     case HandMadeEntry::flowBoardColours:
-        return new SettingsCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
-                                statusColourBody(StatusColourMap::visit), std::nullopt, this);
+        return bodyCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::visit, this));
     case HandMadeEntry::confirmationColours:
-        return new SettingsCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
-                                statusColourBody(StatusColourMap::confirmation), std::nullopt, this);
+        return bodyCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::confirmation, this));
     case HandMadeEntry::servicesLink:
         return linkCard(HandMadeEntry::servicesLink, outlined("sell"), l10n->settingsLinkServicesTitle(),
                         l10n->settingsLinkServicesHelp());
@@ -570,304 +602,9 @@ QWidget *AdminClinicView::buildHandMade(int entry)
     case HandMadeEntry::exportData: return new ExportDataCard(device_.data, this);
     case HandMadeEntry::accountDeletion: return new DeleteAccountCard(device_.data, this);
     case HandMadeEntry::about:
-        return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
+        return bodyCard(icon("info_outline"), l10n->settingsAboutTitle(), new AboutBody(cubit, device_, this));
     }
     return new QWidget(this);
-}
-
-QWidget *AdminClinicView::alertNotificationBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this);
-    auto *master = new SwitchRow(l10n->settingsNotifySwitch(), QString(), std::nullopt, body);
-    master->toggle()->setObjectName(QStringLiteral("alerts:notify"));
-    columnOf(body)->addWidget(master);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsNotifyAbout(), body));
-    QList<std::pair<AlertKind, SwitchRow *>> kinds;
-    for (AlertKind kind : allAlertKinds) {
-        auto *row = new SwitchRow(alertKindName(*l10n, kind), QString(), std::nullopt, body);
-        row->toggle()->setObjectName(QStringLiteral("alerts:notify:") + AlertPrefs::kindKey(kind));
-        columnOf(body)->addWidget(row);
-        kinds.append({kind, row});
-    }
-    connect(master->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
-        fireAndForget(cubit_->setAlertsEnabled(on), QStringLiteral("Settings"), QStringLiteral("alert notification switch"));
-    });
-    for (const auto &[kind, row] : kinds) {
-        const AlertKind k = kind;
-        connect(row->toggle(), &QAbstractButton::clicked, this, [this, k](bool on) {
-            fireAndForget(cubit_->setAlertKindOn(k, on), QStringLiteral("Settings"), QStringLiteral("alert kind switch"));
-        });
-    }
-    refreshers_ << [this, master, kinds] {
-        const DeviceChoices &device = cubit_->state().device;
-        QSignalBlocker quiet(master->toggle());
-        master->toggle()->setChecked(device.alertsEnabled);
-        for (const auto &[kind, row] : kinds) {
-            QSignalBlocker quietKind(row->toggle());
-            row->toggle()->setChecked(device.alertKindsOn.contains(kind));
-            row->toggle()->setEnabled(device.alertsEnabled);
-        }
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::languageBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    ChoiceRow row = choiceRow(this, {l10n->settingOptionEnglish(), l10n->settingOptionPersian()},
-                              QStringLiteral("language:"), {QStringLiteral("en"), QStringLiteral("fa")});
-    const QStringList codes{QStringLiteral("en"), QStringLiteral("fa")};
-    for (int i = 0; i < row.chips.size(); ++i) {
-        const QString code = codes.at(i);
-        connect(row.chips.at(i), &QAbstractButton::clicked, this, [this, code] {
-            fireAndForget(cubit_->chooseLanguage(code), QStringLiteral("Settings"), QStringLiteral("language"));
-            redraw();
-        });
-    }
-    refreshers_ << [this, row] {
-        const QString chosen = cubit_->state().device.language;
-        const bool fa = chosen.isEmpty() ? isPersian(*AppLocalizations::of(this)) : chosen == QLatin1String("fa");
-        row.chips.at(0)->setChecked(!fa);
-        row.chips.at(1)->setChecked(fa);
-    };
-    return row.box;
-}
-
-QWidget *AdminClinicView::appearanceBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
-    ChoiceRow modes =
-        choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
-                  QStringLiteral("theme:"), {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
-    columnOf(body)->addWidget(modes.box);
-    const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
-    for (int i = 0; i < modes.chips.size(); ++i) {
-        const ThemeMode mode = modeValues.at(i);
-        connect(modes.chips.at(i), &QAbstractButton::clicked, this, [this, mode] {
-            fireAndForget(cubit_->chooseThemeMode(mode), QStringLiteral("Settings"), QStringLiteral("theme"));
-            redraw();
-        });
-    }
-    columnOf(body)->addSpacing(tokens::space::xs);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsTextSize(), body));
-    const QList<double> scales = textScaleSteps();
-    QStringList scaleLabels;
-    QStringList scaleKeys;
-    for (double s : scales) {
-        scaleLabels << formatPercent(isPersian(*l10n), s);
-        scaleKeys << QString::number(s);
-    }
-    ChoiceRow sizes = choiceRow(body, scaleLabels, QStringLiteral("textScale:"), scaleKeys);
-    columnOf(body)->addWidget(sizes.box);
-    for (int i = 0; i < sizes.chips.size(); ++i) {
-        const double scale = scales.at(i);
-        connect(sizes.chips.at(i), &QAbstractButton::clicked, this, [this, scale] {
-            fireAndForget(cubit_->chooseTextScale(scale), QStringLiteral("Settings"), QStringLiteral("text size"));
-            redraw();
-        });
-    }
-    auto *glass =
-        new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(), std::nullopt, body);
-    glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
-    columnOf(body)->addWidget(glass);
-    connect(glass->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
-        fireAndForget(cubit_->setReduceTransparency(on), QStringLiteral("Settings"), QStringLiteral("transparency"));
-        redraw();
-    });
-    refreshers_ << [this, modes, sizes, glass, modeValues, scales] {
-        const DisplaySettings &settings = cubit_->state().device.display;
-        for (int i = 0; i < modes.chips.size(); ++i)
-            modes.chips.at(i)->setChecked(modeValues.at(i) == settings.themeMode);
-        const double shown = closestScale(settings.textScale);
-        for (int i = 0; i < sizes.chips.size(); ++i)
-            sizes.chips.at(i)->setChecked(scales.at(i) == shown);
-        QSignalBlocker quiet(glass->toggle());
-        glass->toggle()->setChecked(!settings.glassEnabled);
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::appVersionBody()
-{
-    return new AppUpdateTile(device_.update, this);
-}
-
-QWidget *AdminClinicView::myScheduleBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::xxs);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsDefaultProvider(), body));
-    auto *combo = new QComboBox(body);
-    combo->setObjectName(QStringLiteral("mySchedule:provider"));
-    combo->setItemDelegate(new DirectedItemDelegate(combo));
-    combo->addItem(l10n->settingsAllProviders(), QString());
-    for (const Provider &p : cubit_->state().providers)
-        combo->addItem(p.displayName(), p.id);
-    columnOf(body)->addWidget(combo);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsDefaultProviderLine(), &RudodazaColors::inkSoft, body));
-    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
-        const QString id = combo->itemData(index).toString();
-        fireAndForget(cubit_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
-                      QStringLiteral("Settings"), QStringLiteral("default provider"));
-    });
-    refreshers_ << [this, combo] {
-        QSignalBlocker quiet(combo);
-        const int index = combo->findData(cubit_->state().defaultProvider.value_or(QString()));
-        combo->setCurrentIndex(index < 0 ? 0 : index);
-        if (const auto direction = ownTextDirection(combo->currentText()))
-            combo->setLayoutDirection(*direction);
-        else
-            combo->unsetLayoutDirection();
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::checklistBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    auto *row = new SwitchRow(l10n->settingsShowChecklist(), QString(), std::nullopt, this);
-    row->toggle()->setObjectName(QStringLiteral("setupChecklist:show"));
-    connect(row->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setChecklistShown(on); });
-    refreshers_ << [this, row] {
-        QSignalBlocker quiet(row->toggle());
-        row->toggle()->setChecked(cubit_->state().device.checklistShown);
-    };
-    return row;
-}
-
-QWidget *AdminClinicView::emailPreviewBody()
-{
-    auto *preview = new ReminderEmailPreview(this);
-    refreshers_ << [this, preview] { preview->setCopy(cubit_->state().editing.reminderEmail); };
-    return preview;
-}
-
-QWidget *AdminClinicView::bookingBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::md);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsBookingDescription(), &RudodazaColors::inkMuted, body));
-    auto *enable = new SwitchRow(l10n->settingsBookingEnable(), QString(), icon("toggle_on"), body);
-    enable->toggle()->setObjectName(QStringLiteral("setting:publicBookingEnabled"));
-    columnOf(body)->addWidget(enable);
-    connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setBookingOn(on); });
-
-    AppTextField::Args nameArgs;
-    nameArgs.name = QStringLiteral("bookingSlug");
-    nameArgs.label = l10n->settingLabelPublicBookingSlug();
-    nameArgs.helperText = l10n->settingHelpPublicBookingSlug();
-    nameArgs.prefixIcon = icon("link");
-    nameArgs.textDirection = Qt::LeftToRight;
-    nameArgs.inputHints = Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
-    auto *name = new AppTextField(nameArgs, body);
-    name->setObjectName(QStringLiteral("setting:publicBookingSlug"));
-    name->setText(cubit_->state().slugText);
-    columnOf(body)->addWidget(name);
-    connect(name, &AppTextField::changed, this, [this](const QString &text) { cubit_->setSlugText(text); });
-    connect(cubit_, &AdminClinicCubit::boxesReset, name, [this, name] {
-        if (name->text() != cubit_->state().slugText)
-            name->setText(cubit_->state().slugText);
-    });
-    auto *link = new BookingLinkRow(body);
-    columnOf(body)->addWidget(link);
-    auto *share =
-        new TextButton(asButtonLabel(l10n->bookingLinkShareQr()), body, icon("qr_code_2"), tokens::size::iconSm);
-    share->setObjectName(QStringLiteral("booking:shareQr"));
-    connect(share, &QPushButton::clicked, this, [this] { openRoute(QStringLiteral("/booking-link")); });
-    columnOf(body)->addWidget(share, 0, Qt::AlignLeading);
-    refreshers_ << [this, enable, name, link, share] {
-        QSignalBlocker quiet(enable->toggle());
-        enable->toggle()->setChecked(cubit_->state().bookingOn);
-        enable->toggle()->setEnabled(cubit_->state().canEdit);
-        name->setVisible(cubit_->state().bookingOn);
-        name->setEnabled(cubit_->state().canEdit);
-        // the preview follows the typing, in the language of the app
-        const QString language = isPersian(*AppLocalizations::of(this)) ? QStringLiteral("fa")
-                                                                                         : QStringLiteral("en");
-        const std::optional<QString> address =
-            cubit_->state().bookingOn ? BookingLink::build(true, language, cubit_->state().slugText) : std::nullopt;
-        link->setLink(address.value_or(QString()));
-        link->setVisible(address.has_value());
-        share->setVisible(address.has_value() && cubit_->canSee(QStringLiteral("bookingLink")));
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::brandingCard()
-{
-    BrandingEditor::Actions actions;
-    actions.chooseColour = [this] {
-        QPointer<AdminClinicView> self(this);
-        const std::optional<QColor> current = colorFromHex(cubit_->state().brandColour);
-        fireAndForget(
-            [](QPointer<AdminClinicView> page, QColor from) -> QCoro::Task<> {
-                auto asking = pickPresetColour(page, from);
-                const std::optional<QColor> picked = co_await std::move(asking);
-                if (page && picked)
-                    page->cubit_->setBrandColour(colorToHex(*picked));
-            }(self, current.value_or(Theme::mc(this).brand)),
-            QStringLiteral("Settings"), QStringLiteral("brand colour"));
-    };
-    actions.resetColour = [this] { cubit_->setBrandColour(QString()); };
-    actions.chooseLanguage = [this](const QString &code) { cubit_->setDefaultLanguage(code); };
-    actions.uploadLogo = [this] {
-        fireAndForget(cubit_->pickLogo(this, AppLocalizations::of(this)), QStringLiteral("Settings"),
-                      QStringLiteral("logo"));
-    };
-    actions.removeLogo = [this] { cubit_->setLogo(QString()); };
-    auto *editor = new BrandingEditor(std::move(actions), this);
-    const auto l10n = AppLocalizations::of(this);
-    auto *card = new SettingsCard(outlined("brush"), l10n->brandCardTitle(), editor, std::nullopt, this);
-    refreshers_ << [this, editor, card] {
-        BrandingEditor::Values values;
-        values.canEdit = cubit_->state().canEdit;
-        values.brandColour = cubit_->state().brandColour;
-        values.defaultLanguage = cubit_->state().defaultLanguage;
-        values.logo = cubit_->state().logo;
-        values.logoUploading = cubit_->state().logoUploading;
-        editor->setValues(values);
-        // the card previews the chosen colour
-        card->setAccent(colorFromHex(cubit_->state().brandColour).value_or(Theme::mc(this).brand));
-    };
-    return card;
-}
-
-QWidget *AdminClinicView::statusColourBody(StatusColourMap which)
-{
-    const auto l10n = AppLocalizations::of(this);
-    StatusColourEditor::Args args;
-    args.help = l10n->colourCardHelp();
-    args.onColour = [this, which](const QString &code, const std::optional<QString> &colour) {
-        cubit_->setStatusColour(which, code, colour);
-    };
-    args.onResetAll = [this, which] { cubit_->resetStatusColours(which); };
-    switch (which) {
-    case StatusColourMap::tooth:
-        args.codes = toothStatusCodes();
-        args.label = [this](const QString &code) { return toothStatusLabel(*AppLocalizations::of(this), code); };
-        args.fallback = [](const QString &code) { return toothStatusDefaultColour(code); };
-        break;
-    case StatusColourMap::visit:
-        args.codes = visitStatusCodes();
-        args.label = [this](const QString &code) { return VisitStatusVisuals::label(*AppLocalizations::of(this), code); };
-        args.fallback = [this](const QString &code) { return VisitStatusVisuals::defaultColor(Theme::of(this), code); };
-        break;
-    case StatusColourMap::confirmation:
-        args.codes = confirmationStatusCodes();
-        args.label = [this](const QString &code) {
-            return VisitStatusVisuals::confirmationLabel(*AppLocalizations::of(this), code);
-        };
-        args.fallback = [this](const QString &code) {
-            return VisitStatusVisuals::confirmationDefaultColor(Theme::of(this), code);
-        };
-        break;
-    }
-    auto *editor = new StatusColourEditor(std::move(args), this);
-    refreshers_ << [this, editor, which] { editor->refresh(cubit_->state().colours(which), cubit_->state().canEdit); };
-    return editor;
 }
 
 QWidget *AdminClinicView::linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
@@ -887,24 +624,6 @@ void AdminClinicView::openRoute(const QString &route)
         return;
     }
     fireAndForget(router->push(route), QStringLiteral("Settings"), QStringLiteral("open ") + route);
-}
-
-QWidget *AdminClinicView::aboutBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::xxs);
-    auto *name = new QLabel(QStringLiteral("Orvik"), body);
-    name->setObjectName(QStringLiteral("about:name"));
-    name->setTextFormat(Qt::PlainText);
-    Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
-    columnOf(body)->addWidget(name);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
-    columnOf(body)->addWidget(new CrashReportsToggle(device_.data, body));
-    // the version as the update service knows it by now; only "Orvik" before
-    refreshers_ << [this, name] {
-        name->setText((QStringLiteral("Orvik ") + appVersionLabel(device_.update.get())).trimmed());
-    };
-    return body;
 }
 
 SettingsEntryFacts AdminClinicView::entryFacts() const
@@ -968,6 +687,8 @@ void AdminClinicView::redraw()
         field->refresh();
     for (const auto &refresh : refreshers_)
         refresh();
+    for (SettingsCardBody *body : bodies_)
+        body->render();
     for (const auto &[chip, section] : sectionChips_)
         chip->setChecked(section == cubit_->state().section);
 

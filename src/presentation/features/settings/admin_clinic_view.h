@@ -22,6 +22,7 @@ namespace orvik {
 
 class AppTextField;
 class SettingField;
+class SettingsCardBody;
 class SettingsChip;
 class UpdateService;
 struct SettingsEntryFacts;
@@ -77,17 +78,8 @@ private:
     void buildContent();
     QWidget *buildGeneratedCard(const QList<SettingSpec> &specs);
     QWidget *buildHandMade(int entry);
-    QWidget *alertNotificationBody();
-    QWidget *languageBody();
-    QWidget *appearanceBody();
-    QWidget *appVersionBody();
-    QWidget *myScheduleBody();
-    QWidget *checklistBody();
-    QWidget *emailPreviewBody();
-    QWidget *bookingBody();
-    QWidget *aboutBody();
-    QWidget *brandingCard();
-    QWidget *statusColourBody(StatusColourMap which);
+    // A card around a hand-made body; the body is rendered with the page.
+    QWidget *bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body);
     QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
                       const std::optional<QString> &help);
     void openRoute(const QString &route);
@@ -96,6 +88,15 @@ private:
     void redraw();
     void storeBar();
     void renewReadOnlyNotice();
+    // Where the user was on the page: the scroll, and the field being edited with its caret and selection.
+    struct KeptPlace {
+        int scroll = 0;
+        QString field;
+        int caret = -1;
+        int anchor = -1;
+    };
+    KeptPlace keptPlace() const;
+    void restorePlace(const KeptPlace &kept);
     void scrollToCard(const QString &cardKey);
 
     AdminClinicCubit *cubit_ = nullptr;
@@ -115,6 +116,7 @@ private:
     QList<SettingField *> fields_;
     QList<std::pair<SettingsChip *, std::optional<SettingSection>>> sectionChips_;
     QList<std::function<void()>> refreshers_;
+    QList<SettingsCardBody *> bodies_;
     QPointer<SettingsSaveBar> saveBar_;
     QVBoxLayout *ownBarArea_ = nullptr;
     bool built_ = false;

@@ -9,9 +9,11 @@
 #include "support/test_env.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +207,40 @@ TEST(SettingsPageLive, AThemeSwitchLeavesEveryTitleCaptionAndTheNoticeReadable)
                 EXPECT_GE(contrast, 3.0) << text.toStdString();
         }
     }
+}
+
+TEST(SettingsPageLive, ALanguageSwitchKeepsTheScrollAndTheCaretOfTheFieldBeingEdited)
+{
+    LiveSettingsWorld w;
+    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    AdminClinicView *page = w.openIn(host);
+    ASSERT_NE(page, nullptr);
+    host.activateWindow();
+    auto *name = named<AppTextField>(page, QStringLiteral("setting:clinicName"));
+    ASSERT_NE(name, nullptr);
+    name->lineEdit()->setFocus();
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Lotus Dental Care")); // typed: the holder has the edit
+    name->lineEdit()->setSelection(6, 6); // "Dental", the caret after it
+    QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    bar->setValue(240);
+    test::drainEvents();
+
+    AppLocalizations::install(&host, lookupAppLocalizations(QLocale(QStringLiteral("fa"))));
+    host.setLayoutDirection(Qt::RightToLeft);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&host, &change);
+    test::drainEvents();
+
+    EXPECT_EQ(page->scrollArea()->verticalScrollBar()->value(), 240);
+    auto *after = named<AppTextField>(page, QStringLiteral("setting:clinicName"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(host.focusWidget(), after->lineEdit());
+    EXPECT_EQ(after->lineEdit()->text(), QStringLiteral("Lotus Dental Care"));
+    EXPECT_EQ(after->lineEdit()->selectedText(), QStringLiteral("Dental"));
+    EXPECT_EQ(after->lineEdit()->cursorPosition(), 12);
+    // the texts are the new language's
+    EXPECT_NE(named<AppTextField>(page, QStringLiteral("settings:search"))->lineEdit()->placeholderText(),
+              QStringLiteral("Search settings"));
 }
