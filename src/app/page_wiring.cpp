@@ -3,8 +3,10 @@
 #include "app/clinic_sync.h"
 #include "app/device_gate_flow.h"
 #include "app/root_view.h"
+#include "app/setup_pages.h"
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
+#include "core/theme/theme_tokens.h"
 #include "data/auth/auth_repository.h"
 #include "data/datasources/remote/device_admin_datasource.h"
 #include "data/local/lifecycle/local_data_owner.h"
@@ -81,6 +83,20 @@ std::optional<QString> shellScreenTitle(const AppLocalizations &l10n, const QStr
     return std::nullopt;
 }
 
+// The home location until the home screens land: the setup checklist card at the top, over the placeholder. The home
+// screens take the card over through the same makeSetupChecklistCard.
+QWidget *homePlaceholderBody(QWidget *placeholder, QWidget *parent)
+{
+    auto *body = new QWidget(parent);
+    body->setObjectName(QStringLiteral("homePlaceholderBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, 0);
+    column->setSpacing(0);
+    column->addWidget(makeSetupChecklistCard(body));
+    column->addWidget(placeholder, 1);
+    return body;
+}
+
 // Until a main screen lands, its placeholder stands inside the shell, so that the chrome can be used.
 class ShellPlaceholderPage : public QWidget, public RoutedPage {
 public:
@@ -88,11 +104,12 @@ public:
     {
         setObjectName(QStringLiteral("shellPlaceholder"));
         inner_ = new UnavailablePage(arguments, this);
+        const bool home = arguments.matchedPath == QLatin1String("/home");
         RudodazaScaffold::Args args;
-        args.body = inner_;
+        args.body = home ? homePlaceholderBody(inner_, this) : inner_;
         args.location = arguments.matchedPath;
         args.title = title;
-        if (arguments.matchedPath == QLatin1String("/home")) {
+        if (home) {
             // the home page passes its own log-out, as the home page itself will
             AccountMenuButton::Args account;
             account.onSettings = [this] { shellOpen(this, QStringLiteral("/admin/clinic")); };
@@ -109,7 +126,7 @@ private:
     UnavailablePage *inner_ = nullptr;
 };
 
-// A signed-in user held at a location outside the shell (the setup wizard, until it lands) can still sign out.
+// A signed-in user at a location outside the shell whose screen has not landed can still sign out.
 class SignedInPlaceholderPage : public QWidget, public RoutedPage {
 public:
     SignedInPlaceholderPage(const PageArguments &arguments, const AppLocalizations &l10n, QWidget *parent)

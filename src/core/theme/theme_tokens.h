@@ -30,6 +30,7 @@ inline constexpr int iconMd = 22;
 inline constexpr int iconLg = 24; // the glyph of a card's tile
 inline constexpr int entryColumn = 440; // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
+inline constexpr int wizardColumn = 560; // the setup wizard
 inline constexpr int hairline = 1; // dividers and outlines
 inline constexpr int spinner = 16; // a busy mark inside a row or a button
 inline constexpr int spinnerLg = 18; // a busy mark standing alone
@@ -69,6 +70,7 @@ inline constexpr double spinnerPage = 3; // the ring of a page's busy mark
 
 // Corner radii, in pixels.
 namespace radius {
+inline constexpr int bar = 2; // the ends of a progress bar
 inline constexpr int xs = 6; // swatches, small marks
 inline constexpr int sm = 8; // chips, fields
 inline constexpr int md = 10; // tiles
