@@ -8,6 +8,10 @@
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
 #include "presentation/features/setup/setup_wizard_page.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/shared/app_scope.h"
+#include "core/locale/locale_cubit.h"
+
+#include <QPointer>
 
 namespace orvik {
 
@@ -45,6 +49,12 @@ void registerOnboardingPages()
         actions.join = joinClinic;
         actions.restartSync = restartSync;
         actions.signOut = signOut;
+        actions.setLanguage = [page = QPointer<QWidget>(parent)](QString code) -> QCoro::Task<> {
+            if (!page)
+                co_return;
+            auto storing = AppScope::of(page.data()).localeCubit().setLocale(code);
+            co_await std::move(storing);
+        };
         return new CreateClinicPage(std::move(actions), parent);
     });
     PageRegistry::add(QStringLiteral("SetupWizardPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {

@@ -9,6 +9,8 @@
 #include "core/theme/theme_tokens.h"
 #include "data/auth/auth_repository.h"
 #include "data/datasources/remote/device_admin_datasource.h"
+#include "data/local/lifecycle/local_data_owner.h"
+#include "data/local/session/clinic_session.h"
 #include "data/sync/device_id.h"
 #include "presentation/features/auth/pages/device_blocked_page.h"
 #include "presentation/features/auth/pages/device_not_ready_page.h"
@@ -62,6 +64,14 @@ void goHome(QWidget *page)
             return;
         }
     }
+}
+
+// Whether clearing another clinic's data still fails for the session's clinic (true without a local data owner).
+bool wipeStillFails()
+{
+    if (!sl().isRegistered<LocalDataOwner>())
+        return true;
+    return sl().get<LocalDataOwner>()->failedFor(ClinicSession::instance().clinicId);
 }
 
 QCoro::Task<QList<DeviceRecord>> fetchClinicDevices()
@@ -227,7 +237,7 @@ void registerShellPages()
     PageRegistry::add(QStringLiteral("DeviceNotReadyPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         DeviceNotReadyActions actions;
         actions.retry = startSync;
-        actions.stillFailing = DeviceNotReadyPage::wipeStillFails;
+        actions.stillFailing = wipeStillFails;
         actions.signOut = logOutAtOnce;
         actions.goHome = goHome;
         return new DeviceNotReadyPage(std::move(actions), parent);

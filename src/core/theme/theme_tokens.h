@@ -27,6 +27,7 @@ inline constexpr int buttonMinWidth = 120;
 inline constexpr int progressBar = 6;
 inline constexpr int iconSm = 18;
 inline constexpr int iconMd = 22;
+inline constexpr int iconLg = 24; // the glyph of a card's tile
 inline constexpr int entryColumn = 440; // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
 inline constexpr int wizardColumn = 560; // the setup wizard
@@ -41,8 +42,31 @@ inline constexpr int appBar = 56; // the top bar of a detail page
 inline constexpr int dialogNarrow = 400; // confirmations
 inline constexpr int dialog = 420; // most dialogs
 inline constexpr int dialogWide = 440; // editors with several fields
+inline constexpr int dialogTall = 460; // the height of a dialog holding a list
 inline constexpr int pane = 340; // a side pane beside a list
+inline constexpr int iconXxs = 14; // a mark drawn over a swatch
+inline constexpr int iconXs = 16; // a glyph inside a chip or a field's own button
+inline constexpr int mark = 20; // a check or busy mark inside a tile
+inline constexpr int spinnerPage = 32; // the busy mark of a whole page
+inline constexpr int tile = 40; // the icon tile of a card header, a colour circle
+inline constexpr int touchTarget = 44; // the smallest round choice a finger hits
+inline constexpr int thumbnail = 56; // a picture tile, a page's own symbol
+inline constexpr int swatchWidth = 40; // a colour swatch in a list of statuses
+inline constexpr int swatchHeight = 30;
+inline constexpr int switchWidth = 40; // the track of an on/off switch
+inline constexpr int switchHeight = 22;
+inline constexpr int switchThumbInset = 3; // between the track's edge and its thumb
+inline constexpr int fieldColumn = 320; // the narrowest column of a grid of fields
+inline constexpr int fieldHint = 200; // the width a text box asks for before its layout decides
 } // namespace size
+
+// Line widths, in pixels.
+namespace stroke {
+inline constexpr double focus = 1.5; // a focused field's outline
+inline constexpr double ring = 2; // a focus or selection ring
+inline constexpr double spinner = 2; // the ring of a small busy mark
+inline constexpr double spinnerPage = 3; // the ring of a page's busy mark
+} // namespace stroke
 
 // Corner radii, in pixels.
 namespace radius {
@@ -53,6 +77,7 @@ inline constexpr int md = 10; // tiles
 inline constexpr int lg = 12; // boxes inside a card
 inline constexpr int xl = 16; // cards and dialogs
 inline constexpr int sheet = 24; // the top corners of a bottom sheet
+inline constexpr int box = 14; // a preview box inside a card
 } // namespace radius
 
 } // namespace orvik::tokens

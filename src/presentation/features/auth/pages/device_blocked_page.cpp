@@ -129,7 +129,7 @@ void DeviceBlockedPage::render()
     if (view == View::approval) {
         deviceLine_->setText(
             l10n->thisDevicePrefix()
-            + thisDeviceLabelOf(state, l10n->devicePlatformWindows(), l10n->localeName() == QLatin1String("fa")));
+            + thisDeviceLabelOf(state, l10n->devicePlatformWindows(), isPersian(*l10n)));
         hint_->setText(l10n->deviceApprovalHint());
     }
     progressBlock_->setVisible(view == View::removing);
