@@ -294,57 +294,80 @@ QCoro::Task<QList<BalanceDue>> OperationsService::pastDueBalances(QDateTime now,
     co_return out;
 }
 
+namespace {
+struct Tally {
+    double value = 0;
+    double accepted = 0;
+    QSet<QString> acceptedPlans;
+};
+struct Tallies {
+    QStringList order;
+    QHash<QString, Tally> byPatient;
+};
+} // namespace
+
 QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
 {
     db::AppDatabase &db = *db_;
-    auto planReading = fetch(db, QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"));
-    const auto plans = co_await std::move(planReading);
-    QHash<QString, QString> patientOfPlan;
-    for (const auto &row : plans.rows)
-        patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
-
-    auto itemReading = fetch(db,
-                             QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
-                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
-    const auto items = co_await std::move(itemReading);
+    // Each read turned into what the next needs on the database worker.
+    db::Statement planSelect{QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"), {}, {}};
+    std::function<QHash<QString, QString>(const db::ResultSet &)> plansOf = [](const db::ResultSet &plans) {
+        QHash<QString, QString> patientOfPlan;
+        patientOfPlan.reserve(plans.size());
+        for (const auto &row : plans.rows)
+            patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
+        return patientOfPlan;
+    };
+    auto planReading = db.readMapped<QHash<QString, QString>>(std::move(planSelect), std::move(plansOf));
+    const QHash<QString, QString> patientOfPlan = co_await std::move(planReading);
 
     // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
-    auto bookedReading = fetch(db,
-                               QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
-                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"));
-    const auto bookedRows = co_await std::move(bookedReading);
-    QSet<QString> booked;
-    for (const auto &row : bookedRows.rows)
-        if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
-            booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
-
-    struct Tally {
-        double value = 0;
-        double accepted = 0;
-        QSet<QString> acceptedPlans;
+    db::Statement bookedSelect{QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
+                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"),
+                               {},
+                               {}};
+    std::function<QSet<QString>(const db::ResultSet &)> bookedOf = [](const db::ResultSet &rows) {
+        QSet<QString> booked;
+        for (const auto &row : rows.rows)
+            if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
+                booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
+        return booked;
     };
-    QStringList order;
-    QHash<QString, Tally> tallies;
-    for (const auto &row : items.rows) {
-        const QString plan = cellText(row[0]);
-        if (!patientOfPlan.contains(plan))
-            continue;
-        const QString acceptance = cellText(row[2]);
-        if (acceptance == QStringLiteral("Declined"))
-            continue;
-        if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
-            continue;
-        const QString patient = patientOfPlan.value(plan);
-        if (!tallies.contains(patient))
-            order << patient;
-        Tally &t = tallies[patient];
-        const double fee = cellReal(row[3]);
-        t.value += fee;
-        if (acceptance == QStringLiteral("Accepted")) {
-            t.accepted += fee;
-            t.acceptedPlans.insert(plan);
+    auto bookedReading = db.readMapped<QSet<QString>>(std::move(bookedSelect), std::move(bookedOf));
+    const QSet<QString> booked = co_await std::move(bookedReading);
+
+    db::Statement itemSelect{QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
+                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"),
+                             {},
+                             {}};
+    std::function<Tallies(const db::ResultSet &)> talliesOf = [patientOfPlan, booked](const db::ResultSet &items) {
+        Tallies t;
+        for (const auto &row : items.rows) {
+            const QString plan = cellText(row[0]);
+            if (!patientOfPlan.contains(plan))
+                continue;
+            const QString acceptance = cellText(row[2]);
+            if (acceptance == QStringLiteral("Declined"))
+                continue;
+            if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
+                continue;
+            const QString patient = patientOfPlan.value(plan);
+            if (!t.byPatient.contains(patient))
+                t.order << patient;
+            Tally &tally = t.byPatient[patient];
+            const double fee = cellReal(row[3]);
+            tally.value += fee;
+            if (acceptance == QStringLiteral("Accepted")) {
+                tally.accepted += fee;
+                tally.acceptedPlans.insert(plan);
+            }
         }
-    }
+        return t;
+    };
+    auto itemReading = db.readMapped<Tallies>(std::move(itemSelect), std::move(talliesOf));
+    const Tallies read = co_await std::move(itemReading);
+    const QStringList &order = read.order;
+    const QHash<QString, Tally> &tallies = read.byPatient;
 
     auto naming = patientNames(order);
     const auto names = co_await std::move(naming);
@@ -354,7 +377,7 @@ QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
     for (const QString &p : order) {
         if (!names.contains(p) || off.contains(p))
             continue;
-        const Tally &t = tallies[p];
+        const Tally t = tallies.value(p);
         out << TreatmentBacklog{p, names.value(p), t.value, t.accepted, static_cast<int>(t.acceptedPlans.size())};
     }
     std::stable_sort(out.begin(), out.end(), [](const TreatmentBacklog &a, const TreatmentBacklog &b) {
@@ -756,8 +779,14 @@ QCoro::Task<QList<UnconfirmedAppointment>> OperationsService::upcomingUnconfirme
     auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("start_time > ? AND start_time < ?")),
                                analytics::bind(at, localDayAfter(at, 4)));
     const auto rows = co_await std::move(visitReading);
-    auto patientReading =
-        fetch(db, QStringLiteral("SELECT id, first_name, last_name, phone_number FROM patients WHERE deleted = 0"));
+    QStringList visitors;
+    for (const auto &row : rows)
+        visitors << row.text(QStringLiteral("patient_id"));
+    auto patientReading = fetch(db,
+                                QStringLiteral("SELECT id, first_name, last_name, phone_number FROM patients WHERE "
+                                               "deleted = 0 AND id")
+                                    + kInIds,
+                                {jsonIds(visitors)});
     const auto patientRows = co_await std::move(patientReading);
     QHash<QString, QString> names;
     QHash<QString, QString> phones;

@@ -192,6 +192,7 @@ struct OfflinePatientRepository::Roster {
     using EntryPtr = std::shared_ptr<const Entry>;
 
     std::vector<EntryPtr> ordered;
+    QList<Patient> listed; // the patients of `ordered`, index for index: what a watcher is sent, shared
     QHash<QString, EntryPtr> byId;
     bool loaded = false;
     bool reloadAll = true;
@@ -201,14 +202,7 @@ struct OfflinePatientRepository::Roster {
     Broadcaster<QList<Patient>> out;
     Broadcaster<bool> settled;
 
-    QList<Patient> list() const
-    {
-        QList<Patient> patients;
-        patients.reserve(static_cast<qsizetype>(ordered.size()));
-        for (const EntryPtr &e : ordered)
-            patients << e->patient;
-        return patients;
-    }
+    const QList<Patient> &list() const { return listed; }
     void remove(const QString &id)
     {
         const EntryPtr old = byId.take(id);
@@ -216,13 +210,16 @@ struct OfflinePatientRepository::Roster {
             return;
         const auto at = std::lower_bound(ordered.begin(), ordered.end(), old,
                                          [](const EntryPtr &a, const EntryPtr &b) { return *a < *b; });
-        if (at != ordered.end() && *at == old)
+        if (at != ordered.end() && *at == old) {
+            listed.remove(at - ordered.begin());
             ordered.erase(at);
+        }
     }
     void insert(EntryPtr entry)
     {
         const auto at = std::lower_bound(ordered.begin(), ordered.end(), entry,
                                          [](const EntryPtr &a, const EntryPtr &b) { return *a < *b; });
+        listed.insert(at - ordered.begin(), entry->patient);
         ordered.insert(at, entry);
         byId.insert(entry->patient.id, std::move(entry));
     }
@@ -325,11 +322,8 @@ QCoro::Task<> keepRoster(std::shared_ptr<OfflinePatientRepository::Roster> r, st
                 LoadedRoster loaded = co_await std::move(reading);
                 r->byId = std::move(loaded.byId);
                 r->ordered = std::move(loaded.entries);
+                r->listed = std::move(loaded.list);
                 r->loaded = true;
-                if (r->watchers > 0 && !r->reloadAll && r->pending.isEmpty()) {
-                    r->out.add(loaded.list);
-                    continue;
-                }
             } else {
                 const QSet<QString> ids = std::exchange(r->pending, {});
                 db::Statement select{keyedSelect(QStringLiteral("p.id IN (SELECT value FROM json_each(?))")),
