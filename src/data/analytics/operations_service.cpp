@@ -180,10 +180,12 @@ struct TodayWatch {
     // Changes are let settle before a build: a burst (a pull's pages) makes one build, not one per write.
     std::unique_ptr<QTimer> settle;
     QElapsedTimer waitingSince;
+    qint64 lastBuildMs = 0;
 };
-// A build waits for this quiet after the last change, and at most kBoardLongestWaitMs after the first.
-constexpr int kBoardQuietMs = 100;
-constexpr int kBoardLongestWaitMs = 5000;
+// A build waits for a quiet as long as the last build took (at least kBoardQuietMs) after the last change,
+// so a burst that keeps coming is not read over and over, and at most kBoardLongestWaitMs after the first.
+constexpr qint64 kBoardQuietMs = 100;
+constexpr qint64 kBoardLongestWaitMs = 30000;
 
 } // namespace
 
@@ -724,8 +726,11 @@ Stream<TodayBoard> OperationsService::watchToday()
                 do {
                     state->dirty = false;
                     try {
+                        QElapsedTimer took;
+                        took.start();
                         auto building = operations->today(QDateTime());
                         const TodayBoard board = co_await std::move(building);
+                        state->lastBuildMs = took.elapsed();
                         if (state->closed)
                             break;
                         deliver(board);
@@ -762,7 +767,8 @@ Stream<TodayBoard> OperationsService::watchToday()
                     (*refresh)();
                     return;
                 }
-                w->settle->start(static_cast<int>(std::min<qint64>(kBoardQuietMs, kBoardLongestWaitMs - waited)));
+                const qint64 quiet = std::max(kBoardQuietMs, w->lastBuildMs);
+                w->settle->start(static_cast<int>(std::min(quiet, kBoardLongestWaitMs - waited)));
             });
         return Subscription([watch] {
             watch->closed = true;
