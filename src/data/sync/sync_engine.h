@@ -208,7 +208,9 @@ private:
     QCoro::Task<> recount();
     friend class WriteScope;
     QCoro::Task<> insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload);
-    QCoro::Task<> writeAuditRow(db::SqlExecutor &tx, QString table, QString rowId, json::Object payload);
+    // The local audit row of a change and the audit row's outbox row, as statements.
+    std::vector<db::Statement> auditRowStatements(const QString &table, const QString &rowId,
+                                                  const json::Object &payload) const;
     QCoro::Task<> runCycle();
     SupabaseClient &client() const;
     void fault(FaultPoint point) const;
