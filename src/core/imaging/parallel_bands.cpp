@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,7 @@ struct BandRun {
     std::atomic<int> done{0};
     std::mutex lock;
     std::condition_variable finished;
+    std::exception_ptr failure; // the first band's failure, under the lock
 
     // Takes bands until none is left. A helper that starts after the last band was taken touches nothing
     // but this object, which it keeps alive itself.
@@ -31,7 +33,13 @@ struct BandRun {
                 return;
             const int first = int(qint64(count) * band / bands);
             const int end = int(qint64(count) * (band + 1) / bands);
-            (*job)(band, first, end);
+            try {
+                (*job)(band, first, end);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
             if (done.fetch_add(1) + 1 == bands) {
                 std::lock_guard<std::mutex> guard(lock);
                 finished.notify_all();
@@ -70,6 +78,8 @@ void forEachBand(int count, int bands, int minPerBand, const std::function<void(
     run->work();
     std::unique_lock<std::mutex> guard(run->lock);
     run->finished.wait(guard, [&] { return run->done.load() == run->bands; });
+    if (run->failure)
+        std::rethrow_exception(run->failure);
 }
 
 } // namespace orvik

@@ -256,6 +256,16 @@ TEST(ParallelBands, EveryItemOnceInConsecutiveBands)
             EXPECT_EQ(seen[size_t(i)].load(), 1) << count << " " << i;
         EXPECT_LE(calls.load(), std::max(1, std::min(8, count / 3)));
     }
+    // A failing band fails the run, on the caller, after the others have run.
+    std::atomic<int> ran{0};
+    EXPECT_THROW(forEachBand(64, 8, 1,
+                             [&](int band, int, int) {
+                                 ++ran;
+                                 if (band == 3)
+                                     throw std::runtime_error("band 3");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 8);
     // A pool with no idle thread leaves the whole run to the caller.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     std::atomic<bool> release{false};
