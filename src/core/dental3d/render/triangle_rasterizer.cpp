@@ -221,27 +221,34 @@ void drawRows(QRgb *bits, qsizetype stride, int width, const Setup &t, int rowFr
         auto edgeInside = [&](int e, double xc) {
             return edges[e].inside(edges[e].sign * (rowPart[e] - edges[e].dy * (xc - edges[e].px)));
         };
-        auto insideAt = [&](double xc, const int *order) {
-            return edgeInside(order[0], xc) && edgeInside(order[1], xc) && edgeInside(order[2], xc);
+        // Along a row each computed edge value is monotonic in x (every step of it is a rounded operation that
+        // keeps order), so the pixels inside an edge are a half-row: those of the edges rising to the right
+        // (left ends) start somewhere, those falling (right ends) stop somewhere, an edge along the row is the
+        // same everywhere. The inside of the row is one interval, whose left end only the rising edges decide
+        // and whose right end only the falling ones: the pixels the test of all three edges would find.
+        auto sideInside = [&](double xc, const int *order, int count) {
+            for (int i = 0; i < count; ++i)
+                if (!edgeInside(order[i], xc))
+                    return false;
+            return true;
         };
         // The span where every edge is non-negative, widened by a pixel; the exact test then
-        // settles its two ends. The inside of a row is one interval, so the middle needs no test.
-        // value = slope * x + (value at x = 0); an edge along the row is the same everywhere on it.
+        // settles its two ends, so the middle needs no test. (value = slope * x + value at x = 0.)
         auto atZero = [&](int e) { return edges[e].sign * (rowPart[e] - t.atZero[e]); };
         double lo = t.minX, hi = t.maxX;
         for (int i = 0; i < t.lefts; ++i)
             lo = std::max(lo, -atZero(t.leftFirst[i]) / t.slope[t.leftFirst[i]]);
         for (int i = 0; i < t.rights; ++i)
             hi = std::min(hi, -atZero(t.rightFirst[i]) / t.slope[t.rightFirst[i]]);
-        if ((t.level >= 0 && atZero(t.level) < 0) || !(lo <= hi + 2))
+        if ((t.level >= 0 && !edgeInside(t.level, 0.5)) || !(lo <= hi + 2))
             continue;
         lo = std::clamp(lo, -2.0, width + 2.0);
         hi = std::clamp(hi, -2.0, width + 2.0);
         int first = std::max(0, ceilOf(lo - 0.5) - 1);
         int last = std::min(width - 1, floorOf(hi - 0.5) + 1);
-        while (first <= last && !insideAt(first + 0.5, t.leftFirst))
+        while (first <= last && !sideInside(first + 0.5, t.leftFirst, t.lefts))
             ++first;
-        while (last >= first && !insideAt(last + 0.5, t.rightFirst))
+        while (last >= first && !sideInside(last + 0.5, t.rightFirst, t.rights))
             --last;
         if (first > last)
             continue;
