@@ -374,10 +374,8 @@ void TriangleRasterizer::drawOver(QImage &image, const std::vector<DrawBatch> &b
 
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const qsizetype stride = image.bytesPerLine() / 4;
-    if (parallelBands() == 1 || height < 16) {
-        if (ground && height >= 16)
-            image.fill(*ground);
-        // One thread: each triangle set up and drawn at once, while its set-up is in registers.
+    if (height < 16) {
+        // A few rows: each triangle set up and drawn at once.
         for (const DrawBatch &b : batches)
             for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
                 double xs[3], ys[3];
@@ -437,7 +435,10 @@ void TriangleRasterizer::drawOver(QImage &image, const std::vector<DrawBatch> &b
 
     // Then bands of rows: each draws every triangle's rows inside it, in order, so every pixel sees the same
     // blends in the same order as one pass would give it.
-    const int bands = std::max(1, std::min(parallelBands() * 6, height / 8));
+    // Bands of at most 16 rows (120 KB of a full-HD image, which stays in the cache while every triangle of the
+    // band is drawn into it: drawing a whole frame triangle by triangle goes to memory for each) and about six a
+    // thread, one thread included.
+    const int bands = std::max(1, std::min(std::max(parallelBands() * 6, (height + 15) / 16), height / 8));
     forEachBand(height, bands, 8, [&](int, int rowFrom, int rowEnd) {
         if (ground)
             for (int row = rowFrom; row < rowEnd; ++row)
