@@ -41,6 +41,17 @@ inline constexpr int dialogNarrow = 400; // confirmations
 inline constexpr int dialog = 420; // most dialogs
 inline constexpr int dialogWide = 440; // editors with several fields
 inline constexpr int pane = 340; // a side pane beside a list
+inline constexpr int tile = 440; // the least width of a card in a grid of cards
+inline constexpr int spinnerPage = 32; // the busy mark of a whole page
+inline constexpr int spinnerStroke = 3; // the ring of a page's busy mark
+inline constexpr int spinnerStrokeSm = 2; // the ring of a busy mark inside a row
+inline constexpr int badge = 30; // a round initial before a person's name in a row
+inline constexpr int rowHeightCompact = 44; // one line of a dense list (the command palette)
+inline constexpr int rowHeightTwoLine = 56; // a dense row with a second line
+inline constexpr int lineBody = 22; // one line of body text in a painted row
+inline constexpr int lineMeta = 18; // one line of meta text in a painted row
+inline constexpr int paletteMaxHeight = 664; // the tallest the command palette grows
+inline constexpr int floatingClearance = 96; // room under a list, so that a floating button covers no row
 } // namespace size
 
 // Corner radii, in pixels.

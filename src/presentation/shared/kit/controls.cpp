@@ -138,6 +138,63 @@ void SpinnerView::hideEvent(QHideEvent *event)
 
 // --- DirectedText ---
 
+// --- directed text ---
+
+QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                             int maxLines)
+{
+    QList<QString> lines;
+    if (text.isEmpty())
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> laid;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        laid << line;
+    }
+    layout.endLayout();
+    const int keep = maxLines > 0 ? std::min<int>(maxLines, laid.size()) : laid.size();
+    for (int i = 0; i < keep; ++i) {
+        const QTextLine &line = laid.at(i);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        if (i == keep - 1 && keep < laid.size()) {
+            piece = text.mid(line.textStart());
+            piece = QFontMetricsF(font).elidedText(piece.simplified(), Qt::ElideRight, width);
+        }
+        // a line's trailing blank would push the aligned text off its edge
+        while (piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
+            piece.chop(1);
+        lines << piece;
+    }
+    return lines;
+}
+
+void paintDirectedLines(QPainter &painter, const QRectF &box, const QList<QString> &lines, const QFont &font,
+                        Qt::LayoutDirection direction, bool pageRtl, bool centred)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setLayoutDirection(direction);
+    const QFontMetricsF metrics(font);
+    // aligned to the page's start, whatever the text's own direction
+    const Qt::Alignment horizontal =
+        centred ? Qt::AlignHCenter : (pageRtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    double y = box.top();
+    for (const QString &line : lines) {
+        QTextOption option(horizontal | Qt::AlignTop);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.lineSpacing()), line, option);
+        y += metrics.lineSpacing();
+    }
+    painter.restore();
+}
+
 DirectedText::DirectedText(const QString &text, QWidget *parent, StyleRole style, InkRole ink)
     : QWidget(parent), text_(text), style_(style), ink_(ink)
 {
@@ -196,36 +253,7 @@ QFont DirectedText::textFont() const
 
 QList<QString> DirectedText::linesFor(double width) const
 {
-    QList<QString> lines;
-    if (text_.isEmpty())
-        return lines;
-    const QFont font = textFont();
-    QTextLayout layout(text_, font);
-    QTextOption option;
-    option.setTextDirection(textDirection());
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QTextLine> laid;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, width));
-        laid << line;
-    }
-    layout.endLayout();
-    const int keep = maxLines_ > 0 ? std::min<int>(maxLines_, laid.size()) : laid.size();
-    for (int i = 0; i < keep; ++i) {
-        const QTextLine &line = laid.at(i);
-        QString piece = text_.mid(line.textStart(), line.textLength());
-        if (i == keep - 1 && keep < laid.size()) {
-            piece = text_.mid(line.textStart());
-            piece = QFontMetricsF(font).elidedText(piece.simplified(), Qt::ElideRight, width);
-        }
-        // a line's trailing blank would push the aligned text off its edge
-        while (piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
-            piece.chop(1);
-        lines << piece;
-    }
-    return lines;
+    return directedLines(text_, textFont(), textDirection(), width, maxLines_);
 }
 
 QSize DirectedText::sizeHint() const
@@ -251,22 +279,9 @@ int DirectedText::heightForWidth(int width) const
 void DirectedText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QFont font = textFont();
-    p.setFont(font);
     p.setPen(Theme::mc(this).*ink_);
-    p.setLayoutDirection(textDirection());
-    const QFontMetricsF metrics(font);
-    // aligned to the page's start, whatever the text's own direction
-    const Qt::Alignment horizontal =
-        centred_ ? Qt::AlignHCenter : (pageIsRtl(this) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-    double y = 0;
-    for (const QString &line : linesFor(width())) {
-        QTextOption option(horizontal | Qt::AlignTop);
-        option.setTextDirection(textDirection());
-        option.setWrapMode(QTextOption::NoWrap);
-        p.drawText(QRectF(0, y, width(), metrics.lineSpacing()), line, option);
-        y += metrics.lineSpacing();
-    }
+    paintDirectedLines(p, QRectF(0, 0, width(), height()), linesFor(width()), textFont(), textDirection(),
+                       pageIsRtl(this), centred_);
 }
 
 void DirectedText::changeEvent(QEvent *event)
