@@ -2,7 +2,10 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/theme/theme_tokens.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/actions_texts.h"
+#include "l10n/areas/catalogue_texts.h"
+#include "l10n/areas/services_texts.h"
+#include "l10n/areas/settings_texts.h"
 #include "presentation/features/services/widgets/service_dialogs.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
@@ -77,7 +80,7 @@ ServicesFeesPage::ServicesFeesPage(ServicesFeesActions actions, QWidget *parent)
 
 bool ServicesFeesPage::fa() const
 {
-    return isPersian(*AppLocalizations::of(this));
+    return isPersian(*ServicesTexts::of(this));
 }
 
 void ServicesFeesPage::build()
@@ -225,17 +228,18 @@ void ServicesFeesPage::buildBlock(ProcedureCategory category, QWidget *grid)
 
 void ServicesFeesPage::retranslate()
 {
-    const auto l10n = AppLocalizations::of(this);
+    const auto l10n = ServicesTexts::of(this);
     const bool persian = isPersian(*l10n);
-    frame_->setTitle(l10n->screenServicesFees());
-    back_->setToolTip(l10n->adminBack().toHtmlEscaped());
-    back_->setAccessibleName(l10n->adminBack());
+    frame_->setTitle(CatalogueTexts::of(this)->screenServicesFees());
+    const QString back = SettingsTexts::of(this)->adminBack();
+    back_->setToolTip(back.toHtmlEscaped());
+    back_->setAccessibleName(back);
     intro_->setText(l10n->servicesIntro());
     search_->setHint(l10n->servicesSearchHint());
     search_->lineEdit()->setAccessibleName(l10n->servicesSearchHint());
     add_->setText(l10n->servicesAddOwn());
     menuEdit_->setText(l10n->servicesEdit());
-    menuDelete_->setText(l10n->actionDelete());
+    menuDelete_->setText(ActionsTexts::of(this)->actionDelete());
     for (const Block &block : blocks_) {
         block.label->setText(procedureCategoryLabel(block.category, persian));
         block.list->setAccessibleName(block.label->text());
@@ -262,7 +266,7 @@ void ServicesFeesPage::render()
 {
     const ServicesFeesState &state = cubit_->state();
     stack_->setCurrentIndex(state.loading ? 0 : 1);
-    const auto l10n = AppLocalizations::of(this);
+    const auto l10n = ServicesTexts::of(this);
     const bool persian = isPersian(*l10n);
     const auto &money = cubit_->actions().money;
     model_.setRows(serviceRows(

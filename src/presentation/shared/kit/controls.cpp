@@ -1,5 +1,6 @@
 #include "presentation/shared/kit/controls.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/async/fire_and_forget.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
@@ -399,7 +400,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
         p.setBrush(Theme::mc(this).surface);
         p.setPen(QPen(field_->outlineColour(), w));
-        p.drawRoundedRect(box, 12, 12);
+        p.drawRoundedRect(box, tokens::radius::lg, tokens::radius::lg);
     }
 
 private:
@@ -425,7 +426,7 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
     setObjectName(args.name + QStringLiteral("TextField"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
 
     label_ = styledLabel(this, args.label, &RudodazaText::label, &RudodazaColors::inkSoft);
     label_->setObjectName(args.name + QStringLiteral("Label"));
@@ -435,9 +436,9 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
     box_ = new FieldBox(this, this);
     auto *row = new QHBoxLayout(box_);
     row->setContentsMargins(12, 9, args.suffix ? 4 : 12, 9);
-    row->setSpacing(8);
+    row->setSpacing(tokens::space::xs);
     if (args.prefixIcon)
-        row->addWidget(new IconView(*args.prefixIcon, 18, &RudodazaColors::inkMuted, box_), 0, Qt::AlignVCenter);
+        row->addWidget(new IconView(*args.prefixIcon, tokens::size::iconSm, &RudodazaColors::inkMuted, box_), 0, Qt::AlignVCenter);
     if (!args.prefixText.isEmpty())
         row->addWidget(affixLabel(box_, args.prefixText));
     if (args.maxLines > 1) {
@@ -902,13 +903,13 @@ void AppCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect().marginsRemoved(margin_)).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(c.border, 1));
+    p.setPen(QPen(c.border, tokens::size::hairline));
     p.setBrush(colour_ ? *colour_ : c.surface);
-    p.drawRoundedRect(box, 16, 16);
+    p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     if (onTap_ && (hovered_ || pressed_)) {
         p.setPen(Qt::NoPen);
         p.setBrush(hoverVeil(this, pressed_));
-        p.drawRoundedRect(box, 16, 16);
+        p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     }
 }
 
@@ -957,19 +958,19 @@ ActionTile::ActionTile(MaterialIcon icon, const QString &title, std::function<vo
             onTap();
     });
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(tokens::space::xl, tokens::space::xl, tokens::space::xl, tokens::space::xl);
     column->setSpacing(0);
     iconBox_ = new QWidget(this);
     iconBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *inBox = new QHBoxLayout(iconBox_);
-    inBox->setContentsMargins(12, 12, 12, 12);
+    inBox->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);
     inBox->addWidget(new IconView(std::move(icon), 24, &RudodazaColors::brand, iconBox_));
     auto *iconRow = new QHBoxLayout;
     iconRow->addWidget(iconBox_);
     iconRow->addStretch();
     column->addLayout(iconRow);
     column->addStretch(1);
-    column->addSpacing(16);
+    column->addSpacing(tokens::space::lg);
     auto *label = new DirectedText(title, this, &RudodazaText::heading, &RudodazaColors::ink);
     label->setDirected(false);
     label->setMaxLines(2);
@@ -990,15 +991,15 @@ void ActionTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(hasFocus() ? c.ink : c.border, hasFocus() ? 2 : 1));
     p.setBrush(c.surface);
-    p.drawRoundedRect(box, 16, 16);
+    p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(hoverVeil(this, isDown()));
-        p.drawRoundedRect(box, 16, 16);
+        p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(c.brandTint);
-    p.drawRoundedRect(QRectF(iconBox_->geometry()), 12, 12);
+    p.drawRoundedRect(QRectF(iconBox_->geometry()), tokens::radius::lg, tokens::radius::lg);
 }
 
 ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(args.onTap)
@@ -1009,7 +1010,7 @@ ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(ar
     if (args.leading) {
         args.leading->setParent(this);
         row->addWidget(args.leading, 0, Qt::AlignVCenter);
-        row->addSpacing(16);
+        row->addSpacing(tokens::space::lg);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -1023,13 +1024,13 @@ ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(ar
         // the subtitle's default look, unless it brings its own
         if (auto *label = qobject_cast<QLabel *>(args.subtitle); label && label->styleSheet().isEmpty())
             Theme::styleText(label, &RudodazaText::meta, &RudodazaColors::inkMuted);
-        column->addSpacing(4);
+        column->addSpacing(tokens::space::xxs);
         column->addWidget(args.subtitle);
     }
     row->addLayout(column, 1);
     if (args.trailing) {
         args.trailing->setParent(this);
-        row->addSpacing(12);
+        row->addSpacing(tokens::space::md);
         row->addWidget(args.trailing, 0, Qt::AlignVCenter);
     }
     if (onTap_)
@@ -1083,7 +1084,7 @@ SectionHeader::SectionHeader(const Args &args, QWidget *parent) : QWidget(parent
     row->setSpacing(0);
     if (args.icon) {
         row->addWidget(new IconView(*args.icon, 20, &RudodazaColors::brand, this), 0, Qt::AlignVCenter);
-        row->addSpacing(8);
+        row->addSpacing(tokens::space::xs);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -1092,7 +1093,7 @@ SectionHeader::SectionHeader(const Args &args, QWidget *parent) : QWidget(parent
     title->setObjectName(QStringLiteral("sectionTitle"));
     column->addWidget(title);
     if (!args.subtitle.isEmpty()) {
-        column->addSpacing(2);
+        column->addSpacing(tokens::space::micro);
         column->addWidget(styledLabel(this, args.subtitle, &RudodazaText::body, &RudodazaColors::inkSoft));
     }
     row->addLayout(column, 1);

@@ -1,7 +1,8 @@
 #include "presentation/shared/kit/fee_field.h"
 
 #include "core/utils/money.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/actions_texts.h"
+#include "l10n/areas/kit_texts.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -53,9 +54,9 @@ std::optional<double> FeeField::checkedFee()
         setError(QString());
         return parseFeeInput(text());
     }
-    const auto texts = AppLocalizations::of(this);
+    const auto texts = KitTexts::of(this);
     setError(*problem == FeeProblem::aboveLargest ? texts->feeAboveLargest(formatMoney(isPersian(*texts), largest_, 0))
-                                                  : texts->enterValidAmount());
+                                                  : ActionsTexts::of(this)->enterValidAmount());
     return std::nullopt;
 }
 

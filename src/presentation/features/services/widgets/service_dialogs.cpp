@@ -2,7 +2,8 @@
 
 #include "core/text/text_search.h"
 #include "core/theme/theme_tokens.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/actions_texts.h"
+#include "l10n/areas/services_texts.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/kit/controls.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Cancel (closes with nothing) and Save at the end of a dialog.
 std::pair<QPushButton *, QPushButton *> servicesCancelSave(QWidget *dialog, QVBoxLayout *column,
-                                                           const AppLocalizations &l10n)
+                                                           const ActionsTexts &l10n)
 {
     auto *cancel = new TextButton(l10n.actionCancel(), dialog);
     cancel->setObjectName(QStringLiteral("services:cancel"));
@@ -37,7 +38,7 @@ std::pair<QPushButton *, QPushButton *> servicesCancelSave(QWidget *dialog, QVBo
     return {cancel, save};
 }
 
-FeeField *servicesFeeField(QWidget *dialog, const AppLocalizations &l10n, const FeeFieldAffixes &affixes,
+FeeField *servicesFeeField(QWidget *dialog, const ServicesTexts &l10n, const FeeFieldAffixes &affixes,
                            std::optional<double> fee)
 {
     FeeField::Args args;
@@ -67,14 +68,14 @@ ServiceFeeDialog::ServiceFeeDialog(const QString &name, std::optional<double> fe
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("services:feeDialog"));
-    const auto l10n = AppLocalizations::of(parent);
+    const auto l10n = ServicesTexts::of(parent);
     auto *column = dialogColumn(this, tokens::size::dialogWide);
     auto *title = new DirectedText(name, this, &RudodazaText::title, &RudodazaColors::ink);
     title->setObjectName(QStringLiteral("services:feeDialogTitle"));
     column->addWidget(title);
     fee_ = servicesFeeField(this, *l10n, affixes, fee);
     column->addWidget(fee_);
-    std::tie(cancel_, save_) = servicesCancelSave(this, column, *l10n);
+    std::tie(cancel_, save_) = servicesCancelSave(this, column, *ActionsTexts::of(parent));
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
     connect(fee_, &AppTextField::submitted, this, [this] { submit(); });
     setFocusProxy(fee_->lineEdit());
@@ -108,7 +109,7 @@ CustomServiceDialog::CustomServiceDialog(const Start &start, const FeeFieldAffix
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("services:customDialog"));
-    const auto l10n = AppLocalizations::of(parent);
+    const auto l10n = ServicesTexts::of(parent);
     auto *column = dialogColumn(this, tokens::size::dialogWide);
     column->addWidget(styledLabel(this, start.isNew ? l10n->servicesAddOwn() : l10n->servicesEditService(),
                                   &RudodazaText::title, &RudodazaColors::ink));
@@ -132,7 +133,7 @@ CustomServiceDialog::CustomServiceDialog(const Start &start, const FeeFieldAffix
     tooth_->setChecked(start.perTooth);
     column->addWidget(toothRow);
 
-    std::tie(cancel_, save_) = servicesCancelSave(this, column, *l10n);
+    std::tie(cancel_, save_) = servicesCancelSave(this, column, *ActionsTexts::of(parent));
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
     // a new service starts at its name; an edit lets the user choose
     if (start.isNew)
@@ -152,7 +153,7 @@ QCoro::Task<std::optional<CustomServiceInput>> CustomServiceDialog::ask(QWidget 
 
 void CustomServiceDialog::submit()
 {
-    const auto l10n = AppLocalizations::of(this);
+    const auto l10n = ServicesTexts::of(this);
     const QString name = name_->text().trimmed();
     const std::optional<double> fee = fee_->checkedFee();
     name_->setError(name.isEmpty() ? l10n->servicesNameRequired() : QString());
@@ -171,16 +172,16 @@ void CustomServiceDialog::paintEvent(QPaintEvent *)
 DeleteServiceDialog::DeleteServiceDialog(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("services:deleteDialog"));
-    const auto l10n = AppLocalizations::of(parent);
+    const auto l10n = ServicesTexts::of(parent);
     auto *column = dialogColumn(this, tokens::size::dialogWide);
     auto *title =
         styledLabel(this, l10n->servicesDeleteTitle(isolatedText(name)), &RudodazaText::title, &RudodazaColors::ink);
     title->setObjectName(QStringLiteral("services:deleteTitle"));
     column->addWidget(title);
     column->addWidget(styledLabel(this, l10n->servicesDeleteBody(), &RudodazaText::body, &RudodazaColors::inkSoft));
-    cancel_ = new TextButton(l10n->actionCancel(), this);
+    cancel_ = new TextButton(ActionsTexts::of(parent)->actionCancel(), this);
     cancel_->setObjectName(QStringLiteral("services:cancel"));
-    delete_ = new TextButton(l10n->actionDelete(), this);
+    delete_ = new TextButton(ActionsTexts::of(parent)->actionDelete(), this);
     delete_->setObjectName(QStringLiteral("services:delete"));
     // the destructive action reads in the theme's danger colour
     delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(Theme::mc(parent).danger.name()));
