@@ -7,6 +7,13 @@
 #include "core/async/fire_and_forget.h"
 #include "core/di/service_locator.h"
 #include "core/theme/theme_tokens.h"
+#include "core/prefs/preferences_store.h"
+#include "data/local/config/clinic_config.h"
+#include "domain/access/access.h"
+#include "domain/access/permissions.h"
+#include "domain/repositories/appointment_repository.h"
+#include "domain/repositories/patient_repository.h"
+#include "presentation/features/palette/command_palette.h"
 #include "data/auth/auth_repository.h"
 #include "data/datasources/remote/device_admin_datasource.h"
 #include "data/local/lifecycle/local_data_owner.h"
@@ -226,6 +233,22 @@ QWidget *shellPlaceholder(const PageArguments &arguments, QWidget *parent)
 void registerShellPages()
 {
     PageRegistry::setPlaceholder(shellPlaceholder);
+    provideCommandPaletteServices([] {
+        CommandPaletteServices services;
+        services.preferences = sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>() : nullptr;
+        services.searchPatients = [](QString query) -> QCoro::Task<QList<Patient>> {
+            auto search = sl().get<PatientRepository>()->searchPatients(query);
+            co_return co_await std::move(search);
+        };
+        services.appointmentsOf = [](QString patientId) -> QCoro::Task<QList<Appointment>> {
+            auto read = sl().get<AppointmentRepository>()->getAppointmentsForPatient(patientId);
+            co_return co_await std::move(read);
+        };
+        services.isLabMember = [] { return Permissions::current().role == UserRole::lab; };
+        services.canSee = [](const QString &id) { return Access::canSee(id); };
+        services.isolatedPhone = [](const QString &phone) { return ClinicConfig::instance().isolatedPhone(phone); };
+        return services;
+    });
     PageRegistry::add(QStringLiteral("DeviceBlockedPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         DeviceBlockedActions actions;
         actions.recheck = recheckDeviceGate;

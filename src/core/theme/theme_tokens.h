@@ -58,6 +58,16 @@ inline constexpr int switchHeight = 22;
 inline constexpr int switchThumbInset = 3; // between the track's edge and its thumb
 inline constexpr int fieldColumn = 320; // the narrowest column of a grid of fields
 inline constexpr int fieldHint = 200; // the width a text box asks for before its layout decides
+inline constexpr int cardMin = 440; // the least width of a card in a grid of cards
+inline constexpr int spinnerStroke = 3; // the ring of a page's busy mark
+inline constexpr int spinnerStrokeSm = 2; // the ring of a busy mark inside a row
+inline constexpr int badge = 30; // a round initial before a person's name in a row
+inline constexpr int rowHeightCompact = 44; // one line of a dense list (the command palette)
+inline constexpr int rowHeightTwoLine = 56; // a dense row with a second line
+inline constexpr int lineBody = 22; // one line of body text in a painted row
+inline constexpr int lineMeta = 18; // one line of meta text in a painted row
+inline constexpr int paletteMaxHeight = 664; // the tallest the command palette grows
+inline constexpr int floatingClearance = 96; // room under a list, so that a floating button covers no row
 } // namespace size
 
 // Line widths, in pixels.

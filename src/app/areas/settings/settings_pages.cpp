@@ -137,14 +137,16 @@ AdminClinicActions clinicServices(QWidget *slot)
     return services;
 }
 
-ServicesFeesServices servicesFeesServices()
+ServicesFeesActions servicesFeesActions()
 {
-    ServicesFeesServices services;
-    services.clinicId = [] { return ClinicSession::instance().clinicId; };
-    services.settings = sl().get<ClinicSettingsRepository>();
-    services.configuredCatalog = [] { return ClinicConfig::instance().procedureCatalog; };
-    services.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
-    return services;
+    ServicesFeesActions actions;
+    actions.clinicId = [] { return ClinicSession::instance().clinicId; };
+    actions.settings = sl().get<ClinicSettingsRepository>();
+    actions.configuredCatalog = [] { return ClinicConfig::instance().procedureCatalog; };
+    actions.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
+    actions.money = [](bool persian, double amount) { return ClinicConfig::instance().isolatedMoney(persian, amount); };
+    actions.feeAffixes = [] { return feeFieldAffixes(ClinicConfig::instance()); };
+    return actions;
 }
 
 template <class T>
@@ -197,7 +199,7 @@ void registerSettingsPages()
             parent);
     });
     PageRegistry::add(QStringLiteral("ServicesFeesPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
-        return new ServicesFeesPage(servicesFeesServices(), parent);
+        return new ServicesFeesPage(servicesFeesActions(), parent);
     });
 }
 
