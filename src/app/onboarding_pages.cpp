@@ -1,11 +1,17 @@
 #include "app/onboarding_pages.h"
 
 #include "app/clinic_sync.h"
+#include "app/setup_pages.h"
 #include "core/di/service_locator.h"
 #include "data/auth/auth_use_cases.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
+#include "presentation/features/setup/setup_wizard_page.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/shared/app_scope.h"
+#include "core/locale/locale_cubit.h"
+
+#include <QPointer>
 
 namespace orvik {
 
@@ -43,7 +49,16 @@ void registerOnboardingPages()
         actions.join = joinClinic;
         actions.restartSync = restartSync;
         actions.signOut = signOut;
+        actions.setLanguage = [page = QPointer<QWidget>(parent)](QString code) -> QCoro::Task<> {
+            if (!page)
+                co_return;
+            auto storing = AppScope::of(page.data()).localeCubit().setLocale(code);
+            co_await std::move(storing);
+        };
         return new CreateClinicPage(std::move(actions), parent);
+    });
+    PageRegistry::add(QStringLiteral("SetupWizardPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new SetupWizardPage(setupWizardActions(), parent);
     });
 }
 

@@ -4,7 +4,8 @@
 
 namespace orvik {
 
-// The factory of the create-or-join clinic page ("CreateClinicPage"). Call once, before the router is created.
+// The factories of the create-or-join clinic page ("CreateClinicPage") and the setup wizard ("SetupWizardPage").
+// Call once, before the router is created.
 void registerOnboardingPages();
 
 // After a clinic was created or joined: the engine stopped, then the clinic's sync started again, which

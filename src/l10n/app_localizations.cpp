@@ -64,6 +64,39 @@ std::shared_ptr<const AppLocalizations> AppLocalizations::of(const QObject *cont
     throw StateError(QStringLiteral("No AppLocalizations installed for this view"));
 }
 
+#define ORVIK_L10N_AREA_OF(Area)                                                                                       \
+    std::shared_ptr<const Area> Area::of(const QObject *context)                                                       \
+    {                                                                                                                  \
+        return AppLocalizations::of(context);                                                                          \
+    }
+ORVIK_L10N_AREA_OF(ActionsTexts)
+ORVIK_L10N_AREA_OF(AiConsultTexts)
+ORVIK_L10N_AREA_OF(AlertTexts)
+ORVIK_L10N_AREA_OF(AuthPagesTexts)
+ORVIK_L10N_AREA_OF(AuthTexts)
+ORVIK_L10N_AREA_OF(BillingTexts)
+ORVIK_L10N_AREA_OF(BrandingTexts)
+ORVIK_L10N_AREA_OF(CatalogueTexts)
+ORVIK_L10N_AREA_OF(ChromeTexts)
+ORVIK_L10N_AREA_OF(ClinicalTexts)
+ORVIK_L10N_AREA_OF(DentalTexts)
+ORVIK_L10N_AREA_OF(DeviceGateTexts)
+ORVIK_L10N_AREA_OF(HomeTexts)
+ORVIK_L10N_AREA_OF(ImagingTexts)
+ORVIK_L10N_AREA_OF(KitTexts)
+ORVIK_L10N_AREA_OF(OnboardingTexts)
+ORVIK_L10N_AREA_OF(PatientsTexts)
+ORVIK_L10N_AREA_OF(ScheduleTexts)
+ORVIK_L10N_AREA_OF(ServicesTexts)
+ORVIK_L10N_AREA_OF(SettingsDataTexts)
+ORVIK_L10N_AREA_OF(SettingsTexts)
+ORVIK_L10N_AREA_OF(SharedTexts)
+ORVIK_L10N_AREA_OF(ShellTexts)
+ORVIK_L10N_AREA_OF(SignOutTexts)
+ORVIK_L10N_AREA_OF(SyncTexts)
+ORVIK_L10N_AREA_OF(UpdateTexts)
+#undef ORVIK_L10N_AREA_OF
+
 std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &locale)
 {
     static const auto en = std::make_shared<const AppLocalizationsEn>();

@@ -75,6 +75,7 @@ const std::vector<MessageEntry> &messageTable()
 {
     static const std::vector<MessageEntry> table{
 #define ORVIK_TEXT(name, params, en, fa) MessageEntry{#name, {ORVIK_L10N_EACH(ORVIK_L10N_SPEC, params)}, en, fa},
+#include "l10n/areas/area_tables.def"
 #include "l10n/areas/all_texts.def"
 #undef ORVIK_TEXT
     };

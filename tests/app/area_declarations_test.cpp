@@ -48,7 +48,6 @@ const QStringList kPagesNotYetLanded = {
     "TreatmentPlanPage",
     "PlanDetailPage",
     "PrescriptionPage",
-    "SetupWizardPage",
     "AlertCenterPage",
     "SensorSetupPage",
     "AiHubPage",

@@ -37,7 +37,7 @@ TEST(BrandColour, APresetSavedAsTheBrandColourRecoloursTheRunningApplication)
     store->row = test::storedRow();
     auto services = test::fakeClinicServices(store, std::make_shared<test::FakeProviders>(), clock, [] { return true; });
     services.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
-    AdminClinicState state(std::move(services));
+    AdminClinicCubit state(std::move(services));
     test::run(state.load());
     state.setBrandColour(QStringLiteral("#EC4899"));
     test::run(state.save(lookupAppLocalizations(QLocale(QStringLiteral("en")))));

@@ -120,20 +120,20 @@ TEST(BrandStandin, TheLogoGoesUpAsWhatItIsAndReachesTheOutboxOnlyOnSave)
     a.device.sync();
     auto picker = std::make_shared<OnePicturePicker>();
     auto storage = upload_test::standinStorage(w.client);
-    a.open([&](AdminClinicServices &s) {
+    a.open([&](AdminClinicActions &s) {
         s.picker = picker;
         s.uploadImage = [storage](QByteArray bytes, QString extension) {
             return storage->uploadImageBytes(std::move(bytes), std::move(extension));
         };
     });
-    ASSERT_TRUE(a.state->loaded());
+    ASSERT_TRUE(a.state->state().loaded);
 
     // a wide PNG picked under a JPEG name: at most 512 px wide, stored as ".png" with the PNG type
     picker->next =
         PickedPicture{QStringLiteral("logo.jpg"), test::filledPicture(QColor(0x14, 0xB8, 0xA6), QSize(1400, 700))};
     test::run(a.state->pickLogo(nullptr, a.en));
     ASSERT_TRUE(a.notices.isEmpty()) << a.notices.join(u',').toStdString();
-    const QString logo = a.state->logo();
+    const QString logo = a.state->state().logo;
     ASSERT_TRUE(logo.endsWith(QStringLiteral(".png"))) << logo.toStdString();
     const QStringList seen = w.proxy.requests();
     EXPECT_EQ(countOf(seen, QStringLiteral("/functions/v1/generate-r2-upload-url")), 1);
@@ -160,7 +160,7 @@ TEST(BrandStandin, TheLogoGoesUpAsWhatItIsAndReachesTheOutboxOnlyOnSave)
     const int requestsBefore = w.proxy.requests().size();
     test::run(a.state->pickLogo(nullptr, a.en));
     EXPECT_EQ(a.notices, QStringList{QStringLiteral("Couldn't upload the logo. Try again.")});
-    EXPECT_EQ(a.state->logo(), logo);
+    EXPECT_EQ(a.state->state().logo, logo);
     EXPECT_EQ(w.proxy.requests().size(), requestsBefore);
 
     a.state->setBrandColour(QStringLiteral("#EC4899"));

@@ -36,7 +36,7 @@ struct StandinEntryWorld : test::ClinicSyncWorld {
     {
         sl().get<PreferencesStore>()->setString(LocaleCubit::kAppLocale, QStringLiteral("en"));
         PageRegistry::resetForTests();
-        registerAuthPages();
+        registerAuthPages(AuthPageActions{});
         app = std::make_unique<App>(createAppRouter());
         app->resize(900, 760);
         app->show();

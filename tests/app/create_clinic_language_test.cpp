@@ -51,6 +51,7 @@ struct OnboardingWorld {
     CreateClinicActions actions()
     {
         CreateClinicActions a;
+        a.setLanguage = [this](QString code) { return app->localeCubit().setLocale(code); };
         a.create = [this](QString name) -> QCoro::Task<QString> {
             calls << QStringLiteral("create|") + name;
             if (holdCreate) {

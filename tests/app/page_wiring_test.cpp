@@ -11,6 +11,7 @@
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "support/test_env.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -99,17 +100,19 @@ TEST_F(PageWiringTest, BothGatePagesAreBuiltAndSignOutThroughTheLogoutUseCase)
     }
 }
 
-TEST_F(PageWiringTest, ThePlaceholdersOfTheMainScreensStandInsideTheShell)
+TEST_F(PageWiringTest, ThePlaceholdersOfTheMainScreensStandInsideTheShellAndTheOthersInTheDetailFrame)
 {
     const struct {
         const char *pageClass;
         const char *path;
         bool inShell;
+        const char *title;
     } rows[] = {
-        {"RudodazaHomePage", "/home", true},
-        {"PatientListPage", "/patients", true},
-        {"LabCasePage", "/lab-cases", true},
-        {"WaitlistPage", "/waitlist", false},
+        {"RudodazaHomePage", "/home", true, nullptr},
+        {"PatientListPage", "/patients", true, nullptr},
+        {"LabCasePage", "/lab-cases", true, nullptr},
+        {"TriagePage", "/triage", false, "Worklist"},
+        {"SetupWizardPage", "/onboarding/setup", false, "Not available yet"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.pageClass);
@@ -117,12 +120,18 @@ TEST_F(PageWiringTest, ThePlaceholdersOfTheMainScreensStandInsideTheShell)
         arguments.pageClass = QString::fromLatin1(row.pageClass);
         arguments.location = arguments.matchedPath = QString::fromLatin1(row.path);
         std::unique_ptr<QWidget> page(PageRegistry::build(arguments, &host));
-        auto *placeholder = qobject_cast<UnavailablePage *>(page.get());
-        EXPECT_EQ(placeholder == nullptr, row.inShell);
+        ASSERT_NE(page->findChild<UnavailablePage *>(), nullptr);
+        EXPECT_EQ(page->findChild<UnavailablePage *>()->location(), QString::fromLatin1(row.path));
         if (row.inShell) {
             EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("rudodazaScaffold")), nullptr);
-            ASSERT_NE(page->findChild<UnavailablePage *>(), nullptr);
-            EXPECT_EQ(page->findChild<UnavailablePage *>()->location(), QString::fromLatin1(row.path));
+            continue;
         }
+        // a way back (its log-out, shown when signed in, is the journey's to try)
+        EXPECT_EQ(page->objectName(), QStringLiteral("outsidePlaceholder"));
+        EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("detailScaffold")), nullptr);
+        EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("placeholderBack")), nullptr);
+        auto *title = page->findChild<QLabel *>(QStringLiteral("detailTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(row.title));
     }
 }

@@ -4,7 +4,7 @@
 #include "data/local/tables/outbox_entries_table.h"
 #include "data/repositories/offline_clinic_settings_repository.h"
 #include "data/repositories/standin_device_fixture.h"
-#include "presentation/features/services/bloc/services_fees_state.h"
+#include "presentation/features/services/bloc/services_fees_cubit.h"
 
 #include <QJsonObject>
 
@@ -16,7 +16,7 @@ namespace orvik::test {
 struct ServicesDevice {
     StandinDevice device;
     std::shared_ptr<OfflineClinicSettingsRepository> store;
-    std::unique_ptr<ServicesFeesState> state;
+    std::unique_ptr<ServicesFeesCubit> state;
     QList<std::exception_ptr> failures;
     QList<ClinicSettings> applied;
 
@@ -29,14 +29,14 @@ struct ServicesDevice {
 
     void open()
     {
-        ServicesFeesServices s;
+        ServicesFeesActions s;
         const QString clinic = clinicId();
         s.clinicId = [clinic] { return clinic; };
         s.settings = store;
         s.configuredCatalog = [] { return ProcedureCatalog::builtIn(); };
         s.applyConfig = [this](const ClinicSettings &saved) { applied << saved; };
-        state = std::make_unique<ServicesFeesState>(std::move(s));
-        QObject::connect(state.get(), &ServicesFeesState::failed, [this](std::exception_ptr e) { failures << e; });
+        state = std::make_unique<ServicesFeesCubit>(std::move(s));
+        QObject::connect(state.get(), &ServicesFeesCubit::failed, [this](std::exception_ptr e) { failures << e; });
         run(state->load());
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/bloc/admin_clinic_cubit.h"
 
 #include "core/json/ordered_json.h"
 #include "data/local/config/clinic_config.h"
@@ -21,7 +21,7 @@ struct SettingsDevice {
     StandinDevice device;
     std::shared_ptr<OfflineClinicSettingsRepository> store;
     FakeClock clock;
-    std::unique_ptr<AdminClinicState> state;
+    std::unique_ptr<AdminClinicCubit> state;
     QStringList notices;
     QList<std::exception_ptr> failures;
     std::shared_ptr<const AppLocalizations> en = lookupAppLocalizations(QLocale(QStringLiteral("en")));
@@ -32,9 +32,9 @@ struct SettingsDevice {
     }
 
     // `adjust` fills what a test needs beyond the settings (the logo's picker and upload, the surfaces).
-    void open(const std::function<void(AdminClinicServices &)> &adjust = {})
+    void open(const std::function<void(AdminClinicActions &)> &adjust = {})
     {
-        AdminClinicServices s;
+        AdminClinicActions s;
         const QString clinic = device.session.clinicId;
         s.clinicId = [clinic] { return clinic; };
         s.settings = store;
@@ -53,10 +53,10 @@ struct SettingsDevice {
         s.clock = &clock;
         if (adjust)
             adjust(s);
-        state = std::make_unique<AdminClinicState>(std::move(s));
-        QObject::connect(state.get(), &AdminClinicState::notice,
+        state = std::make_unique<AdminClinicCubit>(std::move(s));
+        QObject::connect(state.get(), &AdminClinicCubit::notice,
                          [this](const QString &text, SettingsNoticeTone) { notices << text; });
-        QObject::connect(state.get(), &AdminClinicState::failed, [this](std::exception_ptr e) { failures << e; });
+        QObject::connect(state.get(), &AdminClinicCubit::failed, [this](std::exception_ptr e) { failures << e; });
         run(state->load());
     }
     void save() { run(state->save(en)); }

@@ -22,7 +22,7 @@ TEST(SettingsPageStandin, TheOutboxHoldsOnlyTheChangeAndTheLinkNameApart)
     SettingsDevice a(w, QStringLiteral("settings-a.db"));
     a.device.sync();
     a.open();
-    ASSERT_TRUE(a.state->loaded());
+    ASSERT_TRUE(a.state->state().loaded);
     a.state->setBoxText(QStringLiteral("clinicName"), QStringLiteral("Lotus Dental"));
     a.state->setValue(QStringLiteral("workingDays"), QVariantList{6, 7, 1});
     a.state->setBookingOn(true);
@@ -91,18 +91,18 @@ TEST(SettingsPageStandin, EditsFromTwoDevicesBothSurvive)
     a.open();
     b.open();
     // b changes the phone and one colour entry meanwhile
-    ClinicSettings bEdit = *b.state->loaded();
+    ClinicSettings bEdit = *b.state->state().loaded;
     bEdit.clinicPhone = QStringLiteral("021 555 0199");
     bEdit.toothStatusColors.insert(QStringLiteral("WATCH"), QStringLiteral("#EAB308"));
-    test::run(b.store->save(bEdit, b.state->loaded()));
+    test::run(b.store->save(bEdit, b.state->state().loaded));
     b.device.settle();
     a.device.sync();
     // a edits the name from the row it opened with
     a.state->setBoxText(QStringLiteral("clinicName"), QStringLiteral("From A"));
     a.save();
     ASSERT_EQ(a.notices, QStringList{QStringLiteral("Settings saved.")});
-    EXPECT_EQ(a.state->loaded()->clinicPhone, QStringLiteral("021 555 0199"));
-    EXPECT_EQ(a.state->loaded()->toothStatusColors.value(QStringLiteral("WATCH")), QStringLiteral("#EAB308"));
+    EXPECT_EQ(a.state->state().loaded->clinicPhone, QStringLiteral("021 555 0199"));
+    EXPECT_EQ(a.state->state().loaded->toothStatusColors.value(QStringLiteral("WATCH")), QStringLiteral("#EAB308"));
     a.device.settle();
     b.device.sync();
     const auto onB = test::run(b.store->get(b.device.session.clinicId));

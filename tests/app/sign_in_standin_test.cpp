@@ -25,7 +25,7 @@ TEST(SignInThroughThePage, AgainstTheStandInAWrongPasswordIsShownThenTheRightOne
     w.bootstrap();
     sl().get<PreferencesStore>()->setString(LocaleCubit::kAppLocale, QStringLiteral("en"));
     PageRegistry::resetForTests();
-    registerAuthPages();
+    registerAuthPages(AuthPageActions{});
 
     auto app = std::make_unique<App>(createAppRouter());
     app->resize(900, 760);

@@ -30,7 +30,7 @@ struct SignInWorld {
         sl().setAllowReassignment(true);
         sl().registerSingleton<AuthRepository>(auth);
         registerAuthUseCases(sl());
-        registerAuthPages();
+        registerAuthPages(AuthPageActions{});
         world.record({QStringLiteral("RudodazaHomePage")});
         if (!realEntryPages)
             world.record({QStringLiteral("ChangePasswordPage"), QStringLiteral("ForgotPasswordPage"),

@@ -19,6 +19,8 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QStackedWidget>
@@ -30,6 +32,46 @@
 #include <optional>
 
 namespace orvik::test {
+
+// The first widget of the class under that object name inside the root (the root itself excluded); none
+// when there is no such widget.
+template <class T = QWidget>
+T *findIn(const QWidget *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget *w : root->findChildren<QWidget *>(name))
+        if (auto *t = dynamic_cast<T *>(w))
+            return t;
+    return nullptr;
+}
+
+// Types the text key by key into the widget, as a keyboard of any layout delivers it (a character with
+// no key of its own, a Persian digit, too). Nothing is cleared first: the keys land where the caret or
+// the selection is.
+inline void typeKeys(QWidget *target, const QString &text)
+{
+    target->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+// Selects what the field holds and types the text over it; an empty text erases it.
+inline void typeOver(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty()) {
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &erase);
+        return;
+    }
+    typeKeys(edit, text);
+}
 
 // The window a page is built into when a test renders one page without the application: the
 // language's catalogue installed, and that language's theme (palette, type scale, direction and the

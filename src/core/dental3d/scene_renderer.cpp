@@ -1,5 +1,7 @@
 #include "core/dental3d/scene_renderer.h"
 
+#include "core/imaging/parallel_bands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,7 @@ struct Item {
     ScenePaint paint;
 };
 
-std::optional<DrawBatch> drawItem(const Item &item)
+std::optional<DrawBatch> drawItem(const Item &item, bool dropOffScreen)
 {
     const Mesh &mesh = *item.mesh;
     const SceneSpace &space = *item.space;
@@ -68,9 +70,14 @@ std::optional<DrawBatch> drawItem(const Item &item)
         if (clipW[a] <= 1e-6 || clipW[b] <= 1e-6 || clipW[c] <= 1e-6)
             continue;
         const double xa = batch.positions[2 * a], ya = batch.positions[2 * a + 1];
-        const double f = (batch.positions[2 * b] - xa) * (batch.positions[2 * c + 1] - ya)
-            - (batch.positions[2 * c] - xa) * (batch.positions[2 * b + 1] - ya);
-        if (item.paint.backFaces ? f >= 0 : f < 0) {
+        const double xb = batch.positions[2 * b], yb = batch.positions[2 * b + 1];
+        const double xc = batch.positions[2 * c], yc = batch.positions[2 * c + 1];
+        const double f = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
+        // Facing the other way, or wholly beside the viewport (no pixel centre can be inside): not drawn.
+        const bool offScreen = dropOffScreen
+            && (std::max({xa, xb, xc}) < 0 || std::min({xa, xb, xc}) > space.width || std::max({ya, yb, yc}) < 0
+                || std::min({ya, yb, yc}) > space.height);
+        if ((item.paint.backFaces ? f >= 0 : f < 0) && !offScreen) {
             batch.indices.push_back(idx[t]);
             batch.indices.push_back(idx[t + 1]);
             batch.indices.push_back(idx[t + 2]);
@@ -267,8 +274,15 @@ RenderedFrame SceneRenderer::render(const DentalScene &scene, const RenderSettin
     }
 
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.distance > b.distance; });
-    for (const Item &item : items)
-        if (auto batch = drawItem(item))
+    // Items are projected and lit independently, by bands of items on the idle pool threads; the batches keep
+    // the sorted order.
+    std::vector<std::optional<DrawBatch>> drawn(items.size());
+    forEachBand(static_cast<int>(items.size()), parallelBands(), 4, [&](int, int first, int end) {
+        for (int i = first; i < end; ++i)
+            drawn[size_t(i)] = drawItem(items[size_t(i)], dropOffScreen);
+    });
+    for (auto &batch : drawn)
+        if (batch)
             frame.batches.push_back(std::move(*batch));
 
     auto farthestFirst = [](const ScreenAnchor &a, const ScreenAnchor &b) { return a.depth > b.depth; };

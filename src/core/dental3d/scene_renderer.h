@@ -92,10 +92,14 @@ struct SceneSpace {
     std::optional<std::vector<float>> projectAll(const std::vector<Vec3> &points) const;
 };
 
-// Lit, back-to-front triangle batches and screen overlays of a scene, computed on the processor.
+// Lit, back-to-front triangle batches and screen overlays of a scene, computed on the processor (the items
+// projected and lit on the idle threads of the global pool).
 class SceneRenderer {
 public:
     double outlineWidth = 0.55;
+    // Triangles wholly beside the viewport are left out of the batches (they cover no pixel centre); the
+    // tests turn this off to show that leaving them out changes no pixel.
+    bool dropOffScreen = true;
 
     RenderedFrame render(const DentalScene &scene, const RenderSettings &settings, const SceneStyle &style) const;
 };

@@ -273,30 +273,4 @@ size_t qHash(const ImageAdjustments &a, size_t seed)
                       a.flipH, a.flipV, a.windowLow.value_or(-1), a.windowHigh.value_or(-1));
 }
 
-RasterPtr renderRaster(const RasterPtr &raster, const ImageAdjustments &adjustments)
-{
-    ImageAdjustments a = adjustments.normalized();
-    // NaN counts as the field's default before any table is built.
-    a.brightness = orDefault(a.brightness, 0.0);
-    a.contrast = orDefault(a.contrast, 1.0);
-    a.gamma = orDefault(a.gamma, 1.0);
-    a.sharpen = orDefault(a.sharpen, 0.0);
-    if (!raster || a.isIdentity())
-        return raster;
-    RasterPtr r = raster;
-    if (const Gray16Raster *g = asGray16(raster); g && a.windowLow && a.windowHigh)
-        r = g->windowed(*a.windowLow, *a.windowHigh);
-    const bool tone = a.brightness != 0.0 || a.contrast != 1.0 || a.gamma != 1.0 || a.invert;
-    if (r == raster && a.rotation == ImageRotation::r0 && !a.flipH && !a.flipV && !tone && !a.equalize && !(a.sharpen > 0))
-        return raster;
-    r = r->transformed(a.rotation, a.flipH, a.flipV);
-    if (a.equalize)
-        r = r->equalized();
-    if (tone)
-        r = r->mappedThrough(a.toneLut());
-    if (a.sharpen > 0)
-        r = r->sharpened(a.sharpen);
-    return r;
-}
-
 } // namespace orvik

@@ -68,7 +68,16 @@ struct ImageAdjustments {
 size_t qHash(const ImageAdjustments &a, size_t seed = 0);
 
 // The pipeline: window, flips, rotation, equalisation, one tone table, sharpening. Unchanged cases
-// give the raster itself.
+// give the raster itself. The pixels are those of the raster operations applied one after another
+// (Gray16Raster::windowed, transformed, equalized, mappedThrough with toneLut, sharpened), computed in
+// one pass through one composed table (a second pass sharpens) on the calling thread and the idle
+// threads of the global pool, by bands of rows. Any size: the viewer calls it at the display's size,
+// export and bake at the film's own.
 RasterPtr renderRaster(const RasterPtr &raster, const ImageAdjustments &adjustments);
+
+// The longest side to downscale a width × height film to so that, turned by `rotation`, it fits inside
+// the viewport; the film's own longest side when it fits already (a film is never enlarged) or when the
+// viewport or the film is empty.
+int displayMaxSide(int width, int height, ImageRotation rotation, int viewportWidth, int viewportHeight);
 
 } // namespace orvik

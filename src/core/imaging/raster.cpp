@@ -1,5 +1,7 @@
 #include "core/imaging/raster.h"
 
+#include "core/imaging/parallel_bands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -227,27 +229,31 @@ RgbaRaster::Blocks RgbaRaster::blocksFor(int width, int height, int maxSide)
 QByteArray RgbaRaster::downscaledRgba(const Blocks &b) const
 {
     QByteArray out(qsizetype(b.outWidth) * b.outHeight * 4, Qt::Uninitialized);
-    auto *o = reinterpret_cast<std::uint8_t *>(out.data());
+    auto *into = reinterpret_cast<std::uint8_t *>(out.data());
     const auto *s = reinterpret_cast<const std::uint8_t *>(rgba_.constData());
-    for (int j = 0; j < b.outHeight; ++j) {
-        const auto [y0, y1] = b.rows[j];
-        for (int i = 0; i < b.outWidth; ++i) {
-            const auto [x0, x1] = b.cols[i];
-            quint64 sum[4] = {0, 0, 0, 0};
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t *p = s + (qsizetype(y) * width_ + x0) * 4;
-                for (int x = x0; x < x1; ++x, p += 4) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                    sum[3] += p[3];
+    // Each output row is its own: bands of rows on the idle pool threads give the same bytes.
+    forEachBand(b.outHeight, parallelBands() * 2, 8, [&](int, int firstRow, int endRow) {
+        for (int j = firstRow; j < endRow; ++j) {
+            std::uint8_t *o = into + qsizetype(j) * b.outWidth * 4;
+            const auto [y0, y1] = b.rows[j];
+            for (int i = 0; i < b.outWidth; ++i) {
+                const auto [x0, x1] = b.cols[i];
+                quint64 sum[4] = {0, 0, 0, 0};
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t *p = s + (qsizetype(y) * width_ + x0) * 4;
+                    for (int x = x0; x < x1; ++x, p += 4) {
+                        sum[0] += p[0];
+                        sum[1] += p[1];
+                        sum[2] += p[2];
+                        sum[3] += p[3];
+                    }
                 }
+                const quint64 count = std::max<quint64>(1, quint64(y1 - y0) * quint64(std::max(0, x1 - x0)));
+                for (int c = 0; c < 4; ++c)
+                    *o++ = static_cast<std::uint8_t>(sum[c] / count);
             }
-            const quint64 count = std::max<quint64>(1, quint64(y1 - y0) * quint64(std::max(0, x1 - x0)));
-            for (int c = 0; c < 4; ++c)
-                *o++ = static_cast<std::uint8_t>(sum[c] / count);
         }
-    }
+    });
     return out;
 }
 
@@ -320,19 +326,21 @@ RasterPtr Gray16Raster::downscaled(int maxSide) const
         return preview;
     const Blocks b = blocksFor(width(), height(), maxSide);
     std::vector<quint16> out(size_t(b.outWidth) * b.outHeight);
-    size_t k = 0;
-    for (int j = 0; j < b.outHeight; ++j) {
-        const auto [y0, y1] = b.rows[j];
-        for (int i = 0; i < b.outWidth; ++i) {
-            const auto [x0, x1] = b.cols[i];
-            quint64 sum = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    sum += samples_[size_t(y) * width() + x];
-            const quint64 count = quint64(std::max(0, y1 - y0)) * quint64(std::max(0, x1 - x0));
-            out[k++] = count == 0 ? 0 : static_cast<quint16>(sum / count);
+    forEachBand(b.outHeight, parallelBands() * 2, 8, [&](int, int firstRow, int endRow) {
+        for (int j = firstRow; j < endRow; ++j) {
+            size_t k = size_t(j) * b.outWidth;
+            const auto [y0, y1] = b.rows[j];
+            for (int i = 0; i < b.outWidth; ++i) {
+                const auto [x0, x1] = b.cols[i];
+                quint64 sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        sum += samples_[size_t(y) * width() + x];
+                const quint64 count = quint64(std::max(0, y1 - y0)) * quint64(std::max(0, x1 - x0));
+                out[k++] = count == 0 ? 0 : static_cast<quint16>(sum / count);
+            }
         }
-    }
+    });
     return std::make_shared<const Gray16Raster>(b.outWidth, b.outHeight, std::move(out), preview->rgba(), autoLow_,
                                                 autoHigh_, minValue_, maxValue_);
 }

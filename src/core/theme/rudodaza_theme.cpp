@@ -115,6 +115,16 @@ QString RudodazaThemeData::styleSheet(double) const
              .arg(css(c.surfaceSunken), css(c.brand));
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
              .arg(css(c.ink), css(c.canvas));
+    // scroll bars: a thin handle in the outline tone of the palette on no track, in every theme (the platform's
+    // own bar keeps the colours it was first drawn in)
+    s += QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; border: none; }\n"
+                        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0 2px 2px 2px; border: none; }\n"
+                        "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 28px; }\n"
+                        "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 28px; }\n"
+                        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+             .arg(css(c.borderStrong), css(c.inkFaint));
     return s;
 }
 

@@ -12,6 +12,12 @@ namespace {
 ThemeController *gApplication = nullptr;
 double gFactor = 1.0;
 
+Observable<int> &revision()
+{
+    static Observable<int> counter{0};
+    return counter;
+}
+
 } // namespace
 
 ThemeController::ThemeController(Clock &clock) : clock_(clock)
@@ -31,7 +37,14 @@ ThemeController *ThemeController::application()
 }
 void ThemeController::setApplication(ThemeController *controller)
 {
+    const bool changed = gApplication != controller;
     gApplication = controller;
+    if (changed)
+        revision().set(revision().value() + 1);
+}
+const Observable<int> &ThemeController::applicationRevision()
+{
+    return revision();
 }
 void ThemeController::setAnimationFactor(double factor)
 {
@@ -68,7 +81,7 @@ void ThemeController::update(const Inputs &inputs)
     from_.layoutDirection = target_.layoutDirection;
     shown_ = from_;
     animating_ = true;
-    frames_.set(frames_.value() + 1);
+    nextFrame();
     auto running = run(generation_);
     Q_UNUSED(running);
 }
@@ -90,8 +103,15 @@ QCoro::Task<> ThemeController::run(int generation)
             co_return;
         }
         shown_ = RudodazaThemeData::lerp(from_, target_, t);
-        frames_.set(frames_.value() + 1);
+        nextFrame();
     }
+}
+
+void ThemeController::nextFrame()
+{
+    frames_.set(frames_.value() + 1);
+    if (gApplication == this)
+        revision().set(revision().value() + 1);
 }
 
 void ThemeController::finish()
@@ -99,6 +119,9 @@ void ThemeController::finish()
     animating_ = false;
     frames_.set(frames_.value() + 1);
     settled_.set(settled_.value() + 1);
+    // after the listeners of the end (the style sheet is rebuilt then)
+    if (gApplication == this)
+        revision().set(revision().value() + 1);
 }
 
 } // namespace orvik

@@ -39,6 +39,10 @@ public:
     // Multiplies every transition; tests set it to zero so a change lands at once.
     static void setAnimationFactor(double factor);
     static double animationFactor();
+    // Bumped on every frame and every end of a change of the application's controller, and when another
+    // controller becomes the application's: views that computed a colour or a font from the theme listen to
+    // it and compute them again, whichever events Qt sends or withholds on the way.
+    static const Observable<int> &applicationRevision();
 
     // The first call shows its theme at once; later ones animate the colours towards the new theme.
     void update(const Inputs &inputs);
@@ -60,6 +64,7 @@ public:
 private:
     QCoro::Task<> run(int generation);
     void finish();
+    void nextFrame();
 
     Clock &clock_;
     std::optional<Inputs> inputs_;

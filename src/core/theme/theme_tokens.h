@@ -27,8 +27,10 @@ inline constexpr int buttonMinWidth = 120;
 inline constexpr int progressBar = 6;
 inline constexpr int iconSm = 18;
 inline constexpr int iconMd = 22;
+inline constexpr int iconLg = 24; // the glyph of a card's tile
 inline constexpr int entryColumn = 440; // the column of the sign-in and gate pages
 inline constexpr int entryColumnWide = 480; // the create-or-join page
+inline constexpr int wizardColumn = 560; // the setup wizard
 inline constexpr int hairline = 1; // dividers and outlines
 inline constexpr int spinner = 16; // a busy mark inside a row or a button
 inline constexpr int spinnerLg = 18; // a busy mark standing alone
@@ -40,20 +42,55 @@ inline constexpr int appBar = 56; // the top bar of a detail page
 inline constexpr int dialogNarrow = 400; // confirmations
 inline constexpr int dialog = 420; // most dialogs
 inline constexpr int dialogWide = 440; // editors with several fields
+inline constexpr int dialogTall = 460; // the height of a dialog holding a list
 inline constexpr int pane = 340; // a side pane beside a list
+inline constexpr int iconXxs = 14; // a mark drawn over a swatch
+inline constexpr int iconXs = 16; // a glyph inside a chip or a field's own button
+inline constexpr int mark = 20; // a check or busy mark inside a tile
+inline constexpr int spinnerPage = 32; // the busy mark of a whole page
+inline constexpr int tile = 40; // the icon tile of a card header, a colour circle
+inline constexpr int touchTarget = 44; // the smallest round choice a finger hits
+inline constexpr int thumbnail = 56; // a picture tile, a page's own symbol
+inline constexpr int swatchWidth = 40; // a colour swatch in a list of statuses
+inline constexpr int swatchHeight = 30;
+inline constexpr int switchWidth = 40; // the track of an on/off switch
+inline constexpr int switchHeight = 22;
+inline constexpr int switchThumbInset = 3; // between the track's edge and its thumb
+inline constexpr int fieldColumn = 320; // the narrowest column of a grid of fields
+inline constexpr int fieldHint = 200; // the width a text box asks for before its layout decides
+inline constexpr int cardMin = 440; // the least width of a card in a grid of cards
+inline constexpr int spinnerStroke = 3; // the ring of a page's busy mark
+inline constexpr int spinnerStrokeSm = 2; // the ring of a busy mark inside a row
+inline constexpr int badge = 30; // a round initial before a person's name in a row
+inline constexpr int rowHeightCompact = 44; // one line of a dense list (the command palette)
+inline constexpr int rowHeightTwoLine = 56; // a dense row with a second line
+inline constexpr int lineBody = 22; // one line of body text in a painted row
+inline constexpr int lineMeta = 18; // one line of meta text in a painted row
+inline constexpr int paletteMaxHeight = 664; // the tallest the command palette grows
+inline constexpr int floatingClearance = 96; // room under a list, so that a floating button covers no row
 inline constexpr int cardColumn = 360; // the width a card of a card grid asks for
 inline constexpr int illustration = 56; // a large icon standing for a whole page or card
 inline constexpr int contentMax = 1760; // the widest a page's content column grows
 } // namespace size
 
+// Line widths, in pixels.
+namespace stroke {
+inline constexpr double focus = 1.5; // a focused field's outline
+inline constexpr double ring = 2; // a focus or selection ring
+inline constexpr double spinner = 2; // the ring of a small busy mark
+inline constexpr double spinnerPage = 3; // the ring of a page's busy mark
+} // namespace stroke
+
 // Corner radii, in pixels.
 namespace radius {
+inline constexpr int bar = 2; // the ends of a progress bar
 inline constexpr int xs = 6; // swatches, small marks
 inline constexpr int sm = 8; // chips, fields
 inline constexpr int md = 10; // tiles
 inline constexpr int lg = 12; // boxes inside a card
 inline constexpr int xl = 16; // cards and dialogs
 inline constexpr int sheet = 24; // the top corners of a bottom sheet
+inline constexpr int box = 14; // a preview box inside a card
 } // namespace radius
 
 } // namespace orvik::tokens

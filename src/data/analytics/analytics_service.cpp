@@ -159,14 +159,20 @@ QList<ArLedgerEntry> AnalyticsService::agingEntries(const QList<LedgerEntry> &ro
     return out;
 }
 
-QCoro::Task<QList<ArLedgerEntry>> AnalyticsService::agingFeed(db::AppDatabase &db)
+db::Statement AnalyticsService::agingFeedSelect()
 {
     // The owing test runs over every live row, where cancelling pairs sum to nothing anyway.
-    const auto rs = co_await analytics::fetch(db, QStringLiteral(
+    return db::Statement{QStringLiteral(
         "SELECT id, patient_id, type, amount, date FROM ledger_entries WHERE deleted = 0 AND patient_id IN "
         "(SELECT id FROM patients WHERE deleted = 0) AND patient_id IN (SELECT owing.patient_id FROM ledger_entries "
         "AS owing WHERE owing.deleted = 0 GROUP BY owing.patient_id HAVING TOTAL(owing.amount) FILTER (WHERE "
-        "owing.type = 'Charge') - TOTAL(owing.amount) FILTER (WHERE NOT owing.type = 'Charge') > 0.0)"));
+        "owing.type = 'Charge') - TOTAL(owing.amount) FILTER (WHERE NOT owing.type = 'Charge') > 0.0)"),
+                         {},
+                         {}};
+}
+
+QList<ArLedgerEntry> AnalyticsService::agingFeedOf(const db::ResultSet &rs)
+{
     QList<LedgerEntry> rows;
     rows.reserve(rs.size());
     for (const auto &row : rs.rows) {
@@ -178,7 +184,15 @@ QCoro::Task<QList<ArLedgerEntry>> AnalyticsService::agingFeed(db::AppDatabase &d
         e.date = QDateTime::fromSecsSinceEpoch(cellInteger(row[4]));
         rows << e;
     }
-    co_return agingEntries(rows, [](const QString &) { return true; });
+    return agingEntries(rows, [](const QString &) { return true; });
+}
+
+QCoro::Task<QList<ArLedgerEntry>> AnalyticsService::agingFeed(db::AppDatabase &db)
+{
+    // read and turned into the aging feed on the database worker
+    std::function<QList<ArLedgerEntry>(const db::ResultSet &)> map = &AnalyticsService::agingFeedOf;
+    auto reading = db.readMapped<QList<ArLedgerEntry>>(agingFeedSelect(), std::move(map));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<DashboardData> AnalyticsService::compute(bool jalali, bool withRecallsDue)

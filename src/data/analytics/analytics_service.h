@@ -90,6 +90,9 @@ public:
     static analytics::SqlCondition isVisitSql(const QString &table, const NotVisitSpellings &spellings);
     // Live ledger rows of live patients who owe, cancelling reversal pairs removed.
     static QCoro::Task<QList<ArLedgerEntry>> agingFeed(db::AppDatabase &db);
+    // The feed's read and its rows turned into the feed (pure: runs on the database worker).
+    static db::Statement agingFeedSelect();
+    static QList<ArLedgerEntry> agingFeedOf(const db::ResultSet &rs);
     // The feed's last step over rows already read: pairs out, then the patients `keep` accepts.
     static QList<ArLedgerEntry> agingEntries(const QList<LedgerEntry> &rows,
                                              const std::function<bool(const QString &)> &keep);

@@ -28,6 +28,11 @@
 #include "domain/use_cases/front_desk/no_show_worklist.h"
 #include "domain/use_cases/lab/lab_case_status.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTimer>
+#include <QJsonDocument>
+
 #include <algorithm>
 
 namespace orvik {
@@ -56,11 +61,6 @@ const QStringList kTodayTables{QStringLiteral("patients"),
                                QStringLiteral("payer_contracts"),
                                QStringLiteral("families")};
 
-QString nameOfRow(const db::TableRow &row)
-{
-    return practiceDisplayName(row.text(QStringLiteral("first_name")), row.text(QStringLiteral("last_name")));
-}
-
 QString liveAnd(const QString &condition)
 {
     return kLive + QStringLiteral(" AND ") + condition;
@@ -77,21 +77,72 @@ QHash<QString, QList<Appointment>> byPatient(const std::vector<db::TableRow> &ro
     return out;
 }
 
-// The live patients (id, names, status) and their live appointments grouped per patient.
-struct PatientsWithVisits {
-    db::ResultSet patients;
-    QHash<QString, QList<Appointment>> visits;
-};
-QCoro::Task<PatientsWithVisits> patientsWithVisits(db::AppDatabase &db)
+// The ids as one bound JSON array, for "id IN (SELECT value FROM json_each(?))".
+QString jsonIds(const QStringList &ids)
 {
-    PatientsWithVisits out;
-    auto patientReading =
-        fetch(db, QStringLiteral("SELECT id, first_name, last_name, status FROM patients WHERE deleted = 0"));
-    out.patients = co_await std::move(patientReading);
-    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
-    const auto visitRows = co_await std::move(visitReading);
-    out.visits = byPatient(visitRows);
-    co_return out;
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(id);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+const QString kInIds = QStringLiteral(" IN (SELECT value FROM json_each(?))");
+
+QDateTime storedTime(const QVariant &value)
+{
+    return QDateTime::fromSecsSinceEpoch(value.toLongLong(), Qt::LocalTime);
+}
+
+// A live patient with the fields of its visits that the recall and reactivation rules read.
+struct PatientVisitRead {
+    QString id;
+    QString firstName;
+    QString lastName;
+    QString status;
+    QList<Appointment> visits;
+};
+
+// Every live patient (in table order) with its live visits, each folded on the database worker into at
+// most one T: the visits are never mapped on the UI thread, nor kept.
+template <class T>
+QCoro::Task<QList<T>> foldPatientVisits(db::AppDatabase &db, std::function<std::optional<T>(const PatientVisitRead &)> fold)
+{
+    db::Statement select{
+        QStringLiteral("SELECT p.id, p.first_name, p.last_name, p.status, a.id, a.status, a.visit_status, "
+                       "a.confirmation_status, a.start_time FROM patients AS p LEFT JOIN appointments AS a ON "
+                       "a.patient_id = p.id AND a.deleted = 0 WHERE p.deleted = 0 ORDER BY p.rowid"),
+        {},
+        {}};
+    std::function<QList<T>(const db::ResultSet &)> map = [fold](const db::ResultSet &rs) {
+        QList<T> out;
+        PatientVisitRead current;
+        auto flush = [&] {
+            if (current.id.isNull())
+                return;
+            if (auto folded = fold(current))
+                out << std::move(*folded);
+        };
+        for (const auto &row : rs.rows) {
+            const QString id = cellText(row[0]);
+            if (current.id.isNull() || id != current.id) {
+                flush();
+                current = PatientVisitRead{id.isNull() ? QStringLiteral("") : id, cellText(row[1]), cellText(row[2]),
+                                           cellText(row[3]), {}};
+            }
+            if (row[4].isNull())
+                continue;
+            Appointment a;
+            a.patientId = current.id;
+            a.status = cellText(row[5]);
+            a.visitStatus = cellText(row[6]);
+            a.confirmationStatus = cellText(row[7]);
+            a.startTime = storedTime(row[8]);
+            current.visits << a;
+        }
+        flush();
+        return out;
+    };
+    auto reading = db.readMapped<QList<T>>(std::move(select), std::move(map));
+    co_return co_await std::move(reading);
 }
 
 // Earlier dates first; entries without a date after the dated ones.
@@ -126,7 +177,15 @@ struct TodayWatch {
     bool dirty = false;
     bool closed = false;
     Subscription changes;
+    // Changes are let settle before a build: a burst (a pull's pages) makes one build, not one per write.
+    std::unique_ptr<QTimer> settle;
+    QElapsedTimer waitingSince;
+    qint64 lastBuildMs = 0;
 };
+// A build waits for a quiet as long as the last build took (at least kBoardQuietMs) after the last change,
+// so a burst that keeps coming is not read over and over, and at most kBoardLongestWaitMs after the first.
+constexpr qint64 kBoardQuietMs = 100;
+constexpr qint64 kBoardLongestWaitMs = 30000;
 
 } // namespace
 
@@ -148,6 +207,30 @@ QCoro::Task<QHash<QString, QString>> OperationsService::patientNames()
     out.reserve(rs.size());
     for (const auto &row : rs.rows)
         out.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+    co_return out;
+}
+
+QCoro::Task<QHash<QString, QString>> OperationsService::patientNames(QStringList ids)
+{
+    auto reading = fetch(*db_,
+                         QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND id") + kInIds,
+                         {jsonIds(ids)});
+    const auto rs = co_await std::move(reading);
+    QHash<QString, QString> out;
+    out.reserve(rs.size());
+    for (const auto &row : rs.rows)
+        out.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+    co_return out;
+}
+
+QCoro::Task<QSet<QString>> OperationsService::notOnWorklists(QStringList ids)
+{
+    auto reading = fetch(*db_, QStringLiteral("SELECT id, status, deleted FROM patients WHERE id") + kInIds, {jsonIds(ids)});
+    const auto rs = co_await std::move(reading);
+    QSet<QString> out;
+    for (const auto &row : rs.rows)
+        if (cellInteger(row[2]) != 0 || !PatientStatus::inWorkingSet(cellText(row[1])))
+            out.insert(cellText(row[0]));
     co_return out;
 }
 
@@ -175,7 +258,11 @@ QCoro::Task<QList<BalanceDue>> OperationsService::overdueBalances()
         const double amount = cellReal(row[2]);
         sums[patient] += cellText(row[1]) == QStringLiteral("Charge") ? amount : -amount;
     }
-    auto naming = patientNames();
+    QStringList owing;
+    for (const QString &p : order)
+        if (sums.value(p) > 0.01)
+            owing << p;
+    auto naming = patientNames(owing);
     const auto names = co_await std::move(naming);
     QList<BalanceDue> out;
     for (const QString &p : order)
@@ -189,80 +276,110 @@ QCoro::Task<QList<BalanceDue>> OperationsService::overdueBalances()
 QCoro::Task<QList<BalanceDue>> OperationsService::pastDueBalances(QDateTime now, std::optional<int> olderThanDays)
 {
     const QDateTime at = resolveNow(now);
-    auto naming = patientNames();
-    const auto names = co_await std::move(naming);
-    auto feeding = AnalyticsService::agingFeed(*db_);
-    const auto feed = co_await std::move(feeding);
     const int limit = olderThanDays.value_or(config_.overdueBalanceDays);
+    // the feed and its overdue sums made on the database worker; then the names of those alone
+    std::function<QList<ArPatientOverdue>(const db::ResultSet &)> overdue = [at, limit](const db::ResultSet &rs) {
+        return overdueByPatient(AnalyticsService::agingFeedOf(rs), at, limit);
+    };
+    auto feeding = db_->readMapped<QList<ArPatientOverdue>>(AnalyticsService::agingFeedSelect(), std::move(overdue));
+    const QList<ArPatientOverdue> overdueList = co_await std::move(feeding);
+    QStringList ids;
+    for (const ArPatientOverdue &o : overdueList)
+        ids << o.patientId;
+    auto naming = patientNames(ids);
+    const auto names = co_await std::move(naming);
     QList<BalanceDue> out;
-    for (const ArPatientOverdue &o : overdueByPatient(feed, at, limit))
+    for (const ArPatientOverdue &o : overdueList)
         out << BalanceDue{o.patientId, names.value(o.patientId, o.patientId), o.amount};
     std::stable_sort(out.begin(), out.end(),
                      [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
     co_return out;
 }
 
+namespace {
+struct Tally {
+    double value = 0;
+    double accepted = 0;
+    QSet<QString> acceptedPlans;
+};
+struct Tallies {
+    QStringList order;
+    QHash<QString, Tally> byPatient;
+};
+} // namespace
+
 QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
 {
     db::AppDatabase &db = *db_;
-    auto planReading = fetch(db, QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"));
-    const auto plans = co_await std::move(planReading);
-    QHash<QString, QString> patientOfPlan;
-    for (const auto &row : plans.rows)
-        patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
-
-    auto itemReading = fetch(db,
-                             QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
-                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
-    const auto items = co_await std::move(itemReading);
+    // Each read turned into what the next needs on the database worker.
+    db::Statement planSelect{QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"), {}, {}};
+    std::function<QHash<QString, QString>(const db::ResultSet &)> plansOf = [](const db::ResultSet &plans) {
+        QHash<QString, QString> patientOfPlan;
+        patientOfPlan.reserve(plans.size());
+        for (const auto &row : plans.rows)
+            patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
+        return patientOfPlan;
+    };
+    auto planReading = db.readMapped<QHash<QString, QString>>(std::move(planSelect), std::move(plansOf));
+    const QHash<QString, QString> patientOfPlan = co_await std::move(planReading);
 
     // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
-    auto bookedReading = fetch(db,
-                               QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
-                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"));
-    const auto bookedRows = co_await std::move(bookedReading);
-    QSet<QString> booked;
-    for (const auto &row : bookedRows.rows)
-        if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
-            booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
-
-    struct Tally {
-        double value = 0;
-        double accepted = 0;
-        QSet<QString> acceptedPlans;
+    db::Statement bookedSelect{QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
+                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"),
+                               {},
+                               {}};
+    std::function<QSet<QString>(const db::ResultSet &)> bookedOf = [](const db::ResultSet &rows) {
+        QSet<QString> booked;
+        for (const auto &row : rows.rows)
+            if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
+                booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
+        return booked;
     };
-    QStringList order;
-    QHash<QString, Tally> tallies;
-    for (const auto &row : items.rows) {
-        const QString plan = cellText(row[0]);
-        if (!patientOfPlan.contains(plan))
-            continue;
-        const QString acceptance = cellText(row[2]);
-        if (acceptance == QStringLiteral("Declined"))
-            continue;
-        if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
-            continue;
-        const QString patient = patientOfPlan.value(plan);
-        if (!tallies.contains(patient))
-            order << patient;
-        Tally &t = tallies[patient];
-        const double fee = cellReal(row[3]);
-        t.value += fee;
-        if (acceptance == QStringLiteral("Accepted")) {
-            t.accepted += fee;
-            t.acceptedPlans.insert(plan);
-        }
-    }
+    auto bookedReading = db.readMapped<QSet<QString>>(std::move(bookedSelect), std::move(bookedOf));
+    const QSet<QString> booked = co_await std::move(bookedReading);
 
-    auto naming = patientNames();
+    db::Statement itemSelect{QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
+                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"),
+                             {},
+                             {}};
+    std::function<Tallies(const db::ResultSet &)> talliesOf = [patientOfPlan, booked](const db::ResultSet &items) {
+        Tallies t;
+        for (const auto &row : items.rows) {
+            const QString plan = cellText(row[0]);
+            if (!patientOfPlan.contains(plan))
+                continue;
+            const QString acceptance = cellText(row[2]);
+            if (acceptance == QStringLiteral("Declined"))
+                continue;
+            if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
+                continue;
+            const QString patient = patientOfPlan.value(plan);
+            if (!t.byPatient.contains(patient))
+                t.order << patient;
+            Tally &tally = t.byPatient[patient];
+            const double fee = cellReal(row[3]);
+            tally.value += fee;
+            if (acceptance == QStringLiteral("Accepted")) {
+                tally.accepted += fee;
+                tally.acceptedPlans.insert(plan);
+            }
+        }
+        return t;
+    };
+    auto itemReading = db.readMapped<Tallies>(std::move(itemSelect), std::move(talliesOf));
+    const Tallies read = co_await std::move(itemReading);
+    const QStringList &order = read.order;
+    const QHash<QString, Tally> &tallies = read.byPatient;
+
+    auto naming = patientNames(order);
     const auto names = co_await std::move(naming);
-    auto excluding = notOnWorklists();
+    auto excluding = notOnWorklists(order);
     const auto off = co_await std::move(excluding);
     QList<TreatmentBacklog> out;
     for (const QString &p : order) {
         if (!names.contains(p) || off.contains(p))
             continue;
-        const Tally &t = tallies[p];
+        const Tally t = tallies.value(p);
         out << TreatmentBacklog{p, names.value(p), t.value, t.accepted, static_cast<int>(t.acceptedPlans.size())};
     }
     std::stable_sort(out.begin(), out.end(), [](const TreatmentBacklog &a, const TreatmentBacklog &b) {
@@ -280,10 +397,6 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
     const QList<int> workingDays = config_.workingDays;
     db::AppDatabase &db = *db_;
 
-    auto reading = patientsWithVisits(db);
-    const PatientsWithVisits read = co_await std::move(reading);
-    const db::ResultSet &patients = read.patients;
-    const QHash<QString, QList<Appointment>> &visits = read.visits;
     auto reminderReading = fetch(db,
                                  QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
                                                 "status = 'pending' AND type = 'recall'"));
@@ -295,18 +408,18 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
             reminderDues[patient] << QDateTime::fromSecsSinceEpoch(cellInteger(row[1]));
     }
 
-    QList<RecallCandidate> out;
-    for (const auto &row : patients.rows) {
-        const QString id = cellText(row[0]);
-        const auto due = recallDueFor(visits.value(id), months, at, cellText(row[3]), workingDays, includeInactive);
+    std::function<std::optional<RecallCandidate>(const PatientVisitRead &)> fold =
+        [months, at, workingDays, includeInactive, reminderDues](const PatientVisitRead &p) -> std::optional<RecallCandidate> {
+        const auto due = recallDueFor(p.visits, months, at, p.status, workingDays, includeInactive);
         if (!due)
-            continue;
+            return std::nullopt;
         const QDateTime chaseFrom = due->due.addSecs(-kChasingWindowSecs);
-        const QList<QDateTime> dues = reminderDues.value(id);
+        const QList<QDateTime> dues = reminderDues.value(p.id);
         const bool chasing = std::any_of(dues.begin(), dues.end(), [&](const QDateTime &d) { return d >= chaseFrom; });
-        out << RecallCandidate{id, practiceDisplayName(cellText(row[1]), cellText(row[2])), due->lastVisit, due->due,
-                               chasing};
-    }
+        return RecallCandidate{p.id, practiceDisplayName(p.firstName, p.lastName), due->lastVisit, due->due, chasing};
+    };
+    auto folding = foldPatientVisits<RecallCandidate>(db, fold);
+    QList<RecallCandidate> out = co_await std::move(folding);
     std::stable_sort(out.begin(), out.end(),
                      [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
     co_return out;
@@ -318,20 +431,20 @@ QCoro::Task<QList<ReactivationCandidate>> OperationsService::reactivationCandida
     const QDateTime today = startOfLocalDay(now);
     db::AppDatabase &db = *db_;
 
-    auto reading = patientsWithVisits(db);
-    const PatientsWithVisits read = co_await std::move(reading);
-    const db::ResultSet &patients = read.patients;
-    const QHash<QString, QList<Appointment>> &visits = read.visits;
+    using Named = std::pair<QString, QString>;
+    std::function<std::optional<Named>(const PatientVisitRead &)> fold = [today](const PatientVisitRead &p) -> std::optional<Named> {
+        if (!PatientStatus::inWorkingSet(p.status))
+            return std::nullopt;
+        if (std::any_of(p.visits.begin(), p.visits.end(), [&](const Appointment &a) { return visitStillComing(a, today); }))
+            return std::nullopt;
+        return Named{p.id, practiceDisplayName(p.firstName, p.lastName)};
+    };
+    auto reading = foldPatientVisits<Named>(db, fold);
+    const QList<Named> eligibleList = co_await std::move(reading);
     QHash<QString, QString> eligible;
-    for (const auto &row : patients.rows) {
-        const QString id = cellText(row[0]);
-        if (!PatientStatus::inWorkingSet(cellText(row[3])))
-            continue;
-        const QList<Appointment> own = visits.value(id);
-        if (std::any_of(own.begin(), own.end(), [&](const Appointment &a) { return visitStillComing(a, today); }))
-            continue;
-        eligible.insert(id, practiceDisplayName(cellText(row[1]), cellText(row[2])));
-    }
+    eligible.reserve(eligibleList.size());
+    for (const auto &[id, name] : eligibleList)
+        eligible.insert(id, name);
 
     auto backlogReading = unscheduledTreatment();
     const auto backlog = co_await std::move(backlogReading);
@@ -393,18 +506,16 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
     board.date = startOfLocalDay(at);
     const QDateTime dayEnd = localDayAfter(at, 1);
 
-    auto patientReading = rowsOf(db, db::patientsTable(), kLive);
+    // Only the day's patients are named: the rest of the clinic is never read for the board.
+    auto patientReading = fetch(db,
+                                QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND "
+                                               "id IN (SELECT patient_id FROM appointments WHERE deleted = 0 AND "
+                                               "start_time >= ? AND start_time < ?)"),
+                                analytics::bind(board.date, dayEnd));
     const auto patientRows = co_await std::move(patientReading);
     QHash<QString, QString> names;
-    QHash<QString, std::optional<QString>> familyOfPatient;
-    QList<Patient> patients;
-    patients.reserve(static_cast<qsizetype>(patientRows.size()));
-    for (const auto &row : patientRows) {
-        const QString id = row.text(QStringLiteral("id"));
-        names.insert(id, nameOfRow(row));
-        familyOfPatient.insert(id, row.textOrNull(QStringLiteral("family_id")));
-        patients << patient_mapping::toEntity(row);
-    }
+    for (const auto &row : patientRows.rows)
+        names.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
 
     auto providerReading = fetch(db, QStringLiteral("SELECT id, name FROM providers WHERE deleted = 0"));
     const auto providerRows = co_await std::move(providerReading);
@@ -439,22 +550,31 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
         }
     }
 
-    auto reminderReading =
-        fetch(db,
-              QStringLiteral("SELECT due_date FROM reminders WHERE deleted = 0 AND status = 'pending' AND "
-                             "NOT (channel = 'email' AND email_sent_at IS NOT NULL)"));
-    const auto reminderRows = co_await std::move(reminderReading);
-    QList<QDateTime> dues;
-    for (const auto &row : reminderRows.rows)
-        dues << QDateTime::fromSecsSinceEpoch(cellInteger(row[0]));
-    std::tie(board.remindersDueToday, board.overdueReminders) = reminderCounts(dues, at);
+    db::Statement reminderSelect{
+        QStringLiteral("SELECT due_date FROM reminders WHERE deleted = 0 AND status = 'pending' AND "
+                       "NOT (channel = 'email' AND email_sent_at IS NOT NULL)"),
+        {},
+        {}};
+    std::function<std::pair<int, int>(const db::ResultSet &)> countReminders = [at](const db::ResultSet &rs) {
+        QList<QDateTime> dues;
+        dues.reserve(rs.size());
+        for (const auto &row : rs.rows)
+            dues << QDateTime::fromSecsSinceEpoch(cellInteger(row[0]));
+        return orvik::reminderCounts(dues, at);
+    };
+    auto reminderReading = db.readMapped<std::pair<int, int>>(std::move(reminderSelect), std::move(countReminders));
+    std::tie(board.remindersDueToday, board.overdueReminders) = co_await std::move(reminderReading);
 
-    auto excluding = notOnWorklists();
-    const auto off = co_await std::move(excluding);
     auto requestReading = fetch(db,
                                 QStringLiteral("SELECT patient_id, priority FROM appointment_requests WHERE "
                                                "deleted = 0 AND status = 'waiting'"));
     const auto requestRows = co_await std::move(requestReading);
+    QStringList requesters;
+    for (const auto &row : requestRows.rows)
+        if (const QString patient = cellText(row[0]); !patient.isEmpty())
+            requesters << patient;
+    auto excluding = notOnWorklists(requesters);
+    const auto off = co_await std::move(excluding);
     for (const auto &row : requestRows.rows) {
         const QString patient = cellText(row[0]);
         if (!patient.isEmpty() && off.contains(patient))
@@ -484,8 +604,25 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
     auto labReading = labCasesDue(at);
     board.labCasesDue = static_cast<int>((co_await std::move(labReading)).size());
 
-    board.birthdaysSoon =
-        static_cast<int>(upcomingBirthdays(patients, jalaliBirthdays(config_.defaultLocale), at).size());
+    // The birthday rule over the two fields it reads, on the database worker.
+    db::Statement birthdaySelect{
+        QStringLiteral("SELECT date_of_birth, status FROM patients WHERE deleted = 0 AND date_of_birth IS NOT NULL"),
+        {},
+        {}};
+    const bool jalali = jalaliBirthdays(config_.defaultLocale);
+    std::function<int(const db::ResultSet &)> countBirthdays = [jalali, at](const db::ResultSet &rs) {
+        QList<Patient> born;
+        born.reserve(rs.size());
+        for (const auto &row : rs.rows) {
+            Patient p;
+            p.dateOfBirth = storedTime(row[0]);
+            p.status = PatientStatus::normalize(cellText(row[1]));
+            born << p;
+        }
+        return static_cast<int>(upcomingBirthdays(born, jalali, at).size());
+    };
+    auto birthdayReading = db.readMapped<int>(std::move(birthdaySelect), std::move(countBirthdays));
+    board.birthdaysSoon = co_await std::move(birthdayReading);
 
     if (!onSchedule.isEmpty()) {
         const auto ofDay = inList(QStringLiteral("patient_id"), onSchedule);
@@ -515,13 +652,27 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
             for (const auto &row : coverageRows)
                 coverages << billing_mapping::coverageOf(row);
 
+            // The families of the day's patients and of the holders, the only ones the badges look at.
+            QStringList familyReaders = onSchedule;
+            for (const PatientCoverage &c : coverages)
+                familyReaders << c.patientId;
+            auto familyOfReading = fetch(db,
+                                         QStringLiteral("SELECT id, family_id FROM patients WHERE deleted = 0 AND id")
+                                             + kInIds,
+                                         {jsonIds(familyReaders)});
+            const auto familyOfRows = co_await std::move(familyOfReading);
+            QHash<QString, std::optional<QString>> familyOfPatient;
+            for (const auto &row : familyOfRows.rows)
+                familyOfPatient.insert(cellText(row[0]), analytics::cellTextOrNull(row[1]));
             QStringList familyIds;
             QSet<QString> seenFamilies;
-            for (const auto &family : familyOfPatient)
+            for (const PatientCoverage &c : coverages) {
+                const auto family = familyOfPatient.value(c.patientId);
                 if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
                     seenFamilies.insert(*family);
                     familyIds << *family;
                 }
+            }
             QHash<QString, std::optional<QString>> headOf;
             if (!familyIds.isEmpty()) {
                 const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
@@ -575,8 +726,11 @@ Stream<TodayBoard> OperationsService::watchToday()
                 do {
                     state->dirty = false;
                     try {
+                        QElapsedTimer took;
+                        took.start();
                         auto building = operations->today(QDateTime());
                         const TodayBoard board = co_await std::move(building);
+                        state->lastBuildMs = took.elapsed();
                         if (state->closed)
                             break;
                         deliver(board);
@@ -592,12 +746,34 @@ Stream<TodayBoard> OperationsService::watchToday()
             Q_UNUSED(task);
         };
         (*refresh)();
-        watch->changes = analytics::changesOfTables(*service->db_, kTodayTables).listen([refresh](const QStringList &) {
+        watch->settle = std::make_unique<QTimer>();
+        watch->settle->setSingleShot(true);
+        QObject::connect(watch->settle.get(), &QTimer::timeout, [weak, refresh] {
+            if (auto w = weak.lock())
+                w->waitingSince.invalidate();
             (*refresh)();
         });
+        watch->changes =
+            analytics::changesOfTables(*service->db_, kTodayTables).listen([weak, refresh](const QStringList &) {
+                auto w = weak.lock();
+                if (!w || w->closed)
+                    return;
+                if (!w->waitingSince.isValid())
+                    w->waitingSince.start();
+                const qint64 waited = w->waitingSince.elapsed();
+                if (waited >= kBoardLongestWaitMs) {
+                    w->settle->stop();
+                    w->waitingSince.invalidate();
+                    (*refresh)();
+                    return;
+                }
+                const qint64 quiet = std::max(kBoardQuietMs, w->lastBuildMs);
+                w->settle->start(static_cast<int>(std::min(quiet, kBoardLongestWaitMs - waited)));
+            });
         return Subscription([watch] {
             watch->closed = true;
             watch->changes.cancel();
+            watch->settle.reset();
         });
     });
 }
@@ -609,8 +785,14 @@ QCoro::Task<QList<UnconfirmedAppointment>> OperationsService::upcomingUnconfirme
     auto visitReading = rowsOf(db, db::appointmentsTable(), liveAnd(QStringLiteral("start_time > ? AND start_time < ?")),
                                analytics::bind(at, localDayAfter(at, 4)));
     const auto rows = co_await std::move(visitReading);
-    auto patientReading =
-        fetch(db, QStringLiteral("SELECT id, first_name, last_name, phone_number FROM patients WHERE deleted = 0"));
+    QStringList visitors;
+    for (const auto &row : rows)
+        visitors << row.text(QStringLiteral("patient_id"));
+    auto patientReading = fetch(db,
+                                QStringLiteral("SELECT id, first_name, last_name, phone_number FROM patients WHERE "
+                                               "deleted = 0 AND id")
+                                    + kInIds,
+                                {jsonIds(visitors)});
     const auto patientRows = co_await std::move(patientReading);
     QHash<QString, QString> names;
     QHash<QString, QString> phones;
@@ -647,9 +829,12 @@ QCoro::Task<QList<LabCaseDue>> OperationsService::labCasesDue(QDateTime now)
                                                      "expected_return_date < ?")),
                               {localDayAfter(at, 8)});
     const auto rows = co_await std::move(caseReading);
-    auto naming = patientNames();
+    QStringList ids;
+    for (const auto &row : rows)
+        ids << row.text(QStringLiteral("patient_id"));
+    auto naming = patientNames(ids);
     const auto names = co_await std::move(naming);
-    auto excluding = notOnWorklists();
+    auto excluding = notOnWorklists(ids);
     const auto off = co_await std::move(excluding);
     QList<LabCaseDue> out;
     for (const auto &row : rows) {

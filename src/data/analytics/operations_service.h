@@ -161,6 +161,9 @@ private:
     QDateTime resolveNow(const QDateTime &now) const;
     QCoro::Task<QHash<QString, QString>> patientNames();
     QCoro::Task<QSet<QString>> notOnWorklists();
+    // The same for these ids alone.
+    QCoro::Task<QHash<QString, QString>> patientNames(QStringList ids);
+    QCoro::Task<QSet<QString>> notOnWorklists(QStringList ids);
 
     std::shared_ptr<db::AppDatabase> db_;
     ClinicConfig &config_;

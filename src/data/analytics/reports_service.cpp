@@ -18,6 +18,9 @@
 
 #include <QRegularExpression>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 
 namespace orvik {
@@ -246,17 +249,33 @@ QCoro::Task<ArAgingReport> ReportsService::arAging()
 {
     ArAgingReport out;
     out.asOf = clock_.now().toLocalTime();
-    auto naming = fetch(*db_, QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0"));
-    const auto names = co_await std::move(naming);
-    QHash<QString, QString> nameOf;
-    for (const auto &row : names.rows)
-        nameOf.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
-    auto feeding = AnalyticsService::agingFeed(*db_);
-    const auto feed = co_await std::move(feeding);
-    for (const ArPatientAging &a : ageReceivablesByPatient(feed, out.asOf))
-        out.rows << ArAgingRow{a.patientId, nameOf.value(a.patientId, a.patientId), a.current, a.days31to60,
+    // The aging, then the names of the patients aged, each turned into rows on the database worker.
+    const QDateTime asOf = out.asOf;
+    std::function<QList<ArPatientAging>(const db::ResultSet &)> age = [asOf](const db::ResultSet &rs) {
+        return ageReceivablesByPatient(AnalyticsService::agingFeedOf(rs), asOf);
+    };
+    auto aging = db_->readMapped<QList<ArPatientAging>>(AnalyticsService::agingFeedSelect(), std::move(age));
+    const QList<ArPatientAging> aged = co_await std::move(aging);
+    QJsonArray ids;
+    for (const ArPatientAging &a : aged)
+        ids.append(a.patientId);
+    db::Statement naming{QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND id IN "
+                                        "(SELECT value FROM json_each(?))"),
+                         {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
+                         {}};
+    std::function<QList<ArAgingRow>(const db::ResultSet &)> agingRows = [aged](const db::ResultSet &names) {
+        QHash<QString, QString> nameOf;
+        for (const auto &row : names.rows)
+            nameOf.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+        QList<ArAgingRow> rows;
+        for (const ArPatientAging &a : aged)
+            rows << ArAgingRow{a.patientId, nameOf.value(a.patientId, a.patientId), a.current, a.days31to60,
                                a.days61to90, a.over90};
-    sortByCollated(out.rows, [](const ArAgingRow &r) { return std::make_pair(r.total(), r.name); });
+        sortByCollated(rows, [](const ArAgingRow &r) { return std::make_pair(r.total(), r.name); });
+        return rows;
+    };
+    auto building = db_->readMapped<QList<ArAgingRow>>(std::move(naming), std::move(agingRows));
+    out.rows = co_await std::move(building);
     co_return out;
 }
 

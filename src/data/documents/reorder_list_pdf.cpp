@@ -16,12 +16,18 @@ ReorderListPdf::ReorderListPdf(PdfLetterhead &letterhead, PdfExport &exporter, C
 
 QList<InventoryItem> ReorderListPdf::itemsToReorder(const QList<InventoryItem> &items)
 {
-    QList<InventoryItem> due;
+    // sorted by pointer: g++ 12 takes the optional note of an item moved by the sort for uninitialised
+    QList<const InventoryItem *> order;
     for (const InventoryItem &i : items)
         if (i.reorderLevel > 0 && i.quantity <= i.reorderLevel)
-            due.append(i);
-    std::stable_sort(due.begin(), due.end(),
-                     [](const InventoryItem &a, const InventoryItem &b) { return compareCollated(a.name, b.name) < 0; });
+            order.append(&i);
+    std::stable_sort(order.begin(), order.end(), [](const InventoryItem *a, const InventoryItem *b) {
+        return compareCollated(a->name, b->name) < 0;
+    });
+    QList<InventoryItem> due;
+    due.reserve(order.size());
+    for (const InventoryItem *i : order)
+        due.append(*i);
     return due;
 }
 

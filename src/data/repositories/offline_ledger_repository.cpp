@@ -47,9 +47,15 @@ Stream<QList<LedgerEntry>> OfflineLedgerRepository::watchLedgerForPatient(QStrin
 
 QCoro::Task<double> OfflineLedgerRepository::getPatientBalance(QString patientId)
 {
-    auto reading = getLedgerForPatient(std::move(patientId));
-    const QList<LedgerEntry> entries = co_await std::move(reading);
-    co_return ledgerBalance(entries);
+    // ledgerBalance in SQL: the same signed amounts of the same rows, added one by one in the ledger's
+    // own order (float addition is not associative), then rounded as the rule rounds.
+    auto reading = db_->query(QStringLiteral("SELECT orvik_money_sum(delta) FROM (SELECT CASE WHEN type = 'Charge' "
+                                             "THEN amount ELSE -amount END AS delta FROM ledger_entries WHERE ")
+                                  + kLiveOfPatient + QStringLiteral(" ORDER BY ") + kLatestFirst
+                                  + QLatin1Char(')'),
+                              {patientId});
+    const db::ResultSet rs = co_await std::move(reading);
+    co_return roundMoney(rs.isEmpty() ? 0.0 : rs.rows[0][0].toDouble());
 }
 
 QCoro::Task<> OfflineLedgerRepository::addLedgerEntry(LedgerEntry entry)

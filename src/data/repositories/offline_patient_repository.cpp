@@ -1,6 +1,7 @@
 #include "data/repositories/offline_patient_repository.h"
 
 #include "core/utils/sync_date.h"
+#include "data/local/database/sql_functions.h"
 #include "data/local/tables/families_table.h"
 #include "data/local/tables/patients_table.h"
 #include "data/repositories/offline_family_repository.h"
@@ -11,6 +12,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCoreApplication>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -68,7 +72,158 @@ QString blankedColumnsSql()
     return sets.join(QStringLiteral(", "));
 }
 
+// The patients with their stored search and sort keys, read through the keys table in list order.
+QString keyedSelect(const QString &condition)
+{
+    return QStringLiteral("SELECT ") + db::aliasedColumnsSql(db::patientsTable(), QStringLiteral("p"))
+        + QStringLiteral(", s.names, s.phones, s.national_id, s.last_key, s.first_key, s.id_key FROM patient_search "
+                         "AS s JOIN patients AS p ON p.id = s.id WHERE s.live = 1 AND p.deleted = 0")
+        + (condition.isEmpty() ? QString() : QStringLiteral(" AND (") + condition + QLatin1Char(')'))
+        + QStringLiteral(" ORDER BY s.last_key, s.first_key, s.id_key");
+}
+
+struct KeyedRow {
+    KeyedPatient keyed;
+    QByteArray last;
+    QByteArray first;
+    QByteArray idKey;
+};
+
+// On the database worker: the rows of keyedSelect as patients with their keys.
+std::vector<KeyedRow> keyedRowsOf(const db::ResultSet &rs)
+{
+    const auto rows = db::TableRow::allFromResult(db::patientsTable(), rs, QStringLiteral("p"));
+    const int names = rs.columnIndex(QStringLiteral("names"));
+    const QChar separator(db::kSearchKeySeparator);
+    std::vector<KeyedRow> out;
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto &cells = rs.rows[i];
+        KeyedRow k;
+        k.keyed.patient = patient_mapping::toEntity(rows[i]);
+        k.keyed.keys.names = cells[names].toString().split(separator);
+        k.keyed.keys.phones = cells[names + 1].toString().split(separator, Qt::SkipEmptyParts);
+        k.keyed.keys.nationalId = cells[names + 2].toString();
+        k.last = cells[names + 3].toByteArray();
+        k.first = cells[names + 4].toByteArray();
+        k.idKey = cells[names + 5].toByteArray();
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
+QList<KeyedPatient> keyedOf(std::vector<KeyedRow> rows)
+{
+    QList<KeyedPatient> out;
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    for (auto &r : rows)
+        out << std::move(r.keyed);
+    return out;
+}
+
+QList<Patient> patientsOf(const QList<KeyedPatient> &keyed)
+{
+    QList<Patient> out;
+    out.reserve(keyed.size());
+    for (const KeyedPatient &k : keyed)
+        out << k.patient;
+    return out;
+}
+
+// The query as a condition over the stored keys: the same test as PatientSearch::matches, with
+// instr() for QString::contains (every needle is non-empty). None when a needle holds the separator.
+struct Condition {
+    QString sql;
+    QVariantList args;
+};
+std::optional<Condition> conditionOf(const PatientQuery &q)
+{
+    const QChar separator(db::kSearchKeySeparator);
+    Condition c;
+    bool clean = true;
+    auto contains = [&](const char *column, const QString &needle) {
+        clean = clean && !needle.contains(separator);
+        c.args << needle;
+        return QStringLiteral("instr(s.") + QLatin1String(column) + QStringLiteral(", ?) > 0");
+    };
+    if (q.matchesAll)
+        return c;
+    if (q.phone) {
+        const auto &[d, alternate] = *q.phone;
+        QStringList any{contains("phones", d)};
+        if (!alternate.isEmpty())
+            any << contains("phones", alternate);
+        any << contains("national_id", d) << contains("names", d);
+        c.sql = any.join(QStringLiteral(" OR "));
+    } else {
+        QStringList all;
+        for (const PatientQuery::Term &t : q.terms) {
+            QStringList any{contains("names", t.text)};
+            if (t.digits.size() >= 3)
+                any << contains("phones", t.digits) << contains("national_id", t.digits);
+            all << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        }
+        c.sql = all.join(QStringLiteral(" AND "));
+    }
+    if (!clean)
+        return std::nullopt;
+    return c;
+}
+
 } // namespace
+
+// ---- the roster ----
+
+struct OfflinePatientRepository::Roster {
+    struct Entry {
+        QByteArray last;
+        QByteArray first;
+        QByteArray idKey;
+        Patient patient;
+        bool operator<(const Entry &o) const
+        {
+            if (last != o.last)
+                return last < o.last;
+            if (first != o.first)
+                return first < o.first;
+            return idKey < o.idKey;
+        }
+    };
+    using EntryPtr = std::shared_ptr<const Entry>;
+
+    std::vector<EntryPtr> ordered;
+    QList<Patient> listed; // the patients of `ordered`, index for index: what a watcher is sent, shared
+    QHash<QString, EntryPtr> byId;
+    bool loaded = false;
+    bool reloadAll = true;
+    bool running = false;
+    QSet<QString> pending;
+    int watchers = 0;
+    Broadcaster<QList<Patient>> out;
+    Broadcaster<bool> settled;
+
+    const QList<Patient> &list() const { return listed; }
+    void remove(const QString &id)
+    {
+        const EntryPtr old = byId.take(id);
+        if (!old)
+            return;
+        const auto at = std::lower_bound(ordered.begin(), ordered.end(), old,
+                                         [](const EntryPtr &a, const EntryPtr &b) { return *a < *b; });
+        if (at != ordered.end() && *at == old) {
+            listed.remove(at - ordered.begin());
+            ordered.erase(at);
+        }
+    }
+    void insert(EntryPtr entry)
+    {
+        const auto at = std::lower_bound(ordered.begin(), ordered.end(), entry,
+                                         [](const EntryPtr &a, const EntryPtr &b) { return *a < *b; });
+        listed.insert(at - ordered.begin(), entry->patient);
+        ordered.insert(at, entry);
+        byId.insert(entry->patient.id, std::move(entry));
+    }
+};
 
 std::shared_ptr<OfflinePatientRepository> OfflinePatientRepository::create(std::shared_ptr<db::AppDatabase> db,
                                                                            SyncEngine &engine, ClinicSession &session)
@@ -80,8 +235,9 @@ std::shared_ptr<OfflinePatientRepository> OfflinePatientRepository::create(std::
 
 OfflinePatientRepository::OfflinePatientRepository(Token, std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                                    ClinicSession &session)
-    : db_(std::move(db)), engine_(engine), session_(session)
+    : db_(std::move(db)), engine_(engine), session_(session), roster_(std::make_shared<Roster>())
 {
+    listenForChanges();
 }
 
 QJsonObject OfflinePatientRepository::namesOnly(const QJsonObject &row)
@@ -111,14 +267,184 @@ Stream<std::optional<Patient>> OfflinePatientRepository::watchPatientById(QStrin
 
 QCoro::Task<QList<Patient>> OfflinePatientRepository::getAllPatients()
 {
-    auto reading = db_->select(db::patientsTable(), kLive);
-    const auto rows = co_await std::move(reading);
-    co_return ordered(rows);
+    auto reading = readMatching(PatientQuery{.matchesAll = true, .phone = std::nullopt, .terms = {}});
+    const QList<KeyedPatient> all = co_await std::move(reading);
+    co_return patientsOf(all);
+}
+
+namespace {
+
+using RosterEntries = std::vector<std::shared_ptr<const OfflinePatientRepository::Roster::Entry>>;
+
+RosterEntries rosterEntriesOf(const db::ResultSet &rs)
+{
+    std::vector<KeyedRow> rows = keyedRowsOf(rs);
+    RosterEntries out;
+    out.reserve(rows.size());
+    for (KeyedRow &r : rows)
+        out.push_back(std::make_shared<const OfflinePatientRepository::Roster::Entry>(
+            OfflinePatientRepository::Roster::Entry{std::move(r.last), std::move(r.first), std::move(r.idKey),
+                                                    std::move(r.keyed.patient)}));
+    return out;
+}
+
+// A whole roster as read, with its index and its list, made on the database worker.
+struct LoadedRoster {
+    RosterEntries entries;
+    QHash<QString, std::shared_ptr<const OfflinePatientRepository::Roster::Entry>> byId;
+    QList<Patient> list;
+};
+LoadedRoster loadedRosterOf(const db::ResultSet &rs)
+{
+    LoadedRoster out;
+    out.entries = rosterEntriesOf(rs);
+    out.byId.reserve(static_cast<qsizetype>(out.entries.size()));
+    out.list.reserve(static_cast<qsizetype>(out.entries.size()));
+    for (const auto &e : out.entries) {
+        out.byId.insert(e->patient.id, e);
+        out.list << e->patient;
+    }
+    return out;
+}
+
+// Brings the roster up to every change noted so far: the whole table at the first load (or after a bulk
+// change), else only the named rows; changes during a read collapse into one more read.
+QCoro::Task<> keepRoster(std::shared_ptr<OfflinePatientRepository::Roster> r, std::shared_ptr<db::AppDatabase> db)
+{
+    r->running = true;
+    try {
+        while (r->reloadAll || !r->pending.isEmpty()) {
+            if (r->reloadAll) {
+                r->reloadAll = false;
+                r->pending.clear();
+                db::Statement select{keyedSelect({}), {}, {}};
+                auto reading = db->readMapped<LoadedRoster>(std::move(select), &loadedRosterOf);
+                LoadedRoster loaded = co_await std::move(reading);
+                r->byId = std::move(loaded.byId);
+                r->ordered = std::move(loaded.entries);
+                r->listed = std::move(loaded.list);
+                r->loaded = true;
+            } else {
+                const QSet<QString> ids = std::exchange(r->pending, {});
+                db::Statement select{keyedSelect(QStringLiteral("p.id IN (SELECT value FROM json_each(?))")),
+                                     {idArray(ids)},
+                                     {}};
+                auto reading = db->readMapped<RosterEntries>(std::move(select), &rosterEntriesOf);
+                RosterEntries entries = co_await std::move(reading);
+                for (const QString &id : ids)
+                    r->remove(id);
+                for (auto &e : entries)
+                    r->insert(std::move(e));
+            }
+            if (r->watchers > 0 && !r->reloadAll && r->pending.isEmpty())
+                r->out.add(r->list());
+        }
+    } catch (...) {
+        r->reloadAll = true;
+        r->out.addError(std::current_exception());
+    }
+    r->running = false;
+    r->settled.add(true);
+}
+
+void wakeRoster(const std::shared_ptr<OfflinePatientRepository::Roster> &r, const std::shared_ptr<db::AppDatabase> &db)
+{
+    if (r->running)
+        return;
+    auto task = keepRoster(r, db);
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+void OfflinePatientRepository::listenForChanges()
+{
+    tableChanges_ = db_->tableChanges(kPatientsTable).listen([this](const QString &) { ++generation_; });
+    std::weak_ptr<Roster> weak = roster_;
+    std::weak_ptr<db::AppDatabase> weakDb = db_;
+    rosterChanges_ = db_->rowChanges().listen([weak, weakDb](const db::NotedChanges &noted) {
+        auto r = weak.lock();
+        auto db = weakDb.lock();
+        const auto it = noted.constFind(kPatientsTable);
+        if (!r || !db || it == noted.cend() || (!r->loaded && !r->running))
+            return; // an unloaded roster reads the whole table anyway
+        if (it->contains(QString()))
+            r->reloadAll = true;
+        else
+            r->pending.unite(*it);
+        wakeRoster(r, db);
+    });
+}
+
+QCoro::Task<> OfflinePatientRepository::rosterSettled()
+{
+    const std::shared_ptr<Roster> r = roster_;
+    if (!r->running && (r->loaded || r->watchers == 0) && r->pending.isEmpty())
+        co_return;
+    if (!r->running)
+        wakeRoster(r, db_);
+    if (!r->running)
+        co_return;
+    auto waiting = firstValue(r->settled.stream());
+    co_await std::move(waiting);
+}
+
+QCoro::Task<> OfflinePatientRepository::applyRosterChanges(QSet<QString> ids)
+{
+    roster_->pending.unite(ids);
+    wakeRoster(roster_, db_);
+    auto settling = rosterSettled();
+    co_await std::move(settling);
 }
 
 Stream<QList<Patient>> OfflinePatientRepository::watchAllPatients()
 {
-    return db_->watchRows(db::patientsTable(), kLive).map(&ordered);
+    std::weak_ptr<Roster> weak = roster_;
+    std::weak_ptr<db::AppDatabase> weakDb = db_;
+    return Stream<QList<Patient>>([weak, weakDb](Stream<QList<Patient>>::OnData onData,
+                                                 Stream<QList<Patient>>::OnError onError) {
+        auto r = weak.lock();
+        auto db = weakDb.lock();
+        if (!r || !db)
+            return Subscription();
+        auto listening = std::make_shared<Subscription>(r->out.stream().listen(onData, onError));
+        ++r->watchers;
+        if (r->loaded && !r->running && !r->reloadAll) {
+            // The roster as it stands, to this listener alone, after listen() returns.
+            auto alive = std::make_shared<bool>(true);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak, alive, onData] {
+                    if (auto roster = weak.lock(); roster && *alive)
+                        onData(roster->list());
+                },
+                Qt::QueuedConnection);
+            return Subscription([weak, listening, alive] {
+                *alive = false;
+                listening->cancel();
+                if (auto roster = weak.lock())
+                    --roster->watchers;
+            });
+        }
+        wakeRoster(r, db);
+        return Subscription([weak, listening] {
+            listening->cancel();
+            if (auto roster = weak.lock())
+                --roster->watchers;
+        });
+    });
+}
+
+// ---- search ----
+
+QCoro::Task<QList<KeyedPatient>> OfflinePatientRepository::readMatching(PatientQuery query)
+{
+    const std::optional<Condition> condition = conditionOf(query);
+    const QString where = condition ? condition->sql : QString();
+    db::Statement select{keyedSelect(where), condition ? condition->args : QVariantList{}, {}};
+    auto reading = db_->readMapped<std::vector<KeyedRow>>(std::move(select), &keyedRowsOf);
+    std::vector<KeyedRow> rows = co_await std::move(reading);
+    co_return keyedOf(std::move(rows));
 }
 
 QCoro::Task<QList<Patient>> OfflinePatientRepository::getPatientsByFamily(std::optional<QString> familyId)
@@ -137,33 +463,36 @@ Stream<QList<Patient>> OfflinePatientRepository::watchPatientsByFamily(std::opti
     return db_->watchRows(db::patientsTable(), QStringLiteral("family_id = ? AND deleted = 0"), {family}).map(&ordered);
 }
 
-QCoro::Task<std::shared_ptr<const QList<KeyedPatient>>> OfflinePatientRepository::searchRoster()
-{
-    if (!rosterChanges_.active())
-        rosterChanges_ = db_->tableChanges(kPatientsTable).listen([this](const QString &) {
-            roster_.reset();
-            ++rosterGeneration_;
-        });
-    if (roster_)
-        co_return std::shared_ptr<const QList<KeyedPatient>>(roster_);
-    const quint64 noted = rosterGeneration_;
-    auto reading = getAllPatients();
-    const QList<Patient> patients = co_await std::move(reading);
-    auto roster = std::make_shared<QList<KeyedPatient>>();
-    roster->reserve(patients.size());
-    for (const Patient &p : patients)
-        roster->append(PatientSearch::keyed(p));
-    // A change that arrived during the read may not be in it: return it, but do not keep it.
-    if (rosterGeneration_ == noted)
-        roster_ = roster;
-    co_return roster;
-}
-
 QCoro::Task<QList<Patient>> OfflinePatientRepository::searchPatients(QString query)
 {
-    auto reading = searchRoster();
-    const auto roster = co_await std::move(reading);
-    co_return PatientSearch::filter(*roster, query);
+    const PatientQuery parsed = PatientSearch::parse(query);
+    if (lastSearch_ && lastSearch_->generation == generation_ && parsed.narrows(lastSearch_->query)) {
+        QList<KeyedPatient> hits;
+        for (const KeyedPatient &k : std::as_const(lastSearch_->hits))
+            if (PatientSearch::matches(k.keys, query))
+                hits << k;
+        lastSearch_ = LastSearch{query, parsed, hits, generation_};
+        co_return patientsOf(hits);
+    }
+    const quint64 noted = generation_;
+    QList<KeyedPatient> hits;
+    if (conditionOf(parsed)) {
+        auto reading = readMatching(parsed);
+        hits = co_await std::move(reading);
+    } else {
+        // A needle holding the keys' separator: every live patient tested as the rule tests it.
+        auto reading = readMatching(PatientQuery{.matchesAll = true, .phone = std::nullopt, .terms = {}});
+        const QList<KeyedPatient> all = co_await std::move(reading);
+        for (const KeyedPatient &k : all)
+            if (PatientSearch::matches(k.patient, query))
+                hits << k;
+    }
+    // A change committed during the read may not be in it: returned, not kept for the next keystroke.
+    if (generation_ == noted)
+        lastSearch_ = LastSearch{query, parsed, hits, noted};
+    else
+        lastSearch_.reset();
+    co_return patientsOf(hits);
 }
 
 QCoro::Task<QList<Patient>> OfflinePatientRepository::findPossibleDuplicates(DedupCandidate candidate)

@@ -8,6 +8,7 @@
 #include "domain/use_cases/front_desk/patient_search.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -45,16 +46,36 @@ public:
 
     QCoro::Task<> settleForSeat(bool lab) override;
 
+    // The live patients in list order, as watchAllPatients has them; loaded at the first listen and
+    // then kept by re-reading only the rows each committed change names (tests and benchmarks).
+    struct Roster;
+    std::shared_ptr<Roster> roster() const { return roster_; }
+    // Resolves once the roster holds every change committed so far.
+    QCoro::Task<> rosterSettled();
+    // Re-reads these rows into a loaded roster, as a committed change naming them does.
+    QCoro::Task<> applyRosterChanges(QSet<QString> ids);
+
 private:
-    QCoro::Task<std::shared_ptr<const QList<KeyedPatient>>> searchRoster();
+    // The patients matching a query, in list order, with their stored keys; read in SQL.
+    QCoro::Task<QList<KeyedPatient>> readMatching(PatientQuery query);
+    void listenForChanges();
 
     std::shared_ptr<db::AppDatabase> db_;
     SyncEngine &engine_;
     ClinicSession &session_;
-    // All live patients in order with their search keys; dropped at every change of the table.
-    std::shared_ptr<const QList<KeyedPatient>> roster_;
-    quint64 rosterGeneration_ = 0;
-    Subscription rosterChanges_; // made at the first search, kept for the store's life
+    // The last search: its text, its hits with their keys and the table's generation it was read at, so the
+    // next keystroke that only narrows it looks among these hits alone.
+    struct LastSearch {
+        QString text;
+        PatientQuery query;
+        QList<KeyedPatient> hits;
+        quint64 generation = 0;
+    };
+    std::optional<LastSearch> lastSearch_;
+    quint64 generation_ = 0; // of the patients table, one more at every committed change
+    Subscription tableChanges_;
+    Subscription rosterChanges_;
+    std::shared_ptr<Roster> roster_;
 };
 
 } // namespace orvik

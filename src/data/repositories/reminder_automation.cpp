@@ -118,11 +118,12 @@ QDateTime ReminderAutomation::onAWorkingDay(const QDateTime &time, const Working
     if (!worksOn)
         return time;
     const QDateTime local = time.toLocalTime();
-    const std::optional<QDate> visitDate = visitDay ? std::optional<QDate>(visitDay->toLocalTime().date()) : std::nullopt;
+    // invalid without a visit (an optional date here reads as uninitialised to g++ 12)
+    const QDate visitDate = visitDay ? visitDay->toLocalTime().date() : QDate();
     for (int back = 0; back < 7; ++back) {
         const QDate day = local.date().addDays(-back);
         const QDateTime candidate = back == 0 ? local : sameTimeOn(day, local.time());
-        if (visitDate && day == *visitDate)
+        if (visitDate.isValid() && day == visitDate)
             return candidate;
         if (worksOn(day.dayOfWeek()))
             return candidate;

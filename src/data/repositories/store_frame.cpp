@@ -312,10 +312,14 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
     SyncEngine::WriteBody body = [values, source, stored](WriteScope &write) -> QCoro::Task<> {
         const auto &table = values.table();
         const QString id = values.value(kId).toString();
-        auto upserting = write.db().insertOrUpdate(values);
-        co_await std::move(upserting);
-        auto rereading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-        *stored = co_await std::move(rereading);
+        // The row as stored comes back from the upsert itself, not from a second read.
+        db::validateIntegrity(values, true);
+        db::Statement upsert = db::insertStatement(values, db::InsertMode::OrUpdate);
+        upsert.sql += QStringLiteral(" RETURNING *");
+        auto upserting = write.db().run(std::move(upsert));
+        const db::ExecResult written = co_await std::move(upserting);
+        if (!written.rows.isEmpty())
+            *stored = db::TableRow::fromResult(table, written.rows, 0);
         if (!*stored)
             co_return;
         json::Object payload = source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(**stored);

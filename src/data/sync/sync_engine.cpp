@@ -185,23 +185,31 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
     engine_.fault(SyncFaultPoint::afterOutboxRow);
     if (auditExempt(table))
         co_return;
-    // The audit row is best effort: a savepoint lets its failure go without undoing the change.
-    auto opening = tx_.execute(QStringLiteral("SAVEPOINT audit_row"), {}, {});
-    co_await std::move(opening);
+    // The audit row is best effort: a savepoint lets its failure go without undoing the change. The
+    // savepoint, the two rows and the release go to the database in one round trip.
+    std::vector<db::Statement> statements;
+    statements.push_back(db::Statement{QStringLiteral("SAVEPOINT audit_row"), {}, {}});
     bool audited = false;
+    bool sent = false;
     try {
-        auto auditing = engine_.writeAuditRow(tx_, table, rowId, std::move(payload));
+        for (db::Statement &s : engine_.auditRowStatements(table, rowId, std::move(payload)))
+            statements.push_back(std::move(s));
+        statements.push_back(db::Statement{QStringLiteral("RELEASE audit_row"), {}, {}});
+        sent = true;
+        auto auditing = tx_.runAll(std::move(statements));
         co_await std::move(auditing);
         audited = true;
     } catch (const std::exception &e) {
         AppLogger::info(kSyncEngineTag, QStringLiteral("audit log skipped: ") + errorText(e));
     }
-    if (!audited) {
-        auto undoing = tx_.execute(QStringLiteral("ROLLBACK TO audit_row"), {}, {});
+    if (!audited && sent) {
+        // nothing is left of the audit row; a savepoint that was never opened fails the write
+        std::vector<db::Statement> undo;
+        undo.push_back(db::Statement{QStringLiteral("ROLLBACK TO audit_row"), {}, {}});
+        undo.push_back(db::Statement{QStringLiteral("RELEASE audit_row"), {}, {}});
+        auto undoing = tx_.runAll(std::move(undo));
         co_await std::move(undoing);
     }
-    auto releasing = tx_.execute(QStringLiteral("RELEASE audit_row"), {}, {});
-    co_await std::move(releasing);
     if (audited)
         engine_.fault(SyncFaultPoint::afterAuditRow);
 }
@@ -213,7 +221,8 @@ QCoro::Task<> SyncEngine::insertOutboxRow(db::SqlExecutor &tx, QString table, QS
     co_await std::move(inserting);
 }
 
-QCoro::Task<> SyncEngine::writeAuditRow(db::SqlExecutor &tx, QString table, QString rowId, json::Object payload)
+std::vector<db::Statement> SyncEngine::auditRowStatements(const QString &table, const QString &rowId,
+                                                          const json::Object &payload) const
 {
     const ClinicSession &session = ClinicSession::instance();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -228,8 +237,6 @@ QCoro::Task<> SyncEngine::writeAuditRow(db::SqlExecutor &tx, QString table, QStr
         .set(QStringLiteral("at"), at)
         .set(QStringLiteral("clinic_id"), session.clinicId.isEmpty() ? QVariant() : QVariant(session.clinicId))
         .set(QStringLiteral("updated_at"), at);
-    auto auditInsert = tx.insert(row);
-    co_await std::move(auditInsert);
     const QString atText = SyncDate::toIso(at);
     json::Object audit{{QStringLiteral("id"), id},
                        {QStringLiteral("entity_table"), table},
@@ -240,8 +247,11 @@ QCoro::Task<> SyncEngine::writeAuditRow(db::SqlExecutor &tx, QString table, QStr
                        {QStringLiteral("clinic_id"), session.clinicId},
                        {QStringLiteral("updated_at"), atText},
                        {QStringLiteral("deleted"), false}};
-    auto auditOutboxInsert = insertOutboxRow(tx, QStringLiteral("audit_log"), id, audit);
-    co_await std::move(auditOutboxInsert);
+    const db::Companion outbox = db::outboxEntryInsert(QStringLiteral("audit_log"), id, QStringLiteral("upsert"),
+                                                       json::write(audit), options_.clock->now());
+    db::validateIntegrity(row, true);
+    db::validateIntegrity(outbox, true);
+    return {db::insertStatement(row), db::insertStatement(outbox)};
 }
 
 QCoro::Task<bool> SyncEngine::hasPending(QString table, QString rowId)
@@ -296,11 +306,14 @@ QCoro::Task<int> SyncEngine::unsyncedChangeCount()
 
 QCoro::Task<> SyncEngine::recount()
 {
-    auto counting = unsyncedChangeCount();
-    const int unsent = co_await std::move(counting);
-    auto parkedRead = db_->query(QStringLiteral("SELECT COUNT(*) FROM outbox_entries WHERE attempts <= ?"), {kParkedAt});
-    const auto rs = co_await std::move(parkedRead);
-    const int parked = rs.isEmpty() ? 0 : rs.rows[0][0].toInt();
+    // unsyncedChangeCount and the parked count in one read
+    auto countRead = db_->query(
+        QStringLiteral("SELECT COUNT(*) FILTER (WHERE attempts > ? AND remote_table NOT IN ('audit_log', 'alerts', "
+                       "'alert_receipts')), COUNT(*) FILTER (WHERE attempts <= ?) FROM outbox_entries"),
+        {kParkedAt, kParkedAt});
+    const auto rs = co_await std::move(countRead);
+    const int unsent = rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
+    const int parked = rs.isEmpty() ? 0 : rs.rows[0][1].toInt();
     update({.pending = unsent, .parked = parked});
 }
 
@@ -436,6 +449,18 @@ QCoro::Task<> SyncEngine::retryNow()
     ensureLive();
     auto cycling = syncNow();
     co_await std::move(cycling);
+}
+
+QCoro::Task<> SyncEngine::cyclesDone()
+{
+    std::weak_ptr<int> life = life_;
+    while (running_ && cycleSignal_) {
+        const OneShotSignal cycle = *cycleSignal_;
+        auto w = cycle.wait();
+        co_await w;
+        if (life.expired())
+            co_return;
+    }
 }
 
 QCoro::Task<> SyncEngine::syncNow()

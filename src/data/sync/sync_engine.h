@@ -151,6 +151,8 @@ public:
     void resetLocalState() override;
     void forgetLocalWrites() override { } // this system keeps no count of local writes
     QCoro::Task<> retryNow();
+    // Completes once no cycle runs (at once when none does): the running one and any it runs again.
+    QCoro::Task<> cyclesDone();
     void ensureLive();
     bool isStarted() const { return started_; }
     bool isDisposed() const { return disposed_; }
@@ -206,7 +208,9 @@ private:
     QCoro::Task<> recount();
     friend class WriteScope;
     QCoro::Task<> insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload);
-    QCoro::Task<> writeAuditRow(db::SqlExecutor &tx, QString table, QString rowId, json::Object payload);
+    // The local audit row of a change and the audit row's outbox row, as statements.
+    std::vector<db::Statement> auditRowStatements(const QString &table, const QString &rowId,
+                                                  const json::Object &payload) const;
     QCoro::Task<> runCycle();
     SupabaseClient &client() const;
     void fault(FaultPoint point) const;

@@ -137,6 +137,9 @@ AppRouter::AppRouter(std::shared_ptr<RedirectGuardInputs> inputs, QList<RefreshS
 AppRouter::~AppRouter()
 {
     refreshSubscriptions_.clear();
+    for (Entry &entry : stack_)
+        if (entry.result)
+            entry.result->complete(std::nullopt);
     // a navigator the root view never took is ours to delete
     if (navigator_ && !navigator_->parent())
         delete navigator_.data();
@@ -184,6 +187,114 @@ QCoro::Task<> AppRouter::push(QString location, QVariant extra)
     co_await std::move(pushing);
 }
 
+QCoro::Task<std::optional<QVariant>> AppRouter::pushForResult(QString location, QVariant extra)
+{
+    auto result = std::make_shared<PageResult>();
+    auto pushing =
+        run(QPointer<AppRouter>(this), Request{Kind::push, std::move(location), std::move(extra), result}, true);
+    co_await std::move(pushing);
+    auto waiting = awaitResult(result);
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<std::optional<QVariant>> AppRouter::pushPageForResult(PageFactory build)
+{
+    auto result = std::make_shared<PageResult>();
+    if (!build)
+        throw StateError(QStringLiteral("a page pushed for a result needs its factory"));
+    if (stack_.empty())
+        throw StateError(QStringLiteral("a page of a factory needs a page to stand on"));
+    Entry entry;
+    entry.location = location();
+    entry.key = QStringLiteral("!page:") + QString::number(++factoryPages_);
+    entry.extra = QVariant();
+    entry.factory = std::move(build);
+    entry.result = result;
+    stack_.push_back(std::move(entry));
+    showTop();
+    auto waiting = awaitResult(result);
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<std::optional<QVariant>> AppRouter::awaitResult(std::shared_ptr<PageResult> result)
+{
+    auto waiting = result->done.wait();
+    co_await waiting;
+    co_return std::optional<QVariant>(result->value);
+}
+
+QCoro::Task<bool> AppRouter::pop(std::optional<QVariant> result)
+{
+    QPointer<AppRouter> self(this);
+    if (!canPop())
+        co_return false;
+    const QPointer<QWidget> top = stack_.back().page;
+    auto asking = mayLeave(self, {top});
+    const bool leave = co_await std::move(asking);
+    // only the page that was asked leaves, and only while a page stands below it
+    if (!self || !leave || !self->canPop() || self->stack_.back().page != top)
+        co_return false;
+    self->popTop(std::move(result));
+    co_return true;
+}
+
+QCoro::Task<> AppRouter::back()
+{
+    if (canPop()) {
+        auto popping = pop(std::optional<QVariant>());
+        co_await std::move(popping);
+        co_return;
+    }
+    auto going = go(routes::home);
+    co_await std::move(going);
+}
+
+QCoro::Task<> AppRouter::replaceTop(QString location, QVariant extra, std::optional<QVariant> result)
+{
+    Request request{Kind::replaceTop, std::move(location), std::move(extra), nullptr, std::move(result)};
+    auto replacing = run(QPointer<AppRouter>(this), std::move(request), true);
+    co_await std::move(replacing);
+}
+
+QCoro::Task<bool> AppRouter::mayLeave(QPointer<AppRouter> self, std::vector<QPointer<QWidget>> pages)
+{
+    // a navigation while the leave dialog is open joins it and follows its answer; the pages it did not ask
+    // are asked after, in a question of their own
+    while (self && self->leaveQuestion_) {
+        const std::shared_ptr<LeaveQuestion> open = self->leaveQuestion_;
+        auto waiting = open->done.wait();
+        co_await waiting;
+        if (!open->leave)
+            co_return false;
+        std::erase_if(pages, [&open](const QPointer<QWidget> &page) {
+            return !page || std::find(open->pages.begin(), open->pages.end(), page) != open->pages.end();
+        });
+    }
+    if (!self)
+        co_return false;
+    std::erase_if(pages, [](const QPointer<QWidget> &page) { return !page || LeaveGuard::of(page).isEmpty(); });
+    if (pages.empty())
+        co_return true;
+    auto question = std::make_shared<LeaveQuestion>();
+    question->pages = pages;
+    self->leaveQuestion_ = question;
+    bool leave = false;
+    std::exception_ptr failure;
+    try {
+        auto asking = LeaveGuard::mayLeave(std::move(pages));
+        leave = co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    question->leave = leave && !failure;
+    if (self && self->leaveQuestion_ == question)
+        self->leaveQuestion_.reset();
+    question->done.complete();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return question->leave;
+}
+
 void AppRouter::refresh()
 {
     onRefreshSignal();
@@ -204,17 +315,38 @@ void AppRouter::onRefreshSignal()
 
 QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool rethrow)
 {
+    // a page pushed for a result that never lands leaves with none
+    struct Unlanded {
+        std::shared_ptr<PageResult> result;
+        ~Unlanded()
+        {
+            if (result)
+                result->complete(std::nullopt);
+        }
+    } unlanded{request.result};
+
     if (!request.location.startsWith(QLatin1Char('/')))
         throw StateError(QStringLiteral("not a location: \"") + request.location + QLatin1Char('"'));
-    if (request.kind == Kind::go) {
+    if ((request.kind == Kind::go || request.kind == Kind::replaceTop) && !request.guardsAsked) {
         // a page with unsaved work is asked before a navigation replaces it
         std::vector<QPointer<QWidget>> pages;
-        for (const Entry &entry : self->stack_)
-            pages.push_back(entry.page);
-        auto asking = LeaveGuard::mayLeave(std::move(pages));
+        QPointer<QWidget> top;
+        if (request.kind == Kind::go) {
+            for (const Entry &entry : self->stack_)
+                pages.push_back(entry.page);
+        } else if (!self->stack_.empty()) {
+            top = self->stack_.back().page;
+            pages.push_back(top);
+        }
+        auto asking = mayLeave(self, std::move(pages));
         const bool leave = co_await std::move(asking);
         if (!self || !leave)
             co_return;
+        // a replacement is of the page that was asked
+        if (request.kind == Kind::replaceTop && !self->stack_.empty() && self->stack_.back().page != top)
+            co_return;
+        // a guard run asked again by a refresh signal does not ask the pages again
+        request.guardsAsked = true;
     }
     const quint64 ticket = ++self->latest_;
     self->inFlight_ = request;
@@ -229,8 +361,12 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
         failure = std::current_exception();
     }
     // the router acts on the answer for the latest navigation only
-    if (!self || ticket != self->latest_)
+    if (!self || ticket != self->latest_) {
+        // the same request asked again (a refresh signal) carries the waiter on
+        if (self && self->inFlight_ && self->inFlight_->result == unlanded.result)
+            unlanded.result.reset();
         co_return;
+    }
     self->inFlight_.reset();
     if (failure) {
         AppLogger::warning(kRouterTag,
@@ -242,6 +378,10 @@ QCoro::Task<> AppRouter::run(QPointer<AppRouter> self, Request request, bool ret
         co_return;
     }
     self->apply(request, outcome);
+    // landed on the stack: the page's own leaving completes it from now on
+    for (const Entry &entry : self->stack_)
+        if (entry.result && entry.result == unlanded.result)
+            unlanded.result.reset();
 }
 
 void AppRouter::apply(const Request &request, const NavigationOutcome &outcome)
@@ -261,10 +401,20 @@ void AppRouter::apply(const Request &request, const NavigationOutcome &outcome)
     if (request.kind == Kind::refresh && !stack_.empty() && stack_.back().location == outcome.location)
         return; // the guard lets the current page stand
     const auto match = std::make_shared<const RouteMatch>(std::move(*found));
-    if (request.kind == Kind::push && outcome.redirects == 0 && !stack_.empty())
-        pushPage(match, request.extra);
-    else
+    const bool asked = outcome.redirects == 0 && !stack_.empty();
+    if (request.kind == Kind::push && asked) {
+        pushPage(match, request);
+    } else if (request.kind == Kind::replaceTop && asked) {
+        Entry replaced = stack_.back();
+        stack_.pop_back();
+        if (replaced.result)
+            replaced.result->complete(request.leavingWith);
+        std::vector<Entry> gone{replaced};
+        dropPages(gone, stack_);
+        pushPage(match, request);
+    } else {
         replaceStack(match, request.extra);
+    }
     showTop();
 }
 
@@ -290,10 +440,12 @@ void AppRouter::replaceStack(const std::shared_ptr<const RouteMatch> &match, con
     stack_ = std::move(next);
 }
 
-void AppRouter::pushPage(const std::shared_ptr<const RouteMatch> &match, const QVariant &extra)
+void AppRouter::pushPage(const std::shared_ptr<const RouteMatch> &match, const Request &request)
 {
     const int top = static_cast<int>(match->levels.size()) - 1;
-    stack_.push_back(Entry{match->location, match->top().pageKey(), extra, match, top, {}});
+    Entry entry{match->location, match->top().pageKey(), request.extra, match, top, {}};
+    entry.result = request.result;
+    stack_.push_back(std::move(entry));
 }
 
 void AppRouter::showNotFound(const QString &path, const QVariant &extra)
@@ -309,6 +461,9 @@ void AppRouter::showNotFound(const QString &path, const QVariant &extra)
 void AppRouter::dropPages(std::vector<Entry> &entries, const std::vector<Entry> &kept)
 {
     for (Entry &old : entries) {
+        // a page waited on leaves with none when the stack is replaced under it, even when its widget stays
+        if (old.result)
+            old.result->complete(std::nullopt);
         if (!old.page)
             continue;
         const bool stays = std::any_of(kept.begin(), kept.end(), [&old](const Entry &e) { return e.page == old.page; });
@@ -323,11 +478,19 @@ void AppRouter::dropPages(std::vector<Entry> &entries, const std::vector<Entry> 
 
 void AppRouter::pop()
 {
-    if (!canPop())
-        return;
-    std::vector<Entry> rest(stack_.begin(), stack_.end() - 1);
-    dropPages(stack_, rest);
-    stack_ = std::move(rest);
+    if (canPop())
+        popTop(std::nullopt);
+}
+
+void AppRouter::popTop(std::optional<QVariant> result)
+{
+    Entry top = stack_.back();
+    stack_.pop_back();
+    // the value first: dropping the page completes its opener with none
+    if (top.result)
+        top.result->complete(std::move(result));
+    std::vector<Entry> gone{top};
+    dropPages(gone, stack_);
     showTop();
 }
 
@@ -347,6 +510,12 @@ void AppRouter::showTop()
 
 QWidget *AppRouter::buildPage(const Entry &entry)
 {
+    if (entry.factory) {
+        QWidget *page = entry.factory(navigator_);
+        if (!page)
+            throw StateError(QStringLiteral("a page factory built no page"));
+        return page;
+    }
     if (!entry.match) {
         auto *page = new NotFoundPage(entry.location, navigator_);
         connect(page, &NotFoundPage::homeRequested, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/async/stream.h"
 #include "core/routing/redirect_guard.h"
+#include "data/local/lifecycle/one_shot_signal.h"
 #include "presentation/router/route_table.h"
 
 #include <QList>
@@ -90,8 +91,36 @@ public:
     QCoro::Task<> go(QString location, QVariant extra = {});
     // Adds the location's page on top. A navigation the guard sends elsewhere lands there as go would.
     QCoro::Task<> push(QString location, QVariant extra = {});
+    // Adds the location's page on top and completes when that page leaves the stack, with the value it left
+    // with (pop(result), replaceTop(..., result)); none when it is closed otherwise: popped without a value, a
+    // go or a redirect replacing the stack under it, the push itself redirected, or a later navigation that took
+    // over before it landed. Fails as push does.
+    QCoro::Task<std::optional<QVariant>> pushForResult(QString location, QVariant extra = {});
+    // The same with the value as T; a value of another type is none.
+    template <class T>
+    QCoro::Task<std::optional<T>> pushFor(QString location, QVariant extra = {});
+
+    // A page without a location of its own (a picker, a sheet shown as a page): built by the factory with the
+    // navigator as parent, on the current page at once (no guard runs); location() stays the one below it.
+    using PageFactory = std::function<QWidget *(QWidget *parent)>;
+    QCoro::Task<std::optional<QVariant>> pushPageForResult(PageFactory build);
+    template <class T>
+    QCoro::Task<std::optional<T>> pushPageFor(PageFactory build);
+
     bool canPop() const { return stack_.size() > 1; }
+    // Leaves the top page with the value for the one that pushed it, once the page's leave guards agreed.
+    // False when a guard kept it, when it is the only page, or when another page came to the top meanwhile.
+    QCoro::Task<bool> pop(std::optional<QVariant> result);
+    // Drops the top page at once, without asking (a page that asked its own guards); its opener gets none.
     void pop();
+    // The back arrow, Escape and Alt+Left of a page: pop(none) when a page stands below it, else go("/home").
+    QCoro::Task<> back();
+    // Puts the location's page in place of the top page, keeping the stack below, once the top page's leave
+    // guards agreed; the page replaced leaves with `result`. Redirected by the guard, it lands as go would.
+    QCoro::Task<> replaceTop(QString location, QVariant extra = {}, std::optional<QVariant> result = std::nullopt);
+
+    // A leave question (the guards' dialog) is open; a navigation that needs one meanwhile joins it.
+    bool askingToLeave() const { return bool(leaveQuestion_); }
     // The guard again for the current location (the refresh signal does this).
     void refresh();
 
@@ -100,27 +129,53 @@ signals:
     void locationChanged(const QString &location);
 
 private:
-    enum class Kind { go, push, refresh };
+    enum class Kind { go, push, replaceTop, refresh };
+    // What a page pushed for a result leaves with; completed once.
+    struct PageResult {
+        OneShotSignal done;
+        std::optional<QVariant> value;
+        void complete(std::optional<QVariant> v)
+        {
+            if (done.isDone())
+                return;
+            value = std::move(v);
+            done.complete();
+        }
+    };
     struct Request {
         Kind kind;
         QString location;
         QVariant extra;
+        std::shared_ptr<PageResult> result; // push for a result
+        std::optional<QVariant> leavingWith; // replaceTop: what the replaced page leaves with
+        bool guardsAsked = false; // the pages' leave guards agreed already
     };
     struct Entry {
         QString location;
         QString key;
         QVariant extra;
-        std::shared_ptr<const RouteMatch> match; // none: the not-found page
+        std::shared_ptr<const RouteMatch> match; // none: the not-found page, or a page of a factory
         int level = 0;
         QPointer<QWidget> page;
+        PageFactory factory;
+        std::shared_ptr<PageResult> result;
+    };
+    // The one leave dialog: the pages it asks and, once answered, whether they may be left.
+    struct LeaveQuestion {
+        OneShotSignal done;
+        bool leave = false;
+        std::vector<QPointer<QWidget>> pages;
     };
 
     static QCoro::Task<> run(QPointer<AppRouter> self, Request request, bool rethrow);
+    static QCoro::Task<bool> mayLeave(QPointer<AppRouter> self, std::vector<QPointer<QWidget>> pages);
+    static QCoro::Task<std::optional<QVariant>> awaitResult(std::shared_ptr<PageResult> result);
     void apply(const Request &request, const NavigationOutcome &outcome);
     void replaceStack(const std::shared_ptr<const RouteMatch> &match, const QVariant &extra);
-    void pushPage(const std::shared_ptr<const RouteMatch> &match, const QVariant &extra);
+    void pushPage(const std::shared_ptr<const RouteMatch> &match, const Request &request);
     void showNotFound(const QString &path, const QVariant &extra);
     void dropPages(std::vector<Entry> &entries, const std::vector<Entry> &kept);
+    void popTop(std::optional<QVariant> result);
     void showTop();
     QWidget *buildPage(const Entry &entry);
     void onRefreshSignal();
@@ -130,9 +185,36 @@ private:
     std::vector<Entry> stack_;
     std::vector<Subscription> refreshSubscriptions_;
     quint64 latest_ = 0;
+    quint64 factoryPages_ = 0;
     bool started_ = false;
     std::optional<Request> inFlight_;
+    std::shared_ptr<LeaveQuestion> leaveQuestion_;
 };
+
+// A page's value as T; none for no value or a value of another type.
+template <class T>
+std::optional<T> pageResultAs(const std::optional<QVariant> &value)
+{
+    if (!value || value->metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return value->value<T>();
+}
+
+template <class T>
+QCoro::Task<std::optional<T>> AppRouter::pushFor(QString location, QVariant extra)
+{
+    auto pushing = pushForResult(std::move(location), std::move(extra));
+    const std::optional<QVariant> left = co_await std::move(pushing);
+    co_return pageResultAs<T>(left);
+}
+
+template <class T>
+QCoro::Task<std::optional<T>> AppRouter::pushPageFor(PageFactory build)
+{
+    auto pushing = pushPageForResult(std::move(build));
+    const std::optional<QVariant> left = co_await std::move(pushing);
+    co_return pageResultAs<T>(left);
+}
 
 // Built once, after the service registry is set up: reads the registry and the process-wide services.
 std::shared_ptr<AppRouter> createAppRouter();

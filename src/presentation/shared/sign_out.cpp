@@ -199,6 +199,17 @@ QCoro::Task<> logOutNow(QWidget *context)
     co_await std::move(going);
 }
 
+QCoro::Task<> logOutAfterAsking(QWidget *context)
+{
+    QPointer<QWidget> guard(context);
+    auto asking = confirmLogOut(context, true);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !guard)
+        co_return;
+    auto leaving = logOutNow(guard);
+    co_await std::move(leaving);
+}
+
 QCoro::Task<> logOutFromUi(QWidget *context)
 {
     QPointer<QWidget> guard(context);

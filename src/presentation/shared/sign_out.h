@@ -55,4 +55,7 @@ QCoro::Task<> logOutNow(QWidget *context);
 // Asks only when something is unsynced, then signs out.
 QCoro::Task<> logOutFromUi(QWidget *context);
 
+// The shell's sign-out: asks always (the warning when something is unsynced), then signs out on yes.
+QCoro::Task<> logOutAfterAsking(QWidget *context);
+
 } // namespace orvik

@@ -6,14 +6,17 @@
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/sync/sync_status_sheet.h"
 #include "presentation/shared/theme/theme.h"
+#include "core/theme/theme_controller.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -312,11 +315,35 @@ SyncProgressOverlay::SyncProgressOverlay(QWidget *child, ContextOf navigatorCont
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    banner_ = new SyncBanner(this);
-    layout->addWidget(banner_);
+    // the banner's place: as tall as the banner, or on its way there; the banner stands at its bottom edge
+    slot_ = new QWidget(this);
+    slot_->setObjectName(QStringLiteral("syncBannerSlot"));
+    slot_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    slot_->setFixedHeight(0);
+    slot_->installEventFilter(this);
+    banner_ = new SyncBanner(slot_);
+    layout->addWidget(slot_);
     // an empty box while there is no navigator yet
     layout->addWidget(child ? child : new QWidget(this), 1);
     bar_ = new SyncTopBar(this);
+    slide_ = new QVariantAnimation(this);
+    slide_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        slot_->setFixedHeight(v.toInt());
+        if (QLayout *l = QWidget::layout())
+            l->activate();
+        placeBanner();
+        placeBar();
+    });
+    connect(slide_, &QVariantAnimation::finished, this, [this] {
+        if (slotTarget_ == 0)
+            banner_->hide();
+        settle_->start();
+    });
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, [this] { setMoving(false); });
     connect(banner_, &QAbstractButton::clicked, this, [this] {
         QWidget *context = this->navigatorContext();
         fireAndForget(showSyncStatusSheet(context ? context : this), QStringLiteral("Sync"),
@@ -329,6 +356,11 @@ SyncProgressOverlay::SyncProgressOverlay(QWidget *child, ContextOf navigatorCont
         if (shownOnce_)
             showStatus(s);
     });
+}
+
+SyncProgressOverlay::~SyncProgressOverlay()
+{
+    setMoving(false);
 }
 
 void SyncProgressOverlay::showEvent(QShowEvent *event)
@@ -344,8 +376,27 @@ void SyncProgressOverlay::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (shownOnce_ && (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LanguageChange ||
-                       event->type() == QEvent::StyleChange))
+                       event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
         showStatus(last_);
+}
+
+bool SyncProgressOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == slot_) {
+        if (event->type() == QEvent::Resize)
+            placeBanner();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (moving_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            // what was under the pointer when it was aimed may have moved: the press lands on nothing
+            if (target && (target == this || isAncestorOf(target)))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SyncProgressOverlay::showingProgress() const
@@ -356,23 +407,79 @@ bool SyncProgressOverlay::showingProgress() const
 void SyncProgressOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (banner_->kind() && slotTarget_ > 0) {
+        // a new width may take the text to another number of lines
+        const int wanted = banner_->heightForWidth(width());
+        if (wanted != slotTarget_)
+            slideTo(wanted, false);
+    }
+    placeBanner();
     placeBar();
+}
+
+void SyncProgressOverlay::setMoving(bool moving)
+{
+    if (moving == moving_)
+        return;
+    moving_ = moving;
+    if (moving)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void SyncProgressOverlay::slideTo(int height, bool animate)
+{
+    const int current = slot_->height();
+    slotTarget_ = height;
+    const int ms = static_cast<int>(kSlideMs * ThemeController::animationFactor());
+    if (!animate || ms <= 0 || current == height) {
+        slide_->stop();
+        settle_->stop();
+        slot_->setFixedHeight(height);
+        if (height == 0)
+            banner_->hide();
+        if (current != height && animate)
+            setMoving(false);
+        return;
+    }
+    setMoving(true);
+    settle_->stop();
+    slide_->stop();
+    slide_->setDuration(ms);
+    slide_->setStartValue(current);
+    slide_->setEndValue(height);
+    slide_->start();
+}
+
+void SyncProgressOverlay::placeBanner()
+{
+    if (!banner_->kind())
+        return;
+    const int h = banner_->heightForWidth(slot_->width());
+    // the banner stands at the bottom of its place: it slides down into view
+    banner_->setGeometry(0, slot_->height() - h, slot_->width(), h);
 }
 
 void SyncProgressOverlay::placeBar()
 {
-    const int top = banner_->isVisible() ? banner_->geometry().bottom() + 1 : 0;
+    const int top = slot_->height();
     bar_->setGeometry(0, top, width(), SyncTopBar::kHeight);
     bar_->raise();
 }
 
 void SyncProgressOverlay::showStatus(const SyncSnapshot &snapshot)
 {
+    // the first showing (the window opening) takes its place at once; later changes slide
+    const bool animate = shownBefore_;
+    shownBefore_ = true;
     if (const auto kind = syncBannerFor(snapshot)) {
         banner_->display(*kind, snapshot);
-    } else {
-        banner_->hide();
+        slideTo(banner_->heightForWidth(width() > 0 ? width() : banner_->sizeHint().width()), animate);
+    } else if (banner_->kind()) {
+        slideTo(0, animate);
     }
+    placeBanner();
     if (auto *l = layout())
         l->activate();
     bar_->display(snapshot, flash_.count());

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 class QVariantAnimation;
 
 namespace orvik {
@@ -87,36 +88,58 @@ private:
 // Wraps every routed page: the banner (when syncBannerFor gives a kind) above the page, and the top bar over
 // the page's top edge, directly below the banner. The navigator's current context is where the status
 // sheet opens, above every page.
+//
+// The banner's place opens and closes (and follows a change of its height) over kSlideMs, the page moving with
+// it; a press that arrives while it moves, and for kSettleMs after, is dropped: what the pointer was aimed at
+// may no longer be there. Presses before and after reach what is under the pointer.
 class SyncProgressOverlay : public QWidget {
     Q_OBJECT
 public:
     using ContextOf = std::function<QWidget *()>;
+    static constexpr int kSlideMs = 200;
+    static constexpr int kSettleMs = 40;
 
     SyncProgressOverlay(QWidget *child, ContextOf navigatorContext, QWidget *parent = nullptr);
+    ~SyncProgressOverlay() override;
 
     bool showingProgress() const;
     int flashCount() const { return flash_.count(); }
     SyncTopBar *topBar() const { return bar_; }
     SyncBanner *banner() const { return banner_; }
+    // The banner's place above the page: its height is the banner's, or on its way there.
+    QWidget *bannerSlot() const { return slot_; }
+    // The place is opening, closing or changing height (or has just stopped): presses are dropped.
+    bool moving() const { return moving_; }
     QWidget *navigatorContext() const { return navigatorContext_ ? navigatorContext_() : nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showStatus(const SyncSnapshot &snapshot);
     void placeBar();
+    void placeBanner();
+    // The slot's height towards the banner's (0 without one): at once, or sliding.
+    void slideTo(int height, bool animate);
+    void setMoving(bool moving);
 
     // the texts need the catalogue, which the overlay reaches only once it is in the window
     bool shownOnce_ = false;
+    bool shownBefore_ = false;
     SyncSnapshot last_;
 
     ContextOf navigatorContext_;
     SyncFlashCounter flash_;
+    QWidget *slot_ = nullptr;
     SyncBanner *banner_ = nullptr;
     SyncTopBar *bar_ = nullptr;
+    QVariantAnimation *slide_ = nullptr;
+    QTimer *settle_ = nullptr;
+    int slotTarget_ = 0;
+    bool moving_ = false;
     Subscription status_;
 };
 

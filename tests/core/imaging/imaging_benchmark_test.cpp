@@ -1,5 +1,6 @@
 #include "core/imaging/image_adjustments.h"
 #include "core/imaging/raster.h"
+#include "core/imaging/render_reference.h"
 
 #include <QElapsedTimer>
 
@@ -53,9 +54,16 @@ TEST(ImagingBenchmark, DISABLED_RenderAndThumbnailOfA4000x3000Film)
     const double thumbnail = best([&] { thumb = raster->downscaled(384); });
     ASSERT_EQ(rendered->width(), h);
     ASSERT_EQ(thumb->width(), 384);
+    // the step-by-step render and one-thread downscale kept as the tests' reference
+    RasterPtr before;
+    const double renderBefore = best([&] { before = reference::renderRaster(raster, all); });
+    const double thumbnailBefore = best([&] { reference::downscaled(raster, 384); });
+    ASSERT_EQ(before->rgba(), rendered->rgba());
     std::printf("plain copy of the samples: %.2f ms\n", baseline / 1e6);
-    std::printf("renderRaster, every adjustment: %.2f ms, ratio %.1f\n", render / 1e6, render / baseline);
-    std::printf("thumbnail (384): %.2f ms, ratio %.1f\n", thumbnail / 1e6, thumbnail / baseline);
+    std::printf("renderRaster, every adjustment: %.2f ms, ratio %.1f (step by step, before: %.2f ms, ratio %.1f)\n",
+                render / 1e6, render / baseline, renderBefore / 1e6, renderBefore / baseline);
+    std::printf("thumbnail (384): %.2f ms, ratio %.1f (one thread, before: %.2f ms, ratio %.1f)\n", thumbnail / 1e6,
+                thumbnail / baseline, thumbnailBefore / 1e6, thumbnailBefore / baseline);
 }
 
 } // namespace

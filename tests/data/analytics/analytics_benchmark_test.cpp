@@ -1,3 +1,4 @@
+#include "../ui_stall_watchdog.h"
 #include "analytics_fixture.h"
 
 #include <QElapsedTimer>
@@ -112,19 +113,35 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
                             QStringLiteral("families")};
     const QStringList recalls{QStringLiteral("patients"), QStringLiteral("appointments"), QStringLiteral("reminders")};
 
+    test::UiStallWatchdog watchdog;
+    auto stall = [&](const char *what) {
+        std::printf("%-28s longest UI-thread stall %.1f ms\n", what, watchdog.longestStallMs());
+        std::fflush(stdout);
+        watchdog.reset();
+    };
     report("compute (Gregorian)", msOf([&] { w.wait(w.analytics.compute(false)); }), bareRead(w, dashboard));
     report("compute (Jalali)", msOf([&] { w.wait(w.analytics.compute(true)); }), bareRead(w, dashboard));
+    watchdog.reset();
     const double today = msOf([&] { w.wait(w.operations.today(kNow)); });
+    stall("today");
     report("today", today, bareRead(w, board));
-    report("recallsDue", msOf([&] { w.wait(w.operations.recallsDue(false, kNow)); }), bareRead(w, recalls));
-    report("reactivationCandidates", msOf([&] { w.wait(w.operations.reactivationCandidates()); }),
+    watchdog.reset();
+    const double recallMs = msOf([&] { w.wait(w.operations.recallsDue(false, kNow)); });
+    stall("recallsDue");
+    report("recallsDue", recallMs, bareRead(w, recalls));
+    const double reactivationMs = msOf([&] { w.wait(w.operations.reactivationCandidates()); });
+    stall("reactivationCandidates");
+    report("reactivationCandidates", reactivationMs,
            bareRead(w, recalls + money + QStringList{QStringLiteral("treatment_plans"),
                                                      QStringLiteral("treatment_plan_items")}));
     report("overdueBalances", msOf([&] { w.wait(w.operations.overdueBalances()); }), bareRead(w, money));
     report("productionByProcedure",
            msOf([&] { w.wait(w.reports.productionByProcedure(local(2026, 1, 1), local(2027, 2, 1))); }),
            bareRead(w, {QStringLiteral("ledger_entries"), QStringLiteral("treatment_plan_items")}));
-    report("arAging", msOf([&] { w.wait(w.reports.arAging()); }), bareRead(w, money));
+    watchdog.reset();
+    const double agingMs = msOf([&] { w.wait(w.reports.arAging()); });
+    stall("arAging");
+    report("arAging", agingMs, bareRead(w, money));
 
     // A burst of 1,000 pulled writes while the board is watched.
     int builds = 0;
@@ -148,4 +165,5 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
     const double burstMs = static_cast<double>(burst.nsecsElapsed()) / 1e6;
     std::printf("watchToday burst: %d builds for 1000 writes, %.1f ms in all, x%.2f of one today call\n",
                 builds - 1, burstMs, burstMs / today);
+    stall("burst and its builds");
 }

@@ -183,13 +183,11 @@ TEST_P(OdontogramDocument, ReadsBackAsLaidOut)
 
     const QString page = pdf.foldedText(1);
     EXPECT_TRUE(page.contains("Pelusan Dental")) << "the letterhead's clinic name is on page 1";
-    // poppler drops a letter of "یافته" (its medial teh), so the position check leaves that header out
-    const QStringList headers = c.fa
-        ? QStringList{QStringLiteral("دندان"), QStringLiteral("سطح"), QStringLiteral("وضعیت")}
-        : QStringList{"Tooth", "Condition", "Surface", "Status"};
+    const QStringList headers = c.fa ? QStringList{QStringLiteral("دندان"), QStringLiteral("یافته"),
+                                                   QStringLiteral("سطح"), QStringLiteral("وضعیت")}
+                                     : QStringList{"Tooth", "Condition", "Surface", "Status"};
     if (c.fa) {
-        EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("یافه")))
-            << "the finding header, as poppler reads it";
+        EXPECT_TRUE(test::readerText(pdf.text(1)).contains(QStringLiteral("گزارش چارت دندان")));
     }
     double lastLeft = -1;
     QString seen;

@@ -101,13 +101,32 @@ inline void expectReadsBack(const OutsideCase &c, const test::PdfProbe &pdf)
     if (c.letterhead) {
         EXPECT_TRUE(pdf.text(1).contains("Pelusan Dental")) << "the letterhead's clinic name on page 1";
     }
-    // ligatures folded ("ﬁ"); Persian without blanks, as poppler spaces it its own way
-    const QString folded = test::foldPdfText(all), compact = test::compactPdfText(all);
+    // the texts whole, in logical order, with their non-joiners, as a reader copies them; in a Persian line
+    // poppler places the blanks and neutral punctuation next to a number or a Latin run its own way, so such a
+    // text is compared by its letters and digits in order
+    const QString reader = test::readerText(all), letters = test::lettersOf(all);
+    static const QRegularExpression plainWords(QStringLiteral("^[\\x{0600}-\\x{06EF}\\x{06FA}-\\x{06FF} \\x{200C}]+$"));
     for (const QString &t : c.texts) {
-        if (c.fa)
-            EXPECT_TRUE(compact.contains(test::compactPdfText(t))) << t.toStdString() << "\n" << compact.toStdString();
-        else
-            EXPECT_TRUE(folded.contains(t)) << t.toStdString() << "\n" << folded.toStdString();
+        if (!c.fa || plainWords.match(t).hasMatch()) {
+            EXPECT_TRUE(reader.contains(t)) << t.toStdString() << "\n" << reader.toStdString();
+        } else {
+            EXPECT_TRUE(letters.contains(test::lettersOf(t))) << t.toStdString() << "\n" << reader.toStdString();
+        }
+    }
+    // a second reader, which takes the text in drawing order, gives the Persian texts the same
+    if (const auto mupdf = pdf.mupdfText(); mupdf && c.fa) {
+        for (const QString &t : c.texts) {
+            if (plainWords.match(t).hasMatch()) {
+                EXPECT_TRUE(mupdf->contains(t)) << "mutool: " << t.toStdString() << "\n" << mupdf->toStdString();
+            }
+        }
+    }
+    // every glyph of every embedded subset maps back to a text
+    if (const auto unmapped = pdf.unmappedGlyphs()) {
+        EXPECT_EQ(unmapped->size(), 0) << "fonts with unmapped glyphs: " << unmapped->keys().join(", ").toStdString();
+        for (auto it = unmapped->begin(); it != unmapped->end(); ++it)
+            for (int g : it.value()) // NOLINT
+                ADD_FAILURE() << it.key().toStdString() << " glyph " << g << " has no ToUnicode entry";
     }
 }
 

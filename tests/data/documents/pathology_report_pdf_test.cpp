@@ -213,7 +213,7 @@ TEST(PathologyReportPdf, EnglishDocumentReadsBackInOrderOnA4)
     EXPECT_NEAR(pdf.pageSize().height(), 841.89, 0.5);
     EXPECT_EQ(pdf.imageCount(), 3); // only the copies kept in this device's consult images folder
 
-    const QString text = test::foldPdfText(pdf.text(1)); // poppler gives the "fl" ligature as one letter
+    const QString text = test::readerText(pdf.text(1));
     QStringList order{"Daro Dental",
                       "Pathology report",
                       "Patient: Sara Ahmadi",
@@ -249,7 +249,7 @@ TEST(PathologyReportPdf, EnglishDocumentReadsBackInOrderOnA4)
     EXPECT_TRUE(embedded);
 }
 
-TEST(PathologyReportPdf, PersianDocumentRunsRightToLeftWithShapedLetters)
+TEST(PathologyReportPdf, PersianDocumentRunsRightToLeftAndReadsBackInItsLetters)
 {
     PdfWorld w;
     PathologyCase c = reportedCase();
@@ -259,14 +259,14 @@ TEST(PathologyReportPdf, PersianDocumentRunsRightToLeftWithShapedLetters)
     EXPECT_TRUE(document.sections[0].rtl);
     const test::PdfProbe pdf(pdf::renderPdf(document), "pathology-report-fa");
     const QString raw = pdf.text(1);
-    bool shaped = false;
+    bool presentationForms = false;
     for (const QChar ch : raw)
-        shaped = shaped || (ch.unicode() >= 0xFB50 && ch.unicode() <= 0xFEFF);
-    EXPECT_TRUE(shaped) << "Persian letters come out in their joined forms";
-    const QString page = test::compactPdfText(raw);
+        presentationForms = presentationForms || (ch.unicode() >= 0xFB50 && ch.unicode() <= 0xFEFF);
+    EXPECT_FALSE(presentationForms) << "the joined forms read back as their letters";
+    const QString page = test::readerText(raw);
     for (const QString &expected : {QStringLiteral("گزارش پاتولوژی"), QStringLiteral("سارا احمدی"),
                                     QStringLiteral("گزارش با کمک هوش مصنوعی تهیه شده است")})
-        EXPECT_TRUE(page.contains(test::compactPdfText(expected))) << expected.toStdString();
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
     const auto title = pdf.find(QStringLiteral("پاتولوژی"));
     ASSERT_FALSE(title.isEmpty());
     EXPECT_GT(title[0].box.right(), 595.28 - 32 - 80) << "the title starts at the right margin";

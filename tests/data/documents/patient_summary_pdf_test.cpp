@@ -185,6 +185,15 @@ TEST(PatientSummaryPdf, FourHundredFindingsFlowOverPages)
         EXPECT_GT(pdf.pages(), 2);
         if (!fa) {
             EXPECT_TRUE(pdf.text(1).contains("Phone: 0912"));
+        } else {
+            QString all;
+            for (int page = 1; page <= pdf.pages(); ++page)
+                all += test::readerText(pdf.text(page));
+            for (const QString &t : {QStringLiteral("خلاصه بالینی بیمار"), QStringLiteral("مشخصات"), QStringLiteral("تلفن"),
+                                     QStringLiteral("یافته\u200Cهای نمودار دندان"), QStringLiteral("پوسیدگی"),
+                                     QStringLiteral("کامپوزیت")})
+                EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.left(600).toStdString();
+            EXPECT_TRUE(test::lettersOf(all).contains(QStringLiteral("SaraAhmadi")));
         }
     }
 }

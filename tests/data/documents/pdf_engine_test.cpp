@@ -176,15 +176,11 @@ TEST(PdfEngine, PersianTextIsShapedAndEmbedsOnlyTheDocumentFaces)
     names.removeDuplicates();
     EXPECT_EQ(names, (QStringList{"Vazirmatn-Bold", "Vazirmatn-Regular"}));
 
-    const QString page = test::compactPdfText(pdf.text(1));
-    for (const QString &expected :
-         {QStringLiteral("صفحه ۱ از ۱"), QStringLiteral("AB-12"), QStringLiteral("گزارش چارت دندان"),
-          // poppler drops the meem of the meem-yeh ligature
-          QStringLiteral("روزی دو بار مصرف یشود")})
-        EXPECT_TRUE(page.contains(test::compactPdfText(expected)))
-            << expected.toStdString() << " in " << page.toStdString();
-    // the non-joiner keeps yeh final and sheen initial on its two sides (joined they would be medial)
-    EXPECT_TRUE(pdf.text(1).contains(QStringLiteral("\uFBFD\uFEB7"))) << pdf.text(1).toStdString();
+    const QString page = test::readerText(pdf.text(1));
+    for (const QString &expected : {QStringLiteral("گزارش چارت دندان"), QStringLiteral("روزی دو بار مصرف می\u200Cشود"),
+                                    QStringLiteral("ثبت شد"), QStringLiteral("AB-12")})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << " in " << page.toStdString();
+    EXPECT_TRUE(test::lettersOf(page).contains(test::lettersOf(QStringLiteral("صفحه ۱ از ۱"))));
 }
 
 } // namespace

@@ -8,14 +8,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace orvik::test {
 
@@ -32,12 +39,12 @@ inline QString runTool(const QString &program, const QStringList &args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Persian as poppler gives it, comparable to a written word: presentation forms folded (NFKC), the
-// direction marks and the zero-width non-joiner dropped.
+// pdftotext's text comparable to a written one: only the direction marks poppler puts around each line and
+// each embedded run dropped. Nothing else is folded: a presentation form or a lost non-joiner is a fault.
 inline QString foldPdfText(const QString &text)
 {
-    QString folded = text.normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{200C}]"));
+    QString folded = text;
+    static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     folded.remove(marks);
     return folded;
 }
@@ -48,6 +55,54 @@ inline QString compactPdfText(const QString &text)
     QString folded = foldPdfText(text);
     folded.remove(QRegularExpression(QStringLiteral("\\s+")));
     return folded;
+}
+
+// pdftotext's text as a reader copies it.
+inline QString readerText(const QString &text)
+{
+    return foldPdfText(text);
+}
+
+// The letters, digits, marks and non-joiners of a text in their order: what stays of a Persian line whatever
+// poppler does with the blanks and the neutral punctuation (":", ".") next to numbers and Latin runs.
+inline QString lettersOf(const QString &text)
+{
+    QString kept;
+    for (const QChar c : readerText(text))
+        if (c.isLetterOrNumber() || c.isMark() || c.unicode() == 0x200C)
+            kept += c;
+    return kept;
+}
+
+// The codes of a ToUnicode CMap that map to something (bfchar and bfrange entries).
+inline QSet<int> mappedCodes(const QByteArray &cmap)
+{
+    QSet<int> codes;
+    const QString text = QString::fromLatin1(cmap);
+    enum { none, chars, ranges } section = none;
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>|\\[|\\]"));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("beginbfchar")))
+            section = chars;
+        else if (line.contains(QLatin1String("beginbfrange")))
+            section = ranges;
+        else if (line.contains(QLatin1String("endbf")))
+            section = none;
+        if (section == none)
+            continue;
+        QStringList values;
+        for (auto it = hex.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured(1).isEmpty())
+                values << m.captured(1);
+        }
+        if (section == chars && values.size() == 2)
+            codes.insert(values[0].toInt(nullptr, 16));
+        if (section == ranges && values.size() >= 3)
+            for (int c = values[0].toInt(nullptr, 16); c <= values[1].toInt(nullptr, 16); ++c)
+                codes.insert(c);
+    }
+    return codes;
 }
 
 inline bool isArabicScript(const QString &text)
@@ -125,6 +180,66 @@ public:
                         QStringLiteral("-")});
     }
     QString foldedText(int page) const { return foldPdfText(text(page)); }
+
+    // All pages as pdftotext -layout gives them.
+    QString layoutText() const
+    {
+        return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path_, QStringLiteral("-")});
+    }
+
+    // All pages through a second, independent reader (MuPDF), or nothing when it is not installed.
+    std::optional<QString> mupdfText() const
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+            return std::nullopt;
+        return runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                                                  QStringLiteral("txt"), path_});
+    }
+
+    // For each embedded font (by name), the glyphs of its subset that no ToUnicode entry maps to a text, read
+    // from the file's objects through qpdf. Empty when qpdf is not installed.
+    std::optional<QMap<QString, QList<int>>> unmappedGlyphs() const
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+            return std::nullopt;
+        const QString json =
+            runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-stream-data=inline"),
+                                             QStringLiteral("--decode-level=generalized"), path_, QStringLiteral("-")});
+        const QJsonObject objects = QJsonDocument::fromJson(json.toUtf8())["qpdf"].toArray()[1].toObject();
+        auto object = [&](const QJsonValue &ref) { return objects["obj:" + ref.toString()].toObject(); };
+        auto streamBytes = [&](const QJsonValue &ref) {
+            return QByteArray::fromBase64(object(ref)["stream"].toObject()["data"].toString().toLatin1());
+        };
+        QMap<QString, QList<int>> unmapped;
+        for (const QJsonValue &o : objects) {
+            const QJsonObject font = o.toObject()["value"].toObject();
+            if (font["/Subtype"].toString() != QLatin1String("/Type0"))
+                continue;
+            const QString name = font["/BaseFont"].toString();
+            const QSet<int> mapped = mappedCodes(streamBytes(font["/ToUnicode"]));
+            const QJsonObject cid = object(font["/DescendantFonts"].toArray()[0])["value"].toObject();
+            const QJsonObject descriptor = object(cid["/FontDescriptor"])["value"].toObject();
+            // the subset's glyph count: maxp's numGlyphs in the embedded TrueType
+            const QByteArray ttf = streamBytes(descriptor["/FontFile2"]);
+            int glyphs = 0;
+            const int tables = ttf.size() >= 6 ? (uchar(ttf[4]) << 8 | uchar(ttf[5])) : 0;
+            for (int t = 0; t < tables && 12 + 16 * t + 16 <= ttf.size(); ++t) {
+                const char *entry = ttf.constData() + 12 + 16 * t;
+                if (qstrncmp(entry, "maxp", 4) != 0)
+                    continue;
+                const quint32 at = (uchar(entry[8]) << 24) | (uchar(entry[9]) << 16) | (uchar(entry[10]) << 8)
+                    | uchar(entry[11]);
+                if (at + 6 <= quint32(ttf.size()))
+                    glyphs = uchar(ttf[at + 4]) << 8 | uchar(ttf[at + 5]);
+            }
+            if (glyphs == 0)
+                unmapped[name].append(-1);
+            for (int g = 1; g < glyphs; ++g) // glyph 0 is .notdef, never drawn
+                if (!mapped.contains(g))
+                    unmapped[name].append(g);
+        }
+        return unmapped;
+    }
 
     QList<PdfWord> words() const
     {

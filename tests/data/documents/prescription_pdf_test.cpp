@@ -240,7 +240,7 @@ TEST_P(PrescriptionContent, PrintsWhatItKnows)
     const test::PdfProbe pdf = DocumentsWorld::probe(file, QString::fromLatin1(c.name));
     EXPECT_EQ(pdf.pages(), c.pages);
     EXPECT_EQ(pdf.imageCount(), c.pictures);
-    const QString all = test::foldPdfText(allTextOf(pdf));
+    const QString all = test::readerText(allTextOf(pdf));
     for (const QString &t : c.present)
         EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.toStdString();
     for (const QString &t : c.absent)
@@ -453,13 +453,12 @@ TEST(PrescriptionPlacement, PersianInstructionKeepsItsNonJoiner)
     const test::PdfProbe pdf = DocumentsWorld::probe(
         test::run(w.rx.prescription("Pelusan Dental", true, QStringLiteral("سارا احمدی"), rxOf(true, false))),
         "rx-non-joiner-fa");
-    const QString page = pdf.text(1);
-    // poppler reads "می‌شود" as "یشود" (it drops the meem of the ligature): with the non-joiner the yeh is final
-    // and the sheen initial, where a joined word gives medial forms of both
-    EXPECT_TRUE(page.contains(QStringLiteral("ﯽﺷ"))) << "final yeh, initial sheen";
-    EXPECT_FALSE(page.contains(QStringLiteral("ﯿﺸ")));
-    EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("روزیدوبارمصرف"))) << "the rest of the instruction";
-    EXPECT_TRUE(test::compactPdfText(page).contains(QStringLiteral("Amoxicillin"))) << "the catalogue's English name";
+    const QString page = test::readerText(pdf.text(1));
+    // copied out of the file, the instruction is the typed one, its non-joiner between meem-yeh and sheen
+    EXPECT_TRUE(page.contains(QStringLiteral("روزی دو بار مصرف می\u200Cشود"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("میشود")));
+    EXPECT_FALSE(page.contains(QStringLiteral("می شود")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Amoxicillin"))) << "the catalogue's English name";
 }
 
 } // namespace

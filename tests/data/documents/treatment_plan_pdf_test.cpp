@@ -130,12 +130,12 @@ TEST(TreatmentPlanPdf, PersianPlanWithTwoVisitsAndOnePicture)
     input.afterPicture = pngOf(QSize(300, 150), QColor(0x43, 0xA0, 0x47));
     const test::PdfProbe pdf = w.export_(input, "plan-fa");
     EXPECT_EQ(pdf.imageCount(), 1);
-    const QString page = test::compactPdfText(pdf.text(1));
-    // in poppler's form: "ویزیت" loses its medial yeh, and the colon before an embedded amount comes after it
-    for (const QString &expected : {QStringLiteral("وزیت ۱"), QStringLiteral("وزیت ۲"), QStringLiteral("جمع کل $۳۰۰ :"),
-                                    QStringLiteral("جمع جزئی $۱۰۰ :"), QStringLiteral("بدون تصمیم $۲۰۰ :")})
-        EXPECT_TRUE(page.contains(test::compactPdfText(expected)))
-            << expected.toStdString() << " in " << page.toStdString();
+    // by letters and digits: poppler puts the colon before an embedded amount after it
+    const QString page = test::lettersOf(pdf.text(1));
+    for (const QString &expected : {QStringLiteral("ویزیت ۱"), QStringLiteral("ویزیت ۲"), QStringLiteral("جمع کل: $۳۰۰"),
+                                    QStringLiteral("جمع جزئی: $۱۰۰"), QStringLiteral("بدون تصمیم: $۲۰۰")})
+        EXPECT_TRUE(page.contains(test::lettersOf(expected)))
+            << expected.toStdString() << " in " << pdf.text(1).toStdString();
     // Procedure is the rightmost header
     const auto procedure = pdf.find(QStringLiteral("خدمت"));
     ASSERT_FALSE(procedure.isEmpty());

@@ -224,8 +224,8 @@ QStringList column(SqliteConnection &c, const QString &sql)
 TEST(SchemaUpgrade, EveryOlderVersionEndsWithTheSchemaOfANewDatabase)
 {
     const auto fresh = freshSchema();
-    ASSERT_EQ(fresh.columns.size(), 50u);
-    for (int version : {1, 2, 3, 28, 34, 47, 62, 72, 74, 75, 76, 77}) {
+    ASSERT_EQ(fresh.columns.size(), 51u); // the 50 declared tables and the local search keys
+    for (int version : {1, 2, 3, 28, 34, 47, 62, 72, 74, 75, 76, 77, 78}) {
         const QString path = pathFor(QStringLiteral("v%1.db").arg(version));
         buildOld(path, version);
         {
@@ -238,9 +238,9 @@ TEST(SchemaUpgrade, EveryOlderVersionEndsWithTheSchemaOfANewDatabase)
         for (const auto &[table, lines] : fresh.columns)
             EXPECT_EQ(upgraded.columns.count(table) ? upgraded.columns.at(table) : QStringList(), lines)
                 << "v" << version << " " << table.toStdString();
-        EXPECT_EQ(upgraded.columns.size(), 50u) << "v" << version;
+        EXPECT_EQ(upgraded.columns.size(), 51u) << "v" << version;
         EXPECT_EQ(upgraded.indexes, fresh.indexes) << "v" << version;
-        EXPECT_EQ(upgraded.version, 78) << "v" << version;
+        EXPECT_EQ(upgraded.version, 79) << "v" << version;
     }
 }
 
@@ -387,4 +387,32 @@ TEST(SchemaUpgrade, AFailingStepFailsTheOpenAndKeepsTheOldVersion)
     EXPECT_EQ(c->userVersion(), 74);
     EXPECT_EQ(test::tableInfoLines(*c, QStringLiteral("radiographs")).filter(QStringLiteral("patient_moved_at")).size(), 1)
         << "actions before the failing one stay committed";
+}
+
+TEST(SchemaUpgrade, PatientsOfAVersion78FileGetTheirSearchKeysAtOpenAndLoseNothing)
+{
+    const QString path = pathFor(QStringLiteral("v78-patients.db"));
+    buildOld(path, 78, [](SqliteConnection &c) {
+        insertRow(c, QStringLiteral("patients"),
+                  {{"id", QStringLiteral("p1")}, {"first_name", QStringLiteral("علي")}, {"last_name", QStringLiteral("كريمي")},
+                   {"phone_number", QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷")}, {"deleted", 0}});
+        insertRow(c, QStringLiteral("patients"),
+                  {{"id", QStringLiteral("p2")}, {"first_name", QStringLiteral("Sara")}, {"last_name", QStringLiteral("O'Brien")},
+                   {"preferred_name", QStringLiteral("Sal")}, {"national_id", QStringLiteral("00-123")}, {"deleted", 1}});
+    });
+    QStringList before;
+    {
+        auto c = SqliteConnection::open(path);
+        before = test::snapshotOf(*c).rows.at(QStringLiteral("patients"));
+    }
+    openThroughTheApp(path);
+    auto c = SqliteConnection::open(path);
+    EXPECT_EQ(test::snapshotOf(*c).rows.at(QStringLiteral("patients")), before);
+    const QString sep(QChar(0x1F));
+    EXPECT_EQ(column(*c, QStringLiteral("SELECT id || '|' || live || '|' || names || '|' || national_id FROM "
+                                        "patient_search ORDER BY id")),
+              (QStringList{QStringLiteral("p1|1|علی") + sep + QStringLiteral("کریمی") + sep + QStringLiteral("|"),
+                           QStringLiteral("p2|0|sara") + sep + QStringLiteral("o'brien") + sep + QStringLiteral("sal|00123")}));
+    EXPECT_EQ(column(*c, QStringLiteral("SELECT instr(phones, '09121234567') > 0 FROM patient_search WHERE id = 'p1'")),
+              QStringList{QStringLiteral("1")});
 }

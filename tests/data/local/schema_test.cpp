@@ -41,7 +41,7 @@ QStringList fixtureLines(const QString &path)
 
 } // namespace
 
-TEST(Schema, FreshDatabaseHasTheFiftyTablesInOrderThenTheFourIndexesAtVersion78)
+TEST(Schema, FreshDatabaseHasTheFiftyTablesInOrderThenTheFourIndexesAtVersion79)
 {
     auto c = freshDatabase();
     QStringList declared;
@@ -49,16 +49,21 @@ TEST(Schema, FreshDatabaseHasTheFiftyTablesInOrderThenTheFourIndexesAtVersion78)
         declared << t->sqlName;
     EXPECT_EQ(declared.size(), 50);
     EXPECT_EQ(QSet<QString>(declared.begin(), declared.end()).size(), 50) << "no table twice";
-    EXPECT_EQ(test::schemaNames(*c, "table"), declared);
+    // the patients' search keys are kept beside the synced tables, on this device only
+    EXPECT_EQ(test::schemaNames(*c, "table"), declared + QStringList{QStringLiteral("patient_search")});
     EXPECT_EQ(test::schemaNames(*c, "index"),
               (QStringList{QStringLiteral("appointments_start_time"), QStringLiteral("appointments_patient_id"),
-                           QStringLiteral("ledger_entries_date"), QStringLiteral("ledger_entries_patient_id")}));
+                           QStringLiteral("ledger_entries_date"), QStringLiteral("ledger_entries_patient_id"),
+                           QStringLiteral("patient_search_id")}));
+    EXPECT_EQ(test::schemaNames(*c, "trigger"),
+              (QStringList{QStringLiteral("patients_search_insert"), QStringLiteral("patients_search_update"),
+                           QStringLiteral("patients_search_delete")}));
     const auto sql =
         c->execute(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ledger_entries_patient_id'"));
     EXPECT_EQ(sql.rows.rows[0][0].toString(),
               QStringLiteral("CREATE INDEX ledger_entries_patient_id ON ledger_entries (patient_id)"));
     EXPECT_EQ(c->userVersion(), kSchemaVersion);
-    EXPECT_EQ(kSchemaVersion, 78);
+    EXPECT_EQ(kSchemaVersion, 79);
 }
 
 TEST(Schema, EveryTableMatchesItsFixtureAsTableInfoReportsIt)
@@ -99,7 +104,7 @@ TEST(Schema, NewerStoredVersionIsRefusedAndLeftAsItIs)
             std::rethrow_exception(e.cause());
         } catch (const SchemaTooNewException &cause) {
             EXPECT_EQ(cause.storedVersion(), 80);
-            EXPECT_TRUE(errorText(e.cause()).contains(QStringLiteral("schema version 80, newer than this build's 78")));
+            EXPECT_TRUE(errorText(e.cause()).contains(QStringLiteral("schema version 80, newer than this build's 79")));
         }
     }
     EXPECT_THROW(test::run(db.query(QStringLiteral("SELECT 1"))), DatabaseUnavailableException) << "remembered";

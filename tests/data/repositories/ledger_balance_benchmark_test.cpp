@@ -1,3 +1,4 @@
+#include "../ui_stall_watchdog.h"
 #include "billing_store_fixture.h"
 #include "domain/use_cases/billing/money_rounding.h"
 #include "domain/use_cases/billing/statement_totals.h"
@@ -60,6 +61,7 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
     };
     test::run(w.db->transaction(fill));
 
+    test::UiStallWatchdog watchdog;
     QElapsedTimer timer;
     timer.start();
     double bare = 0;
@@ -75,6 +77,7 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
     for (int r = 0; r < kRounds; ++r)
         balance = test::run(w.ledger->getPatientBalance(QStringLiteral("p1")));
     const double balanceMs = double(timer.nsecsElapsed()) / 1e6 / kRounds;
+    const double stallMs = watchdog.longestStallMs();
 
     const QList<LedgerEntry> entries = test::run(w.ledger->getLedgerForPatient(QStringLiteral("p1")));
     const QList<InsuranceClaim> claims = test::run(w.claims->getClaimsForPatient(QStringLiteral("p1")));
@@ -91,5 +94,6 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
     std::cout << entries.size() << " live lines of " << kOwnLines + kOtherLines << ", balance " << balance
               << ": bare SUM " << bareMs << " ms; getPatientBalance " << balanceMs << " ms = x" << balanceMs / bareMs
               << "; StatementTotals.of over the read lines and " << kClaims << " claims " << totalsMs << " ms = x"
-              << totalsMs / bareMs << std::endl;
+              << totalsMs / bareMs << "; longest UI-thread stall during the bare and the store reads " << stallMs
+              << " ms" << std::endl;
 }

@@ -401,12 +401,15 @@ TEST(OfflinePatientRepository, OrderSearchAndRoster)
     EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("مهدي"))))), lines(QStringList{"c"}));
     EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("0912 123"))))), lines(QStringList{"c"}));
 
-    // Cached: a row written without a change notification is not seen, one with a notification is.
+    // A search reads the stored keys: a row written without a change notification is found as well.
     test::run(w.db->execute(QStringLiteral("UPDATE patients SET first_name = 'Hidden' WHERE id = 'd'"), {}, {}));
-    EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("hidden"))))), lines(QStringList{}));
+    EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("hidden"))))), lines(QStringList{"d"}));
+    // The next keystroke narrowing it looks among the last hits only, until the table announces a change.
+    test::run(w.db->execute(QStringLiteral("UPDATE patients SET first_name = 'Hiddenly' WHERE id = 'c'"), {}, {}));
+    EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("hiddenl"))))), lines(QStringList{}));
     test::run(w.db->execute(QStringLiteral("UPDATE patients SET last_name = 'Seen' WHERE id = 'a'"), {},
                             {QStringLiteral("patients")}));
-    EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("hidden"))))), lines(QStringList{"d"}));
+    EXPECT_EQ(lines(idsOf(test::run(w.patients->searchPatients(QStringLiteral("hiddenly"))))), lines(QStringList{"c"}));
 }
 
 TEST(OfflinePatientRepository, AChangeDuringTheRosterReadKeepsItFromBeingCached)

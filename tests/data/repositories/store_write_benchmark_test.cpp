@@ -1,3 +1,4 @@
+#include "../ui_stall_watchdog.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "store_world.h"
 
@@ -27,6 +28,7 @@ double bareInsertMs(const QString &path, const char *journalMode)
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO bare (id, payload) VALUES (?, ?)", -1, &st, nullptr);
     const QByteArray payload(200, 'p');
+    test::UiStallWatchdog watchdog;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kWrites; ++i) {
@@ -52,6 +54,7 @@ TEST(StoreWriteBenchmark, DISABLED_WholeRowSaveAgainstBareInserts)
     auto providers = OfflineProviderRepository::create(w.db, *w.engine);
     test::run(providers->getProviders()); // opened and migrated before the clock runs
 
+    test::UiStallWatchdog watchdog;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kWrites; ++i)
@@ -59,6 +62,7 @@ TEST(StoreWriteBenchmark, DISABLED_WholeRowSaveAgainstBareInserts)
             providers->saveProvider(Provider{QStringLiteral("pr-%1").arg(i), QStringLiteral("Dr. Provider %1").arg(i),
                                              QStringLiteral("DDS"), std::nullopt, true}));
     const double save = double(timer.nsecsElapsed()) / 1e6 / kWrites;
+    const double stallMs = watchdog.longestStallMs();
     const QString path = QDir(test::testHome()).filePath(QStringLiteral("bench.db"));
     w.engine.reset();
     w.db.reset(); // closed: the raw connection below has the file to itself
@@ -67,5 +71,6 @@ TEST(StoreWriteBenchmark, DISABLED_WholeRowSaveAgainstBareInserts)
     const double rollbackInsert = bareInsertMs(path, "DELETE");
     std::cout << "per write, " << kWrites << " each, one file: store save " << save << " ms; bare insert WAL "
               << walInsert << " ms, rollback journal " << rollbackInsert << " ms; save = x" << save / walInsert
-              << " bare WAL inserts = x" << save / rollbackInsert << " bare rollback-journal inserts" << std::endl;
+              << " bare WAL inserts = x" << save / rollbackInsert << " bare rollback-journal inserts; longest UI-thread "
+              << "stall " << stallMs << " ms" << std::endl;
 }

@@ -53,6 +53,11 @@ public:
                     out->write(*buffer);
                     buffer->clear();
                 });
+                // nothing listens behind the relay (the stand-in stopped): the device sees its connection reset
+                QObject::connect(out, &QAbstractSocket::errorOccurred, in, [in, out](QAbstractSocket::SocketError) {
+                    if (out->state() != QAbstractSocket::ConnectedState)
+                        in->abort();
+                });
                 QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
                 QObject::connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
                 QObject::connect(in, &QTcpSocket::disconnected, in, [in] { in->deleteLater(); });
@@ -66,6 +71,8 @@ public:
     QStringList requestsTo(const QString &prefix) const { return requests_.filter(prefix); }
     void clear() { requests_.clear(); }
     void setRefusing(bool refusing) { refusing_ = refusing; }
+    // Relays new connections to another server from now on (a stand-in started again on another port).
+    void setTarget(const QString &targetUrl) { target_ = QUrl(targetUrl).port(); }
 
 private:
     QTcpServer server_;

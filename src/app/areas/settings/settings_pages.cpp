@@ -13,6 +13,7 @@
 #include "data/services/demo_seed_service.h"
 #include "data/services/sample_data_service.h"
 #include "data/local/config/clinic_config.h"
+#include "data/local/prefs/alert_prefs.h"
 #include "data/local/prefs/schedule_prefs.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/access/access.h"
@@ -25,6 +26,11 @@
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/shared/images/file_dialog_picture_picker.h"
 #include "presentation/router/page_registry.h"
+#include "presentation/shared/app_scope.h"
+#include "core/locale/locale_cubit.h"
+#include "core/theme/theme_cubit.h"
+
+#include <QPointer>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +38,8 @@
 namespace orvik {
 
 namespace {
+
+const QString kChecklistDismissed = QStringLiteral("setup_checklist_dismissed");
 
 QCoro::Task<QJsonValue> slugAvailableCall(QString name)
 {
@@ -45,9 +53,70 @@ std::shared_ptr<PreferencesStore> preferences()
     return sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>() : nullptr;
 }
 
-AdminClinicServices clinicServices()
+// This device's own choices on the settings page: the alert notifications, the setup checklist, and the
+// language and display of the application scope the page stands in.
+void addDeviceChoices(AdminClinicActions &services, QWidget *slot)
 {
-    AdminClinicServices services;
+    if (const auto prefs = preferences()) {
+        auto alerts = std::make_shared<AlertPrefs>(prefs);
+        services.alertsEnabled = [alerts] { return alerts->notificationsEnabled(); };
+        services.alertKindOn = [alerts](AlertKind kind) { return alerts->kindChecked(kind); };
+        services.setAlertsEnabled = [alerts](bool on) { return alerts->setNotificationsEnabled(on); };
+        services.setAlertKindOn = [alerts](AlertKind kind, bool on) { return alerts->setKindEnabled(kind, on); };
+        services.checklistShown = [prefs] { return !prefs->getBool(kChecklistDismissed).value_or(false); };
+        services.setChecklistShown = [prefs](bool shown) {
+            if (shown)
+                prefs->remove(kChecklistDismissed);
+            else
+                prefs->setBool(kChecklistDismissed, true);
+        };
+    }
+    const QPointer<QWidget> place(slot);
+    // the scope is looked up at each use: the page is built before it is placed in the window
+    auto scope = [place]() -> AppScope * {
+        try {
+            return place ? &AppScope::of(place.data()) : nullptr;
+        } catch (...) {
+            return nullptr;
+        }
+    };
+    services.language = [scope] {
+        AppScope *app = scope();
+        return app ? app->localeCubit().languageCode() : QString();
+    };
+    services.setLanguage = [scope](QString code) -> QCoro::Task<> {
+        if (AppScope *app = scope()) {
+            auto storing = app->localeCubit().setLocale(code);
+            co_await std::move(storing);
+        }
+    };
+    services.display = [scope] {
+        AppScope *app = scope();
+        return app ? app->themeCubit().state().value() : DisplaySettings{};
+    };
+    services.setThemeMode = [scope](ThemeMode mode) -> QCoro::Task<> {
+        if (AppScope *app = scope()) {
+            auto storing = app->themeCubit().setThemeMode(mode);
+            co_await std::move(storing);
+        }
+    };
+    services.setTextScale = [scope](double scale) -> QCoro::Task<> {
+        if (AppScope *app = scope()) {
+            auto storing = app->themeCubit().setTextScale(scale);
+            co_await std::move(storing);
+        }
+    };
+    services.setGlassEnabled = [scope](bool on) -> QCoro::Task<> {
+        if (AppScope *app = scope()) {
+            auto storing = app->themeCubit().setGlassEnabled(on);
+            co_await std::move(storing);
+        }
+    };
+}
+
+AdminClinicActions clinicServices(QWidget *slot)
+{
+    AdminClinicActions services;
     services.clinicId = [] { return ClinicSession::instance().clinicId; };
     services.settings = sl().get<ClinicSettingsRepository>();
     services.providers = sl().get<ProviderRepository>();
@@ -64,17 +133,20 @@ AdminClinicServices clinicServices()
         return sl().get<R2StorageDatasource>()->uploadImageBytes(std::move(bytes), std::move(extension));
     };
     services.canSee = [](const QString &surface) { return Access::canSee(surface); };
+    addDeviceChoices(services, slot);
     return services;
 }
 
-ServicesFeesServices servicesFeesServices()
+ServicesFeesActions servicesFeesActions()
 {
-    ServicesFeesServices services;
-    services.clinicId = [] { return ClinicSession::instance().clinicId; };
-    services.settings = sl().get<ClinicSettingsRepository>();
-    services.configuredCatalog = [] { return ClinicConfig::instance().procedureCatalog; };
-    services.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
-    return services;
+    ServicesFeesActions actions;
+    actions.clinicId = [] { return ClinicSession::instance().clinicId; };
+    actions.settings = sl().get<ClinicSettingsRepository>();
+    actions.configuredCatalog = [] { return ClinicConfig::instance().procedureCatalog; };
+    actions.applyConfig = [](const ClinicSettings &saved) { ClinicConfig::instance().apply(saved); };
+    actions.money = [](bool persian, double amount) { return ClinicConfig::instance().isolatedMoney(persian, amount); };
+    actions.feeAffixes = [] { return feeFieldAffixes(ClinicConfig::instance()); };
+    return actions;
 }
 
 template <class T>
@@ -102,7 +174,6 @@ DataAccountServices dataAccountServices()
 DeviceSettingsServices deviceServices()
 {
     DeviceSettingsServices device;
-    device.preferences = preferences();
     device.update = registered<UpdateService>();
     device.currency = [] {
         const ClinicConfig &config = ClinicConfig::instance();
@@ -123,12 +194,12 @@ void registerSettingsPages()
             [](AdminTab tab, QWidget *slot) -> QWidget * {
                 if (tab == AdminTab::team)
                     return new AdminTeamView(slot);
-                return new AdminClinicView(clinicServices(), deviceServices(), slot);
+                return new AdminClinicView(clinicServices(slot), deviceServices(), slot);
             },
             parent);
     });
     PageRegistry::add(QStringLiteral("ServicesFeesPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
-        return new ServicesFeesPage(servicesFeesServices(), parent);
+        return new ServicesFeesPage(servicesFeesActions(), parent);
     });
 }
 

@@ -5,8 +5,22 @@
 #include "data/auth/auth_use_cases.h"
 #include "data/auth/daro_identity_strategy.h"
 #include "data/auth/supabase_auth_repository_impl.h"
+#include "data/device/device_removal.h"
 
 namespace orvik {
+
+namespace {
+
+AuthPageActions authPageActions()
+{
+    AuthPageActions actions;
+    actions.login.deviceRemovedNoticeShown = [] {
+        return sl().isRegistered<PreferencesStore>() && DeviceRemovalNotice::shown(*sl().get<PreferencesStore>());
+    };
+    return actions;
+}
+
+} // namespace
 
 // Signing in and out, the e-mail codes and password changes: the identity strategy, the auth
 // repository, its use cases and the sign-in pages.
@@ -18,7 +32,7 @@ AreaModule signInArea()
     area.service<AuthRepository>(
         [] { return std::make_shared<SupabaseAuthRepositoryImpl>(sl().get<AuthIdentityStrategy>()); });
     area.setup(registerAuthUseCases);
-    area.pages.push_back(registerAuthPages);
+    area.pages.push_back([] { registerAuthPages(authPageActions()); });
     return area;
 }
 

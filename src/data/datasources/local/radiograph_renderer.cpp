@@ -22,11 +22,6 @@ namespace {
 
 const QString kRadiographRendererTag = QStringLiteral("RadiographRenderer");
 
-QByteArray ownCopy(const QByteArray &bytes)
-{
-    return QByteArray(bytes.constData(), bytes.size());
-}
-
 QCoro::Task<> waitOn(std::shared_ptr<QPromise<void>> promise)
 {
     QFuture<void> future = promise->future();
@@ -278,7 +273,7 @@ QCoro::Task<RasterPtr> RadiographRenderer::decodeFilm(Radiograph film, std::func
     const std::optional<QByteArray> bytes = co_await std::move(reading);
     if (!bytes)
         co_return RasterPtr();
-    auto decoding = gated([input = ownCopy(*bytes), decode = std::move(decode)] { return decode(input); });
+    auto decoding = gated([input = *bytes, decode = std::move(decode)] { return decode(input); });
     RasterPtr raster = co_await std::move(decoding);
     if (!raster)
         throw RadiographUndecodable(film.id, false);
@@ -303,7 +298,7 @@ QCoro::Task<RasterPtr> RadiographRenderer::sourceRaster(Radiograph film)
 QCoro::Task<RasterPtr> RadiographRenderer::loadThumb(Radiograph film)
 {
     if (RasterPtr full = cached(full_, film.id, false)) {
-        auto scaling = onWorker([input = full->deepCopy()] { return input->downscaled(kThumbMaxSide); });
+        auto scaling = onWorker([input = full] { return input->downscaled(kThumbMaxSide); });
         RasterPtr thumb = co_await std::move(scaling);
         touch(thumbs_, film.id, thumb, kThumbCacheSize);
         co_return thumb;
@@ -335,7 +330,8 @@ QCoro::Task<RasterPtr> RadiographRenderer::thumbnail(Radiograph film)
     const ImageAdjustments edits = ImageAdjustments::decode(film.imageEdits);
     if (edits.normalized().isIdentity())
         co_return source;
-    co_return renderRaster(source, edits); // thumbnails are small: on this thread
+    auto rendering = renderWith(source, edits);
+    co_return co_await std::move(rendering);
 }
 
 QCoro::Task<RasterPtr> RadiographRenderer::renderWith(RasterPtr raster, ImageAdjustments adjustments)
@@ -343,12 +339,60 @@ QCoro::Task<RasterPtr> RadiographRenderer::renderWith(RasterPtr raster, ImageAdj
     if (!raster || adjustments.normalized().isIdentity())
         co_return raster;
     // None from the job means the pipeline left the raster as it was: the caller gets its own object back.
-    auto rendering = onWorker([input = raster->deepCopy(), adjustments]() -> RasterPtr {
-        RasterPtr out = renderRaster(input, adjustments);
-        return out == input ? nullptr : out;
-    });
-    RasterPtr out = co_await std::move(rendering);
-    co_return out ? out : raster;
+    auto rendering = onWorker([raster, adjustments] { return renderRaster(raster, adjustments); });
+    co_return co_await std::move(rendering);
+}
+
+QCoro::Task<RasterPtr> RadiographRenderer::displaySource(RasterPtr raster, int maxSide)
+{
+    if (maxSide >= std::max(raster->width(), raster->height()))
+        co_return raster;
+    for (auto it = display_.begin(); it != display_.end(); ++it)
+        if (it->maxSide == maxSide && it->of.lock() == raster) {
+            DisplaySource hit = *it;
+            display_.erase(it);
+            display_.push_back(hit);
+            co_return hit.raster;
+        }
+    // The raster is held by the load while it runs, so its address names it.
+    const QString key = QStringLiteral("display:%1:%2").arg(quintptr(raster.get())).arg(maxSide);
+    auto loading = shared(key, [this, raster, maxSide] { return scaleForDisplay(raster, maxSide); });
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<RasterPtr> RadiographRenderer::scaleForDisplay(RasterPtr raster, int maxSide)
+{
+    auto scaling = onWorker([raster, maxSide] { return raster->downscaled(maxSide); });
+    RasterPtr scaled = co_await std::move(scaling);
+    display_.push_back({raster, maxSide, scaled});
+    while (display_.size() > size_t(kDisplayCacheSize))
+        display_.pop_front();
+    co_return scaled;
+}
+
+QCoro::Task<QImage> RadiographRenderer::displayWith(RasterPtr raster, ImageAdjustments adjustments, QSize viewport)
+{
+    if (!raster || raster->isEmpty())
+        co_return QImage();
+    const int maxSide = displayMaxSide(raster->width(), raster->height(), adjustments.normalized().rotation,
+                                       viewport.width(), viewport.height());
+    auto scaling = displaySource(raster, maxSide);
+    const RasterPtr source = co_await std::move(scaling);
+    auto image = std::make_shared<QImage>();
+    auto rendering =
+        options_.worker->run([source, adjustments, image] { *image = toUiImage(renderRaster(source, adjustments)); });
+    co_await std::move(rendering);
+    co_return QImage(std::move(*image));
+}
+
+QCoro::Task<QImage> RadiographRenderer::display(Radiograph film, std::optional<ImageAdjustments> adjustments,
+                                                QSize viewport)
+{
+    auto loading = sourceRaster(film);
+    RasterPtr raster = co_await std::move(loading);
+    const ImageAdjustments a = adjustments ? *adjustments : ImageAdjustments::decode(film.imageEdits);
+    auto showing = displayWith(raster, a, viewport);
+    co_return co_await std::move(showing);
 }
 
 QCoro::Task<RasterPtr> RadiographRenderer::render(Radiograph film, std::optional<ImageAdjustments> adjustments)
@@ -369,7 +413,7 @@ QCoro::Task<std::optional<QByteArray>> RadiographRenderer::renderPng(Radiograph 
     RasterPtr raster = co_await std::move(rendering);
     if (!raster)
         co_return std::nullopt;
-    auto encoding = bytesOnWorker([input = raster->deepCopy()] { return encodeRasterPng(*input); });
+    auto encoding = bytesOnWorker([raster] { return encodeRasterPng(*raster); });
     co_return co_await std::move(encoding);
 }
 
@@ -407,7 +451,7 @@ QCoro::Task<std::optional<QByteArray>> RadiographRenderer::bytesForAi(Radiograph
     const ImageAdjustments a = (adjustments ? *adjustments : ImageAdjustments::decode(film.imageEdits)).forAi();
     auto rendering = renderWith(raster, a);
     RasterPtr rendered = co_await std::move(rendering);
-    auto encoding = bytesOnWorker([input = rendered->deepCopy()] { return encodeRasterJpeg(*input); });
+    auto encoding = bytesOnWorker([rendered] { return encodeRasterJpeg(*rendered); });
     co_return co_await std::move(encoding);
 }
 
@@ -415,11 +459,15 @@ QImage RadiographRenderer::toUiImage(const RasterPtr &raster)
 {
     if (!raster || raster->isEmpty())
         throw ArgumentError(QStringLiteral("raster"), QStringLiteral("toUiImage: empty raster"), QVariant());
-    QImage image(raster->width(), raster->height(), QImage::Format_RGBA8888);
-    for (int y = 0; y < raster->height(); ++y)
-        memcpy(image.scanLine(y), raster->rgba().constData() + qsizetype(y) * raster->width() * 4,
-               size_t(raster->width()) * 4);
-    return image;
+    const qsizetype line = qsizetype(raster->width()) * 4;
+    if (raster->rgba().size() < line * raster->height())
+        throw ArgumentError(QStringLiteral("raster"), QStringLiteral("toUiImage: fewer pixels than its size"),
+                            QVariant());
+    // The image reads the raster's own bytes, which never change, and holds the raster until it goes.
+    auto *keep = new RasterPtr(raster);
+    return QImage(
+        reinterpret_cast<const uchar *>(raster->rgba().constData()), raster->width(), raster->height(), line,
+        QImage::Format_RGBA8888, [](void *held) { delete static_cast<RasterPtr *>(held); }, keep);
 }
 
 } // namespace orvik

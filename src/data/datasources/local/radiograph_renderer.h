@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QPromise>
+#include <QSize>
 #include <QString>
 
 #include <deque>
@@ -49,6 +50,7 @@ public:
     static constexpr int kThumbCacheSize = 48;
     static constexpr int kThumbMaxSide = 384;
     static constexpr int kMaxDecodes = 2;
+    static constexpr int kDisplayCacheSize = 3;
     // A remote body is read up to the decode ceiling and no further.
     static constexpr qint64 kMaxRemoteBodyBytes = 512LL * 1024 * 1024;
 
@@ -72,7 +74,17 @@ public:
     QCoro::Task<RasterPtr> thumbnail(Radiograph film);
     QCoro::Task<RasterPtr> thumbnailSource(Radiograph film);
 
-    // A deep copy of the pixels as a UI image; ArgumentError "toUiImage: empty raster" for an empty raster.
+    // What a viewer shows in a viewport of `viewport` device pixels: the film fitted inside it (never
+    // enlarged; displayMaxSide) with the adjustments applied at that size, the same pixels as renderRaster
+    // of the downscaled film. The downscale is kept for the next call (kDisplayCacheSize by recent use), so
+    // a changed adjustment costs only its tables at the display's size. Every pixel is touched on the
+    // worker; the UI thread receives the finished image, which shares the rendered pixels. A null image for
+    // a film without a picture.
+    QCoro::Task<QImage> display(Radiograph film, std::optional<ImageAdjustments> adjustments, QSize viewport);
+    QCoro::Task<QImage> displayWith(RasterPtr raster, ImageAdjustments adjustments, QSize viewport);
+
+    // The pixels as a UI image that shares them and keeps the raster alive (painting on it makes it copy
+    // them first); ArgumentError "toUiImage: empty raster" for an empty raster.
     static QImage toUiImage(const RasterPtr &raster);
 
     // Decodes running now (tests and diagnostics).
@@ -99,6 +111,9 @@ private:
     // Picture bytes decoded through the gate into the full or the thumbnail cache.
     QCoro::Task<RasterPtr> decodeFilm(Radiograph film, std::function<RasterPtr(QByteArray)> decode, bool thumbnail);
     QCoro::Task<RasterPtr> loadThumb(Radiograph film);
+    // The raster downscaled to maxSide, from the display cache or made on the worker.
+    QCoro::Task<RasterPtr> displaySource(RasterPtr raster, int maxSide);
+    QCoro::Task<RasterPtr> scaleForDisplay(RasterPtr raster, int maxSide);
     static RasterPtr cached(Cache &cache, const QString &id, bool touch);
     static void touch(Cache &cache, const QString &id, const RasterPtr &raster, int limit);
 
@@ -106,6 +121,12 @@ private:
     Options options_;
     Cache full_;
     Cache thumbs_;
+    struct DisplaySource {
+        std::weak_ptr<const RgbaRaster> of;
+        int maxSide = 0;
+        RasterPtr raster;
+    };
+    std::deque<DisplaySource> display_; // newest last
     QHash<QString, std::shared_ptr<Pending>> inFlight_;
     int running_ = 0;
     std::deque<std::shared_ptr<QPromise<void>>> gateQueue_;

@@ -6,8 +6,10 @@
 
 namespace orvik {
 
-// Runs the renderer's jobs away from the UI thread. A job shares nothing with its caller: it owns
-// copies of its inputs and hands its result back when it ends. A failure of the job is the task's failure.
+// Runs the renderer's jobs away from the UI thread. A job changes nothing its caller can see: its inputs
+// are immutable rasters (RasterPtr points to const, and their buffers count their sharers atomically) and
+// byte arrays it only reads, shared with the caller rather than copied on the UI thread; it hands its
+// result back when it ends. A failure of the job is the task's failure.
 class RasterWorker {
 public:
     virtual ~RasterWorker() = default;

@@ -1,5 +1,8 @@
 #include "data/documents/pdf/pdf_document.h"
 
+#include "core/logging/app_logger.h"
+#include "data/documents/pdf/pdf_text_layer.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
@@ -147,6 +150,8 @@ QByteArray renderPdf(const Document &document)
     Paginator paginator(document, &writer);
     const std::vector<PlacedPage> pages = paginator.paginate();
 
+    TextLayer layer;
+    TextLayer::Recording recording(layer);
     QPainter painter;
     if (!painter.begin(&writer))
         throw PdfLayoutError(QStringLiteral("The PDF writer for “%1” cannot start").arg(document.title));
@@ -173,7 +178,12 @@ QByteArray renderPdf(const Document &document)
     }
     painter.end();
     buffer.close();
-    return bytes;
+    // a file whose text does not match the record keeps the writer's own maps rather than wrong ones
+    TextLayerResult complete = completeTextLayer(bytes, layer.glyphs());
+    if (!complete.failure.isEmpty())
+        AppLogger::warning(QStringLiteral("PdfDocument"),
+                           QStringLiteral("text layer left as written: ") + complete.failure);
+    return std::move(complete.bytes);
 }
 
 int pageCountOf(const Document &document)

@@ -1,5 +1,7 @@
 #include "data/documents/pdf/pdf_elements.h"
 
+#include "data/documents/pdf/pdf_text_layer.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -79,7 +81,7 @@ public:
         QColor color = options_.style.color.value_or(ctx.theme.color);
         return {width, height, [laid, color](QPainter &p, QPointF at) {
                     p.setPen(color);
-                    laid->draw(&p, at);
+                    drawTextLayout(p, *laid, at);
                 }};
     }
 

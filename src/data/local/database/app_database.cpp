@@ -12,15 +12,38 @@ public:
     explicit Transaction(DatabaseExecutor &executor) : executor_(executor) { }
     QCoro::Task<ExecResult> run(Statement statement) override
     {
-        auto result = co_await executor_.run(statement);
-        if (result.changes > 0)
-            for (const auto &t : statement.writes)
-                if (!touched.contains(t))
-                    touched << t;
-        co_return result;
+        std::vector<Statement> one;
+        one.push_back(std::move(statement));
+        auto running = runAll(std::move(one));
+        auto results = co_await std::move(running);
+        co_return std::move(results.front());
+    }
+    // The BEGIN goes with the first statement, in the same worker job.
+    QCoro::Task<std::vector<ExecResult>> runAll(std::vector<Statement> statements) override
+    {
+        const bool beginning = !begun;
+        if (beginning)
+            statements.insert(statements.begin(), Statement{QStringLiteral("BEGIN"), {}, {}});
+        begun = true; // a failed BEGIN is rolled back in vain, which is harmless
+        auto running = executor_.runAll(statements);
+        auto results = co_await std::move(running);
+        if (beginning)
+            results.erase(results.begin());
+        for (size_t i = 0; i < results.size(); ++i) {
+            const Statement &statement = statements[i + (beginning ? 1 : 0)];
+            if (results[i].changes > 0)
+                for (const auto &t : statement.writes)
+                    if (!touched.contains(t))
+                        touched << t;
+            for (auto it = results[i].noted.cbegin(); it != results[i].noted.cend(); ++it)
+                noted[it.key()].unite(it.value());
+        }
+        co_return results;
     }
     QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) override { co_await body(*this); }
     QStringList touched;
+    NotedChanges noted;
+    bool begun = false;
 
 private:
     DatabaseExecutor &executor_;
@@ -46,8 +69,30 @@ QCoro::Task<ExecResult> AppDatabase::run(Statement statement)
     auto result = co_await executor_->run(statement);
     guard.release();
     if (result.changes > 0 && !statement.writes.isEmpty())
-        notify(statement.writes);
+        notify(statement.writes, std::move(result.noted));
     co_return result;
+}
+
+QCoro::Task<std::vector<ExecResult>> AppDatabase::runAll(std::vector<Statement> statements)
+{
+    auto locking = mutex_.lock();
+    auto guard = co_await locking;
+    auto running = executor_->runAll(statements);
+    auto results = co_await std::move(running);
+    guard.release();
+    QStringList touched;
+    NotedChanges noted;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].changes > 0)
+            for (const auto &t : statements[i].writes)
+                if (!touched.contains(t))
+                    touched << t;
+        for (auto it = results[i].noted.cbegin(); it != results[i].noted.cend(); ++it)
+            noted[it.key()].unite(it.value());
+    }
+    if (!touched.isEmpty())
+        notify(touched, std::move(noted));
+    co_return results;
 }
 
 QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &)> body)
@@ -55,15 +100,13 @@ QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &
     auto locking = mutex_.lock();
     auto guard = co_await locking;
     Transaction tx(*executor_);
-    Statement begin{QStringLiteral("BEGIN"), {}, {}};
-    co_await executor_->run(begin);
     std::exception_ptr error;
     try {
         co_await body(tx);
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error) {
+    if (!error && tx.begun) {
         try {
             Statement commit{QStringLiteral("COMMIT"), {}, {}};
             co_await executor_->run(commit);
@@ -71,22 +114,25 @@ QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &
             error = std::current_exception();
         }
     }
-    if (error) {
+    if (error && tx.begun) {
         try {
             Statement rollback{QStringLiteral("ROLLBACK"), {}, {}};
             co_await executor_->run(rollback);
         } catch (...) {
             // a failed COMMIT may already have rolled back; the body's error is what counts
         }
-        std::rethrow_exception(error);
     }
+    if (error)
+        std::rethrow_exception(error);
     guard.release();
     if (!tx.touched.isEmpty())
-        notify(tx.touched);
+        notify(tx.touched, std::move(tx.noted));
 }
 
-void AppDatabase::notify(const QStringList &tables)
+void AppDatabase::notify(const QStringList &tables, NotedChanges noted)
 {
+    if (!noted.isEmpty())
+        rowChanges_.add(noted);
     changes_.add(tables);
 }
 

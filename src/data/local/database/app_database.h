@@ -25,6 +25,7 @@ public:
     ~AppDatabase() override;
 
     QCoro::Task<ExecResult> run(Statement statement) override;
+    QCoro::Task<std::vector<ExecResult>> runAll(std::vector<Statement> statements) override;
 
     // Runs body inside one transaction: all its statements commit together, an exception rolls them
     // back and is passed on. Watchers hear of the changed tables once, after the commit; after a
@@ -44,6 +45,10 @@ public:
 
     // The tables of every committed change (one emission per statement or transaction).
     Stream<QStringList> tableUpdates() const { return changes_.stream(); }
+    // The ids of the rows a committed change touched, per table, for the tables whose triggers note them
+    // (patients); an empty id stands for "any row". Emitted just before the same commit's tableUpdates.
+    // A rolled-back change may be announced with a later one: a listener re-reads what it is told of.
+    Stream<NotedChanges> rowChanges() const { return rowChanges_.stream(); }
     // The bare change notifications of one table: any committed insert, update or delete.
     Stream<QString> tableChanges(const QString &table) const;
 
@@ -57,14 +62,33 @@ public:
 
     DatabaseExecutor &executor() { return *executor_; }
 
+    // A read whose rows are turned into T on the database worker, so a large result never costs the UI
+    // thread its mapping. `map` must touch nothing but its argument.
+    template <class T>
+    QCoro::Task<T> readMapped(Statement select, std::function<T(const ResultSet &)> map)
+    {
+        auto locking = mutex_.lock();
+        auto guard = co_await locking;
+        auto *executor = executor_.get();
+        std::function<T(SqliteConnection &)> job = [&select, &map](SqliteConnection &connection) -> T {
+            const ExecResult result = connection.execute(select.sql, select.args);
+            return map(result.rows);
+        };
+        auto working = executor->withConnection(std::move(job));
+        T out = co_await std::move(working);
+        guard.release();
+        co_return out;
+    }
+
 private:
     class Transaction;
-    void notify(const QStringList &tables);
+    void notify(const QStringList &tables, NotedChanges noted = {});
     static void rerun(std::shared_ptr<struct WatchState> state);
 
     std::shared_ptr<DatabaseExecutor> executor_;
     AsyncMutex mutex_;
     Broadcaster<QStringList> changes_;
+    Broadcaster<NotedChanges> rowChanges_;
 };
 
 // One listening of a watched query.

@@ -91,4 +91,20 @@ QCoro::Task<ExecResult> DatabaseExecutor::run(Statement statement)
     co_return result;
 }
 
+QCoro::Task<std::vector<ExecResult>> DatabaseExecutor::runAll(std::vector<Statement> statements)
+{
+    co_await ensureOpen();
+    std::vector<ExecResult> results;
+    WorkerJob job(
+        &worker_,
+        [this, &results, &statements] {
+            results.reserve(statements.size());
+            for (const Statement &s : statements)
+                results.push_back(conn_->execute(s.sql, s.args));
+        },
+        alive_);
+    co_await job;
+    co_return results;
+}
+
 } // namespace orvik::db

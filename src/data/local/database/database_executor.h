@@ -46,6 +46,8 @@ public:
 
     QCoro::Task<> ensureOpen();
     QCoro::Task<ExecResult> run(Statement statement);
+    // The statements in order in one worker job; the first failure is thrown, the rest not run.
+    QCoro::Task<std::vector<ExecResult>> runAll(std::vector<Statement> statements);
 
     // Any work on the raw connection, on the worker thread (after opening).
     template <class T>

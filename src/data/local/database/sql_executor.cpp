@@ -4,6 +4,17 @@
 
 namespace orvik::db {
 
+QCoro::Task<std::vector<ExecResult>> SqlExecutor::runAll(std::vector<Statement> statements)
+{
+    std::vector<ExecResult> results;
+    results.reserve(statements.size());
+    for (Statement &s : statements) {
+        auto running = run(std::move(s));
+        results.push_back(co_await std::move(running));
+    }
+    co_return results;
+}
+
 QCoro::Task<ResultSet> SqlExecutor::query(QString sql, QVariantList args)
 {
     Statement s{std::move(sql), argumentsToStorage(args), {}};

@@ -21,6 +21,9 @@ public:
 
     // One statement; committed changes of its `writes` tables reach the watchers.
     virtual QCoro::Task<ExecResult> run(Statement statement) = 0;
+    // Several statements in order, on the worker in one go where the executor can (each a round trip
+    // otherwise); the first failure is thrown and the rest are not run.
+    virtual QCoro::Task<std::vector<ExecResult>> runAll(std::vector<Statement> statements);
     // Runs body inside one transaction (see AppDatabase); inside a transaction it joins it.
     virtual QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) = 0;
 

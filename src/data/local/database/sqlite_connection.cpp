@@ -35,6 +35,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path)
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
 }
 
+SqliteConnection::SqliteConnection(sqlite3 *db) : db_(db)
+{
+    registerSqlFunctions(db_, &noted_);
+}
+
 SqliteConnection::~SqliteConnection()
 {
     for (auto *stmt : std::as_const(cache_))
@@ -159,7 +164,10 @@ ExecResult SqliteConnection::execute(const QString &sql, const QVariantList &arg
         }
         result.rows.rows.push_back(std::move(row));
     }
-    result.changes = sqlite3_total_changes64(db_) - before;
+    // The statement's own rows: what its triggers write besides (the search keys) is not counted.
+    result.changes = sqlite3_total_changes64(db_) != before ? sqlite3_changes64(db_) : 0;
+    if (!noted_.isEmpty())
+        result.noted = std::exchange(noted_, {});
     result.lastInsertRowId = sqlite3_last_insert_rowid(db_);
     return result;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/errors/app_exception.h"
+#include "data/local/database/sql_functions.h"
 #include "data/local/table/result_set.h"
 
 #include <QHash>
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +29,7 @@ struct ExecResult {
     ResultSet rows;
     qint64 changes = 0; // rows this statement inserted, updated or deleted
     qint64 lastInsertRowId = 0;
+    NotedChanges noted; // rows the statement's triggers noted as changed, per table
 };
 
 // One raw SQLite connection. Not thread-safe: only the database worker thread that opened it uses it.
@@ -57,14 +60,17 @@ public:
     void setUserVersion(int version);
     bool inTransaction() const;
     sqlite3 *handle() const { return db_; }
+    // The rows noted as changed since the last call (see sql_functions.h).
+    NotedChanges takeNoted() { return std::exchange(noted_, {}); }
 
 private:
-    explicit SqliteConnection(sqlite3 *db) : db_(db) { }
+    explicit SqliteConnection(sqlite3 *db);
     sqlite3_stmt *prepared(const QString &sql);
     [[noreturn]] void fail(int code, const QString &sql) const;
 
     sqlite3 *db_;
     QHash<QString, sqlite3_stmt *> cache_;
+    NotedChanges noted_;
 };
 
 // "PRAGMA key = '" + key with "'" doubled + "';"

@@ -2,6 +2,7 @@
 
 #include "core/errors/database_errors.h"
 #include "core/logging/app_logger.h"
+#include "data/local/schema/patient_search_index.h"
 #include "data/local/schema/schema.h"
 #include "data/local/table/ddl.h"
 
@@ -74,6 +75,14 @@ Action createIndexes()
     return [](SqliteConnection &c) {
         for (const auto &index : v76Indexes())
             c.execute(createIndexSql(index));
+    };
+}
+
+Action searchIndex()
+{
+    return [](SqliteConnection &c) {
+        createPatientSearchIndex(c);
+        fillPatientSearchIndex(c);
     };
 }
 
@@ -162,6 +171,7 @@ const std::vector<Step> &steps()
         {76, {createIndexes()}},
         {77, {add("form_submissions", {"signed_locale"})}},
         {78, {add("devices", {"display_name", "approved_at"}), resetCheckpoint("devices")}},
+        {79, {searchIndex()}},
     };
     return all;
 }
@@ -196,6 +206,7 @@ void createSchema(SqliteConnection &connection)
         connection.execute(createTableSql(*table));
     for (const auto &index : v76Indexes())
         connection.execute(createIndexSql(index));
+    createPatientSearchIndex(connection);
 }
 
 void upgradeSchema(SqliteConnection &connection, int from)

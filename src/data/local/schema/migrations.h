@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "data/local/database/sqlite_connection.h"
+#include "data/local/schema/schema.h"
 
 namespace orvik::db {
 
@@ -12,7 +13,7 @@ public:
         : AppException(QStringLiteral("the local database has schema version %1, newer than this build's %2; "
                                       "update the application to open it")
                            .arg(stored)
-                           .arg(78)),
+                           .arg(kSchemaVersion)),
           stored_(stored)
     {
     }

@@ -7,7 +7,7 @@
 namespace orvik::db {
 
 // The schema version this build creates and upgrades to (SQLite's user_version).
-inline constexpr int kSchemaVersion = 78;
+inline constexpr int kSchemaVersion = 79;
 
 // The 50 tables in creation order.
 const std::vector<const TableDef *> &allTables();

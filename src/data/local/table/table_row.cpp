@@ -19,15 +19,26 @@ TableRow::TableRow(const TableDef &table, std::vector<QVariant> values) : table_
                              .arg(values_.size()));
 }
 
-TableRow TableRow::fromResult(const TableDef &table, const ResultSet &result, int row, const QString &prefix)
+namespace {
+
+// Where each column of the table stands in the result (-1: missing), looked up once per result.
+std::vector<int> columnPlaces(const TableDef &table, const ResultSet &result, const QString &prefix)
+{
+    std::vector<int> places;
+    places.reserve(table.columns.size());
+    for (const auto &c : table.columns)
+        places.push_back(result.columnIndex(prefix.isEmpty() ? c.sqlName : prefix + QLatin1Char('.') + c.sqlName));
+    return places;
+}
+
+std::vector<QVariant> rowValues(const TableDef &table, const std::vector<QVariant> &cells, const std::vector<int> &places)
 {
     std::vector<QVariant> values;
     values.reserve(table.columns.size());
-    const auto &cells = result.rows.at(static_cast<size_t>(row));
     QStringList problems;
-    for (const auto &c : table.columns) {
-        const QString name = prefix.isEmpty() ? c.sqlName : prefix + QLatin1Char('.') + c.sqlName;
-        const int i = result.columnIndex(name);
+    for (size_t k = 0; k < table.columns.size(); ++k) {
+        const auto &c = table.columns[k];
+        const int i = places[k];
         QVariant typed = i < 0 ? QVariant() : fromStorage(c.type, cells[static_cast<size_t>(i)]);
         if (!c.nullable && !typed.isValid())
             problems << c.fieldName
@@ -37,15 +48,23 @@ TableRow TableRow::fromResult(const TableDef &table, const ResultSet &result, in
     }
     if (!problems.isEmpty())
         throw InvalidDataException(table.sqlName, problems);
-    return TableRow(table, std::move(values));
+    return values;
+}
+
+} // namespace
+
+TableRow TableRow::fromResult(const TableDef &table, const ResultSet &result, int row, const QString &prefix)
+{
+    return TableRow(table, rowValues(table, result.rows.at(static_cast<size_t>(row)), columnPlaces(table, result, prefix)));
 }
 
 std::vector<TableRow> TableRow::allFromResult(const TableDef &table, const ResultSet &result, const QString &prefix)
 {
+    const std::vector<int> places = columnPlaces(table, result, prefix);
     std::vector<TableRow> out;
     out.reserve(result.rows.size());
-    for (int i = 0; i < result.size(); ++i)
-        out.push_back(fromResult(table, result, i, prefix));
+    for (const auto &cells : result.rows)
+        out.push_back(TableRow(table, rowValues(table, cells, places)));
     return out;
 }
 

@@ -254,7 +254,10 @@ void RealtimeFeed::openSocket()
                     Qt::QueuedConnection);
                 return;
             }
-            onSocketClosed(socket->errorString());
+            // a connection that never opened: nothing answered at the server's address
+            const QString reason = socket->errorString();
+            onSocketClosed(reason);
+            unreachable_.add(reason);
         });
 
     QUrl url(client_.url());
@@ -350,6 +353,7 @@ QCoro::Task<> RealtimeFeed::joinTimer(std::shared_ptr<Channel> channel)
         // The connection itself did not open in time.
         closeSocket();
         onStatus(channel, RealtimeStatus::closed, QStringLiteral("connection timed out"));
+        unreachable_.add(QStringLiteral("connection timed out"));
     }
 }
 
@@ -513,6 +517,9 @@ QCoro::Task<> RealtimeFeed::retryAfter(std::chrono::milliseconds delay, int gene
     if (life.expired() || generation != generation_)
         co_return;
     retryPending_ = false;
+    // an earlier rebuild (a re-check) is live already: nothing to rebuild
+    if (channel_ && channel_->joined && !channel_->down && live_.value())
+        co_return;
     rebuild();
 }
 

@@ -79,6 +79,9 @@ public:
     const Observable<bool> &live() const { return live_; }
     // The reason of each drop of the current channel (channel error, close, time-out).
     Stream<QString> dropped() const { return dropped_.stream(); }
+    // The reason of each connection that failed before it opened (refused, no route, no answer in time):
+    // the server could not be reached. Told after the drop it also is.
+    Stream<QString> unreachable() const { return unreachable_.stream(); }
 
     bool started() const { return started_; }
     bool joining() const { return joining_; }
@@ -141,6 +144,7 @@ private:
     Subscription authSubscription_;
     Observable<bool> live_{false};
     Broadcaster<QString> dropped_;
+    Broadcaster<QString> unreachable_;
 
     struct PendingApply {
         QString table;

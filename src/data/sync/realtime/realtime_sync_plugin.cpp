@@ -58,10 +58,13 @@ void RealtimeSyncPlugin::start()
     liveSub_ = feed_->live().changes().listen([this](bool live) {
         const SyncSnapshot before = engine_.status().value();
         engine_.setLive(live);
+        if (live)
+            askedSinceDown_ = false;
         // What the feed missed while it was down comes with one cycle.
         if (live && !before.live && before.lastSyncedAt)
             fireAndForget(engine_.syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
     });
+    unreachableSub_ = feed_->unreachable().listen([this](const QString &reason) { onUnreachable(reason); });
 
     SyncTriggerHooks hooks;
     hooks.syncNow = [this] { fireAndForget(engine_.syncNow(), kSyncEngineTag, QStringLiteral("sync cycle")); };
@@ -87,10 +90,49 @@ void RealtimeSyncPlugin::stop()
         triggers_->stop();
     liveSub_.cancel();
     sessionSub_.cancel();
+    unreachableSub_.cancel();
+    ++reachGeneration_;
+    reachLooping_ = false;
+    askedSinceDown_ = false;
     if (feed_)
         feed_->stop();
     triggers_.reset();
     feed_.reset();
+}
+
+void RealtimeSyncPlugin::onUnreachable(const QString &reason)
+{
+    if (!feed_)
+        return;
+    if (!askedSinceDown_) {
+        // the feed alone cannot tell a server that is gone from a feed that is: a cycle asks the server
+        askedSinceDown_ = true;
+        AppLogger::info(kSyncEngineTag, QStringLiteral("realtime server unreachable (%1) — checking with a cycle").arg(reason));
+        fireAndForget(engine_.syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
+    }
+    if (!reachLooping_) {
+        reachLooping_ = true;
+        fireAndForget(reachLoop(reachGeneration_), kSyncEngineTag, QStringLiteral("reach check"));
+    }
+}
+
+QCoro::Task<> RealtimeSyncPlugin::reachLoop(int generation)
+{
+    std::weak_ptr<int> life = life_;
+    Clock &clock = options_.clock ? *options_.clock : Clock::system();
+    for (;;) {
+        co_await clock.sleep(kReachCheck);
+        if (life.expired() || generation != reachGeneration_ || !feed_)
+            co_return;
+        const SyncSnapshot s = engine_.status().value();
+        // until the feed is live again, or a cycle found the server there
+        if (s.live || feed_->live().value()
+            || (s.errorKind != SyncErrorKind::network && s.phase != SyncPhase::syncing && askedSinceDown_)) {
+            reachLooping_ = false;
+            co_return;
+        }
+        feed_->ensureLive();
+    }
 }
 
 void RealtimeSyncPlugin::ensureLive()

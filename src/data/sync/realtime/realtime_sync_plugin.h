@@ -7,6 +7,7 @@
 #include "data/sync/sync_engine_plugins.h"
 #include "data/sync/triggers/sync_triggers.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,8 +30,16 @@ struct RealtimeSyncPluginOptions {
 // registered handler of their table (in lab scope only the lab tables, marked and followed by the lab patient
 // fill), the feed's live flag becomes the snapshot's, a return to live after a completed cycle starts a catch-up
 // cycle, and the triggers start cycles on the tick, network return and resume.
+//
+// A connection of the feed that fails before it opens (the server cannot be reached) runs one cycle, the first
+// after each time the feed went down: its outcome is what the status says (offline when the server is gone,
+// up to date when only the feed is). While that cycle's failure says the server cannot be reached, the feed is
+// re-checked every kReachCheck, so a server that returns is live again within that time (the feed's own
+// rebuilds have waited up to 60 s by then).
 class RealtimeSyncPlugin final : public SyncEnginePlugin {
 public:
+    static constexpr std::chrono::seconds kReachCheck{5};
+
     RealtimeSyncPlugin(SyncEngine &engine, RealtimeSyncPluginOptions options);
     ~RealtimeSyncPlugin() override;
 
@@ -45,6 +54,8 @@ private:
     QCoro::Task<> apply(QString table, json::Object row);
     void onScopeMaybeChanged();
     QCoro::Task<> settleThenSync(bool lab);
+    void onUnreachable(const QString &reason);
+    QCoro::Task<> reachLoop(int generation);
 
     SyncEngine &engine_;
     RealtimeSyncPluginOptions options_;
@@ -52,6 +63,11 @@ private:
     std::unique_ptr<SyncTriggers> triggers_;
     Subscription liveSub_;
     Subscription sessionSub_;
+    Subscription unreachableSub_;
+    // a cycle was asked for since the feed last went down
+    bool askedSinceDown_ = false;
+    bool reachLooping_ = false;
+    int reachGeneration_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

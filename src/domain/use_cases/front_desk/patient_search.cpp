@@ -14,18 +14,10 @@ namespace orvik {
 
 namespace {
 
-struct Term {
-    QString text; // the word through normalizeSearchText
-    QString digits; // the word's Latin digits only
-};
+using Term = PatientQuery::Term;
+using ParsedQuery = PatientQuery;
 
-struct ParsedQuery {
-    bool matchesAll = false;
-    std::optional<std::pair<QString, QString>> phone; // digits and an alternate form
-    std::vector<Term> terms;
-};
-
-ParsedQuery parse(const QString &query)
+ParsedQuery parseText(const QString &query)
 {
     static const QRegularExpression phoneShape(QStringLiteral("^[+0-9\\s\\-().]+$"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -50,19 +42,19 @@ const ParsedQuery &parsed(const QString &query)
     static ParsedQuery lastParse;
     static bool any = false;
     if (!any || lastText != query) {
-        lastParse = parse(query);
+        lastParse = parseText(query);
         lastText = query;
         any = true;
     }
     return lastParse;
 }
 
-QStringList phoneForms(const std::optional<QString> &phone)
+QStringList phoneForms(const QString &phone)
 {
-    const QString digits = digitsOnly(phone.value_or(QString()));
+    const QString digits = digitsOnly(phone);
     if (digits.isEmpty())
         return {};
-    const QString key = phoneKey(*phone);
+    const QString key = phoneKey(phone);
     QStringList out{digits, key};
     if (key.startsWith(u'0'))
         out << QStringLiteral("98") + key.mid(1);
@@ -79,13 +71,44 @@ bool anyContains(const QStringList &texts, const QString &part)
 
 } // namespace
 
+bool PatientQuery::narrows(const PatientQuery &wider) const
+{
+    if (wider.matchesAll)
+        return true;
+    // A phone-shaped query also looks at forms its digits alone do not reach: never narrowed.
+    if (matchesAll || phone || wider.phone || terms.size() != wider.terms.size())
+        return false;
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const Term &t = terms[i];
+        const Term &w = wider.terms[i];
+        if (!t.text.contains(w.text))
+            return false;
+        // Digits that reach the phones now must have reached them before, as a part of these.
+        if (t.digits.size() >= 3 && (w.digits.size() < 3 || !t.digits.contains(w.digits)))
+            return false;
+    }
+    return true;
+}
+
+PatientQuery PatientSearch::parse(const QString &query)
+{
+    return parseText(query);
+}
+
 PatientSearchKeys PatientSearch::keysOf(const Patient &patient)
 {
+    return keysOf(patient.firstName, patient.lastName, patient.preferredName.value_or(QString()),
+                  patient.phoneNumber.value_or(QString()), patient.nationalId.value_or(QString()));
+}
+
+PatientSearchKeys PatientSearch::keysOf(const QString &firstName, const QString &lastName,
+                                        const QString &preferredName, const QString &phoneNumber,
+                                        const QString &nationalId)
+{
     PatientSearchKeys keys;
-    keys.names = {normalizeSearchText(patient.firstName), normalizeSearchText(patient.lastName),
-                  normalizeSearchText(patient.preferredName.value_or(QString()))};
-    keys.phones = phoneForms(patient.phoneNumber);
-    keys.nationalId = digitsOnly(patient.nationalId.value_or(QString()));
+    keys.names = {normalizeSearchText(firstName), normalizeSearchText(lastName), normalizeSearchText(preferredName)};
+    keys.phones = phoneForms(phoneNumber);
+    keys.nationalId = digitsOnly(nationalId);
     return keys;
 }
 

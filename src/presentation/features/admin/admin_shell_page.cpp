@@ -2,7 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/theme/theme_tokens.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings_texts.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/leave_guard.h"
 #include "presentation/shared/app_scope.h"
@@ -45,14 +45,14 @@ AdminTeamView::AdminTeamView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     EmptyState::Args args;
-    args.title = AppLocalizations::of(parent ? parent : this)->adminTabTeam();
-    args.message = AppLocalizations::of(parent ? parent : this)->adminTeamComingSoon();
+    args.title = SettingsTexts::of(parent ? parent : this)->adminTabTeam();
+    args.message = SettingsTexts::of(parent ? parent : this)->adminTeamComingSoon();
     layout->addWidget(new EmptyState(args, this));
 }
 
 QString AdminShellPage::titleFor(AdminTab tab, QWidget *context)
 {
-    const auto l10n = AppLocalizations::of(context);
+    const auto l10n = SettingsTexts::of(context);
     return tab == AdminTab::team ? l10n->adminTabTeam() : l10n->adminTabSettings();
 }
 
@@ -76,7 +76,7 @@ AdminShellPage::AdminShellPage(AdminTab tab, BodyFactory body, QWidget *parent) 
     row->setSpacing(tokens::space::xs);
     auto *back = new AsyncIconButton(
         MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true},
-        [this]() -> QCoro::Task<> { co_await goBack(); }, AppLocalizations::of(parent ? parent : this)->adminBack(),
+        [this]() -> QCoro::Task<> { co_await goBack(); }, SettingsTexts::of(parent ? parent : this)->adminBack(),
         header);
     back->setObjectName(QStringLiteral("admin:back"));
     row->addWidget(back);

@@ -9,10 +9,11 @@
 
 namespace orvik {
 
-void registerAuthPages()
+void registerAuthPages(AuthPageActions actions)
 {
-    PageRegistry::add(QStringLiteral("LoginPage"),
-                      [](const PageArguments &, QWidget *parent) -> QWidget * { return new LoginPage(parent); });
+    PageRegistry::add(QStringLiteral("LoginPage"), [login = actions.login](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new LoginPage(login, parent);
+    });
     PageRegistry::add(QStringLiteral("ChooseLanguagePage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         return new ChooseLanguagePage(parent);
     });

@@ -2,13 +2,7 @@
 
 #include "core/async/clock.h"
 #include "core/async/fire_and_forget.h"
-#include "core/di/service_locator.h"
-#include "core/prefs/preferences_store.h"
-#include "data/local/config/clinic_config.h"
-#include "domain/access/access.h"
-#include "domain/access/permissions.h"
-#include "domain/repositories/appointment_repository.h"
-#include "domain/repositories/patient_repository.h"
+#include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/actions/profile_tile_strip.h"
@@ -37,10 +31,9 @@ namespace orvik {
 
 namespace {
 
-constexpr int kSides = 16;
-constexpr int kIcon = 18;
-constexpr int kBadge = 30;
-constexpr int kFieldHeight = 56;
+using namespace tokens;
+constexpr int kSides = space::lg;
+constexpr int kIcon = size::iconSm;
 
 const MaterialIcon kMagnifier{QStringLiteral("search")};
 const MaterialIcon kChevron{QStringLiteral("chevron_right"), AppFonts::IconStyle::regular, true};
@@ -51,7 +44,7 @@ QWidget *divider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
     line->setObjectName(QStringLiteral("paletteDivider"));
-    line->setFixedHeight(1);
+    line->setFixedHeight(size::hairline);
     return line;
 }
 
@@ -71,33 +64,60 @@ void drawGlyph(QPainter &p, const QWidget *view, const MaterialIcon &icon, const
 
 } // namespace
 
-void PaletteListModel::setRows(QList<PaletteRow> rows)
+void PaletteListModel::setRows(const QList<PaletteRow> &rows)
 {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    QList<KeyedPaletteRow> keyed;
+    keyed.reserve(rows.size());
+    QHash<QString, int> seen;
+    for (const PaletteRow &row : rows) {
+        const QString base = QString::number(static_cast<int>(row.kind)) + QLatin1Char('|') + row.title
+            + QLatin1Char('|') + row.subtitle;
+        const int occurrence = seen[base]++;
+        keyed << KeyedPaletteRow{base + QLatin1Char('#') + QString::number(occurrence), row};
+    }
+    IdListModel::setRows(keyed);
 }
 
-int PaletteListModel::rowCount(const QModelIndex &parent) const
+QList<PaletteRow> PaletteListModel::rows() const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    QList<PaletteRow> plain;
+    plain.reserve(rowCount());
+    for (const KeyedPaletteRow &keyed : IdListModel::rows())
+        plain << keyed.row;
+    return plain;
+}
+
+QList<int> PaletteListModel::changedRoles(const KeyedPaletteRow &before, const KeyedPaletteRow &after) const
+{
+    const PaletteRow &a = before.row;
+    const PaletteRow &b = after.row;
+    QList<int> roles;
+    if (a.highlighted != b.highlighted)
+        roles << HighlightRole;
+    const bool sameIcon =
+        a.icon.has_value() == b.icon.has_value() && (!a.icon || qstrcmp(a.icon->name, b.icon->name) == 0);
+    if (a.badge != b.badge || a.brand != b.brand || a.selectable != b.selectable || !sameIcon || a.action != b.action)
+        roles << Qt::DisplayRole;
+    return roles;
 }
 
 QVariant PaletteListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const PaletteRow &row = rows_.at(index.row());
+    const PaletteRow &shown = row(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return row.subtitle.isEmpty() ? row.title : row.title + QLatin1Char(' ') + row.subtitle;
+        return shown.subtitle.isEmpty() ? shown.title : shown.title + QLatin1Char(' ') + shown.subtitle;
+    if (role == HighlightRole)
+        return shown.highlighted;
     return {};
 }
 
 Qt::ItemFlags PaletteListModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return Qt::NoItemFlags;
-    const auto kind = rows_.at(index.row()).kind;
+    const auto kind = row(index.row()).kind;
     if (kind == PaletteRow::Kind::header || kind == PaletteRow::Kind::spinner)
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -111,25 +131,25 @@ PaletteRowDelegate::PaletteRowDelegate(QWidget *view, const bool *patientView)
 int PaletteRowDelegate::rowHeight(const PaletteRow &row, bool patientView)
 {
     switch (row.kind) {
-    case PaletteRow::Kind::header: return 12 + 16 + 4;
-    case PaletteRow::Kind::spinner: return kIcon + 2 * (patientView ? 12 : 16);
-    case PaletteRow::Kind::patient: return row.subtitle.isEmpty() ? 48 : 56;
+    case PaletteRow::Kind::header: return space::md + space::lg + space::xxs;
+    case PaletteRow::Kind::spinner: return kIcon + 2 * (patientView ? space::md : space::lg);
+    case PaletteRow::Kind::patient: return row.subtitle.isEmpty() ? size::rowHeight : size::rowHeightTwoLine;
     case PaletteRow::Kind::screen:
     case PaletteRow::Kind::action: break;
     }
-    return 44;
+    return size::rowHeightCompact;
 }
 
 QSize PaletteRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = static_cast<const PaletteListModel *>(index.model());
-    return QSize(option.rect.width(), rowHeight(model->rows().at(index.row()), *patientView_));
+    return QSize(option.rect.width(), rowHeight(model->row(index.row()), *patientView_));
 }
 
 void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = static_cast<const PaletteListModel *>(index.model());
-    const PaletteRow &row = model->rows().at(index.row());
+    const PaletteRow &row = model->row(index.row());
     const RudodazaColors &c = Theme::mc(view_);
     const RudodazaText &t = Theme::mt(view_);
     const Qt::LayoutDirection dir = view_->layoutDirection();
@@ -153,26 +173,26 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         const QString text = row.title.toUpper();
         p->setFont(Theme::font(view_, t.eyebrow, text));
         p->setPen(c.inkMuted);
-        p->drawText(place(QRect(r.left() + kSides, r.top() + 12, r.width() - 2 * kSides, r.height() - 16)), start, text);
+        p->drawText(place(QRect(r.left() + kSides, r.top() + space::md, r.width() - 2 * kSides, r.height() - space::lg)), start, text);
         break;
     }
     case PaletteRow::Kind::spinner: {
         const QRectF box(r.center().x() - kIcon / 2.0, r.center().y() - kIcon / 2.0, kIcon, kIcon);
-        paintSpinner(*p, box, 2, c.brand, angle);
+        paintSpinner(*p, box, size::spinnerStrokeSm, c.brand, angle);
         break;
     }
     case PaletteRow::Kind::patient: {
-        const QRect badge = place(QRect(r.left() + kSides, r.center().y() - kBadge / 2, kBadge, kBadge));
+        const QRect badge = place(QRect(r.left() + kSides, r.center().y() - size::badge / 2, size::badge, size::badge));
         p->setPen(Qt::NoPen);
         p->setBrush(c.brandTint);
         p->drawEllipse(badge);
         p->setFont(Theme::font(view_, t.figureLabel, row.badge));
         p->setPen(c.brandOnTint);
         p->drawText(badge, Qt::AlignCenter, row.badge);
-        const int textLeft = r.left() + kSides + kBadge + 12;
-        const int textWidth = r.width() - (textLeft - r.left()) - kSides - kIcon - 8;
-        const int titleHeight = 22;
-        const int top = row.subtitle.isEmpty() ? r.center().y() - titleHeight / 2 : r.top() + 8;
+        const int textLeft = r.left() + kSides + size::badge + space::md;
+        const int textWidth = r.width() - (textLeft - r.left()) - kSides - kIcon - space::xs;
+        const int titleHeight = size::lineBody;
+        const int top = row.subtitle.isEmpty() ? r.center().y() - titleHeight / 2 : r.top() + space::xs;
         p->setFont(Theme::font(view_, t.bodyStrong, row.title));
         p->setPen(c.ink);
         const QRect titleBox = place(QRect(textLeft, top, textWidth, titleHeight));
@@ -180,10 +200,10 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         if (!row.subtitle.isEmpty()) {
             p->setFont(Theme::font(view_, t.meta, row.subtitle));
             p->setPen(c.inkMuted);
-            p->drawText(place(QRect(textLeft, top + titleHeight, textWidth, 18)), start, row.subtitle);
+            p->drawText(place(QRect(textLeft, top + titleHeight, textWidth, size::lineMeta)), start, row.subtitle);
         }
         drawGlyph(*p, view_, kChevron,
-                  place(QRect(r.right() - kSides - kIcon + 1, r.center().y() - kIcon / 2, kIcon, kIcon)), c.inkFaint,
+                  place(QRect(r.right() - kSides - kIcon + size::hairline, r.center().y() - kIcon / 2, kIcon, kIcon)), c.inkFaint,
                   dir);
         break;
     }
@@ -196,7 +216,7 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         const TextStyle &style = row.kind == PaletteRow::Kind::screen ? t.label : (row.brand ? t.bodyStrong : t.body);
         p->setFont(Theme::font(view_, style, row.title));
         p->setPen(row.brand ? c.brand : c.ink);
-        const int textLeft = r.left() + kSides + kIcon + 12;
+        const int textLeft = r.left() + kSides + kIcon + space::md;
         p->drawText(place(QRect(textLeft, r.top(), r.right() - kSides - textLeft, r.height())), start, row.title);
         break;
     }
@@ -213,15 +233,15 @@ CommandPalette::CommandPalette(CommandPaletteCubit *cubit, QWidget *parent) : QW
     const RudodazaColors &c = Theme::mc(parent);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 1, 1, 1);
+    column->setContentsMargins(size::hairline, size::hairline, size::hairline, size::hairline);
     column->setSpacing(0);
 
     searchBox_ = new QWidget(this);
     searchBox_->setObjectName(QStringLiteral("paletteSearchBox"));
-    searchBox_->setFixedHeight(kFieldHeight);
+    searchBox_->setFixedHeight(size::field);
     auto *field = new QHBoxLayout(searchBox_);
     field->setContentsMargins(kSides, 0, kSides, 0);
-    field->setSpacing(10);
+    field->setSpacing(space::sm);
     field->addWidget(new IconView(kMagnifier, kIcon, &RudodazaColors::inkFaint, searchBox_));
     query_ = new QLineEdit(searchBox_);
     query_->setObjectName(QStringLiteral("paletteQuery"));
@@ -242,8 +262,8 @@ CommandPalette::CommandPalette(CommandPaletteCubit *cubit, QWidget *parent) : QW
     patientHeader_ = new QWidget(this);
     patientHeader_->setObjectName(QStringLiteral("palettePatientHeader"));
     auto *header = new QHBoxLayout(patientHeader_);
-    header->setContentsMargins(8, 10, kSides, 10);
-    header->setSpacing(8);
+    header->setContentsMargins(space::xs, space::sm, kSides, space::sm);
+    header->setSpacing(space::xs);
     auto *backButton = new QToolButton(patientHeader_);
     backButton->setObjectName(QStringLiteral("paletteBack"));
     backButton->setAutoRaise(true);
@@ -304,7 +324,7 @@ void CommandPalette::render()
     if (state.focused) {
         patientName_->setText(state.focused->fullName());
         const QString phone = state.focused->phoneNumber.value_or(QString());
-        patientPhone_->setText(phone.isEmpty() ? QString() : ClinicConfig::instance().isolatedPhone(phone));
+        patientPhone_->setText(phone.isEmpty() ? QString() : cubit_->deps().isolatedPhone(phone));
         patientPhone_->setVisible(!phone.isEmpty());
     } else if (query_->text() != state.query) {
         query_->setText(state.query);
@@ -312,9 +332,9 @@ void CommandPalette::render()
     QList<PaletteRow> rows = cubit_->rows();
     const bool spinning =
         std::any_of(rows.begin(), rows.end(), [](const PaletteRow &r) { return r.kind == PaletteRow::Kind::spinner; });
-    model_.setRows(std::move(rows));
+    model_.setRows(rows);
     for (int i = 0; i < model_.rowCount(); ++i)
-        if (model_.rows().at(i).highlighted)
+        if (model_.row(i).highlighted)
             list_->scrollTo(model_.index(i));
     if (spinning && !spin_->isActive())
         spin_->start();
@@ -329,7 +349,7 @@ void CommandPalette::rowClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const PaletteRow row = model_.rows().at(index.row());
+    const PaletteRow row = model_.row(index.row());
     if (row.action)
         cubit_->chooseAction(*row.action);
     else if (row.selectable >= 0)
@@ -338,10 +358,10 @@ void CommandPalette::rowClicked(const QModelIndex &index)
 
 QSize CommandPalette::sizeHint() const
 {
-    int height = 2 + 1 + (patientView_ ? patientHeader_->sizeHint().height() : kFieldHeight);
+    int height = 2 * size::hairline + size::hairline + (patientView_ ? patientHeader_->sizeHint().height() : size::field);
     for (const PaletteRow &row : model_.rows())
         height += PaletteRowDelegate::rowHeight(row, patientView_);
-    return QSize(kMaxWidth, std::min(height + 8, kMaxHeight));
+    return QSize(kMaxWidth, std::min(height + space::xs, kMaxHeight));
 }
 
 bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
@@ -365,40 +385,52 @@ void CommandPalette::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const RudodazaColors &c = Theme::mc(this);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(c.border, 1));
+    p.setPen(QPen(c.border, size::hairline));
     p.setBrush(c.surface);
-    p.drawRoundedRect(frame, 16, 16);
+    p.drawRoundedRect(frame, radius::xl, radius::xl);
     if (auto *rule = findChild<QWidget *>(QStringLiteral("paletteDivider")))
         p.fillRect(rule->geometry(), c.divider);
     if (searchBox_->isVisible()) {
         // the query field's fill, inside the rounded top
         QPainterPath clip;
-        clip.addRoundedRect(frame, 16, 16);
+        clip.addRoundedRect(frame, radius::xl, radius::xl);
         p.setClipPath(clip);
         p.fillRect(searchBox_->geometry(), c.surfaceSunken);
     }
 }
 
+namespace {
+
+std::function<CommandPaletteServices()> &paletteServices()
+{
+    static std::function<CommandPaletteServices()> provided;
+    return provided;
+}
+
+} // namespace
+
+void provideCommandPaletteServices(std::function<CommandPaletteServices()> services)
+{
+    paletteServices() = std::move(services);
+}
+
 QCoro::Task<> showCommandPalette(QWidget *context)
 {
     QPointer<QWidget> opener(context);
-    auto prefs = sl().isRegistered<PreferencesStore>() ? sl().get<PreferencesStore>() : nullptr;
+    const CommandPaletteServices services = paletteServices() ? paletteServices()() : CommandPaletteServices{};
 
     CommandPaletteCubit::Deps deps;
     deps.l10n = AppLocalizations::of(context);
-    deps.preferences = prefs;
+    deps.preferences = services.preferences;
     deps.clock = &Clock::system();
-    deps.searchPatients = [](QString query) -> QCoro::Task<QList<Patient>> {
-        auto search = sl().get<PatientRepository>()->searchPatients(query);
-        co_return co_await std::move(search);
-    };
-    deps.appointmentsOf = [](QString patientId) -> QCoro::Task<QList<Appointment>> {
-        auto read = sl().get<AppointmentRepository>()->getAppointmentsForPatient(patientId);
-        co_return co_await std::move(read);
-    };
-    deps.isLabMember = [] { return Permissions::current().role == UserRole::lab; };
-    deps.canSee = [](const QString &id) { return Access::canSee(id); };
-    deps.isolatedPhone = [](const QString &phone) { return ClinicConfig::instance().isolatedPhone(phone); };
+    deps.searchPatients = services.searchPatients ? services.searchPatients
+                                                  : [](QString) -> QCoro::Task<QList<Patient>> { co_return {}; };
+    deps.appointmentsOf = services.appointmentsOf
+        ? services.appointmentsOf
+        : [](QString) -> QCoro::Task<QList<Appointment>> { co_return {}; };
+    deps.isLabMember = services.isLabMember ? services.isLabMember : [] { return false; };
+    deps.canSee = services.canSee ? services.canSee : [](const QString &) { return false; };
+    deps.isolatedPhone = services.isolatedPhone ? services.isolatedPhone : [](const QString &phone) { return phone; };
 
     auto panel = std::make_shared<QPointer<CommandPalette>>();
     CommandPaletteCubit::Actions actions;

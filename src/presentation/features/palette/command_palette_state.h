@@ -89,6 +89,7 @@ public:
     ~CommandPaletteCubit() override;
 
     const CommandPaletteState &state() const { return state_; }
+    const Deps &deps() const { return deps_; }
     // The visible screen entries ranked for the query, read afresh each time.
     QList<PaletteCommandData> rankedCommands() const;
     // The rows of the view now: the search view's sections or the patient view's actions.

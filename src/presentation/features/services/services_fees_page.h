@@ -1,7 +1,9 @@
 #pragma once
 
-#include "presentation/features/services/bloc/services_fees_state.h"
+#include "presentation/features/services/bloc/services_fees_cubit.h"
+#include "presentation/features/services/widgets/service_list_model.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -10,88 +12,44 @@
 #include <qcorotask.h>
 
 class QLabel;
-class QPushButton;
+class QListView;
+class QMenu;
+class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace orvik {
 
 class AppTextField;
+class AsyncIconButton;
+class ListRowDelegate;
 class PrimaryButton;
 class RudodazaDetailScaffold;
-class ToggleSwitch;
-
-// The fee of one procedure: one amount field with the clinic's currency around it. Closes its panel with
-// the fee (0 for none) or with nothing.
-class ServiceFeeDialog : public QWidget {
-public:
-    ServiceFeeDialog(const QString &name, const QString &initialText, const FeeFieldAffixes &affixes,
-                     QWidget *parent = nullptr);
-    AppTextField *feeField() const { return fee_; }
-    QPushButton *saveButton() const { return save_; }
-    QPushButton *cancelButton() const { return cancel_; }
-    // A valid fee closes the dialog with it; anything else shows the error and keeps it open.
-    void submit();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppTextField *fee_ = nullptr;
-    QPushButton *save_ = nullptr;
-    QPushButton *cancel_ = nullptr;
-};
-
-// A service of the clinic's own, new or edited: its name, fee and whether it asks for a tooth. Closes its
-// panel with {"name", "fee", "tooth"} or with nothing; Enter does not submit.
-class CustomServiceDialog : public QWidget {
-public:
-    CustomServiceDialog(bool isNew, const QString &name, const QString &feeText, bool perTooth,
-                        const FeeFieldAffixes &affixes, QWidget *parent = nullptr);
-    AppTextField *nameField() const { return name_; }
-    AppTextField *feeField() const { return fee_; }
-    ToggleSwitch *toothSwitch() const { return tooth_; }
-    QPushButton *saveButton() const { return save_; }
-    QPushButton *cancelButton() const { return cancel_; }
-    void submit();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    AppTextField *name_ = nullptr;
-    AppTextField *fee_ = nullptr;
-    ToggleSwitch *tooth_ = nullptr;
-    QPushButton *save_ = nullptr;
-    QPushButton *cancel_ = nullptr;
-};
-
-// The question before a service of the clinic's own is deleted.
-class DeleteServiceDialog : public QWidget {
-public:
-    DeleteServiceDialog(const QString &name, QWidget *parent = nullptr);
-    QPushButton *deleteButton() const { return delete_; }
-    QPushButton *cancelButton() const { return cancel_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPushButton *delete_ = nullptr;
-    QPushButton *cancel_ = nullptr;
-};
 
 // "/admin/services": the clinic's price list, every procedure of the catalogue by category with its fee,
-// and the clinic's own services. Every change goes through the holder's one edit queue.
+// and the clinic's own services. One model holds every row; each category's card shows the rows of a
+// filter over it, so a search removes and inserts rows and creates no widget. Every change goes through
+// the holder's one edit queue.
 class ServicesFeesPage : public QWidget {
 public:
-    ServicesFeesPage(ServicesFeesServices services, QWidget *parent = nullptr);
+    ServicesFeesPage(ServicesFeesActions actions, QWidget *parent = nullptr);
 
-    ServicesFeesState &state() const { return *state_; }
+    ServicesFeesCubit &cubit() const { return *cubit_; }
     AppTextField *searchField() const { return search_; }
     PrimaryButton *addButton() const { return add_; }
-    // The blocks shown now, in page order.
+    QScrollArea *scrollArea() const { return scroll_; }
+    ServiceListModel &model() { return model_; }
+    // The category cards shown now (those with a matching row), in page order.
     QList<QWidget *> blocks() const;
+    // The list of the card (none for a card that is not one of the page's).
+    QListView *listOf(QWidget *block) const;
+    // Every category's filter over the model, in page order.
+    QList<ServiceCategoryFilter *> filters() const;
+    // The row of a service as its card's list shows it (invalid when it is not shown).
+    QModelIndex shownRow(const QString &code) const;
+    // The menu of a row of the clinic's own services (one for the page, shown for the row it was asked for).
+    QMenu *rowMenu() const { return menu_; }
+    // Opens the row's menu as a press on its menu glyph does.
+    void openRowMenu(const QModelIndex &shown);
 
     QCoro::Task<> editFee(DentalProcedure procedure);
     QCoro::Task<> editCustom(std::optional<DentalProcedure> existing);
@@ -102,22 +60,37 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct Block {
+        ProcedureCategory category;
+        QWidget *card = nullptr;
+        QLabel *label = nullptr;
+        QListView *list = nullptr;
+        ServiceCategoryFilter *filter = nullptr;
+    };
     void build();
-    void redraw();
-    QWidget *categoryBlock(const ServiceBlock &block, QWidget *parent);
-    QWidget *row(const DentalProcedure &procedure, QWidget *parent);
+    void buildBlock(ProcedureCategory category, QWidget *grid);
+    void retranslate();
+    void restyle();
+    void render();
+    void rowChosen(const QModelIndex &shown);
+    std::optional<DentalProcedure> procedureOf(const QModelIndex &shown) const;
     QCoro::Task<> goBack();
     bool fa() const;
 
-    ServicesFeesState *state_ = nullptr;
+    ServicesFeesCubit *cubit_ = nullptr;
+    ServiceListModel model_;
+    QList<Block> blocks_;
     RudodazaDetailScaffold *frame_ = nullptr;
-    QWidget *body_ = nullptr;
     QStackedLayout *stack_ = nullptr;
-    QWidget *content_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QLabel *intro_ = nullptr;
     AppTextField *search_ = nullptr;
-    QVBoxLayout *listColumn_ = nullptr;
-    QWidget *grid_ = nullptr;
+    AsyncIconButton *back_ = nullptr;
     PrimaryButton *add_ = nullptr;
+    QMenu *menu_ = nullptr;
+    QAction *menuEdit_ = nullptr;
+    QAction *menuDelete_ = nullptr;
+    QString menuCode_;
 };
 
 } // namespace orvik

@@ -2,12 +2,8 @@
 
 #include "core/alerts/alert_kind.h"
 #include "core/async/fire_and_forget.h"
-#include "core/locale/locale_cubit.h"
-#include "core/prefs/preferences_store.h"
 #include "core/text/text_search.h"
-#include "core/theme/theme_cubit.h"
 #include "core/theme/theme_tokens.h"
-#include "core/utils/app_date.h"
 #include "core/utils/money.h"
 #include "data/local/prefs/alert_prefs.h"
 #include "domain/settings/settings_schema.h"
@@ -16,12 +12,15 @@
 #include "presentation/features/admin/admin_shell_page.h"
 #include "core/utils/color_hex.h"
 #include "domain/use_cases/onboarding/booking_link.h"
+#include "presentation/features/settings/rules/admin_clinic_rules.h"
 #include "presentation/features/settings/rules/brand_rules.h"
 #include "presentation/features/settings/rules/setting_texts.h"
 #include "presentation/features/settings/rules/settings_entries.h"
 #include "presentation/features/settings/widgets/brand_editors.h"
 #include "presentation/features/settings/widgets/reminder_email_preview.h"
 #include "presentation/features/settings/widgets/setting_field.h"
+#include "presentation/features/settings/widgets/settings_card_bodies.h"
+#include "presentation/features/settings/widgets/settings_card_parts.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/kit/app_error_message.h"
@@ -41,6 +40,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -54,10 +55,8 @@ namespace orvik {
 
 namespace {
 
-const QString kChecklistDismissed = QStringLiteral("setup_checklist_dismissed");
 constexpr int kScrollMs = 250;
 constexpr int kArrivedNoticeMs = 8000;
-constexpr int kLeaveDialogWidth = 420;
 
 MaterialIcon icon(const char *name, AppFonts::IconStyle style = AppFonts::IconStyle::regular)
 {
@@ -124,55 +123,6 @@ QString entryId(const SettingsEntry &entry)
     return {};
 }
 
-// Each item of the provider drop-down reads in the direction of its own name.
-class DirectedItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (const auto direction = ownTextDirection(option->text))
-            option->direction = *direction;
-        option->displayAlignment = Qt::AlignLeading | Qt::AlignVCenter;
-    }
-};
-
-// A row of chips of which one is chosen.
-struct ChoiceRow {
-    QWidget *box;
-    QList<SettingsChip *> chips;
-};
-
-ChoiceRow choiceRow(QWidget *parent, const QStringList &labels, const QString &keyPrefix, const QStringList &values)
-{
-    auto *box = new QWidget(parent);
-    auto *wrap = new WrapLayout(box, tokens::space::xs, tokens::space::xs);
-    QList<SettingsChip *> chips;
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *chip = new SettingsChip(labels.at(i), false, box);
-        chip->setObjectName(keyPrefix + values.at(i));
-        wrap->addWidget(chip);
-        chips << chip;
-    }
-    return {box, chips};
-}
-
-QWidget *column(QWidget *parent, int spacing = tokens::space::xs)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return box;
-}
-
-QVBoxLayout *columnOf(QWidget *box)
-{
-    return static_cast<QVBoxLayout *>(box->layout());
-}
-
 } // namespace
 
 // --- the save bar ---
@@ -207,7 +157,7 @@ void SettingsSaveBar::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.fillRect(rect(), c.surface);
-    p.fillRect(QRect(0, 0, width(), 1), c.divider);
+    p.fillRect(QRect(0, 0, width(), tokens::size::hairline), c.divider);
 }
 
 // --- the leave dialog ---
@@ -217,7 +167,7 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
     const auto l10n = AppLocalizations::of(context);
     auto *panel = new QWidget(context);
     panel->setObjectName(QStringLiteral("settings:leaveDialog"));
-    panel->setFixedWidth(kLeaveDialogWidth);
+    panel->setFixedWidth(tokens::size::dialog);
     panel->setAutoFillBackground(true);
     QPalette ground = panel->palette();
     ground.setColor(QPalette::Window, Theme::mc(context).surface);
@@ -254,29 +204,27 @@ QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
 
 // --- the page ---
 
-AdminClinicView::AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent)
+AdminClinicView::AdminClinicView(AdminClinicActions services, DeviceSettingsServices device, QWidget *parent)
     : QWidget(parent), device_(std::move(device))
 {
     setObjectName(QStringLiteral("AdminClinicView"));
-    state_ = new AdminClinicState(std::move(services), this);
-    if (device_.preferences)
-        alertPrefs_ = std::make_shared<AlertPrefs>(device_.preferences);
+    cubit_ = new AdminClinicCubit(std::move(services), this);
     stack_ = new QStackedLayout(this);
     loadingView_ = new QWidget(this);
     auto *centre = new QVBoxLayout(loadingView_);
-    centre->addWidget(new SpinnerView(32, 3, &RudodazaColors::brand, loadingView_), 0, Qt::AlignCenter);
+    centre->addWidget(new SpinnerView(tokens::size::spinnerPage, tokens::stroke::spinnerPage, &RudodazaColors::brand, loadingView_), 0, Qt::AlignCenter);
     stack_->addWidget(loadingView_);
 
-    connect(state_, &AdminClinicState::changed, this, [this] { redraw(); });
-    connect(state_, &AdminClinicState::boxesReset, this, [this] {
+    connect(cubit_, &AdminClinicCubit::stateChanged, this, [this] { redraw(); });
+    connect(cubit_, &AdminClinicCubit::boxesReset, this, [this] {
         for (SettingField *field : fields_)
             field->refreshBoxText();
     });
-    connect(state_, &AdminClinicState::searchReset, this, [this] {
+    connect(cubit_, &AdminClinicCubit::searchReset, this, [this] {
         if (search_)
             search_->setText(QString());
     });
-    connect(state_, &AdminClinicState::notice, this, [this](const QString &text, SettingsNoticeTone tone) {
+    connect(cubit_, &AdminClinicCubit::notice, this, [this](const QString &text, SettingsNoticeTone tone) {
         NoticeOptions options;
         if (tone == SettingsNoticeTone::arrived) {
             options.backgroundColor = Theme::mc(this).danger;
@@ -284,12 +232,12 @@ AdminClinicView::AdminClinicView(AdminClinicServices services, DeviceSettingsSer
         }
         showAppNotice(this, text, options);
     });
-    connect(state_, &AdminClinicState::failed, this, [this](std::exception_ptr error) { showAppError(this, error); });
-    connect(state_, &AdminClinicState::refusedAt, this, [this](const QString &key) {
+    connect(cubit_, &AdminClinicCubit::failed, this, [this](std::exception_ptr error) { showAppError(this, error); });
+    connect(cubit_, &AdminClinicCubit::refusedAt, this, [this](const QString &key) {
         // after the redraw has laid the card out
         QTimer::singleShot(0, this, [this, key] { scrollToCard(key); });
     });
-    fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load"));
+    fireAndForget(cubit_->load(), QStringLiteral("Settings"), QStringLiteral("settings load"));
 }
 
 AdminClinicView::~AdminClinicView()
@@ -307,11 +255,102 @@ QStringList AdminClinicView::shownCards() const
     return shown;
 }
 
+void AdminClinicView::showEvent(QShowEvent *event)
+{
+    cubit_->refreshRights();
+    QWidget::showEvent(event);
+}
+
+AdminClinicView::KeptPlace AdminClinicView::keptPlace() const
+{
+    KeptPlace kept;
+    kept.scroll = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return kept;
+    for (QWidget *w = focused; w && w != this; w = w->parentWidget()) {
+        auto *field = dynamic_cast<AppTextField *>(w);
+        if (!field || field->objectName().isEmpty())
+            continue;
+        kept.field = field->objectName();
+        if (QLineEdit *line = field->lineEdit()) {
+            kept.caret = line->cursorPosition();
+            kept.anchor = line->hasSelectedText() ? line->selectionStart() + line->selectionLength() : kept.caret;
+            if (line->hasSelectedText() && line->cursorPosition() == line->selectionStart() + line->selectionLength())
+                kept.anchor = line->selectionStart();
+        } else if (QPlainTextEdit *box = field->textEdit()) {
+            kept.caret = box->textCursor().position();
+            kept.anchor = box->textCursor().anchor();
+        }
+        break;
+    }
+    return kept;
+}
+
+void AdminClinicView::restorePlace(const KeptPlace &kept)
+{
+    if (QLayout *layout = scroll_->widget()->layout())
+        layout->activate();
+    scroll_->verticalScrollBar()->setValue(kept.scroll);
+    // the new cards are laid out once the events run: the place is set again then
+    QPointer<QScrollArea> area(scroll_);
+    QTimer::singleShot(0, this, [area, value = kept.scroll] {
+        if (area)
+            area->verticalScrollBar()->setValue(value);
+    });
+    if (kept.field.isEmpty())
+        return;
+    AppTextField *field = nullptr;
+    for (QWidget *w : page_->findChildren<QWidget *>(kept.field))
+        if ((field = dynamic_cast<AppTextField *>(w)))
+            break;
+    if (!field)
+        return;
+    if (QLineEdit *line = field->lineEdit()) {
+        line->setFocus(Qt::OtherFocusReason);
+        line->setCursorPosition(kept.anchor);
+        line->cursorForward(true, kept.caret - kept.anchor);
+    } else if (QPlainTextEdit *box = field->textEdit()) {
+        box->setFocus(Qt::OtherFocusReason);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(kept.anchor);
+        cursor.setPosition(kept.caret, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    }
+}
+
+void AdminClinicView::renewReadOnlyNotice()
+{
+    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place
+    auto *column = static_cast<QVBoxLayout *>(form_->layout());
+    const int at = column->indexOf(readOnly_);
+    if (at < 0)
+        return;
+    auto *fresh = new ReadOnlyNotice(AppLocalizations::of(this)->settingsReadOnly(), form_);
+    fresh->setObjectName(QStringLiteral("settings:readOnly"));
+    fresh->setVisible(readOnly_->isVisibleTo(form_));
+    column->insertWidget(at, fresh);
+    delete readOnly_;
+    readOnly_ = fresh;
+}
+
 void AdminClinicView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && built_)
+    if (event->type() == QEvent::LanguageChange && built_) {
+        cubit_->refreshDevice();
+        const KeptPlace kept = keptPlace();
         buildContent();
+        redraw();
+        restorePlace(kept);
+    }
     QWidget::changeEvent(event);
+    // what the refreshers colour themselves (the brand card's accent, the e-mail preview's lines) is read again
+    const QEvent::Type type = event->type();
+    if (built_ && (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange)) {
+        renewReadOnlyNotice();
+        cubit_->refreshDevice();
+        redraw();
+    }
 }
 
 void AdminClinicView::buildContent()
@@ -325,6 +364,7 @@ void AdminClinicView::buildContent()
     fields_.clear();
     sectionChips_.clear();
     refreshers_.clear();
+    bodies_.clear();
     const auto l10n = AppLocalizations::of(this);
 
     page_ = new QWidget(this);
@@ -354,24 +394,24 @@ void AdminClinicView::buildContent()
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("settings:searchClear"));
     clear->setAutoRaise(true);
-    clear->setIcon(icon("close").icon(Theme::mc(this).inkMuted, tokens::size::iconSm));
+    styleIcon(clear, icon("close"), &RudodazaColors::inkMuted, tokens::size::iconSm);
     clear->setToolTip(l10n->settingsSearchClear().toHtmlEscaped());
     searchArgs.suffix = clear;
     search_ = new AppTextField(searchArgs, form_);
     search_->setObjectName(QStringLiteral("settings:search"));
-    search_->setText(state_->searchText());
+    search_->setText(cubit_->state().searchText);
     connect(search_, &AppTextField::changed, this, [this](const QString &text) {
         if (const auto direction = ownTextDirection(text))
             search_->editor()->setLayoutDirection(*direction);
         else
             search_->editor()->unsetLayoutDirection();
-        state_->setSearchText(text);
+        cubit_->setSearchText(text);
     });
     connect(clear, &QToolButton::clicked, this, [this] {
         search_->setText(QString());
-        state_->setSearchText(QString());
+        cubit_->setSearchText(QString());
     });
-    refreshers_ << [this, clear] { clear->setVisible(!state_->searchText().isEmpty()); };
+    refreshers_ << [this, clear] { clear->setVisible(!cubit_->state().searchText.isEmpty()); };
     formColumn->addWidget(search_);
     formColumn->addWidget(sectionSwitcher());
 
@@ -426,15 +466,15 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
     auto fieldFor = [this](const SettingSpec &spec, bool showLabel, QWidget *parent) {
         SettingField::Args args;
         args.spec = spec;
-        args.value = [this, spec] { return spec.read(state_->editing()); };
-        args.enabled = [this] { return state_->canEdit(); };
+        args.value = [this, spec] { return spec.read(cubit_->state().editing); };
+        args.enabled = [this] { return cubit_->state().canEdit; };
         args.showLabel = showLabel;
-        if (state_->hasBox(spec.key)) {
+        if (cubit_->state().hasBox(spec.key)) {
             const QString key = spec.key;
-            args.boxText = [this, key] { return state_->boxText(key); };
-            args.onBoxText = [this, key](const QString &text) { state_->setBoxText(key, text); };
+            args.boxText = [this, key] { return cubit_->state().boxText(key); };
+            args.onBoxText = [this, key](const QString &text) { cubit_->setBoxText(key, text); };
         }
-        args.onChanged = [this, key = spec.key](const QVariant &value) { state_->setValue(key, value); };
+        args.onChanged = [this, key = spec.key](const QVariant &value) { cubit_->setValue(key, value); };
         if (device_.currency) {
             const auto [symbol, after] = device_.currency();
             args.currencySymbol = symbol;
@@ -461,22 +501,22 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
         cardIcon = group == QStringLiteral("letterhead") ? icon("business")
             : group == QStringLiteral("dayHours")        ? outlined("schedule")
                                                          : icon("checklist");
-        body = column(this, tokens::space::md);
-        columnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
+        body = settingsColumn(this, tokens::space::md);
+        settingsColumnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
         QList<const SettingSpec *> gridded;
         for (const SettingSpec &spec : specs)
             if (spec.kind != SettingKind::multilineText)
                 gridded << &spec;
         if (!gridded.isEmpty()) {
             auto *grid = new QWidget(body);
-            auto *layout = new AdaptiveFieldGrid(grid, 320, tokens::space::lg, tokens::space::lg);
+            auto *layout = new AdaptiveFieldGrid(grid, tokens::size::fieldColumn, tokens::space::lg, tokens::space::lg);
             for (const SettingSpec *spec : gridded)
                 layout->addWidget(fieldFor(*spec, true, grid));
-            columnOf(body)->addWidget(grid);
+            settingsColumnOf(body)->addWidget(grid);
         }
         for (const SettingSpec &spec : specs)
             if (spec.kind == SettingKind::multilineText)
-                columnOf(body)->addWidget(fieldFor(spec, true, body));
+                settingsColumnOf(body)->addWidget(fieldFor(spec, true, body));
         if (group == QStringLiteral("dayHours")) {
             auto *problem = new QWidget(body);
             problem->setObjectName(QStringLiteral("settings:hoursError"));
@@ -488,48 +528,63 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
                 Qt::AlignTop);
             auto *text = new DirectedText(QString(), problem, &RudodazaText::meta, &RudodazaColors::dangerDeep);
             row->addWidget(text, 1);
-            columnOf(body)->addWidget(problem);
+            settingsColumnOf(body)->addWidget(problem);
             refreshers_ << [this, problem, text] {
-                text->setText(state_->hoursProblem().value_or(QString()));
-                problem->setVisible(state_->hoursProblem().has_value());
+                text->setText(cubit_->state().hoursProblem.value_or(QString()));
+                problem->setVisible(cubit_->state().hoursProblem.has_value());
             };
         }
     }
     return new SettingsCard(cardIcon, title, body, std::nullopt, this);
 }
 
+QWidget *AdminClinicView::bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body)
+{
+    bodies_ << body;
+    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+}
+
 QWidget *AdminClinicView::buildHandMade(int entry)
 {
     const auto l10n = AppLocalizations::of(this);
+    AdminClinicCubit &cubit = *cubit_;
     switch (static_cast<HandMadeEntry>(entry)) {
     case HandMadeEntry::alertNotifications:
-        return new SettingsCard(outlined("notifications"), l10n->settingsNotifyTitle(), alertNotificationBody(),
-                                std::nullopt, this);
+        return bodyCard(outlined("notifications"), l10n->settingsNotifyTitle(), new AlertNotificationsBody(cubit, this));
     case HandMadeEntry::language:
-        return new SettingsCard(icon("translate"), l10n->settingsLanguageTitle(), languageBody(), std::nullopt, this);
+        return bodyCard(icon("translate"), l10n->settingsLanguageTitle(), new LanguageBody(cubit, this));
     case HandMadeEntry::appearance:
-        return new SettingsCard(icon("contrast"), l10n->settingsAppearanceTitle(), appearanceBody(), std::nullopt, this);
+        return bodyCard(icon("contrast"), l10n->settingsAppearanceTitle(), new AppearanceBody(cubit, this));
     case HandMadeEntry::appVersion:
-        return new SettingsCard(icon("download"), l10n->settingsAppVersionTitle(), appVersionBody(), std::nullopt, this);
+        return bodyCard(icon("download"), l10n->settingsAppVersionTitle(), new AppVersionBody(cubit, device_, this));
     case HandMadeEntry::mySchedule:
-        return new SettingsCard(outlined("badge"), l10n->settingsMyScheduleTitle(), myScheduleBody(), std::nullopt, this);
+        return bodyCard(outlined("badge"), l10n->settingsMyScheduleTitle(), new MyScheduleBody(cubit, this));
     case HandMadeEntry::setupChecklist:
-        return new SettingsCard(icon("checklist"), l10n->settingsFinishSetupTitle(), checklistBody(), std::nullopt, this);
+        return bodyCard(icon("checklist"), l10n->settingsFinishSetupTitle(), new ChecklistBody(cubit, this));
     case HandMadeEntry::emailPreview:
-        return new SettingsCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), emailPreviewBody(),
-                                std::nullopt, this);
+        return bodyCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), new EmailPreviewBody(cubit, this));
     case HandMadeEntry::onlineBooking:
-        return new SettingsCard(icon("public"), l10n->settingsBookingTitle(), bookingBody(), std::nullopt, this);
-    case HandMadeEntry::branding: return brandingCard();
+        return bodyCard(icon("public"), l10n->settingsBookingTitle(),
+                        new BookingBody(cubit, [this](const QString &route) { openRoute(route); }, this));
+    case HandMadeEntry::branding: {
+        auto *body = new BrandingBody(cubit, this);
+        auto *card = static_cast<SettingsCard *>(bodyCard(outlined("brush"), l10n->brandCardTitle(), body));
+        QPointer<SettingsCard> target(card);
+        body->setAccentTarget([target](const QColor &accent) {
+            if (target)
+                target->setAccent(accent);
+        });
+        return card;
+    }
     case HandMadeEntry::chartColours:
-        return new SettingsCard(outlined("palette"), l10n->colourCardChartTitle(),
-                                statusColourBody(StatusColourMap::tooth), std::nullopt, this);
+        return bodyCard(outlined("palette"), l10n->colourCardChartTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::tooth, this));
     case HandMadeEntry::flowBoardColours:
-        return new SettingsCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
-                                statusColourBody(StatusColourMap::visit), std::nullopt, this);
+        return bodyCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::visit, this));
     case HandMadeEntry::confirmationColours:
-        return new SettingsCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
-                                statusColourBody(StatusColourMap::confirmation), std::nullopt, this);
+        return bodyCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
+                        new StatusColoursBody(cubit, StatusColourMap::confirmation, this));
     case HandMadeEntry::servicesLink:
         return linkCard(HandMadeEntry::servicesLink, outlined("sell"), l10n->settingsLinkServicesTitle(),
                         l10n->settingsLinkServicesHelp());
@@ -547,348 +602,9 @@ QWidget *AdminClinicView::buildHandMade(int entry)
     case HandMadeEntry::exportData: return new ExportDataCard(device_.data, this);
     case HandMadeEntry::accountDeletion: return new DeleteAccountCard(device_.data, this);
     case HandMadeEntry::about:
-        return new SettingsCard(icon("info_outline"), l10n->settingsAboutTitle(), aboutBody(), std::nullopt, this);
+        return bodyCard(icon("info_outline"), l10n->settingsAboutTitle(), new AboutBody(cubit, device_, this));
     }
     return new QWidget(this);
-}
-
-QWidget *AdminClinicView::alertNotificationBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this);
-    auto *master = new SwitchRow(l10n->settingsNotifySwitch(), QString(), std::nullopt, body);
-    master->toggle()->setObjectName(QStringLiteral("alerts:notify"));
-    columnOf(body)->addWidget(master);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsNotifyAbout(), body));
-    QList<std::pair<AlertKind, SwitchRow *>> kinds;
-    for (AlertKind kind : allAlertKinds) {
-        auto *row = new SwitchRow(alertKindName(*l10n, kind), QString(), std::nullopt, body);
-        row->toggle()->setObjectName(QStringLiteral("alerts:notify:") + AlertPrefs::kindKey(kind));
-        columnOf(body)->addWidget(row);
-        kinds.append({kind, row});
-    }
-    auto prefs = alertPrefs_;
-    QPointer<AdminClinicView> self(this);
-    auto sync = [prefs, master, kinds] {
-        if (!prefs)
-            return;
-        QSignalBlocker quiet(master->toggle());
-        master->toggle()->setChecked(prefs->notificationsEnabled());
-        for (const auto &[kind, row] : kinds) {
-            QSignalBlocker quietKind(row->toggle());
-            row->toggle()->setChecked(prefs->kindChecked(kind));
-            row->toggle()->setEnabled(prefs->notificationsEnabled());
-        }
-    };
-    connect(master->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self](bool on) {
-        if (!prefs)
-            return;
-        fireAndForget(
-            [](std::shared_ptr<AlertPrefs> p, bool value, std::function<void()> done,
-               QPointer<AdminClinicView> page) -> QCoro::Task<> {
-                co_await p->setNotificationsEnabled(value);
-                if (page)
-                    done();
-            }(prefs, on, sync, self),
-            QStringLiteral("Settings"), QStringLiteral("alert notification switch"));
-    });
-    for (const auto &[kind, row] : kinds) {
-        const AlertKind k = kind;
-        connect(row->toggle(), &QAbstractButton::clicked, this, [prefs, sync, self, k](bool on) {
-            if (!prefs)
-                return;
-            fireAndForget(
-                [](std::shared_ptr<AlertPrefs> p, AlertKind which, bool value, std::function<void()> done,
-                   QPointer<AdminClinicView> page) -> QCoro::Task<> {
-                    co_await p->setKindEnabled(which, value);
-                    if (page)
-                        done();
-                }(prefs, k, on, sync, self),
-                QStringLiteral("Settings"), QStringLiteral("alert kind switch"));
-        });
-    }
-    sync();
-    return body;
-}
-
-QWidget *AdminClinicView::languageBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    ChoiceRow row = choiceRow(this, {l10n->settingOptionEnglish(), l10n->settingOptionPersian()},
-                              QStringLiteral("language:"), {QStringLiteral("en"), QStringLiteral("fa")});
-    LocaleCubit *cubit = nullptr;
-    try {
-        cubit = &AppScope::of(this).localeCubit();
-    } catch (...) {
-        cubit = nullptr;
-    }
-    const QStringList codes{QStringLiteral("en"), QStringLiteral("fa")};
-    for (int i = 0; i < row.chips.size(); ++i) {
-        const QString code = codes.at(i);
-        connect(row.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, code] {
-            if (cubit)
-                fireAndForget(cubit->setLocale(code), QStringLiteral("Settings"), QStringLiteral("language"));
-            redraw();
-        });
-    }
-    refreshers_ << [this, row, cubit] {
-        const QString current = cubit ? cubit->state().value() : AppLocalizations::of(this)->localeName();
-        const bool fa = AppDate::isFa(current);
-        row.chips.at(0)->setChecked(!fa);
-        row.chips.at(1)->setChecked(fa);
-    };
-    return row.box;
-}
-
-QWidget *AdminClinicView::appearanceBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this);
-    ThemeCubit *cubit = nullptr;
-    try {
-        cubit = &AppScope::of(this).themeCubit();
-    } catch (...) {
-        cubit = nullptr;
-    }
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
-    ChoiceRow modes =
-        choiceRow(body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
-                  QStringLiteral("theme:"), {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
-    columnOf(body)->addWidget(modes.box);
-    const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
-    for (int i = 0; i < modes.chips.size(); ++i) {
-        const ThemeMode mode = modeValues.at(i);
-        connect(modes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, mode] {
-            if (cubit)
-                fireAndForget(cubit->setThemeMode(mode), QStringLiteral("Settings"), QStringLiteral("theme"));
-            redraw();
-        });
-    }
-    columnOf(body)->addSpacing(tokens::space::xs);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsTextSize(), body));
-    const QList<double> scales{0.9, 1.0, 1.15, 1.3};
-    QStringList scaleLabels;
-    QStringList scaleKeys;
-    for (double s : scales) {
-        scaleLabels << formatPercent(isPersianCatalogue(*l10n), s);
-        scaleKeys << QString::number(s);
-    }
-    ChoiceRow sizes = choiceRow(body, scaleLabels, QStringLiteral("textScale:"), scaleKeys);
-    columnOf(body)->addWidget(sizes.box);
-    for (int i = 0; i < sizes.chips.size(); ++i) {
-        const double scale = scales.at(i);
-        connect(sizes.chips.at(i), &QAbstractButton::clicked, this, [this, cubit, scale] {
-            if (cubit)
-                fireAndForget(cubit->setTextScale(scale), QStringLiteral("Settings"), QStringLiteral("text size"));
-            redraw();
-        });
-    }
-    auto *glass =
-        new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(), std::nullopt, body);
-    glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
-    columnOf(body)->addWidget(glass);
-    connect(glass->toggle(), &QAbstractButton::clicked, this, [this, cubit](bool on) {
-        if (cubit)
-            fireAndForget(cubit->setGlassEnabled(!on), QStringLiteral("Settings"), QStringLiteral("transparency"));
-        redraw();
-    });
-    refreshers_ << [modes, sizes, glass, cubit, modeValues, scales] {
-        const DisplaySettings settings = cubit ? cubit->state().value() : DisplaySettings{};
-        for (int i = 0; i < modes.chips.size(); ++i)
-            modes.chips.at(i)->setChecked(modeValues.at(i) == settings.themeMode);
-        const double shown = closestScale(settings.textScale);
-        for (int i = 0; i < sizes.chips.size(); ++i)
-            sizes.chips.at(i)->setChecked(scales.at(i) == shown);
-        QSignalBlocker quiet(glass->toggle());
-        glass->toggle()->setChecked(!settings.glassEnabled);
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::appVersionBody()
-{
-    return new AppUpdateTile(device_.update, this);
-}
-
-QWidget *AdminClinicView::myScheduleBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::xxs);
-    columnOf(body)->addWidget(settingsCaption(l10n->settingsDefaultProvider(), body));
-    auto *combo = new QComboBox(body);
-    combo->setObjectName(QStringLiteral("mySchedule:provider"));
-    combo->setItemDelegate(new DirectedItemDelegate(combo));
-    combo->addItem(l10n->settingsAllProviders(), QString());
-    for (const Provider &p : state_->providers())
-        combo->addItem(p.displayName(), p.id);
-    columnOf(body)->addWidget(combo);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsDefaultProviderLine(), &RudodazaColors::inkSoft, body));
-    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
-        const QString id = combo->itemData(index).toString();
-        fireAndForget(state_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
-                      QStringLiteral("Settings"), QStringLiteral("default provider"));
-    });
-    refreshers_ << [this, combo] {
-        QSignalBlocker quiet(combo);
-        const int index = combo->findData(state_->defaultProvider().value_or(QString()));
-        combo->setCurrentIndex(index < 0 ? 0 : index);
-        if (const auto direction = ownTextDirection(combo->currentText()))
-            combo->setLayoutDirection(*direction);
-        else
-            combo->unsetLayoutDirection();
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::checklistBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    auto *row = new SwitchRow(l10n->settingsShowChecklist(), QString(), std::nullopt, this);
-    row->toggle()->setObjectName(QStringLiteral("setupChecklist:show"));
-    auto prefs = device_.preferences;
-    connect(row->toggle(), &QAbstractButton::clicked, this, [prefs](bool on) {
-        if (!prefs)
-            return;
-        if (on)
-            prefs->remove(kChecklistDismissed);
-        else
-            prefs->setBool(kChecklistDismissed, true);
-    });
-    refreshers_ << [row, prefs] {
-        QSignalBlocker quiet(row->toggle());
-        row->toggle()->setChecked(!(prefs && prefs->getBool(kChecklistDismissed).value_or(false)));
-    };
-    return row;
-}
-
-QWidget *AdminClinicView::emailPreviewBody()
-{
-    auto *preview = new ReminderEmailPreview(this);
-    refreshers_ << [this, preview] { preview->setCopy(state_->editing().reminderEmail); };
-    return preview;
-}
-
-QWidget *AdminClinicView::bookingBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::md);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsBookingDescription(), &RudodazaColors::inkMuted, body));
-    auto *enable = new SwitchRow(l10n->settingsBookingEnable(), QString(), icon("toggle_on"), body);
-    enable->toggle()->setObjectName(QStringLiteral("setting:publicBookingEnabled"));
-    columnOf(body)->addWidget(enable);
-    connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { state_->setBookingOn(on); });
-
-    AppTextField::Args nameArgs;
-    nameArgs.name = QStringLiteral("bookingSlug");
-    nameArgs.label = l10n->settingLabelPublicBookingSlug();
-    nameArgs.helperText = l10n->settingHelpPublicBookingSlug();
-    nameArgs.prefixIcon = icon("link");
-    nameArgs.textDirection = Qt::LeftToRight;
-    nameArgs.inputHints = Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
-    auto *name = new AppTextField(nameArgs, body);
-    name->setObjectName(QStringLiteral("setting:publicBookingSlug"));
-    name->setText(state_->slugText());
-    columnOf(body)->addWidget(name);
-    connect(name, &AppTextField::changed, this, [this](const QString &text) { state_->setSlugText(text); });
-    connect(state_, &AdminClinicState::boxesReset, name, [this, name] {
-        if (name->text() != state_->slugText())
-            name->setText(state_->slugText());
-    });
-    auto *link = new BookingLinkRow(body);
-    columnOf(body)->addWidget(link);
-    auto *share =
-        new TextButton(asButtonLabel(l10n->bookingLinkShareQr()), body, icon("qr_code_2"), tokens::size::iconSm);
-    share->setObjectName(QStringLiteral("booking:shareQr"));
-    connect(share, &QPushButton::clicked, this, [this] { openRoute(QStringLiteral("/booking-link")); });
-    columnOf(body)->addWidget(share, 0, Qt::AlignLeading);
-    refreshers_ << [this, enable, name, link, share] {
-        QSignalBlocker quiet(enable->toggle());
-        enable->toggle()->setChecked(state_->bookingOn());
-        enable->toggle()->setEnabled(state_->canEdit());
-        name->setVisible(state_->bookingOn());
-        name->setEnabled(state_->canEdit());
-        // the preview follows the typing, in the language of the app
-        const QString language = AppDate::isFa(AppLocalizations::of(this)->localeName()) ? QStringLiteral("fa")
-                                                                                         : QStringLiteral("en");
-        const std::optional<QString> address =
-            state_->bookingOn() ? BookingLink::build(true, language, state_->slugText()) : std::nullopt;
-        link->setLink(address.value_or(QString()));
-        link->setVisible(address.has_value());
-        share->setVisible(address.has_value() && state_->canSee(QStringLiteral("bookingLink")));
-    };
-    return body;
-}
-
-QWidget *AdminClinicView::brandingCard()
-{
-    BrandingEditor::Actions actions;
-    actions.chooseColour = [this] {
-        QPointer<AdminClinicView> self(this);
-        const std::optional<QColor> current = colorFromHex(state_->brandColour());
-        fireAndForget(
-            [](QPointer<AdminClinicView> page, QColor from) -> QCoro::Task<> {
-                auto asking = pickPresetColour(page, from);
-                const std::optional<QColor> picked = co_await std::move(asking);
-                if (page && picked)
-                    page->state_->setBrandColour(colorToHex(*picked));
-            }(self, current.value_or(Theme::mc(this).brand)),
-            QStringLiteral("Settings"), QStringLiteral("brand colour"));
-    };
-    actions.resetColour = [this] { state_->setBrandColour(QString()); };
-    actions.chooseLanguage = [this](const QString &code) { state_->setDefaultLanguage(code); };
-    actions.uploadLogo = [this] {
-        fireAndForget(state_->pickLogo(this, AppLocalizations::of(this)), QStringLiteral("Settings"),
-                      QStringLiteral("logo"));
-    };
-    actions.removeLogo = [this] { state_->setLogo(QString()); };
-    auto *editor = new BrandingEditor(std::move(actions), this);
-    const auto l10n = AppLocalizations::of(this);
-    auto *card = new SettingsCard(outlined("brush"), l10n->brandCardTitle(), editor, std::nullopt, this);
-    refreshers_ << [this, editor, card] {
-        BrandingEditor::Values values;
-        values.canEdit = state_->canEdit();
-        values.brandColour = state_->brandColour();
-        values.defaultLanguage = state_->defaultLanguage();
-        values.logo = state_->logo();
-        values.logoUploading = state_->logoUploading();
-        editor->setValues(values);
-        // the card previews the chosen colour
-        card->setAccent(colorFromHex(state_->brandColour()).value_or(Theme::mc(this).brand));
-    };
-    return card;
-}
-
-QWidget *AdminClinicView::statusColourBody(StatusColourMap which)
-{
-    const auto l10n = AppLocalizations::of(this);
-    StatusColourEditor::Args args;
-    args.help = l10n->colourCardHelp();
-    args.colours = &state_->colourMap(which);
-    args.onChange = [this] { state_->colourMapChanged(); };
-    switch (which) {
-    case StatusColourMap::tooth:
-        args.codes = toothStatusCodes();
-        args.label = [this](const QString &code) { return toothStatusLabel(*AppLocalizations::of(this), code); };
-        args.fallback = [](const QString &code) { return toothStatusDefaultColour(code); };
-        break;
-    case StatusColourMap::visit:
-        args.codes = visitStatusCodes();
-        args.label = [this](const QString &code) { return VisitStatusVisuals::label(*AppLocalizations::of(this), code); };
-        args.fallback = [this](const QString &code) { return VisitStatusVisuals::defaultColor(Theme::of(this), code); };
-        break;
-    case StatusColourMap::confirmation:
-        args.codes = confirmationStatusCodes();
-        args.label = [this](const QString &code) {
-            return VisitStatusVisuals::confirmationLabel(*AppLocalizations::of(this), code);
-        };
-        args.fallback = [this](const QString &code) {
-            return VisitStatusVisuals::confirmationDefaultColor(Theme::of(this), code);
-        };
-        break;
-    }
-    auto *editor = new StatusColourEditor(std::move(args), this);
-    refreshers_ << [this, editor] { editor->refresh(state_->canEdit()); };
-    return editor;
 }
 
 QWidget *AdminClinicView::linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
@@ -910,32 +626,14 @@ void AdminClinicView::openRoute(const QString &route)
     fireAndForget(router->push(route), QStringLiteral("Settings"), QStringLiteral("open ") + route);
 }
 
-QWidget *AdminClinicView::aboutBody()
-{
-    const auto l10n = AppLocalizations::of(this);
-    QWidget *body = column(this, tokens::space::xxs);
-    auto *name = new QLabel(QStringLiteral("Orvik"), body);
-    name->setObjectName(QStringLiteral("about:name"));
-    name->setTextFormat(Qt::PlainText);
-    Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
-    columnOf(body)->addWidget(name);
-    columnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
-    columnOf(body)->addWidget(new CrashReportsToggle(device_.data, body));
-    // the version as the update service knows it by now; only "Orvik" before
-    refreshers_ << [this, name] {
-        name->setText((QStringLiteral("Orvik ") + appVersionLabel(device_.update.get())).trimmed());
-    };
-    return body;
-}
-
 SettingsEntryFacts AdminClinicView::entryFacts() const
 {
     SettingsEntryFacts facts;
-    facts.hasActiveProviders = !state_->providers().isEmpty();
+    facts.hasActiveProviders = !cubit_->state().providers.isEmpty();
     facts.clinicAdmin = device_.data.clinicAdmin && device_.data.clinicAdmin();
-    facts.canWriteSettings = state_->canEdit();
+    facts.canWriteSettings = cubit_->state().canEdit;
     facts.canDeleteAccount = device_.data.canDeleteAccount && device_.data.canDeleteAccount();
-    facts.canSee = [state = state_](const QString &surface) { return state->canSee(surface); };
+    facts.canSee = [cubit = cubit_](const QString &surface) { return cubit->canSee(surface); };
     return facts;
 }
 
@@ -949,7 +647,7 @@ QWidget *AdminClinicView::sectionSwitcher()
         auto *chip = new SettingsChip(label, false, box);
         chip->setObjectName(QStringLiteral("settingsSection:") + name);
         wrap->addWidget(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, section] { state_->setSection(section); });
+        connect(chip, &QAbstractButton::clicked, this, [this, section] { cubit_->setSection(section); });
         sectionChips_.append({chip, section});
     };
     add(l10n->settingsAllSections(), QStringLiteral("all"), std::nullopt);
@@ -960,19 +658,19 @@ QWidget *AdminClinicView::sectionSwitcher()
 
 void AdminClinicView::redraw()
 {
-    if (state_->loading()) {
+    if (cubit_->state().loading) {
         stack_->setCurrentWidget(loadingView_);
         return;
     }
-    if (state_->loadError()) {
+    if (cubit_->state().loadError) {
         if (errorView_) {
             stack_->removeWidget(errorView_);
             errorView_->deleteLater();
         }
         const auto l10n = AppLocalizations::of(this);
         errorView_ = new ErrorView(
-            appErrorMessage(*l10n, state_->loadError()),
-            [this] { fireAndForget(state_->load(), QStringLiteral("Settings"), QStringLiteral("settings load")); },
+            appErrorMessage(*l10n, cubit_->state().loadError),
+            [this] { fireAndForget(cubit_->load(), QStringLiteral("Settings"), QStringLiteral("settings load")); },
             l10n->retry(), this);
         errorView_->setObjectName(QStringLiteral("settings:loadError"));
         stack_->addWidget(errorView_);
@@ -984,36 +682,38 @@ void AdminClinicView::redraw()
     stack_->setCurrentWidget(page_);
     const auto l10n = AppLocalizations::of(this);
 
-    readOnly_->setVisible(!state_->canEdit());
+    readOnly_->setVisible(!cubit_->state().canEdit);
     for (SettingField *field : fields_)
         field->refresh();
     for (const auto &refresh : refreshers_)
         refresh();
+    for (SettingsCardBody *body : bodies_)
+        body->render();
     for (const auto &[chip, section] : sectionChips_)
-        chip->setChecked(section == state_->section());
+        chip->setChecked(section == cubit_->state().section);
 
-    const QString query = normalizeSearchText(state_->searchText());
+    const QString query = normalizeSearchText(cubit_->state().searchText);
     int shown = 0;
     for (const SettingsEntry &entry : settingsEntries(*l10n, entryFacts())) {
         QWidget *card = cards_.value(entryId(entry));
         if (!card)
             continue;
-        const bool visible = entryShown(entry, state_->section(), query);
+        const bool visible = entryShown(entry, cubit_->state().section, query);
         card->setVisible(visible);
         shown += visible ? 1 : 0;
     }
-    noResults_->setText(l10n->settingsNoResults(state_->searchText().trimmed()));
+    noResults_->setText(l10n->settingsNoResults(cubit_->state().searchText.trimmed()));
     noResults_->setVisible(shown == 0);
     // while saving the form takes neither input nor focus
-    form_->setEnabled(!state_->saving());
+    form_->setEnabled(!cubit_->state().saving);
     if (saveBar_)
-        saveBar_->setSaving(state_->saving());
+        saveBar_->setSaving(cubit_->state().saving);
     storeBar();
 }
 
 void AdminClinicView::storeBar()
 {
-    const bool show = state_->showsSaveBar();
+    const bool show = showsSaveBar(cubit_->state());
     if (AdminBottomBarSlot::maybeOf(this)) {
         // the shell shows it once this redraw is done, if the page is still there then
         QPointer<AdminClinicView> self(this);
@@ -1054,13 +754,13 @@ QCoro::Task<> AdminClinicView::save()
 {
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    auto saving = state_->save(AppLocalizations::of(this));
+    auto saving = cubit_->save(AppLocalizations::of(this));
     co_await std::move(saving);
 }
 
 QCoro::Task<bool> AdminClinicView::confirmLeave()
 {
-    if (leaveApproved_ || !state_->showsSaveBar())
+    if (leaveApproved_ || !showsSaveBar(cubit_->state()))
         co_return true;
     QPointer<AdminClinicView> self(this);
     auto asking = askLeaveWithoutSaving(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/bloc/admin_clinic_cubit.h"
 #include "presentation/features/settings/rules/settings_entries.h"
 #include "presentation/shared/theme/material_icon.h"
 #include "presentation/features/settings/widgets/data_account_cards.h"
@@ -20,17 +20,15 @@ class QVBoxLayout;
 
 namespace orvik {
 
-class AlertPrefs;
 class AppTextField;
-class PreferencesStore;
 class SettingField;
+class SettingsCardBody;
 class SettingsChip;
 class UpdateService;
 struct SettingsEntryFacts;
 
 // What the page's cards of this device use besides the clinic's settings.
 struct DeviceSettingsServices {
-    std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<UpdateService> update; // none: the version is unknown
     // The clinic's currency symbol and its placement, for the production goal.
     std::function<std::pair<QString, bool>()> currency;
@@ -57,10 +55,10 @@ private:
 // and hand-made ones, this device's own settings beside them, and one save of every edit.
 class AdminClinicView : public QWidget, public LeaveGuard {
 public:
-    AdminClinicView(AdminClinicServices services, DeviceSettingsServices device, QWidget *parent = nullptr);
+    AdminClinicView(AdminClinicActions services, DeviceSettingsServices device, QWidget *parent = nullptr);
     ~AdminClinicView() override;
 
-    AdminClinicState &state() const { return *state_; }
+    AdminClinicCubit &cubit() const { return *cubit_; }
     SettingsSaveBar *saveBar() const { return saveBar_; }
     // The card of an entry: "generated:<first key>" or the hand-made entry's name.
     QWidget *card(const QString &id) const { return cards_.value(id); }
@@ -74,22 +72,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildContent();
     QWidget *buildGeneratedCard(const QList<SettingSpec> &specs);
     QWidget *buildHandMade(int entry);
-    QWidget *alertNotificationBody();
-    QWidget *languageBody();
-    QWidget *appearanceBody();
-    QWidget *appVersionBody();
-    QWidget *myScheduleBody();
-    QWidget *checklistBody();
-    QWidget *emailPreviewBody();
-    QWidget *bookingBody();
-    QWidget *aboutBody();
-    QWidget *brandingCard();
-    QWidget *statusColourBody(StatusColourMap which);
+    // A card around a hand-made body; the body is rendered with the page.
+    QWidget *bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body);
     QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
                       const std::optional<QString> &help);
     void openRoute(const QString &route);
@@ -97,11 +87,20 @@ private:
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();
+    void renewReadOnlyNotice();
+    // Where the user was on the page: the scroll, and the field being edited with its caret and selection.
+    struct KeptPlace {
+        int scroll = 0;
+        QString field;
+        int caret = -1;
+        int anchor = -1;
+    };
+    KeptPlace keptPlace() const;
+    void restorePlace(const KeptPlace &kept);
     void scrollToCard(const QString &cardKey);
 
-    AdminClinicState *state_ = nullptr;
+    AdminClinicCubit *cubit_ = nullptr;
     DeviceSettingsServices device_;
-    std::shared_ptr<AlertPrefs> alertPrefs_;
     QStackedLayout *stack_ = nullptr;
     QWidget *loadingView_ = nullptr;
     QWidget *errorView_ = nullptr;
@@ -117,6 +116,7 @@ private:
     QList<SettingField *> fields_;
     QList<std::pair<SettingsChip *, std::optional<SettingSection>>> sectionChips_;
     QList<std::function<void()>> refreshers_;
+    QList<SettingsCardBody *> bodies_;
     QPointer<SettingsSaveBar> saveBar_;
     QVBoxLayout *ownBarArea_ = nullptr;
     bool built_ = false;

@@ -3,7 +3,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/money.h"
 #include "data/local/config/clinic_config.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/actions_texts.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
@@ -58,8 +58,8 @@ PaymentDialog::PaymentDialog(std::optional<double> suggested, double awaitingIns
 {
     setObjectName(QStringLiteral("paymentDialog"));
     setFixedWidth(kDialogWidth);
-    const auto l10n = AppLocalizations::of(parent);
-    const bool fa = l10n->localeName() == QLatin1String("fa");
+    const auto l10n = ActionsTexts::of(parent);
+    const bool fa = isPersian(*l10n);
     const ClinicConfig &config = ClinicConfig::instance();
 
     auto *column = new QVBoxLayout(this);
@@ -104,7 +104,7 @@ void PaymentDialog::submit()
 {
     const std::optional<double> amount = parseAmount(amount_->text());
     if (!amount || !std::isfinite(*amount) || *amount <= 0) {
-        amount_->setError(AppLocalizations::of(this)->enterValidAmount());
+        amount_->setError(ActionsTexts::of(this)->enterValidAmount());
         return;
     }
     ModalLayer::of(this).close(this, QVariant(*amount));
@@ -131,7 +131,7 @@ ConfirmDialog::ConfirmDialog(const QString &message, const QString &confirmLabel
 {
     setObjectName(QStringLiteral("confirmDialog"));
     setFixedWidth(kDialogWidth);
-    const auto l10n = AppLocalizations::of(parent);
+    const auto l10n = ActionsTexts::of(parent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(20);

@@ -14,7 +14,7 @@
 #include "domain/repositories/patient_repository.h"
 #include "domain/use_cases/billing/payment_requests.h"
 #include "domain/use_cases/billing/statement_totals.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/actions_texts.h"
 #include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/kit/app_notice.h"
 
@@ -29,7 +29,7 @@ const QString kQuickActionsTag = QStringLiteral("QuickActions");
 
 bool isFa(const QWidget *context)
 {
-    return AppLocalizations::of(context)->localeName() == QLatin1String("fa");
+    return isPersian(*ActionsTexts::of(context));
 }
 
 QCoro::Task<QList<InsuranceClaim>> claimsOf(QString patientId)
@@ -64,7 +64,7 @@ QCoro::Task<> printReceipt(QPointer<QWidget> noticeArea, LedgerEntry payment, bo
         failed = true;
     }
     if (failed && noticeArea)
-        showAppNotice(noticeArea, AppLocalizations::of(noticeArea)->exportFailed());
+        showAppNotice(noticeArea, ActionsTexts::of(noticeArea)->exportFailed());
 }
 
 // Runs the write; its failure is shown on the screen when the screen is still there. True when it was written.
@@ -84,7 +84,7 @@ QCoro::Task<bool> written(QPointer<QWidget> screen, std::function<QCoro::Task<>(
 QCoro::Task<bool> writeVisitChange(QWidget *context, QString appointmentId, bool noShow)
 {
     QPointer<QWidget> screen(context);
-    const auto l10n = AppLocalizations::of(context);
+    const auto l10n = ActionsTexts::of(context);
     if (!Permissions::can(Capability::schedulingWrite)) {
         showAppNotice(context, l10n->scheduleChangeRefused());
         co_return false;
@@ -108,7 +108,7 @@ void showDeleteFailure(QWidget *screen, std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const DoctorScopeRefused &) {
-        showAppNotice(screen, AppLocalizations::of(screen)->viewOnlyOtherProviders());
+        showAppNotice(screen, ActionsTexts::of(screen)->viewOnlyOtherProviders());
     } catch (...) {
         showAppError(screen, error);
     }
@@ -148,10 +148,10 @@ void BookGate::guard(QWidget *context, const std::function<void()> &operation)
 
 void BookGate::explain(QWidget *context, BookRefusal refusal)
 {
-    showAppNotice(context, message(*AppLocalizations::of(context), refusal));
+    showAppNotice(context, message(*ActionsTexts::of(context), refusal));
 }
 
-QString BookGate::message(const AppLocalizations &l10n, BookRefusal)
+QString BookGate::message(const ActionsTexts &l10n, BookRefusal)
 {
     return l10n.bookRefusedNotAllowed();
 }
@@ -222,11 +222,11 @@ QCoro::Task<bool> QuickActions::takePayment(QWidget *context, QString patientId)
     const bool fa = isFa(screen);
     NoticeOptions options;
     options.durationMs = kPaymentRecordedNoticeMs;
-    options.action = NoticeAction{AppLocalizations::of(screen)->printReceipt(), [noticeArea, payment, fa] {
+    options.action = NoticeAction{ActionsTexts::of(screen)->printReceipt(), [noticeArea, payment, fa] {
                                       fireAndForget(printReceipt(noticeArea, payment, fa), kQuickActionsTag,
                                                     QStringLiteral("print receipt"));
                                   }};
-    showAppNotice(screen, AppLocalizations::of(screen)->paymentRecorded(), options);
+    showAppNotice(screen, ActionsTexts::of(screen)->paymentRecorded(), options);
     co_return true;
 }
 
@@ -253,7 +253,7 @@ QCoro::Task<bool> RecordDelete::run(QWidget *context, Operation remove, Operatio
                                     std::optional<QString> message, std::function<void()> onChanged)
 {
     QPointer<QWidget> screen(context);
-    const auto l10n = AppLocalizations::of(context);
+    const auto l10n = ActionsTexts::of(context);
     const QString question =
         message.value_or(isFinal ? l10n->deleteSignedRecordQuestion() : l10n->deleteRecordQuestion());
     auto asked = askToConfirm(context, question, l10n->actionDelete());

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace orvik {
 
-class AppLocalizations;
+class ActionsTexts;
 
 // Why booking is refused.
 enum class BookRefusal { notAllowed };
@@ -26,7 +26,7 @@ public:
     // Runs the operation, or explains the refusal instead.
     static void guard(QWidget *context, const std::function<void()> &operation);
     static void explain(QWidget *context, BookRefusal refusal);
-    static QString message(const AppLocalizations &l10n, BookRefusal refusal);
+    static QString message(const ActionsTexts &l10n, BookRefusal refusal);
 };
 
 // The appointment form page of the booking screens, opened as a full page above the context: true when it

@@ -73,7 +73,8 @@ AccountMenuButton::AccountMenuButton(Args args, QWidget *parent) : QToolButton(p
         setFixedSize(args_.face->sizeHint());
     }
     connect(this, &QToolButton::clicked, this, [this] { openMenu(); });
-    redraw();
+    // the icon's ink and the tooltip follow the theme and the language
+    Theme::follow(this, [this] { redraw(); });
 }
 
 QMenu *AccountMenuButton::openMenu()
@@ -99,13 +100,6 @@ QMenu *AccountMenuButton::openMenu()
     return menu;
 }
 
-void AccountMenuButton::changeEvent(QEvent *event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange)
-        redraw();
-}
-
 void AccountMenuButton::resizeEvent(QResizeEvent *event)
 {
     QToolButton::resizeEvent(event);
@@ -122,7 +116,8 @@ void AccountMenuButton::redraw()
         return;
     const int size = args_.iconSize.value_or(kAccountMenuDefaultIcon);
     setIconSize(QSize(size, size));
-    setIcon(args_.icon.icon(args_.iconColor.value_or(Theme::mc(this).inkSoft), size, layoutDirection()));
+    const QColor ink = args_.iconInk ? Theme::mc(this).*args_.iconInk : args_.iconColor.value_or(Theme::mc(this).inkSoft);
+    setIcon(args_.icon.icon(ink, size, layoutDirection()));
 }
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/rudodaza_colors.h"
 #include "presentation/shared/theme/material_icon.h"
 
 #include <QList>
@@ -43,6 +44,8 @@ public:
         MaterialIcon icon{QStringLiteral("account_circle"), AppFonts::IconStyle::outlined};
         std::optional<int> iconSize;
         std::optional<QColor> iconColor;
+        // an ink of the palette in force, read again at every change of the theme (over iconColor)
+        QColor RudodazaColors::*iconInk = nullptr;
         QString tooltip; // empty: "Profile"
         QWidget *face = nullptr; // drawn instead of the icon; the button owns it
     };
@@ -53,7 +56,6 @@ public:
     QMenu *openMenu();
 
 protected:
-    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "presentation/shared/chrome/brand_mark.h"
 
 #include "l10n/app_localizations.h"
+#include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QPainter>
@@ -94,19 +95,36 @@ QString RudodazaInitialsAvatar::initials() const
     return initialsOf(name_);
 }
 
-void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
+void RudodazaInitialsAvatar::setGround(QColor RudodazaColors::*ground)
+{
+    ground_ = ground ? ground : &RudodazaColors::canvas;
+    update();
+}
+
+QColor RudodazaInitialsAvatar::fill() const
 {
     const RudodazaColors &colours = Theme::mc(this);
+    // the tint is translucent: what shows is the tint over the ground
+    return compositeOver(colours.brandTint, colours.*ground_);
+}
+
+QColor RudodazaInitialsAvatar::ink() const
+{
+    return readableOn(Theme::mc(this).brandOnTint, fill(), 0);
+}
+
+void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colours.brandTint);
+    painter.setBrush(fill());
     painter.drawEllipse(QRectF(0, 0, size_, size_));
     const QString text = initials();
     QFont font = Theme::mt(this).labelStrong.font(1.0, text);
     font.setPixelSize(qMax(8, size_ * 2 / 5));
     painter.setFont(font);
-    painter.setPen(colours.brandOnTint);
+    painter.setPen(ink());
     painter.drawText(rect(), Qt::AlignCenter, text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/rudodaza_colors.h"
 #include "domain/entities/user_role.h"
 
 #include <QIcon>
@@ -26,11 +27,18 @@ private:
     bool railForm_;
 };
 
-// A round avatar with up to two initials of a name, on the brand tint.
+// A round avatar with up to two initials of a name, on the brand tint over its ground; the initials in the
+// brand's ink on the tint, darkened or lightened until they read at 4.5:1 on that fill.
 class RudodazaInitialsAvatar : public QWidget {
+    Q_OBJECT
 public:
     explicit RudodazaInitialsAvatar(const QString &name, int size = 32, QWidget *parent = nullptr);
     QString initials() const;
+    // The colour of the palette the avatar stands on (default canvas), e.g. the rail's background.
+    void setGround(QColor RudodazaColors::*ground);
+    // The fill and the initials' ink in the theme in force.
+    QColor fill() const;
+    QColor ink() const;
     QSize sizeHint() const override { return QSize(size_, size_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -40,6 +48,7 @@ protected:
 private:
     QString name_;
     int size_;
+    QColor RudodazaColors::*ground_ = &RudodazaColors::canvas;
 };
 
 // The first letters of the first and last words of a name ("Sara Ahmadi" gives "SA"), upper-cased.

@@ -66,6 +66,12 @@ QString RudodazaDetailScaffold::title() const
     return title_ ? title_->text() : QString();
 }
 
+void RudodazaDetailScaffold::setTitle(const QString &title)
+{
+    if (title_)
+        title_->setText(title);
+}
+
 void RudodazaDetailScaffold::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -28,6 +28,8 @@ public:
     QWidget *body() const { return body_; }
     // The title text, empty with a title control.
     QString title() const;
+    // A new title text (a language change); nothing with a title control.
+    void setTitle(const QString &title);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

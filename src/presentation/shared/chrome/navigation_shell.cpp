@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,9 +101,19 @@ protected:
             ground = colours.onRail;
         else if (isDown() || underMouse())
             ground = colours.railHover;
+        const bool focused = hasFocus();
         painter.setPen(Qt::NoPen);
         painter.setBrush(ground);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        // with the focus mark the fill stands 3 px in, so that the mark shows around a selected item too
+        painter.drawRoundedRect(QRectF(rect()).adjusted(focused ? 3 : 0, focused ? 3 : 0, focused ? -3 : 0,
+                                                        focused ? -3 : 0),
+                                focused ? 7 : 10, focused ? 7 : 10);
+        if (focused) {
+            // the design system's focus mark: 2 px in the strongest ink of its ground
+            painter.setPen(QPen(colours.onRail, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
         const QColor ink = selected_ ? colours.railBg : (ai_ ? colours.brandBright : colours.onRailSoft);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF iconBox(rtl ? width() - 10 - kNavIcon : 10, (height() - kNavIcon) / 2.0, kNavIcon, kNavIcon);
@@ -124,6 +135,40 @@ protected:
             return;
         }
         QAbstractButton::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Enter and Return open the entry as Space does (the selected one does nothing)
+        if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && event->modifiers() == Qt::NoModifier) {
+            if (!selected_)
+                click();
+            event->accept();
+            return;
+        }
+        if (selected_ && event->key() == Qt::Key_Space) {
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (selected_ && event->key() == Qt::Key_Space) {
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyReleaseEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        update();
     }
 
 private:
@@ -252,13 +297,9 @@ RudodazaNavRail::RudodazaNavRail(Args args, QWidget *parent) : QWidget(parent)
         const RudodazaNavDestination &destination = args.destinations.at(i);
         if (destination.route == QLatin1String("/ai")) {
             column->addSpacing(14);
-            auto *line = new QWidget(this);
+            auto *line = Theme::hairline(this, &RudodazaColors::railLine);
             line->setObjectName(QStringLiteral("railAiLine"));
             line->setFixedHeight(1);
-            line->setAutoFillBackground(true);
-            QPalette palette = line->palette();
-            palette.setColor(QPalette::Window, Theme::mc(this).railLine);
-            line->setPalette(palette);
             column->addWidget(line);
             column->addSpacing(14);
         } else if (i > 0) {
@@ -299,15 +340,19 @@ RudodazaNavRail::RudodazaNavRail(Args args, QWidget *parent) : QWidget(parent)
     chip->setContentsMargins(4, 0, 4, 0);
     chip->setSpacing(10);
     auto *avatar = new RudodazaInitialsAvatar(args.userName, 32, this);
+    avatar->setGround(&RudodazaColors::railBg);
     chip->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *user = new DirectedText(args.userName, this, &RudodazaText::meta, &RudodazaColors::onRail);
     user->setObjectName(QStringLiteral("railUserName"));
     user->setMaxLines(1);
+    // cut with an ellipsis when the rail is too narrow for it (a large text size): the whole name on hover
+    user->setToolTip(args.userName);
     auto *role = new DirectedText(args.roleLabel, this, &RudodazaText::caption, &RudodazaColors::onRailMuted);
     role->setObjectName(QStringLiteral("railRoleLabel"));
     role->setMaxLines(1);
+    role->setToolTip(args.roleLabel);
     names->addWidget(user);
     names->addWidget(role);
     chip->addLayout(names, 1);
@@ -316,7 +361,7 @@ RudodazaNavRail::RudodazaNavRail(Args args, QWidget *parent) : QWidget(parent)
     account.onLogOut = args.onLogOut;
     account.icon = MaterialIcon{QStringLiteral("settings"), AppFonts::IconStyle::outlined};
     account.iconSize = 16;
-    account.iconColor = Theme::mc(this).onRailMuted;
+    account.iconInk = &RudodazaColors::onRailMuted;
     account.tooltip = l10n->accountMenuSettings();
     account_ = new AccountMenuButton(std::move(account), this);
     account_->setFixedWidth(30);
@@ -655,6 +700,15 @@ void RudodazaScaffold::book()
     BookGate::guard(this, args_.onBook ? args_.onBook : [this] { open(QStringLiteral("/schedule/new")); });
 }
 
+QString RudodazaScaffold::title() const
+{
+    if (args_.titleFor) {
+        if (const auto l10n = shellTexts(this))
+            return args_.titleFor(*l10n);
+    }
+    return args_.title;
+}
+
 QWidget *RudodazaScaffold::bannered(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
@@ -690,7 +744,7 @@ QWidget *RudodazaScaffold::buildWide()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(30, 16, 30, 16 + 1);
     headerRow->setSpacing(0);
-    auto *title = styledLabel(header, args_.title, &RudodazaText::title, &RudodazaColors::ink, false);
+    auto *title = styledLabel(header, this->title(), &RudodazaText::title, &RudodazaColors::ink, false);
     title->setObjectName(QStringLiteral("pageHeaderTitle"));
     title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -703,12 +757,9 @@ QWidget *RudodazaScaffold::buildWide()
         action->show();
     }
     column->addWidget(header);
-    auto *line = new QWidget(content);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::mc(this).divider);
-    line->setPalette(palette);
+    // the header's 1 px line in the divider of the theme in force when it paints
+    auto *line = Theme::hairline(content, &RudodazaColors::divider);
+    line->setObjectName(QStringLiteral("pageHeaderLine"));
     column->addWidget(line);
     column->addWidget(bannered(content), 1);
     row->addWidget(content, 1);
@@ -733,7 +784,7 @@ QWidget *RudodazaScaffold::buildNarrow()
         title->setObjectName(QStringLiteral("appBarTitle"));
         bar->addWidget(title, 1);
     } else {
-        auto *title = styledLabel(appBar_, args_.title, &RudodazaText::heading, &RudodazaColors::ink, false);
+        auto *title = styledLabel(appBar_, this->title(), &RudodazaText::heading, &RudodazaColors::ink, false);
         title->setObjectName(QStringLiteral("appBarTitle"));
         title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -760,7 +811,7 @@ QWidget *RudodazaScaffold::buildNarrow()
     search->setObjectName(QStringLiteral("searchButton"));
     search->setAutoRaise(true);
     search->setIconSize(QSize(22, 22));
-    search->setIcon(MaterialIcon{QStringLiteral("search")}.icon(Theme::mc(this).inkSoft, 22));
+    Theme::follow(search, [search] { search->setIcon(MaterialIcon{QStringLiteral("search")}.icon(Theme::mc(search).inkSoft, 22)); });
     search->setToolTip(l10n->shellSearch());
     search->setAccessibleName(l10n->shellSearch());
     connect(search, &QToolButton::clicked, this, [this] {

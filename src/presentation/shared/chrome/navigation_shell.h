@@ -18,6 +18,7 @@ class QLabel;
 namespace orvik {
 
 class AccountMenuButton;
+class AppLocalizations;
 
 // The dark side rail of a wide window: brand block, destinations, sync pill and bell, user chip.
 class RudodazaNavRail : public QWidget {
@@ -149,6 +150,8 @@ public:
     struct Args {
         QWidget *body = nullptr; // required
         QString title;
+        // the title in the language in force, read at every rebuild (a change of language rebuilds): over title
+        std::function<QString(const AppLocalizations &)> titleFor;
         QString compactTitle; // instead of the title in the narrow app bar
         QString location; // empty: the router's current location
         QList<QWidget *> actions;
@@ -175,6 +178,7 @@ protected:
 
 private:
     void rebuild();
+    QString title() const;
     QWidget *buildWide();
     QWidget *buildNarrow();
     QWidget *bannered(QWidget *parent);

@@ -288,19 +288,18 @@ ShellSyncPill::ShellSyncPill(QWidget *parent) : QAbstractButton(parent)
 
 void ShellSyncPill::showSnapshot(const SyncSnapshot &snapshot)
 {
+    last_ = snapshot;
     const auto l10n = AppLocalizations::of(this);
-    if (syncBannerShowing(snapshot) || !l10n) {
+    if (!l10n) {
         setVisible(false);
         return;
     }
+    // the texts follow every change, also while the banner says it instead
     const SyncHeadline headline = syncHeadlineFor(snapshot);
-    const ShellSyncGlyph glyph = railSyncGlyph(Theme::mc(this), headline, snapshot.live);
-    icon_ = glyph.icon;
-    colour_ = glyph.colour;
     label_ = syncRailLabel(*l10n, headline, snapshot);
     setToolTip(syncHeadlineLabel(*l10n, headline, snapshot));
     setAccessibleName(label_);
-    setVisible(true);
+    setVisible(!syncBannerShowing(snapshot));
     updateGeometry();
     update();
 }
@@ -328,9 +327,11 @@ void ShellSyncPill::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconBox(rtl ? width() - 12 - kPillIcon : 12, (height() - kPillIcon) / 2.0, kPillIcon, kPillIcon);
-    painter.setFont(icon_.font(kPillIcon));
-    painter.setPen(colour_);
-    painter.drawText(iconBox, Qt::AlignCenter, icon_.glyph());
+    // the glyph's colour from the palette in force when it is drawn
+    const ShellSyncGlyph glyph = railSyncGlyph(colours, syncHeadlineFor(last_), last_.live);
+    painter.setFont(glyph.icon.font(kPillIcon));
+    painter.setPen(glyph.colour);
+    painter.drawText(iconBox, Qt::AlignCenter, glyph.icon.glyph());
     const QFont font = Theme::font(this, Theme::mt(this).meta, label_);
     painter.setFont(font);
     painter.setPen(colours.onRailSoft);
@@ -338,6 +339,14 @@ void ShellSyncPill::paintEvent(QPaintEvent *)
     const QRectF textBox(rtl ? 12 : 12 + kPillIcon + 7, 0, textWidth, height());
     const QString shown = QFontMetricsF(font).elidedText(label_, Qt::ElideRight, textWidth);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading, shown);
+}
+
+bool ShellSyncPill::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    if (Theme::restyles(event->type()))
+        showSnapshot(last_);
+    return handled;
 }
 
 ShellSyncButton::ShellSyncButton(QWidget *parent)
@@ -351,8 +360,9 @@ ShellSyncButton::ShellSyncButton(QWidget *parent)
 
 void ShellSyncButton::showSnapshot(const SyncSnapshot &snapshot)
 {
+    last_ = snapshot;
     const auto l10n = AppLocalizations::of(this);
-    if (syncBannerShowing(snapshot) || !l10n) {
+    if (!l10n) {
         setVisible(false);
         return;
     }
@@ -364,7 +374,15 @@ void ShellSyncButton::showSnapshot(const SyncSnapshot &snapshot)
                   || headline == SyncHeadline::held);
     label_ = syncHeadlineLabel(*l10n, headline, snapshot);
     setToolTip(label_);
-    setVisible(true);
+    setVisible(!syncBannerShowing(snapshot));
+}
+
+bool ShellSyncButton::event(QEvent *event)
+{
+    const bool handled = ShellRoundButton::event(event);
+    if (Theme::restyles(event->type()))
+        showSnapshot(last_);
+    return handled;
 }
 
 } // namespace orvik

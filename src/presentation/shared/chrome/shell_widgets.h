@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "data/sync/sync_snapshot.h"
 #include "domain/access/surface_catalog.h"
 #include "presentation/shared/theme/material_icon.h"
 
@@ -14,8 +15,6 @@
 class QLabel;
 
 namespace orvik {
-
-struct SyncSnapshot;
 
 // What a chrome control reads out to assistive technology as one node of its own (its inner controls are
 // hidden from it).
@@ -103,10 +102,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
-    MaterialIcon icon_;
-    QColor colour_;
+    SyncSnapshot last_;
     QString label_;
     Subscription watch_;
 };
@@ -121,7 +120,11 @@ public:
     // the 10 px after the button go with it
     QSize sizeHint() const override { return ShellRoundButton::sizeHint() + QSize(10, 0); }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    SyncSnapshot last_;
     QString label_;
     Subscription watch_;
 };

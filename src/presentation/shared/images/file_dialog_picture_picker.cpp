@@ -1,7 +1,7 @@
 #include "presentation/shared/images/file_dialog_picture_picker.h"
 
 #include "core/errors/app_exception.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/branding_texts.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -13,7 +13,7 @@ namespace orvik {
 QCoro::Task<std::optional<PickedPicture>> FileDialogPicturePicker::pick(QObject *context, PictureRequest request)
 {
     auto *parent = qobject_cast<QWidget *>(context);
-    const QString filter = AppLocalizations::of(context)->pictureFileFilter()
+    const QString filter = BrandingTexts::of(context)->pictureFileFilter()
         + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)");
     const QString path = QFileDialog::getOpenFileName(
         parent, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), filter);

@@ -7,7 +7,7 @@
 #include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/documents/pdf_letterhead.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/shared_texts.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -248,7 +248,7 @@ void R2Image::labelForRetry()
 {
     QString text;
     try {
-        text = AppLocalizations::of(this)->imageTapToRetry();
+        text = SharedTexts::of(this)->imageTapToRetry();
     } catch (...) {
         text.clear(); // no catalogue above the control: neither tooltip nor label
     }

@@ -1,10 +1,10 @@
 #include "presentation/shared/kit/app_error_message.h"
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/kit_texts.h"
 
 namespace orvik {
 
-QString appErrorText(const AppLocalizations &texts, AppErrorKind kind)
+QString appErrorText(const KitTexts &texts, AppErrorKind kind)
 {
     switch (kind) {
     case AppErrorKind::writeBlocked: return texts.appErrorWriteBlocked();
@@ -16,7 +16,7 @@ QString appErrorText(const AppLocalizations &texts, AppErrorKind kind)
     return texts.appErrorUnknown();
 }
 
-QString appErrorMessage(const AppLocalizations &texts, std::exception_ptr error)
+QString appErrorMessage(const KitTexts &texts, std::exception_ptr error)
 {
     return appErrorText(texts, classifyError(error));
 }

@@ -8,10 +8,10 @@
 
 namespace orvik {
 
-class AppLocalizations;
+class KitTexts;
 
 // The fixed failure text of an error's kind in the catalogue's language; never the error's own words.
-QString appErrorMessage(const AppLocalizations &texts, std::exception_ptr error);
-QString appErrorText(const AppLocalizations &texts, AppErrorKind kind);
+QString appErrorMessage(const KitTexts &texts, std::exception_ptr error);
+QString appErrorText(const KitTexts &texts, AppErrorKind kind);
 
 } // namespace orvik

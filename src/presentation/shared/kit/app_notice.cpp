@@ -1,5 +1,6 @@
 #include "presentation/shared/kit/app_notice.h"
 
+#include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/shared/kit/app_error_message.h"
 #include "presentation/shared/kit/controls.h"
@@ -85,7 +86,7 @@ AppNotice::AppNotice(QWidget *window, Placement placement, const QString &messag
     auto *row = new QHBoxLayout(this);
     // start 16, top 14, end 8, bottom 14 (the shadow's room around it)
     row->setContentsMargins(16 + 2, 14 + 2, 8 + 2, 14 + 4);
-    row->setSpacing(8);
+    row->setSpacing(tokens::space::xs);
     text_ = new QLabel(message, this);
     text_->setObjectName(QStringLiteral("appNoticeText"));
     text_->setTextFormat(Qt::PlainText);

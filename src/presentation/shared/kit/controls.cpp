@@ -1,5 +1,6 @@
 #include "presentation/shared/kit/controls.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/async/fire_and_forget.h"
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
@@ -138,6 +139,63 @@ void SpinnerView::hideEvent(QHideEvent *event)
 
 // --- DirectedText ---
 
+// --- directed text ---
+
+QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                             int maxLines)
+{
+    QList<QString> lines;
+    if (text.isEmpty())
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> laid;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        laid << line;
+    }
+    layout.endLayout();
+    const int keep = maxLines > 0 ? std::min<int>(maxLines, laid.size()) : laid.size();
+    for (int i = 0; i < keep; ++i) {
+        const QTextLine &line = laid.at(i);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        if (i == keep - 1 && keep < laid.size()) {
+            piece = text.mid(line.textStart());
+            piece = QFontMetricsF(font).elidedText(piece.simplified(), Qt::ElideRight, width);
+        }
+        // a line's trailing blank would push the aligned text off its edge
+        while (piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
+            piece.chop(1);
+        lines << piece;
+    }
+    return lines;
+}
+
+void paintDirectedLines(QPainter &painter, const QRectF &box, const QList<QString> &lines, const QFont &font,
+                        Qt::LayoutDirection direction, bool pageRtl, bool centred)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setLayoutDirection(direction);
+    const QFontMetricsF metrics(font);
+    // aligned to the page's start, whatever the text's own direction
+    const Qt::Alignment horizontal =
+        centred ? Qt::AlignHCenter : (pageRtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    double y = box.top();
+    for (const QString &line : lines) {
+        QTextOption option(horizontal | Qt::AlignTop);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.lineSpacing()), line, option);
+        y += metrics.lineSpacing();
+    }
+    painter.restore();
+}
+
 DirectedText::DirectedText(const QString &text, QWidget *parent, StyleRole style, InkRole ink)
     : QWidget(parent), text_(text), style_(style), ink_(ink)
 {
@@ -196,36 +254,7 @@ QFont DirectedText::textFont() const
 
 QList<QString> DirectedText::linesFor(double width) const
 {
-    QList<QString> lines;
-    if (text_.isEmpty())
-        return lines;
-    const QFont font = textFont();
-    QTextLayout layout(text_, font);
-    QTextOption option;
-    option.setTextDirection(textDirection());
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QTextLine> laid;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, width));
-        laid << line;
-    }
-    layout.endLayout();
-    const int keep = maxLines_ > 0 ? std::min<int>(maxLines_, laid.size()) : laid.size();
-    for (int i = 0; i < keep; ++i) {
-        const QTextLine &line = laid.at(i);
-        QString piece = text_.mid(line.textStart(), line.textLength());
-        if (i == keep - 1 && keep < laid.size()) {
-            piece = text_.mid(line.textStart());
-            piece = QFontMetricsF(font).elidedText(piece.simplified(), Qt::ElideRight, width);
-        }
-        // a line's trailing blank would push the aligned text off its edge
-        while (piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
-            piece.chop(1);
-        lines << piece;
-    }
-    return lines;
+    return directedLines(text_, textFont(), textDirection(), width, maxLines_);
 }
 
 QSize DirectedText::sizeHint() const
@@ -251,22 +280,9 @@ int DirectedText::heightForWidth(int width) const
 void DirectedText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QFont font = textFont();
-    p.setFont(font);
     p.setPen(Theme::mc(this).*ink_);
-    p.setLayoutDirection(textDirection());
-    const QFontMetricsF metrics(font);
-    // aligned to the page's start, whatever the text's own direction
-    const Qt::Alignment horizontal =
-        centred_ ? Qt::AlignHCenter : (pageIsRtl(this) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-    double y = 0;
-    for (const QString &line : linesFor(width())) {
-        QTextOption option(horizontal | Qt::AlignTop);
-        option.setTextDirection(textDirection());
-        option.setWrapMode(QTextOption::NoWrap);
-        p.drawText(QRectF(0, y, width(), metrics.lineSpacing()), line, option);
-        y += metrics.lineSpacing();
-    }
+    paintDirectedLines(p, QRectF(0, 0, width(), height()), linesFor(width()), textFont(), textDirection(),
+                       pageIsRtl(this), centred_);
 }
 
 void DirectedText::changeEvent(QEvent *event)
@@ -384,7 +400,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
         p.setBrush(Theme::mc(this).surface);
         p.setPen(QPen(field_->outlineColour(), w));
-        p.drawRoundedRect(box, 12, 12);
+        p.drawRoundedRect(box, tokens::radius::lg, tokens::radius::lg);
     }
 
 private:
@@ -410,7 +426,7 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
     setObjectName(args.name + QStringLiteral("TextField"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
 
     label_ = styledLabel(this, args.label, &RudodazaText::label, &RudodazaColors::inkSoft);
     label_->setObjectName(args.name + QStringLiteral("Label"));
@@ -420,9 +436,9 @@ AppTextField::AppTextField(const Args &args, QWidget *parent) : QWidget(parent),
     box_ = new FieldBox(this, this);
     auto *row = new QHBoxLayout(box_);
     row->setContentsMargins(12, 9, args.suffix ? 4 : 12, 9);
-    row->setSpacing(8);
+    row->setSpacing(tokens::space::xs);
     if (args.prefixIcon)
-        row->addWidget(new IconView(*args.prefixIcon, 18, &RudodazaColors::inkMuted, box_), 0, Qt::AlignVCenter);
+        row->addWidget(new IconView(*args.prefixIcon, tokens::size::iconSm, &RudodazaColors::inkMuted, box_), 0, Qt::AlignVCenter);
     if (!args.prefixText.isEmpty())
         row->addWidget(affixLabel(box_, args.prefixText));
     if (args.maxLines > 1) {
@@ -887,13 +903,13 @@ void AppCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect().marginsRemoved(margin_)).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(c.border, 1));
+    p.setPen(QPen(c.border, tokens::size::hairline));
     p.setBrush(colour_ ? *colour_ : c.surface);
-    p.drawRoundedRect(box, 16, 16);
+    p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     if (onTap_ && (hovered_ || pressed_)) {
         p.setPen(Qt::NoPen);
         p.setBrush(hoverVeil(this, pressed_));
-        p.drawRoundedRect(box, 16, 16);
+        p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     }
 }
 
@@ -942,19 +958,19 @@ ActionTile::ActionTile(MaterialIcon icon, const QString &title, std::function<vo
             onTap();
     });
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(tokens::space::xl, tokens::space::xl, tokens::space::xl, tokens::space::xl);
     column->setSpacing(0);
     iconBox_ = new QWidget(this);
     iconBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *inBox = new QHBoxLayout(iconBox_);
-    inBox->setContentsMargins(12, 12, 12, 12);
+    inBox->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);
     inBox->addWidget(new IconView(std::move(icon), 24, &RudodazaColors::brand, iconBox_));
     auto *iconRow = new QHBoxLayout;
     iconRow->addWidget(iconBox_);
     iconRow->addStretch();
     column->addLayout(iconRow);
     column->addStretch(1);
-    column->addSpacing(16);
+    column->addSpacing(tokens::space::lg);
     auto *label = new DirectedText(title, this, &RudodazaText::heading, &RudodazaColors::ink);
     label->setDirected(false);
     label->setMaxLines(2);
@@ -975,15 +991,15 @@ void ActionTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(hasFocus() ? c.ink : c.border, hasFocus() ? 2 : 1));
     p.setBrush(c.surface);
-    p.drawRoundedRect(box, 16, 16);
+    p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(hoverVeil(this, isDown()));
-        p.drawRoundedRect(box, 16, 16);
+        p.drawRoundedRect(box, tokens::radius::xl, tokens::radius::xl);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(c.brandTint);
-    p.drawRoundedRect(QRectF(iconBox_->geometry()), 12, 12);
+    p.drawRoundedRect(QRectF(iconBox_->geometry()), tokens::radius::lg, tokens::radius::lg);
 }
 
 ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(args.onTap)
@@ -994,7 +1010,7 @@ ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(ar
     if (args.leading) {
         args.leading->setParent(this);
         row->addWidget(args.leading, 0, Qt::AlignVCenter);
-        row->addSpacing(16);
+        row->addSpacing(tokens::space::lg);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -1008,13 +1024,13 @@ ListRow::ListRow(const Args &args, QWidget *parent) : QWidget(parent), onTap_(ar
         // the subtitle's default look, unless it brings its own
         if (auto *label = qobject_cast<QLabel *>(args.subtitle); label && label->styleSheet().isEmpty())
             Theme::styleText(label, &RudodazaText::meta, &RudodazaColors::inkMuted);
-        column->addSpacing(4);
+        column->addSpacing(tokens::space::xxs);
         column->addWidget(args.subtitle);
     }
     row->addLayout(column, 1);
     if (args.trailing) {
         args.trailing->setParent(this);
-        row->addSpacing(12);
+        row->addSpacing(tokens::space::md);
         row->addWidget(args.trailing, 0, Qt::AlignVCenter);
     }
     if (onTap_)
@@ -1068,7 +1084,7 @@ SectionHeader::SectionHeader(const Args &args, QWidget *parent) : QWidget(parent
     row->setSpacing(0);
     if (args.icon) {
         row->addWidget(new IconView(*args.icon, 20, &RudodazaColors::brand, this), 0, Qt::AlignVCenter);
-        row->addSpacing(8);
+        row->addSpacing(tokens::space::xs);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -1077,7 +1093,7 @@ SectionHeader::SectionHeader(const Args &args, QWidget *parent) : QWidget(parent
     title->setObjectName(QStringLiteral("sectionTitle"));
     column->addWidget(title);
     if (!args.subtitle.isEmpty()) {
-        column->addSpacing(2);
+        column->addSpacing(tokens::space::micro);
         column->addWidget(styledLabel(this, args.subtitle, &RudodazaText::body, &RudodazaColors::inkSoft));
     }
     row->addLayout(column, 1);

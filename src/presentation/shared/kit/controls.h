@@ -17,6 +17,7 @@
 #include <qcorotask.h>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
@@ -73,6 +74,14 @@ private:
     int angle_ = 0;
     QTimer *turn_ = nullptr;
 };
+
+// The lines of a text at a width, wrapped at words (anywhere when a word is too long): at most maxLines
+// (0: any), the last one cut with an ellipsis.
+QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                             int maxLines);
+// Paints lines from the box's top, each in the text's direction and aligned to the page's start (or centred).
+void paintDirectedLines(QPainter &painter, const QRectF &box, const QList<QString> &lines, const QFont &font,
+                        Qt::LayoutDirection direction, bool pageRtl, bool centred = false);
 
 // A text in a style and an ink of the type scale and palette, never taken for rich text. Directed (the
 // default), it is laid out in its own reading direction by the majority of its letters (the page's when

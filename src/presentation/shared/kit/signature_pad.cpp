@@ -1,6 +1,7 @@
 #include "presentation/shared/kit/signature_pad.h"
 
-#include "l10n/app_localizations.h"
+#include "core/theme/theme_tokens.h"
+#include "l10n/areas/kit_texts.h"
 #include "presentation/shared/theme/material_icon.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -18,7 +19,7 @@ namespace {
 QString hintText(const QWidget *pad)
 {
     try {
-        return AppLocalizations::of(pad)->signatureSignHere();
+        return KitTexts::of(pad)->signatureSignHere();
     } catch (...) {
         return QStringLiteral("Sign here");
     }
@@ -37,7 +38,7 @@ SignaturePad::SignaturePad(SignatureController *controller, int height, bool smo
     undo_->setObjectName(QStringLiteral("signatureUndo"));
     undo_->setAutoRaise(true);
     undo_->setCursor(Qt::PointingHandCursor);
-    undo_->setIconSize(QSize(18, 18));
+    undo_->setIconSize(QSize(tokens::size::iconSm, tokens::size::iconSm));
     connect(undo_, &QToolButton::clicked, this, [this] {
         if (controller_)
             controller_->undo();
@@ -85,7 +86,7 @@ void SignaturePad::changeEvent(QEvent *event)
     setAccessibleName(hint);
     QString undo = QStringLiteral("Undo");
     try {
-        undo = AppLocalizations::of(this)->signatureUndo();
+        undo = KitTexts::of(this)->signatureUndo();
     } catch (...) {
     }
     undo_->setToolTip(undo.toHtmlEscaped());
@@ -137,8 +138,8 @@ void SignaturePad::paintEvent(QPaintEvent *)
     }
     p.restore();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Theme::mc(this).border, 1));
-    p.drawRoundedRect(frame, 12, 12);
+    p.setPen(QPen(Theme::mc(this).border, tokens::size::hairline));
+    p.drawRoundedRect(frame, tokens::radius::lg, tokens::radius::lg);
 }
 
 void SignaturePad::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,9 @@
 #include "presentation/shared/kit/state_controls.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/kit_texts.h"
+#include "l10n/areas/shared_texts.h"
 #include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -64,17 +66,17 @@ EmptyState::EmptyState(const Args &args, QWidget *parent) : QScrollArea(parent)
     } else if (args.icon) {
         column->addWidget(new IconView(*args.icon, 64, &RudodazaColors::inkFaint, columnBox), 0, Qt::AlignHCenter);
     }
-    column->addSpacing(24);
+    column->addSpacing(tokens::space::xxl);
     title_ = centred(columnBox, args.title, args.illustration ? &RudodazaText::title : &RudodazaText::heading,
                      &RudodazaColors::ink);
     title_->setObjectName(QStringLiteral("emptyStateTitle"));
     column->addWidget(title_);
     if (!args.message.isEmpty()) {
-        column->addSpacing(8);
+        column->addSpacing(tokens::space::xs);
         column->addWidget(centred(columnBox, args.message, &RudodazaText::body, &RudodazaColors::inkSoft));
     }
     if (!args.actionLabel.isEmpty() && args.onAction) {
-        column->addSpacing(24);
+        column->addSpacing(tokens::space::xxl);
         auto *action = new PrimaryButton(args.actionLabel, columnBox, args.actionIcon);
         action->setObjectName(QStringLiteral("emptyStateAction"));
         connect(action, &QPushButton::clicked, action, [run = args.onAction] { run(); });
@@ -95,17 +97,17 @@ ErrorView::ErrorView(const QString &message, std::function<void()> onRetry, cons
     : QWidget(parent), retryLabel_(retryLabel)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::xxl);
     column->setSpacing(0);
     column->addStretch();
     column->addWidget(new IconView(MaterialIcon{QStringLiteral("error_outline")}, 48, &RudodazaColors::danger, this),
                       0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(tokens::space::lg);
     QLabel *text = centred(this, message, &RudodazaText::body, &RudodazaColors::ink);
     text->setObjectName(QStringLiteral("errorViewMessage"));
     column->addWidget(text);
     if (onRetry) {
-        column->addSpacing(24);
+        column->addSpacing(tokens::space::xxl);
         retry_ = new SecondaryButton(retryLabel_, this, MaterialIcon{QStringLiteral("refresh")}, 20);
         retry_->setObjectName(QStringLiteral("errorViewRetry"));
         connect(retry_, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] { onRetry(); });
@@ -132,7 +134,7 @@ void ErrorView::labelRetry()
     if (!retry_ || !retryLabel_.isEmpty())
         return;
     try {
-        retry_->setText(AppLocalizations::of(this)->retry());
+        retry_->setText(SharedTexts::of(this)->retry());
     } catch (...) {
         retry_->setText(QStringLiteral("Retry")); // no catalogue above this view
     }
@@ -144,22 +146,24 @@ LoadingOverlay::LoadingOverlay(const QString &message, const QString &cancelLabe
 {
     setObjectName(QStringLiteral("loadingOverlay"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::xxl);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(6, 0, 6, 0); // with the card's 24 and 16: 30 across, 24 down
+    // with the card's 24 and 16: 30 across, 24 down
+    column->setContentsMargins(tokens::space::tight, 0, tokens::space::tight, 0);
     column->setSpacing(0);
     column->addWidget(new SpinnerView(40, 2, &RudodazaColors::brand, body), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(tokens::space::lg);
     column->addWidget(centred(body, message, &RudodazaText::heading, &RudodazaColors::ink));
-    column->addSpacing(8);
+    column->addSpacing(tokens::space::xs);
     cancel_ = new TextButton(cancelLabel, body, MaterialIcon{QStringLiteral("close")}, 18);
     cancel_->setObjectName(QStringLiteral("loadingCancel"));
     cancel_->setEnabled(static_cast<bool>(onCancel));
     if (onCancel)
         connect(cancel_, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
-    auto *card = new AppCard(body, this, QMargins(24, 24, 24, 24));
+    const int inset = tokens::space::xxl;
+    auto *card = new AppCard(body, this, QMargins(inset, inset, inset, inset));
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch();
@@ -186,8 +190,8 @@ bool LoadingOverlay::eventFilter(QObject *watched, QEvent *event)
 ReadOnlyNotice::ReadOnlyNotice(const QString &message, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
+    row->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);
+    row->setSpacing(tokens::space::sm);
     row->addWidget(new IconView(MaterialIcon{QStringLiteral("lock"), AppFonts::IconStyle::outlined}, 18,
                                 &RudodazaColors::inkMuted, this),
                    0, Qt::AlignTop);
@@ -200,7 +204,7 @@ void ReadOnlyNotice::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::mc(this).surfaceSunken);
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    p.drawRoundedRect(QRectF(rect()), tokens::radius::lg, tokens::radius::lg);
 }
 
 ListAboveFormSheet::ListAboveFormSheet(const QString &header, const QList<QWidget *> &items,
@@ -210,11 +214,11 @@ ListAboveFormSheet::ListAboveFormSheet(const QString &header, const QList<QWidge
     bareScroll(this);
     content_ = new QWidget;
     auto *column = new QVBoxLayout(content_);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::lg);
     column->setSpacing(0);
     if (!header.isEmpty()) {
         column->addWidget(styledLabel(content_, header, &RudodazaText::heading, &RudodazaColors::ink));
-        column->addSpacing(12);
+        column->addSpacing(tokens::space::md);
     }
     items_ = new QScrollArea(content_);
     items_->setObjectName(QStringLiteral("sheetItems"));
@@ -339,10 +343,10 @@ MetricChip::MetricChip(const Args &args, QWidget *parent) : QWidget(parent), arg
     const InkRole valueInk = args.highlight ? &RudodazaColors::attentionInk : &RudodazaColors::ink;
     const InkRole labelInk = args.highlight ? &RudodazaColors::attentionInk : &RudodazaColors::inkMuted;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);
     column->setSpacing(0);
     auto *top = new QHBoxLayout;
-    top->setSpacing(4);
+    top->setSpacing(tokens::space::xxs);
     if (args.icon)
         top->addWidget(new IconView(*args.icon, 18, iconInk, this), 0, Qt::AlignVCenter);
     value_ = new ScaleDownLabel(args.value ? *args.value : QStringLiteral("–"), this, &RudodazaText::figure, valueInk);
@@ -350,7 +354,7 @@ MetricChip::MetricChip(const Args &args, QWidget *parent) : QWidget(parent), arg
     value_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     top->addWidget(value_, 1);
     column->addLayout(top);
-    column->addSpacing(8);
+    column->addSpacing(tokens::space::xs);
     column->addStretch(1);
     auto *label = new DirectedText(args.label, this, &RudodazaText::figureLabel, labelInk);
     label->setObjectName(QStringLiteral("metricLabel"));
@@ -370,9 +374,9 @@ void MetricChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ground = args_.highlight ? compositeOver(c.attentionBg, c.surface) : c.surface;
-    p.setPen(QPen(c.border, 1));
+    p.setPen(QPen(c.border, tokens::size::hairline));
     p.setBrush(ground);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::radius::xl, tokens::radius::xl);
 }
 
 void MetricChip::mouseReleaseEvent(QMouseEvent *event)
@@ -403,7 +407,7 @@ void RecurringBadge::changeEvent(QEvent *event)
     if (!shown_ || (event && event->type() != QEvent::ParentChange && event->type() != QEvent::LanguageChange))
         return;
     try {
-        setToolTip(AppLocalizations::of(this)->recurringSeriesTooltip().toHtmlEscaped());
+        setToolTip(KitTexts::of(this)->recurringSeriesTooltip().toHtmlEscaped());
     } catch (...) {
         // not yet under a catalogue: set when it gets one
     }

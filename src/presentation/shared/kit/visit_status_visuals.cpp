@@ -4,7 +4,7 @@
 #include "data/local/config/clinic_config.h"
 #include "domain/entities/confirmation_status.h"
 #include "domain/entities/visit_status.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/kit_texts.h"
 #include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 struct StatusLook {
     const QString &value;
-    QString (AppLocalizations::*label)() const;
+    QString (KitTexts::*label)() const;
     const char *icon;
     AppFonts::IconStyle style;
     QRgb light; // 0: the theme's brand
@@ -25,17 +25,17 @@ const std::array<StatusLook, 8> &statusLooks()
 {
     using S = AppFonts::IconStyle;
     static const std::array<StatusLook, 8> looks{{
-        {VisitStatus::scheduled, &AppLocalizations::visitStatusScheduled, "schedule", S::regular, 0xFF475569, 0xFFCBD5E1},
-        {VisitStatus::confirmed, &AppLocalizations::visitStatusConfirmed, "event_available", S::outlined, 0xFF1D4ED8,
+        {VisitStatus::scheduled, &KitTexts::visitStatusScheduled, "schedule", S::regular, 0xFF475569, 0xFFCBD5E1},
+        {VisitStatus::confirmed, &KitTexts::visitStatusConfirmed, "event_available", S::outlined, 0xFF1D4ED8,
          0xFF93C5FD},
-        {VisitStatus::arrived, &AppLocalizations::visitStatusArrived, "login", S::regular, 0xFF92400E, 0xFFFCD34D},
-        {VisitStatus::inChair, &AppLocalizations::visitStatusInChair, "chair_alt", S::outlined, 0, 0},
-        {VisitStatus::completed, &AppLocalizations::visitStatusCompleted, "check_circle_outline", S::regular,
+        {VisitStatus::arrived, &KitTexts::visitStatusArrived, "login", S::regular, 0xFF92400E, 0xFFFCD34D},
+        {VisitStatus::inChair, &KitTexts::visitStatusInChair, "chair_alt", S::outlined, 0, 0},
+        {VisitStatus::completed, &KitTexts::visitStatusCompleted, "check_circle_outline", S::regular,
          0xFF15803D, 0xFF4ADE80},
-        {VisitStatus::checkedOut, &AppLocalizations::visitStatusCheckedOut, "logout", S::regular, 0xFF6D28D9,
+        {VisitStatus::checkedOut, &KitTexts::visitStatusCheckedOut, "logout", S::regular, 0xFF6D28D9,
          0xFFC4B5FD},
-        {VisitStatus::noShow, &AppLocalizations::visitStatusNoShow, "person_off", S::outlined, 0xFFB91C1C, 0xFFF87171},
-        {VisitStatus::cancelled, &AppLocalizations::visitStatusCancelled, "cancel", S::outlined, 0xFF57534E,
+        {VisitStatus::noShow, &KitTexts::visitStatusNoShow, "person_off", S::outlined, 0xFFB91C1C, 0xFFF87171},
+        {VisitStatus::cancelled, &KitTexts::visitStatusCancelled, "cancel", S::outlined, 0xFF57534E,
          0xFFA8A29E},
     }};
     return looks;
@@ -52,7 +52,7 @@ const StatusLook &lookOf(const std::optional<QString> &status)
 
 struct AnswerLook {
     const QString &value;
-    QString (AppLocalizations::*label)() const;
+    QString (KitTexts::*label)() const;
     QRgb light;
     QRgb dark;
 };
@@ -60,11 +60,11 @@ struct AnswerLook {
 const AnswerLook &answerOf(const std::optional<QString> &answer)
 {
     static const std::array<AnswerLook, 5> looks{{
-        {ConfirmationStatus::unconfirmed, &AppLocalizations::confirmationUnconfirmed, 0xFF64748B, 0xFF94A3B8},
-        {ConfirmationStatus::confirmed, &AppLocalizations::confirmationConfirmed, 0xFF15803D, 0xFF4ADE80},
-        {ConfirmationStatus::sent, &AppLocalizations::confirmationSent, 0xFF92400E, 0xFFFCD34D},
-        {ConfirmationStatus::declined, &AppLocalizations::confirmationDeclined, 0xFFB91C1C, 0xFFF87171},
-        {ConfirmationStatus::leftMessage, &AppLocalizations::confirmationLeftMessage, 0xFF1D4ED8, 0xFF93C5FD},
+        {ConfirmationStatus::unconfirmed, &KitTexts::confirmationUnconfirmed, 0xFF64748B, 0xFF94A3B8},
+        {ConfirmationStatus::confirmed, &KitTexts::confirmationConfirmed, 0xFF15803D, 0xFF4ADE80},
+        {ConfirmationStatus::sent, &KitTexts::confirmationSent, 0xFF92400E, 0xFFFCD34D},
+        {ConfirmationStatus::declined, &KitTexts::confirmationDeclined, 0xFFB91C1C, 0xFFF87171},
+        {ConfirmationStatus::leftMessage, &KitTexts::confirmationLeftMessage, 0xFF1D4ED8, 0xFF93C5FD},
     }};
     const QString value = ConfirmationStatus::normalize(answer);
     for (const AnswerLook &look : looks)
@@ -81,7 +81,7 @@ std::optional<QColor> clinicColour(const QMap<QString, QString> &map, const QStr
 
 } // namespace
 
-QString VisitStatusVisuals::label(const AppLocalizations &texts, const std::optional<QString> &status)
+QString VisitStatusVisuals::label(const KitTexts &texts, const std::optional<QString> &status)
 {
     return (texts.*lookOf(status).label)();
 }
@@ -135,7 +135,7 @@ QColor VisitStatusVisuals::color(const QWidget *context, const std::optional<QSt
     return color(Theme::of(context), ClinicConfig::instance(), status);
 }
 
-QString VisitStatusVisuals::confirmationLabel(const AppLocalizations &texts, const std::optional<QString> &answer)
+QString VisitStatusVisuals::confirmationLabel(const KitTexts &texts, const std::optional<QString> &answer)
 {
     return (texts.*answerOf(answer).label)();
 }

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace orvik {
 
-class AppLocalizations;
+class KitTexts;
 class ClinicConfig;
 struct RudodazaThemeData;
 
@@ -20,7 +20,7 @@ struct RudodazaThemeData;
 // surface and canvas. Every text passes the status normalisation first.
 class VisitStatusVisuals {
 public:
-    static QString label(const AppLocalizations &texts, const std::optional<QString> &status);
+    static QString label(const KitTexts &texts, const std::optional<QString> &status);
     static MaterialIcon icon(const std::optional<QString> &status);
     static QColor color(const QWidget *context, const std::optional<QString> &status);
     static QColor color(const RudodazaThemeData &theme, const ClinicConfig &config,
@@ -28,7 +28,7 @@ public:
     static std::optional<QColor> overrideColor(const ClinicConfig &config, const std::optional<QString> &status);
     static QColor defaultColor(const RudodazaThemeData &theme, const std::optional<QString> &status);
 
-    static QString confirmationLabel(const AppLocalizations &texts, const std::optional<QString> &answer);
+    static QString confirmationLabel(const KitTexts &texts, const std::optional<QString> &answer);
     static QColor confirmationColor(const QWidget *context, const std::optional<QString> &answer);
     static QColor confirmationColor(const RudodazaThemeData &theme, const ClinicConfig &config,
                                     const std::optional<QString> &answer);

@@ -304,6 +304,40 @@ void SyncStatusSheet::redraw(const SyncSnapshot &snapshot)
         parentWidget()->updateGeometry();
 }
 
+SyncNowFailure::SyncNowFailure(const SyncSnapshot &outcome)
+    : AppException(QStringLiteral("Sync now failed (") + syncErrorKindName(outcome.errorKind) + QStringLiteral("): ")
+                   + outcome.lastError.value_or(QString())),
+      outcome_(outcome)
+{
+}
+
+QCoro::Task<> retrySyncNow(std::weak_ptr<SyncEngine> engine)
+{
+    std::optional<QDateTime> before;
+    {
+        const auto e = engine.lock();
+        if (!e)
+            co_return;
+        before = e->status().value().lastErrorAt;
+        auto running = e->retryNow();
+        co_await std::move(running);
+    }
+    // a cycle that was already running took the request as a rerun: its end is the answer
+    if (const auto e = engine.lock()) {
+        auto waiting = e->cyclesDone();
+        co_await std::move(waiting);
+    }
+    const auto e = engine.lock();
+    if (!e)
+        co_return;
+    const SyncSnapshot outcome = e->status().value();
+    // the engine records a failed cycle in its status and never throws it: the status tells
+    const bool failedNow = outcome.errorKind != SyncErrorKind::none && outcome.lastErrorAt
+        && (!before || *outcome.lastErrorAt > *before);
+    if (failedNow)
+        throw SyncNowFailure(outcome);
+}
+
 QString syncTransportShortName(bool postgresChanges)
 {
     return postgresChanges ? QStringLiteral("postgresChanges") : QStringLiteral("broadcast");
@@ -318,13 +352,7 @@ QCoro::Task<> showSyncStatusSheet(QWidget *context)
         const auto engine = sl().get<SyncEngine>();
         status = engine->status().values();
         const std::weak_ptr<SyncEngine> weak = engine;
-        retry = [weak]() -> QCoro::Task<> {
-            const auto e = weak.lock();
-            if (!e)
-                co_return;
-            auto running = e->retryNow();
-            co_await std::move(running);
-        };
+        retry = [weak] { return retrySyncNow(weak); };
         transport = syncTransportShortName(engine->transport() == RealtimeTransport::postgresChanges);
     }
 

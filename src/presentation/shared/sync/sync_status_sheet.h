@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "core/errors/app_exception.h"
 #include "data/sync/sync_snapshot.h"
 #include "presentation/shared/sync/sync_overlay_state.h"
 
@@ -59,6 +60,22 @@ private:
     QPushButton *copy_ = nullptr;
     Subscription subscription_;
 };
+
+class SyncEngine;
+
+// What "Sync now" hands its error hook when the cycle it ran failed: the status after that cycle.
+class SyncNowFailure : public AppException {
+public:
+    explicit SyncNowFailure(const SyncSnapshot &outcome);
+    const SyncSnapshot &outcome() const { return outcome_; }
+
+private:
+    SyncSnapshot outcome_;
+};
+
+// The sheet's retry: the engine's retryNow, then the end of the cycle running by then (a running cycle takes
+// the request as a rerun); fails with SyncNowFailure when that cycle recorded a failure.
+QCoro::Task<> retrySyncNow(std::weak_ptr<SyncEngine> engine);
 
 // The transport's name as the sheet and diagnostics give it: "broadcast" or "postgresChanges".
 QString syncTransportShortName(bool postgresChanges);

@@ -3,8 +3,11 @@
 #include "core/theme/rudodaza_theme.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
+
+#include <functional>
 
 class QWidget;
 
@@ -44,6 +47,18 @@ void applyInk(QWidget *target, const QColor &ink);
 // Keeps a view on a style of the type scale and an ink of the palette of the theme in force: applied now,
 // and again whenever the text scale, the theme, the brand colour or the language changes.
 void styleText(QWidget *target, TextStyle RudodazaText::*style, QColor RudodazaColors::*ink);
+
+// The events after which what a view drew from the theme, the catalogue or the direction may be out of date:
+// the application's palette or font changed (every frame of a theme change, its end, a text scale), the
+// view's own palette, style or font changed, the language changed (the root view sends it down the whole
+// tree) or the direction did.
+bool restyles(QEvent::Type type);
+// Runs apply now and again after every restyling event of the target (and when it is shown), for as long as
+// the target lives: for what a view keeps from the theme (a fill colour in its palette, an icon rendered in
+// an ink, a text of the catalogue).
+void follow(QWidget *target, std::function<void()> apply);
+// A 1 px (or the given height) line filled with a colour of the palette in force when it is drawn.
+QWidget *hairline(QWidget *parent, QColor RudodazaColors::*colour, int height = 1);
 
 } // namespace Theme
 

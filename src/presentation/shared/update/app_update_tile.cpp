@@ -2,7 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/theme/theme_tokens.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/settings_texts.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
@@ -60,7 +60,7 @@ AppUpdateTile::AppUpdateTile(std::shared_ptr<UpdateService> service, QWidget *pa
     : QWidget(parent), service_(std::move(service))
 {
     setObjectName(QStringLiteral("appUpdateTile"));
-    const auto l10n = AppLocalizations::of(this);
+    const auto l10n = SettingsTexts::of(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::md);
@@ -100,7 +100,7 @@ void AppUpdateTile::showEvent(QShowEvent *event)
 void AppUpdateTile::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        check_->setText(AppLocalizations::of(this)->settingsCheckForUpdates());
+        check_->setText(SettingsTexts::of(this)->settingsCheckForUpdates());
     QWidget::changeEvent(event);
 }
 
@@ -111,7 +111,7 @@ void AppUpdateTile::startCheck()
     setChecking(true);
     auto done = [](AppUpdateTile *tile, UpdateCheckOutcome outcome) {
         tile->setChecking(false);
-        const auto l10n = AppLocalizations::of(tile);
+        const auto l10n = SettingsTexts::of(tile);
         const std::shared_ptr<UpdateService> &service = tile->service_;
         switch (updateCheckReaction(outcome, service->status(), service->manifest().has_value())) {
         case UpdateCheckReaction::upToDateNotice:

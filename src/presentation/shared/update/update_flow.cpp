@@ -5,7 +5,7 @@
 #include "core/text/text_search.h"
 #include "core/theme/theme_tokens.h"
 #include "core/update/update_service.h"
-#include "l10n/app_localizations.h"
+#include "l10n/areas/update_texts.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
@@ -51,7 +51,7 @@ QCoro::Task<> snoozeUpdate(std::shared_ptr<UpdateService> service)
 
 } // namespace
 
-QString updateVersionLine(const AppLocalizations &l10n, const QString &newVersion, const QString &current)
+QString updateVersionLine(const UpdateTexts &l10n, const QString &newVersion, const QString &current)
 {
     return l10n.updateVersionReady(isolatedText(newVersion), isolatedText(current));
 }
@@ -126,7 +126,7 @@ UpdateFlow::UpdateFlow(UpdateManifest manifest, UpdateFlowState::BusyChanged onB
 
 QString UpdateFlow::language() const
 {
-    return AppLocalizations::of(this)->localeName();
+    return isPersian(*UpdateTexts::of(this)) ? QStringLiteral("fa") : QStringLiteral("en");
 }
 
 QString UpdateFlow::progressText() const
@@ -148,7 +148,7 @@ void UpdateFlow::changeEvent(QEvent *event)
 
 void UpdateFlow::render()
 {
-    const auto l10n = AppLocalizations::of(this);
+    const auto l10n = UpdateTexts::of(this);
     const UpdateFlowPhase phase = state_->phase();
     idle_->setVisible(phase == UpdateFlowPhase::idle);
     busy_->setVisible(phase == UpdateFlowPhase::busy);
@@ -176,7 +176,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, std::optio
     setObjectName(QStringLiteral("updateDialog"));
     setProperty(ModalLayer::kKeepOnBarrierTap, true);
     setFixedWidth(kUpdateDialogWidth);
-    const auto l10n = AppLocalizations::of(parent);
+    const auto l10n = UpdateTexts::of(parent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
     column->setSpacing(0);
@@ -191,7 +191,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(UpdateManifest manifest, std::optio
         version_->setText(updateVersionLine(*l10n, manifest.version, *running));
         column->addWidget(version_);
     }
-    const QString notes = manifest.notesFor(l10n->localeName());
+    const QString notes = manifest.notesFor(isPersian(*l10n) ? QStringLiteral("fa") : QStringLiteral("en"));
     if (!notes.isEmpty()) {
         if (version_)
             column->addSpacing(tokens::space::xs);

@@ -16,12 +16,12 @@ class QPushButton;
 
 namespace orvik {
 
-class AppLocalizations;
+class UpdateTexts;
 class DirectedText;
 class UpdateService;
 
 // "Version {new} is ready — you have {current}." with both versions kept left to right in Persian.
-QString updateVersionLine(const AppLocalizations &l10n, const QString &newVersion, const QString &current);
+QString updateVersionLine(const UpdateTexts &l10n, const QString &newVersion, const QString &current);
 // The registered installer and the web download page, each none when not registered.
 UpdateFlowState::Installers registeredUpdateInstallers();
 // The process's update service; none when not registered.

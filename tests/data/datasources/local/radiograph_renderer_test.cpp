@@ -3,6 +3,7 @@
 #include "core/async/clock.h"
 #include "core/imaging/dicom/dicom_image.h"
 #include "core/imaging/image_codec.h"
+#include "core/imaging/render_reference.h"
 #include "data/datasources/local/dicom/dicom_peer_fixture.h"
 #include "data/datasources/local/dicom/dicom_scp_server.h"
 #include "data/datasources/local/radiograph_storage.h"
@@ -342,9 +343,78 @@ TEST(RadiographRenderer, BytesForAiAndUndecodableFilms)
     } catch (const ArgumentError &e) {
         EXPECT_EQ(e.reason(), QStringLiteral("toUiImage: empty raster"));
     }
-    const QImage ui = RadiographRenderer::toUiImage(RgbaRaster::fromGray(2, 1, QByteArray::fromHex("10ff")));
+    QImage ui = RadiographRenderer::toUiImage(RgbaRaster::fromGray(2, 1, QByteArray::fromHex("10ff")));
     EXPECT_EQ(ui.size(), QSize(2, 1));
     EXPECT_EQ(qRed(ui.pixel(0, 0)), 0x10);
+    // the image shares the raster's pixels and outlives it; painting on it copies them first
+    const RasterPtr held = RgbaRaster::fromGray(2, 1, QByteArray::fromHex("2030"));
+    QImage shared = RadiographRenderer::toUiImage(held);
+    EXPECT_EQ(shared.constBits(), reinterpret_cast<const uchar *>(held->rgba().constData()));
+    shared.setPixel(0, 0, qRgba(1, 2, 3, 4));
+    EXPECT_EQ(uchar(held->rgba()[0]), 0x20);
+    ui = RadiographRenderer::toUiImage(RgbaRaster::fromGray(1, 1, QByteArray::fromHex("77")));
+    EXPECT_EQ(qGreen(ui.pixel(0, 0)), 0x77);
+}
+
+int worstAgainst(const QImage &image, const RasterPtr &raster)
+{
+    if (image.size() != QSize(raster->width(), raster->height()) || image.format() != QImage::Format_RGBA8888)
+        return 1000;
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        const auto *want =
+            reinterpret_cast<const uchar *>(raster->rgba().constData()) + qsizetype(y) * raster->width() * 4;
+        for (int i = 0; i < raster->width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(line[i]) - int(want[i])));
+    }
+    return worst;
+}
+
+TEST(RadiographRenderer, DisplayFitsTheViewportWithTodaysPixelsAndKeepsTheDownscale)
+{
+    RendererWorld w(nullptr, false);
+    std::vector<quint16> samples(600 * 400);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = quint16((i % 600) * 80 + (i / 600) * 20 + (i * 7919) % 3000);
+    const RasterPtr raster = Gray16Raster::fromValues(600, 400, samples, 1000, 50000);
+    ImageAdjustments caries = ImageAdjustments().withPreset(ImageAdjustmentPreset::caries);
+    const QImage shown = test::run(w.renderer->displayWith(raster, caries, QSize(300, 300)));
+    EXPECT_EQ(shown.size(), QSize(300, 200));
+    EXPECT_LE(worstAgainst(shown, reference::renderRaster(reference::downscaled(raster, 300), caries)), 1);
+    EXPECT_EQ(w.worker->started, 2); // the downscale, then the render
+
+    // another contrast: the kept downscale, one job
+    caries.contrast = 1.6;
+    const QImage again = test::run(w.renderer->displayWith(raster, caries, QSize(300, 300)));
+    EXPECT_LE(worstAgainst(again, reference::renderRaster(reference::downscaled(raster, 300), caries)), 1);
+    EXPECT_EQ(w.worker->started, 3);
+    // turned, the film fits turned: 200 × 300 from the same downscale
+    ImageAdjustments turned;
+    turned.rotation = ImageRotation::r90;
+    turned.windowLow = 5000;
+    turned.windowHigh = 30000;
+    const QImage upright = test::run(w.renderer->displayWith(raster, turned, QSize(300, 300)));
+    EXPECT_EQ(upright.size(), QSize(200, 300));
+    EXPECT_LE(worstAgainst(upright, reference::renderRaster(reference::downscaled(raster, 300), turned)), 1);
+    EXPECT_EQ(w.worker->started, 4);
+
+    // a viewport larger than the film: the film's own size, never enlarged; unedited, the image reads the
+    // raster's own pixels
+    const QImage whole = test::run(w.renderer->displayWith(raster, ImageAdjustments(), QSize(2000, 2000)));
+    EXPECT_EQ(whole.size(), QSize(600, 400));
+    EXPECT_EQ(whole.constBits(), reinterpret_cast<const uchar *>(raster->rgba().constData()));
+    EXPECT_TRUE(test::run(w.renderer->displayWith(nullptr, caries, QSize(10, 10))).isNull());
+
+    // a film: read, decoded and shown with its stored edits
+    Radiograph film = localFilm(QStringLiteral("shown"), greyPng(800, 600, 100));
+    film.imageEdits = QStringLiteral("{\"inv\":true}");
+    const QImage inverted = test::run(w.renderer->display(film, std::nullopt, QSize(400, 400)));
+    EXPECT_EQ(inverted.size(), QSize(400, 300));
+    EXPECT_EQ(qRed(inverted.pixel(10, 10)), 155);
+    Radiograph none;
+    none.id = QStringLiteral("none");
+    EXPECT_TRUE(test::run(w.renderer->display(none, std::nullopt, QSize(400, 400))).isNull());
 }
 
 TEST(RadiographRenderer, ReceivedSixteenBitObjectRendersWithItsWindow)

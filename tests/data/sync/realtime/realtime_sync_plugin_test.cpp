@@ -11,6 +11,11 @@
 namespace orvik {
 namespace {
 
+QString syncHeadlineName(const SyncSnapshot &s)
+{
+    return syncPhaseName(s.phase) + QLatin1Char('/') + syncErrorKindName(s.errorKind);
+}
+
 // An engine of this device with the feed and triggers plugged in, another device (the dentist) writing.
 struct PluggedEngine {
     test::SyncWorld world;
@@ -147,6 +152,57 @@ TEST(RealtimeSyncPluginTest, BecomingLabRebuildsForTheLabTablesSettlesAndSyncs)
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     p.dentistWrites(id);
     EXPECT_TRUE(p.handed(id)) << "patients are a lab table";
+}
+
+// The server goes away with nothing waiting to upload: the feed's rebuild finds nothing there and runs the one
+// cycle that asks the server, which fails offline; the feed is re-checked every 5 s meanwhile, so the server's
+// return is live again within that time, whatever the feed's own rebuilds wait by then.
+TEST(RealtimeSyncPluginTest, AnUnreachableServerIsOfflineWithNothingPendingAndItsReturnIsLiveWithinFiveSeconds)
+{
+    PluggedEngine p;
+    test::run(p.engine->start());
+    ASSERT_TRUE(p.liveAndSynced());
+    const SyncSnapshot before = p.engine->status().value();
+    EXPECT_EQ(before.pending, 0);
+
+    p.world.standin.stop();
+    ASSERT_TRUE(test::waitUntil([&] { return !p.engine->status().value().live; }, 8000));
+    EXPECT_EQ(syncHeadlineName(p.engine->status().value()), QStringLiteral("idle/none")) << "a drop alone says nothing";
+    p.clock.advance(std::chrono::seconds(2)); // the feed's first rebuild finds nothing listening
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const SyncSnapshot s = p.engine->status().value();
+            return s.phase == SyncPhase::offline && s.errorKind == SyncErrorKind::network;
+        },
+        8000))
+        << syncHeadlineName(p.engine->status().value()).toStdString();
+    EXPECT_FALSE(test::logLinesWith(QStringLiteral("realtime server unreachable (")).isEmpty());
+    EXPECT_EQ(p.engine->status().value().pending, 0);
+    EXPECT_EQ(p.engine->status().value().lastSyncedAt, before.lastSyncedAt) << "the last good sync is kept";
+    ASSERT_TRUE(test::waitUntil([&] { return !p.engine->isCycleRunning(); }));
+
+    // more failed rebuilds run no more cycles
+    p.world.proxy.clear();
+    for (int i = 0; i < 3; ++i) {
+        p.clock.advance(RealtimeSyncPlugin::kReachCheck);
+        test::waitUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(p.world.proxy.requestsTo(QStringLiteral("GET /rest/v1/")).isEmpty());
+    EXPECT_EQ(p.engine->status().value().phase, SyncPhase::offline);
+
+    // the stand-in starts again behind the relay; the next re-check finds it, the catch-up cycle clears the error
+    QFile::remove(test::testHome() + QStringLiteral("/standin.env")); // the new one tells its own address
+    test::Standin again;
+    p.world.proxy.setTarget(again.url());
+    p.clock.advance(RealtimeSyncPlugin::kReachCheck);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const SyncSnapshot s = p.engine->status().value();
+            return s.live && s.phase == SyncPhase::idle && s.errorKind == SyncErrorKind::none;
+        },
+        8000))
+        << syncHeadlineName(p.engine->status().value()).toStdString();
+    EXPECT_GT(*p.engine->status().value().lastSyncedAt, *before.lastSyncedAt);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct EntryWorld {
 
     explicit EntryWorld(const QString &language = QStringLiteral("en")) : host(auth, language)
     {
-        registerAuthPages();
+        registerAuthPages(AuthPageActions{});
         host.record({QStringLiteral("RudodazaHomePage")});
     }
 

@@ -602,12 +602,6 @@ TEST_F(DeviceNotReadyPageTest, LogOutSignsOutAtOnce)
     EXPECT_EQ(signOuts, 1);
 }
 
-TEST_F(DeviceNotReadyPageTest, WithoutALocalDataOwnerTheWipeCountsAsStillFailing)
-{
-    ASSERT_FALSE(sl().isRegistered<LocalDataOwner>());
-    EXPECT_TRUE(DeviceNotReadyPage::wipeStillFails());
-}
-
 TEST_F(DeviceNotReadyPageTest, RendersInBothLanguages)
 {
     for (const char *language : {"en", "fa"}) {

@@ -29,7 +29,11 @@ struct LoginWorld {
     explicit LoginWorld(const QString &language = QStringLiteral("en")) : host(auth, language)
     {
         PageRegistry::add(QStringLiteral("LoginPage"),
-                          [](const PageArguments &, QWidget *parent) -> QWidget * { return new LoginPage(parent); });
+                          [this](const PageArguments &, QWidget *parent) -> QWidget * {
+                              LoginActions actions;
+                              actions.deviceRemovedNoticeShown = [this] { return DeviceRemovalNotice::shown(host.preferences()); };
+                              return new LoginPage(std::move(actions), parent);
+                          });
         host.record({QStringLiteral("RudodazaHomePage"), QStringLiteral("ChangePasswordPage"),
                      QStringLiteral("ForgotPasswordPage"), QStringLiteral("EmailConfirmationPage")});
     }

@@ -70,7 +70,6 @@ struct SettingsWorld {
     AdminClinicView *view(QWidget *parent)
     {
         DeviceSettingsServices device;
-        device.preferences = prefs;
         device.currency = [] { return std::pair<QString, bool>(QStringLiteral("$"), false); };
         device.deviceZone = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
         return new AdminClinicView(test::fakeClinicServices(store, providers, clock, [this] { return canEdit; }),
@@ -111,7 +110,7 @@ AdminClinicView *settingsOf(test::ScopedPageHost &host)
 
 bool loaded(AdminClinicView *page)
 {
-    return test::waitUntil([page] { return page && !page->state().loading(); });
+    return test::waitUntil([page] { return page && !page->cubit().state().loading; });
 }
 
 // The page alone, filling the host, shown and loaded.
@@ -224,7 +223,7 @@ TEST(AdminClinicPage, OutsideTheShellTheBarSitsBelowTheContentAndSaveStores)
     test::drainEvents();
     ASSERT_TRUE(page->saveBar()->isVisible());
     page->saveBar()->saveButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !w.store->saves.isEmpty() && !page->state().saving(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !w.store->saves.isEmpty() && !page->cubit().state().saving; }));
     EXPECT_EQ(w.store->saves.front().first.operatories, (QStringList{"Op 1", "Op 2", "Op 3"}));
     EXPECT_FALSE(page->saveBar()->isVisible());
     ASSERT_NE(AppNotice::current(&host), nullptr);
@@ -258,15 +257,16 @@ TEST(AdminClinicPage, ReadOnlyNoResultsAndTheHoursLine)
     test::renderToPng(&host, QStringLiteral("settings_no_results_en"), host.size());
 
     w.canEdit = true;
+    page->cubit().refreshRights();
     typeInto(find<AppTextField>(page, QStringLiteral("settings:search"))->lineEdit(), QStringLiteral("schedule hours"));
     test::drainEvents();
     EXPECT_EQ(page->shownCards(), QStringList{QStringLiteral("generated:dayStartHour")});
     auto *hours = find<QWidget>(page, QStringLiteral("settings:hoursError"));
     EXPECT_FALSE(hours->isVisible());
-    page->state().setValue(QStringLiteral("dayEndHour"), 6);
+    page->cubit().setValue(QStringLiteral("dayEndHour"), 6);
     test::run(page->save());
     EXPECT_TRUE(hours->isVisible());
-    page->state().setValue(QStringLiteral("dayStartHour"), 7);
+    page->cubit().setValue(QStringLiteral("dayStartHour"), 7);
     EXPECT_FALSE(hours->isVisible());
 }
 
@@ -276,38 +276,38 @@ TEST(AdminClinicPage, EditorsReportAsTheUserActs)
     test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
     AdminClinicView *page = openIn(w, host);
     ASSERT_NE(page, nullptr);
-    const AdminClinicState &state = page->state();
+    const AdminClinicState &state = page->cubit().state();
 
     // weekdays: Sunday first in English; the last day cannot be deselected
     auto *days = find<QWidget>(page, QStringLiteral("setting:workingDays:7"));
     ASSERT_NE(days, nullptr);
-    page->state().setValue(QStringLiteral("workingDays"), QVariantList{4});
+    page->cubit().setValue(QStringLiteral("workingDays"), QVariantList{4});
     find<QAbstractButton>(page, QStringLiteral("setting:workingDays:4"))->click();
-    EXPECT_EQ(state.editing().workingDays, (QList<int>{4}));
+    EXPECT_EQ(state.editing.workingDays, (QList<int>{4}));
     ASSERT_NE(AppNotice::current(&host), nullptr);
     EXPECT_EQ(AppNotice::current(&host)->message(), QStringLiteral("Pick at least one day."));
-    page->state().setValue(QStringLiteral("workingDays"), QVariantList{});
+    page->cubit().setValue(QStringLiteral("workingDays"), QVariantList{});
     find<QAbstractButton>(page, QStringLiteral("setting:workingDays:1"))->click();
-    EXPECT_EQ(state.editing().workingDays, (QList<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(state.editing.workingDays, (QList<int>{2, 3, 4, 5, 6, 7}));
 
     // a choice tapped again reports it again
     find<QAbstractButton>(page, QStringLiteral("setting:toothNumbering:fdi"))->click();
-    EXPECT_EQ(state.editing().toothNumbering, QStringLiteral("fdi"));
+    EXPECT_EQ(state.editing.toothNumbering, QStringLiteral("fdi"));
     EXPECT_TRUE(find<QAbstractButton>(page, QStringLiteral("setting:toothNumbering:fdi"))->isChecked());
 
     // the last chair has no delete button
-    page->state().setValue(QStringLiteral("operatories"), QStringList{QStringLiteral("Op 1")});
+    page->cubit().setValue(QStringLiteral("operatories"), QStringList{QStringLiteral("Op 1")});
     EXPECT_EQ(find<QWidget>(page, QStringLiteral("setting:operatories:Op 1:remove")), nullptr);
-    page->state().setValue(QStringLiteral("operatories"), QStringList{QStringLiteral("Op 1"), QStringLiteral("Op 2")});
+    page->cubit().setValue(QStringLiteral("operatories"), QStringList{QStringLiteral("Op 1"), QStringLiteral("Op 2")});
     EXPECT_NE(find<QWidget>(page, QStringLiteral("setting:operatories:Op 1:remove")), nullptr);
 
     // a number: the goal framed by the currency, an invalid text reported as nothing
     auto *goal = find<AppTextField>(page, QStringLiteral("setting:dailyProductionGoal"));
     typeInto(goal->lineEdit(), QStringLiteral("1,500"));
-    EXPECT_EQ(state.editing().dailyProductionGoal, 1500);
+    EXPECT_EQ(state.editing.dailyProductionGoal, 1500);
     // typed key by key: the last valid number ("12") stays while the error shows
     typeInto(goal->lineEdit(), QStringLiteral("12a"));
-    EXPECT_EQ(state.editing().dailyProductionGoal, 12);
+    EXPECT_EQ(state.editing.dailyProductionGoal, 12);
     EXPECT_EQ(goal->error(), QStringLiteral("Type a whole number."));
     EXPECT_NE(find<QLabel>(goal, QString()), nullptr);
 
@@ -320,7 +320,7 @@ TEST(AdminClinicPage, EditorsReportAsTheUserActs)
     EXPECT_EQ(row->subtitle(), nullptr);
 
     // a time zone of blanks reads "Not set"
-    page->state().setValue(QStringLiteral("defaultTimezone"), QStringLiteral("   "));
+    page->cubit().setValue(QStringLiteral("defaultTimezone"), QStringLiteral("   "));
     auto *zone = find<QAbstractButton>(page, QStringLiteral("setting:defaultTimezone"));
     EXPECT_EQ(zone->accessibleName(), QStringLiteral("Not set"));
 
@@ -417,7 +417,7 @@ TEST(AdminClinicPage, ScreensInBothLanguagesAndThemes)
                              brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"))
                         .arg(size.width());
                 test::renderToPng(&host, name, size);
-                page->state().setValue(QStringLiteral("dayEndHour"), 6);
+                page->cubit().setValue(QStringLiteral("dayEndHour"), 6);
                 test::run(page->save());
                 test::drainEvents();
                 // further down: the schedule cards and the hours line
@@ -444,7 +444,7 @@ TEST(AdminClinicPageBenchmark, DISABLED_OneSearchKeystroke)
     qint64 total = 0;
     for (int r = 0; r < rounds; ++r) {
         search->clear();
-        page->state().setSearchText(QString());
+        page->cubit().setSearchText(QString());
         for (QChar c : letters) {
             timer.start();
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

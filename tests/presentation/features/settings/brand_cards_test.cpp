@@ -106,10 +106,11 @@ struct BrandWorld {
         };
         services.canSee = [this](const QString &surface) { return visible.contains(surface); };
         DeviceSettingsServices device;
-        device.preferences = PreferencesStore::inMemory();
         device.currency = [] { return std::pair<QString, bool>(QStringLiteral("$"), false); };
         device.deviceZone = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
         if constexpr (std::is_base_of_v<test::ScopedPageHost, Host>) {
+            services.display = [&host] { return host.themeCubit().state().value(); };
+            services.setTextScale = [&host](double scale) { return host.themeCubit().setTextScale(scale); };
             if (host.router().location().isEmpty()) {
                 host.record({QStringLiteral("RudodazaHomePage")});
                 EXPECT_TRUE(host.open(QStringLiteral("/home")));
@@ -120,9 +121,9 @@ struct BrandWorld {
         auto *page = new AdminClinicView(std::move(services), device, &host);
         static_cast<QVBoxLayout *>(host.layout())->addWidget(page, 1);
         host.show();
-        QObject::connect(&page->state(), &AdminClinicState::notice,
+        QObject::connect(&page->cubit(), &AdminClinicCubit::notice,
                          [this](const QString &text, SettingsNoticeTone) { notices << text; });
-        EXPECT_TRUE(test::waitUntil([page] { return !page->state().loading(); }));
+        EXPECT_TRUE(test::waitUntil([page] { return !page->cubit().state().loading; }));
         test::drainEvents();
         return page;
     }
@@ -286,16 +287,26 @@ TEST(StatusColourEditor, EditsTheMapInPlaceAndResetsClearEveryEntry)
     StatusColourEditor::Args args;
     args.help = QStringLiteral("help");
     args.codes = {QStringLiteral("scheduled"), QStringLiteral("confirmed")};
-    args.colours = &colours;
     args.label = [](const QString &code) { return code.toUpper(); };
     args.fallback = [](const QString &) { return QColor(0x11, 0x22, 0x33); };
-    args.onChange = [&] { ++changes; };
+    // the holder's part: the map changes and comes back
+    args.onColour = [&](const QString &code, const std::optional<QString> &colour) {
+        if (colour)
+            colours.insert(code, *colour);
+        else
+            colours.remove(code);
+        ++changes;
+    };
+    args.onResetAll = [&] {
+        colours.clear();
+        ++changes;
+    };
     auto *editor = new StatusColourEditor(args, &host);
     auto *layout = new QVBoxLayout(&host);
     layout->addWidget(editor);
     host.show();
 
-    editor->refresh(false);
+    editor->refresh(colours, false);
     for (const QString &code : args.codes) {
         EXPECT_FALSE(editor->swatch(code)->isEnabled());
         EXPECT_FALSE(editor->swatch(code)->showsPencil());
@@ -306,7 +317,7 @@ TEST(StatusColourEditor, EditsTheMapInPlaceAndResetsClearEveryEntry)
     test::drainEvents();
     EXPECT_EQ(ModalLayer::of(&host).depth(), 0);
 
-    editor->refresh(true);
+    editor->refresh(colours, true);
     EXPECT_EQ(colorToHex(editor->swatch(QStringLiteral("confirmed"))->colour()), QStringLiteral("#22C55E"));
     EXPECT_EQ(editor->swatch(QStringLiteral("scheduled"))->colour(), QColor(0x11, 0x22, 0x33));
     EXPECT_EQ(editor->swatch(QStringLiteral("scheduled"))->accessibleName(), QStringLiteral("Color for SCHEDULED"));
@@ -343,18 +354,18 @@ TEST(SettingsBrandCards, TheBookingLinkRowFollowsTheTypingAndCopies)
     ASSERT_NE(row, nullptr);
     ASSERT_NE(share, nullptr);
     EXPECT_FALSE(row->isVisibleTo(page));
-    page->state().setBookingOn(true);
-    page->state().setSlugText(QStringLiteral("no"));
+    page->cubit().setBookingOn(true);
+    page->cubit().setSlugText(QStringLiteral("no"));
     EXPECT_FALSE(row->isVisibleTo(page));
-    page->state().setSlugText(QStringLiteral(" Smile-Dental "));
+    page->cubit().setSlugText(QStringLiteral(" Smile-Dental "));
     ASSERT_TRUE(row->isVisibleTo(page));
     EXPECT_EQ(row->link(), QStringLiteral("https://book.example/en/book?c=smile-dental"));
     EXPECT_FALSE(share->isVisibleTo(page)); // the booking link surface is not the member's
     // "&" doubled so that Qt shows it rather than take it for a shortcut mark
     EXPECT_EQ(share->text(), QStringLiteral("Share && print QR"));
-    page->state().setBookingOn(false);
+    page->cubit().setBookingOn(false);
     EXPECT_FALSE(row->isVisibleTo(page));
-    page->state().setBookingOn(true);
+    page->cubit().setBookingOn(true);
 
     row->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://book.example/en/book?c=smile-dental"));
@@ -380,8 +391,8 @@ TEST(SettingsBrandCards, TheShareButtonNeedsTheSurfaceAndTheLinkCardsOpenTheirPa
     test::ScopedPageHost host(signedIn(), QStringLiteral("fa"), QSize(1000, 800));
     host.record({QStringLiteral("ServicesFeesPage")});
     AdminClinicView *page = w.openIn(host);
-    page->state().setBookingOn(true);
-    page->state().setSlugText(QStringLiteral("smile-dental"));
+    page->cubit().setBookingOn(true);
+    page->cubit().setSlugText(QStringLiteral("smile-dental"));
     auto *row = findNamed<BookingLinkRow>(page, QStringLiteral("bookingLinkRow"));
     EXPECT_EQ(row->link(), QStringLiteral("https://book.example/fa/book?c=smile-dental"));
     EXPECT_TRUE(findNamed<QPushButton>(page, QStringLiteral("booking:shareQr"))->isVisibleTo(page));
@@ -431,10 +442,10 @@ TEST(SettingsBrandCards, TheLogoIsUploadedAsWhatItIsAndSavedOnlyWithThePage)
     // a PNG under a ".jpg" name goes up as ".png"
     w.picker->next = PickedPicture{QStringLiteral("logo.jpg"), test::filledPicture(QColor(0x22, 0xC5, 0x5E), QSize(64, 32))};
     editor->uploadButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !page->state().logoUploading() && !page->state().logo().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !page->cubit().state().logoUploading && !page->cubit().state().logo.isEmpty(); }));
     ASSERT_EQ(w.uploads.size(), 1);
     EXPECT_EQ(w.uploads.front().second, QStringLiteral("png"));
-    EXPECT_EQ(page->state().logo(), QStringLiteral("https://files.example/o/logo-1.png"));
+    EXPECT_EQ(page->cubit().state().logo, QStringLiteral("https://files.example/o/logo-1.png"));
     EXPECT_EQ(editor->logoLook(), BrandingEditor::LogoLook::picture);
     EXPECT_TRUE(w.store->saves.isEmpty()); // not written before the page is saved
 
@@ -445,8 +456,8 @@ TEST(SettingsBrandCards, TheLogoIsUploadedAsWhatItIsAndSavedOnlyWithThePage)
     EXPECT_EQ(w.notices.front(), QStringLiteral("Couldn't upload the logo. Try again."));
     EXPECT_EQ(noticeOn(&host), QStringLiteral("Couldn't upload the logo. Try again."));
     EXPECT_EQ(w.uploads.size(), 1);
-    EXPECT_EQ(page->state().logo(), QStringLiteral("https://files.example/o/logo-1.png"));
-    EXPECT_FALSE(page->state().logoUploading());
+    EXPECT_EQ(page->cubit().state().logo, QStringLiteral("https://files.example/o/logo-1.png"));
+    EXPECT_FALSE(page->cubit().state().logoUploading);
 
     // a failed upload too
     w.picker->next = PickedPicture{QStringLiteral("logo.png"), test::filledPicture(QColor(0x22, 0xC5, 0x5E), QSize(64, 32))};
@@ -455,7 +466,7 @@ TEST(SettingsBrandCards, TheLogoIsUploadedAsWhatItIsAndSavedOnlyWithThePage)
     ASSERT_TRUE(test::waitUntil([&] { return w.notices.size() == 2; }));
     EXPECT_EQ(w.notices.back(), QStringLiteral("Couldn't upload the logo. Try again."));
     EXPECT_EQ(w.uploads.size(), 2);
-    EXPECT_EQ(page->state().logo(), QStringLiteral("https://files.example/o/logo-1.png"));
+    EXPECT_EQ(page->cubit().state().logo, QStringLiteral("https://files.example/o/logo-1.png"));
 
     test::run(page->save());
     ASSERT_EQ(w.store->saves.size(), 1);
@@ -487,7 +498,7 @@ TEST(SettingsBrandCards, EditorsOffWithoutTheRightAndTheBrandColourComesFromTheP
     QWidget *panel = openedDialog(&host);
     ASSERT_NE(panel, nullptr);
     findNamed<PresetCircle>(panel, QStringLiteral("colourDialog:preset:5"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return page->state().brandColour() == QStringLiteral("#EC4899"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return page->cubit().state().brandColour == QStringLiteral("#EC4899"); }));
     EXPECT_EQ(colorToHex(editor->circleColour()), QStringLiteral("#EC4899"));
     emit editor->languageBox()->activated(0);
     test::run(page->save());
@@ -558,15 +569,17 @@ TEST(SettingsBrandCards, LooksAsAUserSeesThem)
             // uploading: the upload waits on the clock
             w.picker->next = PickedPicture{QStringLiteral("logo.png"), toothLogo()};
             editor->uploadButton()->click();
-            ASSERT_TRUE(test::waitUntil([&] { return page->state().logo() == pictures.url(QStringLiteral("logo.png")); }));
+            ASSERT_TRUE(test::waitUntil([&] { return page->cubit().state().logo == pictures.url(QStringLiteral("logo.png")); }));
             // (the fake upload answers at once; show the spinner state by the flag itself)
             BrandingEditor::Values uploading;
             uploading.canEdit = true;
-            uploading.brandColour = page->state().brandColour();
+            uploading.brandColour = page->cubit().state().brandColour;
             uploading.logoUploading = true;
             editor->setValues(uploading);
             test::renderToPng(brand, QStringLiteral("brand_card_uploading_") + look, brand->size());
-            page->state().colourMapChanged(); // redraw from the state
+            const AdminClinicState &now = page->cubit().state();
+            editor->setValues(BrandingEditor::Values{now.canEdit, now.brandColour, now.defaultLanguage, now.logo,
+                                                     now.logoUploading}); // back to the state
             ASSERT_TRUE(test::waitUntil([&] { return editor->logoImage()->look() == R2Image::Look::shown; }, 5000));
             test::renderToPng(brand, QStringLiteral("brand_card_logo_") + look, brand->size());
             test::renderToPng(chart, QStringLiteral("colour_card_chart_") + look, chart->size());

@@ -34,7 +34,6 @@ struct DataCardsPage {
     AdminClinicView *open(test::PageHost &host)
     {
         DeviceSettingsServices device;
-        device.preferences = PreferencesStore::inMemory();
         device.update = update;
         device.data.clinicAdmin = [this] { return admin; };
         device.data.canDeleteAccount = [this] { return owner; };
@@ -46,7 +45,7 @@ struct DataCardsPage {
             new AdminClinicView(test::fakeClinicServices(store, providers, clock, [] { return true; }), device, &host);
         layout->addWidget(page);
         host.show();
-        return test::waitUntil([page] { return !page->state().loading(); }) ? page : nullptr;
+        return test::waitUntil([page] { return !page->cubit().state().loading; }) ? page : nullptr;
     }
 };
 
@@ -58,7 +57,7 @@ TEST(DataCardsOnTheSettingsPage, StandBeforeAboutForAnOwnerAndNotForOthers)
     test::PageHost host(QStringLiteral("en"), QSize(1100, 900));
     AdminClinicView *page = w.open(host);
     ASSERT_TRUE(page);
-    page->state().setSection(SettingSection::dataAndAccount);
+    page->cubit().setSection(SettingSection::dataAndAccount);
     test::drainEvents();
     EXPECT_EQ(page->shownCards().mid(page->shownCards().size() - 5),
               (QStringList{QStringLiteral("demoPatient"), QStringLiteral("sampleData"), QStringLiteral("exportData"),
@@ -81,7 +80,7 @@ TEST(DataCardsOnTheSettingsPage, StandBeforeAboutForAnOwnerAndNotForOthers)
     test::PageHost other(QStringLiteral("en"), QSize(1100, 900));
     AdminClinicView *plain = staff.open(other);
     ASSERT_TRUE(plain);
-    plain->state().setSection(SettingSection::dataAndAccount);
+    plain->cubit().setSection(SettingSection::dataAndAccount);
     test::drainEvents();
     for (const char *card : {"demoPatient", "sampleData", "exportData", "accountDeletion"})
         EXPECT_FALSE(plain->shownCards().contains(QString::fromLatin1(card))) << card;
@@ -110,7 +109,7 @@ TEST(DataCardsOnTheSettingsPage, InPersianTheSearchBackupFindsTheExportCard)
     test::PageHost host(QStringLiteral("fa"), QSize(1100, 900));
     AdminClinicView *page = w.open(host);
     ASSERT_TRUE(page);
-    page->state().setSearchText(QStringLiteral("backup"));
+    page->cubit().setSearchText(QStringLiteral("backup"));
     test::drainEvents();
     EXPECT_EQ(page->shownCards(), QStringList{QStringLiteral("exportData")});
     auto *exportCard = dynamic_cast<ExportDataCard *>(page->card(QStringLiteral("exportData")));

@@ -3,7 +3,7 @@
 #include "domain/entities/clinic_settings.h"
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/provider_repository.h"
-#include "presentation/features/settings/bloc/admin_clinic_state.h"
+#include "presentation/features/settings/bloc/admin_clinic_cubit.h"
 
 #include <QList>
 
@@ -58,11 +58,11 @@ inline ClinicSettings storedRow()
 }
 
 // The page's services over the fakes: every link name is free, nothing is applied.
-inline AdminClinicServices fakeClinicServices(std::shared_ptr<FakeSettingsStore> store,
+inline AdminClinicActions fakeClinicServices(std::shared_ptr<FakeSettingsStore> store,
                                               std::shared_ptr<FakeProviders> providers, Clock &clock,
                                               std::function<bool()> canEdit)
 {
-    AdminClinicServices s;
+    AdminClinicActions s;
     s.clinicId = [] { return QStringLiteral("c1"); };
     s.settings = std::move(store);
     s.providers = std::move(providers);

@@ -8,8 +8,6 @@
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,14 +40,8 @@ int noticeDuration(QWidget *window)
 // Types into the amount field as a user would, then presses Save.
 void enterAmount(PaymentDialog *dialog, const QString &text)
 {
-    QLineEdit *field = dialog->amountField()->lineEdit();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
     // typed one character at a time, Persian digits included
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &press);
-    }
+    test::typeOver(dialog->amountField()->lineEdit(), text);
     dialog->saveButton()->click();
 }
 

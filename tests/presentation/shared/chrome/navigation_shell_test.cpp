@@ -6,11 +6,18 @@
 #include "presentation/shared/chrome/account_menu.h"
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/chrome/shell_rules.h"
+#include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/readable_colour.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QTest>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -359,6 +366,21 @@ TEST(RudodazaScaffold, ThePillAndTheSyncButtonTakeNoSpaceWhileTheBannerShows)
     orvik::test::drainEvents();
     EXPECT_FALSE(shell->rail()->syncPill()->isVisible());
     EXPECT_FALSE(top->syncButton()->isVisible());
+
+    // hidden, the pill still follows: a cycle that ends offline leaves no "Syncing…" behind
+    orvik::SyncSnapshot syncing;
+    syncing.phase = orvik::SyncPhase::syncing;
+    syncing.lastSyncedAt = QDateTime::currentDateTimeUtc();
+    orvik::SyncEngine::globalStatus().set(syncing);
+    EXPECT_EQ(shell->rail()->syncPill()->label(), QStringLiteral("Syncing…"));
+    orvik::SyncSnapshot offline = syncing;
+    offline.phase = orvik::SyncPhase::offline;
+    offline.errorKind = orvik::SyncErrorKind::network;
+    orvik::SyncEngine::globalStatus().set(offline);
+    orvik::test::drainEvents();
+    EXPECT_FALSE(shell->rail()->syncPill()->isVisible());
+    EXPECT_EQ(shell->rail()->syncPill()->label(), QStringLiteral("Offline"));
+    EXPECT_EQ(top->syncButton()->accessibleLabel(), QStringLiteral("Offline"));
 }
 
 TEST(RudodazaScaffold, RendersWideAndNarrowInBothLanguagesAndThemes)
@@ -392,5 +414,91 @@ TEST(RudodazaScaffold, RendersWideAndNarrowInBothLanguagesAndThemes)
                                          size.size);
             }
         }
+    }
+}
+
+// By keyboard: Tab reaches every item of the rail and draws the focus mark on it (the item's picture changes),
+// Enter and Space open it, the selected item does nothing.
+TEST(RudodazaNavRail, TabShowsAFocusMarkOnEachItemAndEnterOrSpaceOpensIt)
+{
+    ShellWorld world;
+    PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    QStringList opened;
+    orvik::RudodazaNavRail::Args args = orvik::shellRailArgs(&host, QStringLiteral("/home"));
+    args.onNavigate = [&](const QString &route) { opened << route; };
+    auto *layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *rail = new orvik::RudodazaNavRail(std::move(args), &host);
+    layout->addWidget(rail);
+    layout->addStretch(1);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    host.setFocus();
+    orvik::test::drainEvents();
+    const QList<QAbstractButton *> items = rail->items();
+    ASSERT_GE(items.size(), 3);
+    QList<QImage> unfocused;
+    // each item as it stands on the rail's ground
+    for (QAbstractButton *item : items)
+        unfocused << rail->grab(item->geometry()).toImage();
+
+    QWidget *before = QApplication::focusWidget();
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items.at(i)->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Tab);
+        orvik::test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), items.at(i)) << "Tab goes through the items in order";
+        const QImage focused = rail->grab(items.at(i)->geometry()).toImage();
+        EXPECT_NE(focused, unfocused.at(i)) << "a focus mark is drawn";
+        orvik::test::renderToPng(rail, QStringLiteral("rail_focus_%1").arg(i), QSize(orvik::RudodazaNavRail::kWidth, 800));
+    }
+    Q_UNUSED(before);
+
+    // the second item (the first is the selected home) opens with Enter, Return and Space
+    items.at(1)->setFocus();
+    QTest::keyClick(items.at(1), Qt::Key_Enter);
+    QTest::keyClick(items.at(1), Qt::Key_Return);
+    QTest::keyClick(items.at(1), Qt::Key_Space);
+    const QString route = items.at(1)->objectName().mid(QStringLiteral("railItem:").size());
+    EXPECT_EQ(opened, (QStringList{route, route, route}));
+    opened.clear();
+    items.at(0)->setFocus();
+    QTest::keyClick(items.at(0), Qt::Key_Enter);
+    QTest::keyClick(items.at(0), Qt::Key_Space);
+    EXPECT_TRUE(opened.isEmpty()) << "the selected item does nothing";
+}
+
+// At 130 % text size the member's name is cut with "…" inside the rail, and its tooltip holds the whole name;
+// the initials read at 4.5:1 on the avatar in both themes.
+TEST(RudodazaNavRail, ALongNameIsElidedWithItsWholeTextAsTooltipAndTheInitialsRead)
+{
+    ShellWorld world;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // a host at a text size of 130 %
+        struct LargeText : PageHost {
+            using PageHost::PageHost;
+            double scopedTextScale() const override { return 1.3; }
+        } host(QStringLiteral("en"), QSize(1280, 800), dark ? orvik::Brightness::dark : orvik::Brightness::light);
+        orvik::RudodazaNavRail::Args args = orvik::shellRailArgs(&host, QStringLiteral("/home"));
+        args.userName = QStringLiteral("Dr. Shahrzad Mohammadi-Esfahani Kermanshahi");
+        auto *layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *rail = new orvik::RudodazaNavRail(std::move(args), &host);
+        layout->addWidget(rail);
+        layout->addStretch(1);
+        host.show();
+        orvik::test::drainEvents();
+        auto *name = rail->findChild<orvik::DirectedText *>(QStringLiteral("railUserName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->toolTip(), QStringLiteral("Dr. Shahrzad Mohammadi-Esfahani Kermanshahi"));
+        // inside the rail, not past its edge
+        const QRect inRail(name->mapTo(rail, QPoint(0, 0)), name->size());
+        EXPECT_TRUE(rail->rect().contains(inRail));
+        auto *avatar = rail->findChild<orvik::RudodazaInitialsAvatar *>();
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_GE(orvik::contrastRatio(avatar->ink(), avatar->fill()), 4.5);
+        orvik::test::renderToPng(rail, QStringLiteral("rail_long_name_%1").arg(dark ? "dark" : "light"),
+                                 QSize(orvik::RudodazaNavRail::kWidth, 800));
     }
 }

@@ -98,17 +98,6 @@ double outlineAcross(const QImage &image, QRgb fill, QRgb line)
     return thickness;
 }
 
-// Types text that has no key of its own (Persian digits) as the keyboard would deliver it.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 } // namespace
 
 TEST(DirectedText, ALatinNameInAPersianPageReadsLeftToRightAtTheRightEdge)
@@ -139,11 +128,11 @@ TEST(LatinDigitsField, TypedPersianDigitsBecomeLatinWithTheCaretInPlace)
     stage.show();
     QLineEdit *edit = field->lineEdit();
     edit->setFocus();
-    typeText(edit, QStringLiteral("۱۲۳"));
+    test::typeKeys(edit, QStringLiteral("۱۲۳"));
     EXPECT_EQ(edit->text(), QStringLiteral("123"));
     EXPECT_EQ(edit->cursorPosition(), 3);
     edit->setCursorPosition(1);
-    typeText(edit, QStringLiteral("٤"));
+    test::typeKeys(edit, QStringLiteral("٤"));
     EXPECT_EQ(edit->text(), QStringLiteral("1423"));
     EXPECT_EQ(edit->cursorPosition(), 2) << "the caret stays after what was typed";
     edit->clear();

@@ -1,4 +1,6 @@
+#include "core/logging/app_logger.h"
 #include "core/secure/in_memory_secure_storage.h"
+#include "core/theme/theme_controller.h"
 #include "core/secure/secure_local_storage.h"
 #include "data/sync/sync_engine.h"
 #include "data/sync/sync_fixture.h"
@@ -15,10 +17,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orvik;
 using namespace std::chrono_literals;
@@ -427,6 +432,9 @@ TEST(SyncStatusSheet, WithAnEngineItOffersSyncNowAndNamesTheTransport)
     SyncEngine::Options options;
     options.client = [client]() -> SupabaseClient & { return *client; };
     auto engine = std::make_shared<SyncEngine>(test::SyncWorld::openDatabase(QStringLiteral("sheet.db")), options);
+    // a table to pull, so that a cycle asks the server (which is not there)
+    test::RecordingHandler patients;
+    engine->registerHandler(patients.make(QStringLiteral("patients")));
     sl().setAllowReassignment(true);
     sl().registerSingleton<SyncEngine>(engine);
 
@@ -452,14 +460,107 @@ TEST(SyncStatusSheet, WithAnEngineItOffersSyncNowAndNamesTheTransport)
         sheet->copyButton()->click();
         EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(lab ? u("(postgresChanges)") : u("(broadcast)")));
         if (!lab) {
-            // a cycle that cannot reach the server shows through the status, not as an error
+            // a cycle that cannot reach the server: the sheet says so through the status, and the failure
+            // reaches the error hook (the log)
             sheet->syncNowButton()->click();
             EXPECT_TRUE(test::waitUntil([&] { return !sheet->state().busy(); }, 15000));
             EXPECT_TRUE(sheet->syncNowButton()->isEnabled());
+            EXPECT_EQ(sheet->headline(), u("Offline"));
+            EXPECT_TRUE(sheet->explanation().startsWith(u("No connection.")));
+            bool hasError = false;
+            for (const auto &[label, value] : sheet->figures())
+                hasError = hasError || label == u("Last error");
+            EXPECT_TRUE(hasError);
+            EXPECT_TRUE(test::waitUntil([] {
+                return AppLogger::recentLines().join(QLatin1Char('\n')).contains(u("Sync now failed (network)"));
+            }));
         }
         ModalLayer::of(&host).close(ModalLayer::of(&host).top());
         test::run(std::move(opening));
     }
     test::waitUntil([&] { return !engine->isCycleRunning(); }, 15000);
     SyncEngine::resetProvidersForTests();
+}
+
+// The first change saved offline brings the banner: its place opens over 200 ms and moves the page with it. A
+// click sent 0, 100 and 300 ms after that save lands on the control that was under the pointer when it was sent,
+// or on nothing while the page moves, never on the row above it.
+TEST(SyncProgressOverlay, AClickDuringTheBannersArrivalLandsOnWhatWasAimedAtOrOnNothing)
+{
+    ThemeController::setAnimationFactor(1.0);
+    for (const int delay : {0, 100, 300}) {
+        SCOPED_TRACE(delay);
+        SyncEngine::globalStatus().set(SyncSnapshot());
+        test::PageHost host(QStringLiteral("en"), QSize(720, 480));
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        QList<QPushButton *> rows;
+        std::vector<int> clicks(8, 0);
+        for (int i = 0; i < 8; ++i) {
+            auto *row = new QPushButton(QStringLiteral("Row %1").arg(i), page);
+            row->setFixedHeight(36);
+            QObject::connect(row, &QPushButton::clicked, [&clicks, i] { ++clicks[i]; });
+            rows << row;
+            column->addWidget(row);
+        }
+        column->addStretch(1);
+        auto *overlay = new SyncProgressOverlay(page, [] { return nullptr; }, &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(overlay);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        test::drainEvents();
+        const QPoint pointer = rows[4]->mapTo(&host, rows[4]->rect().center());
+        ASSERT_EQ(host.childAt(pointer), rows[4]);
+
+        // the save: one change waits, the server cannot be reached
+        QWidget *aimed = host.childAt(pointer);
+        SyncEngine::globalStatus().set(phaseOf(SyncPhase::offline, SyncErrorKind::network, 1));
+        if (delay > 0) {
+            test::waitUntil([] { return false; }, delay);
+            aimed = host.childAt(pointer); // what the user sees under the pointer now
+        }
+        const int aimedRow = static_cast<int>(rows.indexOf(qobject_cast<QPushButton *>(aimed)));
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, Qt::NoModifier, pointer);
+        test::drainEvents();
+        int landed = -1;
+        for (int i = 0; i < 8; ++i)
+            if (clicks[i] > 0)
+                landed = i;
+        EXPECT_TRUE(landed == -1 || landed == aimedRow) << "landed on row " << landed << ", aimed at " << aimedRow;
+        EXPECT_NE(landed, aimedRow - 1) << "never the row above";
+        EXPECT_EQ(std::count_if(clicks.begin(), clicks.end(), [](int n) { return n > 0; }), landed < 0 ? 0 : 1);
+        if (delay == 300) {
+            EXPECT_FALSE(overlay->moving());
+            EXPECT_EQ(landed, aimedRow) << "once the banner stands, a click reaches what is under the pointer";
+            EXPECT_EQ(overlay->bannerSlot()->height(), overlay->banner()->height());
+        }
+        if (delay == 100) {
+            EXPECT_TRUE(overlay->moving());
+        }
+        test::waitUntil([&] { return !overlay->moving(); }, 1000);
+        SyncEngine::globalStatus().set(SyncSnapshot());
+    }
+    ThemeController::setAnimationFactor(0);
+}
+
+// A banner already showing that grows by a line (its text changed) slides too: the page never jumps under a press.
+TEST(SyncProgressOverlay, TheBannersPlaceFollowsItsHeightAndClosesWhenItGoes)
+{
+    OverlayStage stage;
+    stage.publish(phaseOf(SyncPhase::offline, SyncErrorKind::network));
+    const int oneLine = stage.overlay->bannerSlot()->height();
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(stage.page->y(), oneLine);
+    stage.host.resize(300, 300); // the text takes two lines
+    test::drainEvents();
+    EXPECT_GT(stage.overlay->bannerSlot()->height(), oneLine);
+    EXPECT_EQ(stage.page->y(), stage.overlay->bannerSlot()->height());
+    stage.publish(SyncSnapshot());
+    EXPECT_EQ(stage.overlay->bannerSlot()->height(), 0);
+    EXPECT_EQ(stage.page->y(), 0);
+    EXPECT_FALSE(stage.overlay->banner()->isVisible());
 }

@@ -11,6 +11,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +60,8 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, code] { choose(code); });
         content->addWidget(button);
+        if (!first_)
+            first_ = button;
 
         auto *prompt = new QLabel(texts->languageChoicePrompt(), frame);
         prompt->setObjectName(QStringLiteral("prompt_") + code);
@@ -70,6 +73,13 @@ ChooseLanguagePage::ChooseLanguagePage(QWidget *parent) : QWidget(parent)
     content->addSpacing(tokens::space::xs);
     for (QLabel *prompt : prompts)
         content->addWidget(prompt);
+}
+
+void ChooseLanguagePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (first_ && !isAncestorOf(QApplication::focusWidget()))
+        first_->setFocus(Qt::OtherFocusReason);
 }
 
 void ChooseLanguagePage::choose(const QString &languageCode)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
+
 namespace orvik {
 
 // "/language": the first page of a new installation. One button per language, each named in its own
@@ -16,6 +18,13 @@ public:
     void choose(const QString &languageCode);
 
     static Qt::LayoutDirection directionOf(const QString &languageCode);
+
+protected:
+    // The page opens with its first choice focused, so Enter or Space takes it at once.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *first_ = nullptr;
 };
 
 } // namespace orvik

@@ -17,15 +17,9 @@
 
 namespace orvik {
 
-namespace {
-
-constexpr int kSymbolSize = 56;
-
-} // namespace
-
 GateSymbolView::GateSymbolView(QWidget *parent) : QWidget(parent)
 {
-    setFixedSize(kSymbolSize, kSymbolSize);
+    setFixedSize(tokens::size::thumbnail, tokens::size::thumbnail);
 }
 
 void GateSymbolView::setSymbol(GateSymbol symbol)
@@ -38,7 +32,7 @@ void GateSymbolView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = kSymbolSize / 24.0; // drawn on a 24-unit grid
+    const qreal s = tokens::size::thumbnail / 24.0; // drawn on a 24-unit grid
     p.scale(s, s);
     const QColor colour = symbol_ == GateSymbol::devices ? palette().color(QPalette::Highlight) : gateWarningColor();
     p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/theme_tokens.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
@@ -35,7 +37,7 @@ private:
 
 // The glyphs of the gate pages' buttons, in the colour given.
 enum class GateButtonGlyph { refresh, logOut };
-QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size = 18);
+QIcon gateButtonIcon(GateButtonGlyph glyph, const QColor &colour, int size = tokens::size::iconSm);
 
 // The design system's warning ink (accentDeep) of the theme in force.
 QColor gateWarningColor();

@@ -1,15 +1,11 @@
 #include "presentation/features/auth/pages/device_not_ready_page.h"
 
 #include "core/async/fire_and_forget.h"
-#include "core/di/service_locator.h"
 #include "core/theme/theme_tokens.h"
-#include "data/local/lifecycle/local_data_owner.h"
-#include "data/local/session/clinic_session.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/pages/device_gate_symbol.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
-#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -53,13 +49,6 @@ DeviceNotReadyPage::DeviceNotReadyPage(DeviceNotReadyActions actions, QWidget *p
     logOut_ = addLogOutButton(gateCard, this, actions_->signOut);
     connect(retry_, &QPushButton::clicked, this, &DeviceNotReadyPage::retry);
     rebuild();
-}
-
-bool DeviceNotReadyPage::wipeStillFails()
-{
-    if (!sl().isRegistered<LocalDataOwner>())
-        return true;
-    return sl().get<LocalDataOwner>()->failedFor(ClinicSession::instance().clinicId);
 }
 
 void DeviceNotReadyPage::changeEvent(QEvent *event)
@@ -114,7 +103,7 @@ QCoro::Task<> DeviceNotReadyPage::runRetry(QPointer<DeviceNotReadyPage> self)
     }
     if (!self)
         co_return;
-    const bool failing = actions->stillFailing ? actions->stillFailing() : wipeStillFails();
+    const bool failing = actions->stillFailing ? actions->stillFailing() : true;
     self->busy_ = false;
     self->stillFailing_ = failing;
     self->rebuild();

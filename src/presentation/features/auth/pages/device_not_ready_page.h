@@ -20,7 +20,7 @@ class RudodazaAuthScaffold;
 struct DeviceNotReadyActions {
     // Starts the clinic's sync again, which retries clearing the other clinic's data.
     std::function<QCoro::Task<>()> retry;
-    // Whether clearing still fails for the signed-in clinic.
+    // Whether clearing still fails for the signed-in clinic (none: it counts as still failing).
     std::function<bool()> stillFailing;
     // Signs out at once, without asking (the router then shows the sign-in page).
     std::function<void(QWidget *page)> signOut;
@@ -32,9 +32,6 @@ class DeviceNotReadyPage : public QWidget {
     Q_OBJECT
 public:
     explicit DeviceNotReadyPage(DeviceNotReadyActions actions, QWidget *parent = nullptr);
-
-    // Whether clearing still fails for the session's clinic (true without a local data owner).
-    static bool wipeStillFails();
 
     bool busy() const { return busy_; }
     bool stillFailing() const { return stillFailing_; }

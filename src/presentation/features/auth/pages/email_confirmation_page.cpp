@@ -31,9 +31,6 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     address_ = pageSubtitle(column);
     address_->setObjectName(QStringLiteral("emailAddress"));
     address_->setText(email_);
-    QPalette brand = address_->palette();
-    brand.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    address_->setPalette(brand);
     QFont bold = address_->font();
     bold.setBold(true);
     address_->setFont(bold);
@@ -67,9 +64,7 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     QVBoxLayout *below = frame()->content(false);
     auto *hintBox = new QFrame(column);
     hintBox->setObjectName(QStringLiteral("spamHintBox"));
-    const QPalette p = palette();
-    hintBox->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: 10px; }")
-                               .arg(p.color(QPalette::AlternateBase).name()));
+    hintBox_ = hintBox;
     auto *hintRow = new QHBoxLayout(hintBox);
     hintRow->setContentsMargins(tokens::space::inset, tokens::space::md, tokens::space::inset, tokens::space::md);
     auto *hintIcon = new IconView(entryGlyph(EntryGlyph::info), tokens::size::iconSm, &RudodazaColors::inkFaint, hintBox);
@@ -82,10 +77,22 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     below->addWidget(hintBox);
 
     resend_ = addLinkButton(below, column, QStringLiteral("resendButton"));
-    resend_->setIcon(pageIcon(PageGlyph::refresh, p.color(QPalette::Link), layoutDirection()));
     connect(resend_, &QPushButton::clicked, this, &EmailConfirmationPage::resend);
 
+    restyle();
     ready(verify_, error_, resend_);
+}
+
+void EmailConfirmationPage::restyle()
+{
+    const QPalette p = palette();
+    QPalette brand = address_->palette();
+    brand.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+    address_->setPalette(brand);
+    hintBox_->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: %2px; }")
+                                .arg(p.color(QPalette::AlternateBase).name())
+                                .arg(tokens::radius::md));
+    resend_->setIcon(pageIcon(PageGlyph::refresh, p.color(QPalette::Link), layoutDirection()));
 }
 
 EmailConfirmationPage::~EmailConfirmationPage() = default;

@@ -26,6 +26,7 @@ public:
 
 protected:
     void retranslate() override;
+    void restyle() override;
     void react(const AuthStatePtr &state) override;
 
 private:
@@ -35,6 +36,7 @@ private:
     QLineEdit *code_ = nullptr;
     FormErrorLine *error_ = nullptr;
     PrimaryButton *verify_ = nullptr;
+    QWidget *hintBox_ = nullptr;
     QLabel *spamHint_ = nullptr;
     QPushButton *resend_ = nullptr;
 };

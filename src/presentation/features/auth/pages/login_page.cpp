@@ -1,17 +1,14 @@
 #include "presentation/features/auth/pages/login_page.h"
 
 #include "core/async/fire_and_forget.h"
-#include "core/di/service_locator.h"
-#include "core/prefs/preferences_store.h"
 #include "core/theme/theme_tokens.h"
-#include "data/device/device_removal.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/auth/rules/sign_in_rules.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
+#include "presentation/router/app_router.h"
+#include "presentation/shared/app_scope.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/kit/controls.h"
-#include "presentation/router/app_router.h"
-#include "presentation/shared/kit/controls.h"
-#include "presentation/shared/app_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,20 +23,10 @@ namespace {
 
 const QString kLoginPageTag = QStringLiteral("LoginPage");
 
-// The first failed check of the identifier, or nothing.
-QString identifierProblem(const QString &typed, const AppLocalizations &texts)
-{
-    const QString identifier = typed.trimmed();
-    if (identifier.isEmpty())
-        return texts.signInIdentifierRequired();
-    if (identifier.contains(QLatin1Char('@')) && !identifier.contains(QLatin1Char('.')))
-        return texts.signInEmailInvalid();
-    return {};
-}
-
 } // namespace
 
-LoginPage::LoginPage(QWidget *parent) : AuthEntryPage(QStringLiteral("loginPage"), parent)
+LoginPage::LoginPage(LoginActions actions, QWidget *parent)
+    : AuthEntryPage(QStringLiteral("loginPage"), parent), actions_(std::move(actions))
 {
     QVBoxLayout *card = frame()->content(true);
     QWidget *cardWidget = card->parentWidget();
@@ -91,7 +78,7 @@ void LoginPage::submit()
 {
     const auto texts = AppLocalizations::of(this);
     const QString identifierIssue = identifierProblem(identifier_->lineEdit()->text(), *texts);
-    const QString passwordIssue = password_->lineEdit()->text().isEmpty() ? texts->signInPasswordRequired() : QString();
+    const QString passwordIssue = passwordProblem(password_->lineEdit()->text(), *texts);
     identifier_->setError(identifierIssue);
     password_->setError(passwordIssue);
     if (!identifierIssue.isEmpty() || !passwordIssue.isEmpty())
@@ -136,8 +123,7 @@ void LoginPage::react(const AuthStatePtr &state)
 
 void LoginPage::refreshNotice()
 {
-    const bool shown = sl().isRegistered<PreferencesStore>() && DeviceRemovalNotice::shown(*sl().get<PreferencesStore>());
-    notice_->setVisible(shown);
+    notice_->setVisible(actions_.deviceRemovedNoticeShown && actions_.deviceRemovedNoticeShown());
 }
 
 void LoginPage::openForgotPassword()

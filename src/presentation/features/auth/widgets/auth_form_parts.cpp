@@ -287,6 +287,8 @@ void AuthEntryPage::changeEvent(QEvent *event)
         retranslate();
         draw(bloc().state());
     }
+    if (event->type() == QEvent::PaletteChange && submit_)
+        restyle();
 }
 
 void AuthEntryPage::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/async/stream.h"
+#include "core/theme/theme_tokens.h"
 #include "presentation/features/auth/bloc/auth_bloc.h"
 #include "presentation/shared/theme/material_icon.h"
 
@@ -30,13 +31,14 @@ QLabel *centredLabel(QWidget *parent, const QString &name);
 // The glyphs of the entry forms.
 enum class EntryGlyph { person, lock, eye, eyeCrossed, info, error };
 MaterialIcon entryGlyph(EntryGlyph glyph);
-QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size = 18);
+QIcon entryIcon(EntryGlyph glyph, const QColor &colour, int size = tokens::size::iconSm);
 
 // The glyphs the entry pages add to the sign-in form's set.
 enum class PageGlyph { back, key, refresh, language, hospital, qrCode };
 MaterialIcon pageGlyph(PageGlyph glyph);
 // back points towards the start of the line: mirrored in a right-to-left page.
-QIcon pageIcon(PageGlyph glyph, const QColor &colour, Qt::LayoutDirection direction = Qt::LeftToRight, int size = 18);
+QIcon pageIcon(PageGlyph glyph, const QColor &colour, Qt::LayoutDirection direction = Qt::LeftToRight,
+              int size = tokens::size::iconSm);
 
 // A labelled entry field on the layout: the shared text field with its leading glyph. Object names:
 // "<name>Label", "<name>Field", "<name>Error".
@@ -117,6 +119,8 @@ protected:
     // button (busy while a request runs), the failure line and a link that is disabled meanwhile.
     void ready(PrimaryButton *submit, FormErrorLine *failure, QWidget *link = nullptr);
     virtual void retranslate() = 0;
+    // Colours the page computed itself, read again from the palette (on a theme change too).
+    virtual void restyle() { }
     // A new state while the page is shown (drawn first).
     virtual void react(const AuthStatePtr &state) = 0;
 

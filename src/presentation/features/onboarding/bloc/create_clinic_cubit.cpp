@@ -2,7 +2,6 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/errors/app_exception.h"
-#include "core/locale/locale_cubit.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/digits.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
@@ -12,55 +11,6 @@ namespace orvik {
 
 namespace {
 const QString kCreateClinicPageTag = QStringLiteral("CreateClinicPage");
-}
-
-QString foldInviteCode(const QString &typed)
-{
-    return latinDigits(typed.trimmed()).toUpper();
-}
-
-CreateClinicFailure createClinicFailureOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CreateClinicException &) {
-        return CreateClinicFailure::rateLimited;
-    } catch (...) {
-        return CreateClinicFailure::other;
-    }
-}
-
-QString createClinicFailureText(const AppLocalizations &texts, CreateClinicFailure failure)
-{
-    return failure == CreateClinicFailure::rateLimited ? texts.createClinicRateLimited() : texts.createClinicFailed();
-}
-
-QString joinFailureCodeOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const JoinClinicException &e) {
-        return e.code();
-    } catch (...) {
-        return QStringLiteral("error");
-    }
-}
-
-QString joinFailureText(const AppLocalizations &texts, const QString &code)
-{
-    if (code == QLatin1String("required"))
-        return texts.onboardingFieldRequired();
-    if (code == QLatin1String("invalid_or_expired"))
-        return texts.joinErrorInvalidOrExpired();
-    if (code == QLatin1String("already_in_clinic"))
-        return texts.joinErrorAlreadyInClinic();
-    if (code == QLatin1String("already_member"))
-        return texts.joinErrorAlreadyMember();
-    if (code == QLatin1String("too_many_attempts"))
-        return texts.joinErrorTooManyAttempts();
-    if (code == QLatin1String("offline") || code == QLatin1String("timeout"))
-        return texts.joinErrorOffline();
-    return texts.joinErrorGeneric();
 }
 
 CreateClinicCubit::CreateClinicCubit(CreateClinicActions actions, QObject *parent)
@@ -112,11 +62,11 @@ void CreateClinicCubit::logOut()
     fireAndForget(runLogOut(QPointer<CreateClinicCubit>(this)), kCreateClinicPageTag, QStringLiteral("sign-out"));
 }
 
-void CreateClinicCubit::chooseLanguage(LocaleCubit &locale, const QString &current, const QString &code)
+void CreateClinicCubit::chooseLanguage(const QString &current, const QString &code)
 {
-    if (current == code)
+    if (current == code || !actions_->setLanguage)
         return;
-    auto switching = locale.setLocale(code);
+    auto switching = actions_->setLanguage(code);
     fireAndForget(std::move(switching), kCreateClinicPageTag, QStringLiteral("language switch"));
 }
 

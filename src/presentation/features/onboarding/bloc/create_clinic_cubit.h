@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/onboarding/rules/create_clinic_rules.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +16,6 @@
 namespace orvik {
 
 class AppLocalizations;
-class LocaleCubit;
 
 // What the page asks of the layers around it; the sync restart lives in the application shell.
 struct CreateClinicActions {
@@ -25,19 +26,9 @@ struct CreateClinicActions {
     std::function<QCoro::Task<>()> restartSync;
     // The sign-out use case; the page then goes to "/login".
     std::function<QCoro::Task<>()> signOut;
+    // Stores the interface language ("en" or "fa"), which then redraws the whole interface.
+    std::function<QCoro::Task<>(QString code)> setLanguage;
 };
-
-// The invite code as the server expects it: trimmed, Latin digits, upper case.
-QString foldInviteCode(const QString &typed);
-
-// Why a creation failed: the backend's rate limit, or anything else.
-enum class CreateClinicFailure { rateLimited, other };
-CreateClinicFailure createClinicFailureOf(std::exception_ptr error);
-QString createClinicFailureText(const AppLocalizations &texts, CreateClinicFailure failure);
-
-// The join card's message for a refusal code ("required" for an empty code, else a join failure's code).
-QString joinFailureCodeOf(std::exception_ptr error);
-QString joinFailureText(const AppLocalizations &texts, const QString &code);
 
 struct CreateClinicState {
     bool creating = false;
@@ -62,7 +53,8 @@ public:
     void submitCreate(const QString &typedName);
     void submitJoin(const QString &typedCode);
     void logOut();
-    void chooseLanguage(LocaleCubit &locale, const QString &current, const QString &code);
+    // Another language than the one shown is stored.
+    void chooseLanguage(const QString &current, const QString &code);
 
 signals:
     void stateChanged();

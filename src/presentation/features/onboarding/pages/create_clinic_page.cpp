@@ -8,7 +8,6 @@
 #include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
-#include "presentation/shared/app_scope.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QButtonGroup>
@@ -186,13 +185,17 @@ void CreateClinicPage::retranslate()
     logOut_->setIcon(gateButtonIcon(GateButtonGlyph::logOut, pal.color(QPalette::ButtonText)));
     // a segmented choice: the selected half filled in the accent colour, no check mark
     const QString segment =
-        QStringLiteral("QPushButton { border: 1px solid %1; padding: 6px 12px; background: %2; color: %3; }"
+        QStringLiteral("QPushButton { border: %5px solid %1; padding: %6px %7px; background: %2; color: %3; }"
                        "QPushButton:checked { background: %1; color: %4; }");
-    const QString style = segment.arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::Base).name(),
-                                      pal.color(QPalette::Text).name(), pal.color(QPalette::HighlightedText).name());
+    const QString style = segment
+                              .arg(pal.color(QPalette::Highlight).name(), pal.color(QPalette::Base).name(),
+                                   pal.color(QPalette::Text).name(), pal.color(QPalette::HighlightedText).name())
+                              .arg(tokens::size::hairline)
+                              .arg(tokens::space::tight)
+                              .arg(tokens::space::md);
     english_->setStyleSheet(style);
     persian_->setStyleSheet(style);
-    const bool persian = texts->localeName() == QLatin1String("fa");
+    const bool persian = isPersian(*texts);
     persian_->setChecked(persian);
     english_->setChecked(!persian);
     render();
@@ -212,7 +215,7 @@ void CreateClinicPage::render()
 
 void CreateClinicPage::chooseLanguage(const QString &code)
 {
-    cubit_->chooseLanguage(AppScope::of(this).localeCubit(), AppLocalizations::of(this)->localeName(), code);
+    cubit_->chooseLanguage(AppLocalizations::of(this)->localeName(), code);
 }
 
 void CreateClinicPage::formatInviteCode(const QString &text)

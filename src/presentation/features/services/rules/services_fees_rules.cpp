@@ -1,37 +1,15 @@
 #include "presentation/features/services/rules/services_fees_rules.h"
 
-#include "core/utils/money.h"
+#include "core/text/text_search.h"
 #include "data/local/config/clinic_config.h"
 
 #include <QUuid>
-
-#include <cmath>
 
 namespace orvik {
 
 FeeFieldAffixes feeFieldAffixes(const ClinicConfig &config)
 {
-    const QString symbol = config.currencySymbol.trimmed();
-    if (symbol.isEmpty())
-        return {};
-    if (config.currencySymbolAfter())
-        return {QString(), QLatin1Char(' ') + symbol};
-    return {symbol + QLatin1Char(' '), QString()};
-}
-
-std::optional<double> parseFeeInput(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    const std::optional<double> amount = parseAmount(text);
-    if (!amount || !std::isfinite(*amount) || *amount < 0)
-        return std::nullopt;
-    return *amount;
-}
-
-QString feeFieldText(std::optional<double> fee)
-{
-    return fee && *fee > 0 ? formatAmount(*fee) : QString();
+    return feeFieldAffixes(config.currencySymbol, config.currencySymbolAfter());
 }
 
 QString newCustomServiceCode()
@@ -52,6 +30,45 @@ QList<ServiceBlock> serviceBlocks(const ProcedureCatalog &catalog, const QString
             blocks.append(block);
     }
     return blocks;
+}
+
+QList<ServiceRow> serviceRows(const ProcedureCatalog &catalog, bool persian,
+                              const std::function<QString(double)> &money, const QString &noFee)
+{
+    QList<ServiceRow> rows;
+    rows.reserve(catalog.procedures().size());
+    const QMap<QString, double> fees = catalog.fees();
+    for (const DentalProcedure &p : catalog.procedures()) {
+        ServiceRow row;
+        row.id = p.isCustom ? QStringLiteral("own:") + p.code : p.code;
+        row.code = p.code;
+        row.title = p.name(persian);
+        row.category = p.category;
+        const auto fee = fees.constFind(p.code);
+        row.hasFee = fee != fees.constEnd() && *fee > 0;
+        row.fee = row.hasFee ? money(*fee) : noFee;
+        row.isCustom = p.isCustom;
+        row.searchKeys = normalizeSearchText(p.nameEn) + QLatin1Char('\n') + normalizeSearchText(p.nameFa)
+            + QLatin1Char('\n') + normalizeSearchText(p.code);
+        rows << row;
+    }
+    return rows;
+}
+
+QString serviceSearchKey(const QString &query)
+{
+    return normalizeSearchText(query.trimmed());
+}
+
+bool serviceRowMatches(const ServiceRow &row, const QString &key)
+{
+    if (key.isEmpty())
+        return true;
+    // a key never spans two names: each name is matched on its own
+    for (const QStringView part : QStringView(row.searchKeys).split(QLatin1Char('\n')))
+        if (part.contains(key))
+            return true;
+    return false;
 }
 
 } // namespace orvik

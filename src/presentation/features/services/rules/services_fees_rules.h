@@ -1,31 +1,20 @@
 #pragma once
 
 #include "domain/catalogs/procedure_catalog.h"
+#include "presentation/shared/kit/fee_input.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orvik {
 
 class ClinicConfig;
 
-// What a fee field shows around the amount: an Arabic-script symbol after it (" تومان"), any other
-// before it ("$ "); a blank symbol neither.
-struct FeeFieldAffixes {
-    QString prefix;
-    QString suffix;
-    bool operator==(const FeeFieldAffixes &) const = default;
-};
+// The clinic's currency around a fee field, from its configuration.
 FeeFieldAffixes feeFieldAffixes(const ClinicConfig &config);
-
-// A typed fee: blank is 0 (no fee); otherwise the amount the text spells when it is finite and not
-// negative. None for anything else.
-std::optional<double> parseFeeInput(const QString &text);
-
-// The fee as a field starts with it: a plain number for a fee above 0, else empty.
-QString feeFieldText(std::optional<double> fee);
 
 // A new code for a service of the clinic's own: "CU-" and 8 hex digits of a fresh UUID.
 QString newCustomServiceCode();
@@ -38,5 +27,24 @@ struct ServiceBlock {
 // The search of the trimmed query grouped by category in declared order; categories without a match
 // have no block.
 QList<ServiceBlock> serviceBlocks(const ProcedureCatalog &catalog, const QString &query);
+
+// One line of the price list as it is shown: the service's name in the language, its fee as the clinic
+// writes money (or the no-fee text), and the search keys of its names and code.
+struct ServiceRow {
+    QString id; // the code; a service of the clinic's own that reuses a built-in code is told apart
+    QString code;
+    QString title;
+    ProcedureCategory category = ProcedureCategory::adjunct;
+    QString fee;
+    bool hasFee = false;
+    bool isCustom = false;
+    QString searchKeys;
+    bool operator==(const ServiceRow &) const = default;
+};
+QList<ServiceRow> serviceRows(const ProcedureCatalog &catalog, bool persian,
+                              const std::function<QString(double)> &money, const QString &noFee);
+// The key a typed search is compared by; a row matches when its keys contain it (every row for an empty key).
+QString serviceSearchKey(const QString &query);
+bool serviceRowMatches(const ServiceRow &row, const QString &key);
 
 } // namespace orvik

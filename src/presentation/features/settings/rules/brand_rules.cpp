@@ -56,10 +56,16 @@ int currentPresetIndex(const std::optional<QColor> &colour)
     return -1;
 }
 
+QList<double> textScaleSteps()
+{
+    return {0.9, 1.0, 1.15, 1.3};
+}
+
 double closestScale(double scale)
 {
-    double best = 0.9;
-    for (double step : {0.9, 1.0, 1.15, 1.3})
+    const QList<double> steps = textScaleSteps();
+    double best = steps.front();
+    for (double step : steps)
         if (std::abs(step - scale) < std::abs(best - scale))
             best = step;
     return best;

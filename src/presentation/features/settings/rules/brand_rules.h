@@ -27,6 +27,8 @@ int currentPresetIndex(const std::optional<QColor> &colour);
 // The text-size step shown as chosen for a stored scale: the nearest of 0.9, 1.0, 1.15 and 1.3, a tie
 // keeping the smaller step, 0.9 for a scale that is not a number.
 double closestScale(double scale);
+// The text-size steps offered, smallest first.
+QList<double> textScaleSteps();
 
 // The extension a logo is stored under, from the picture type its bytes really have; none when the bytes
 // are no picture the codecs read.

@@ -22,7 +22,7 @@ QString demoVisitTime(const QDateTime &start)
 
 QString demoConfirmationText(const AppLocalizations &l10n, const DemoPlannedVisit &visit)
 {
-    const bool fa = isPersianCatalogue(l10n);
+    const bool fa = isPersian(l10n);
     const QString date = AppDate::formatFor(visit.start.toLocalTime().date(), fa, true);
     const QString time = localDigits(demoVisitTime(visit.start), fa);
     // a chair named in the other script keeps its own direction inside the sentence

@@ -81,11 +81,6 @@ const QHash<QString, Text> &helps()
 
 } // namespace
 
-bool isPersianCatalogue(const AppLocalizations &l10n)
-{
-    return l10n.localeName() == QStringLiteral("fa");
-}
-
 QString settingLabelOfKey(const AppLocalizations &l10n, const QString &key)
 {
     const auto it = labels().constFind(key);
@@ -174,7 +169,7 @@ QString settingOptionLabel(const AppLocalizations &l10n, const SettingSpec &spec
     if (spec.key == QStringLiteral("focusCategories")) {
         for (const ProcedureCategory category : procedureCategoriesByName(SettingsSchema::focusCategoryOptions()))
             if (procedureCategoryName(category) == option)
-                return procedureCategoryLabel(category, isPersianCatalogue(l10n));
+                return procedureCategoryLabel(category, isPersian(l10n));
         return option;
     }
     return option;

@@ -32,6 +32,4 @@ const QList<SettingSection> &settingSections();
 
 QString settingOptionLabel(const AppLocalizations &l10n, const SettingSpec &spec, const QString &option);
 
-bool isPersianCatalogue(const AppLocalizations &l10n);
-
 } // namespace orvik

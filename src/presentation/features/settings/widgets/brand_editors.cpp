@@ -31,16 +31,7 @@ namespace orvik {
 
 namespace {
 
-constexpr int kBrandDialogWidth = 340;
-constexpr int kBrandPresetGap = 12;
-constexpr int kBrandCheckSize = 20;
-constexpr int kBrandTileSide = 56;
-constexpr int kBrandTileRadius = 12;
-constexpr int kBrandCircleSide = 40;
-constexpr int kSwatchRadius = 6;
-constexpr int kSwatchPencil = 14;
 constexpr double kSwatchPencilOpacity = 0.8;
-constexpr int kBrandSmallIcon = 18;
 
 MaterialIcon brandGlyph(const char *name, AppFonts::IconStyle style = AppFonts::IconStyle::regular)
 {
@@ -71,7 +62,7 @@ QVBoxLayout *brandColumn(QWidget *box)
 // The logo tile: sunken, bordered, its content clipped to the rounded corners.
 class LogoTile : public QWidget {
 public:
-    explicit LogoTile(QWidget *parent) : QWidget(parent) { setFixedSize(kBrandTileSide, kBrandTileSide); }
+    explicit LogoTile(QWidget *parent) : QWidget(parent) { setFixedSize(tokens::size::thumbnail, tokens::size::thumbnail); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -79,16 +70,16 @@ protected:
         const RudodazaColors &c = Theme::mc(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.borderStrong, 1));
+        p.setPen(QPen(c.borderStrong, tokens::size::hairline));
         p.setBrush(c.surfaceSunken);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBrandTileRadius, kBrandTileRadius);
+        p.drawRoundedRect(hairlineBox(rect()), tokens::radius::lg, tokens::radius::lg);
     }
 };
 
 // The brand colour's circle.
 class BrandCircle : public QWidget {
 public:
-    explicit BrandCircle(QWidget *parent) : QWidget(parent) { setFixedSize(kBrandCircleSide, kBrandCircleSide); }
+    explicit BrandCircle(QWidget *parent) : QWidget(parent) { setFixedSize(tokens::size::tile, tokens::size::tile); }
     void setFill(const QColor &fill)
     {
         fill_ = fill;
@@ -101,9 +92,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Theme::mc(this).borderStrong, 1));
+        p.setPen(QPen(Theme::mc(this).borderStrong, tokens::size::hairline));
         p.setBrush(fill_);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawEllipse(hairlineBox(rect()));
     }
 
 private:
@@ -124,7 +115,7 @@ QPushButton *textAction(const QString &label, const QString &name, QWidget *pare
 PresetCircle::PresetCircle(const QColor &colour, const QString &name, bool current, QWidget *parent)
     : QAbstractButton(parent), colour_(colour)
 {
-    setFixedSize(kSide, kSide);
+    setFixedSize(tokens::size::touchTarget, tokens::size::touchTarget);
     setCheckable(true);
     setChecked(current);
     setAccessibleName(name);
@@ -137,14 +128,14 @@ void PresetCircle::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double ring = isChecked() ? 2.0 : 1.0;
+    const double ring = isChecked() ? tokens::stroke::ring : double(tokens::size::hairline);
     p.setPen(QPen(isChecked() ? c.ink : c.borderStrong, ring));
     p.setBrush(colour_);
     p.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     if (isChecked()) {
-        const QRect mark((width() - kBrandCheckSize) / 2, (height() - kBrandCheckSize) / 2, kBrandCheckSize,
-                         kBrandCheckSize);
-        brandGlyph("check").icon(markOn(colour_), kBrandCheckSize).paint(&p, mark);
+        constexpr int side = tokens::size::mark;
+        const QRect mark((width() - side) / 2, (height() - side) / 2, side, side);
+        brandGlyph("check").icon(markOn(colour_), side).paint(&p, mark);
     }
 }
 
@@ -166,8 +157,8 @@ QCoro::Task<std::optional<QColor>> pickPresetColour(QWidget *context, std::optio
 
     auto *presets = new QWidget(panel);
     presets->setObjectName(QStringLiteral("colourDialog:presets"));
-    presets->setFixedWidth(kBrandDialogWidth);
-    auto *wrap = new WrapLayout(presets, kBrandPresetGap, kBrandPresetGap);
+    presets->setFixedWidth(tokens::size::pane);
+    auto *wrap = new WrapLayout(presets, tokens::space::md, tokens::space::md);
     ModalLayer &layer = ModalLayer::of(context);
     QPointer<QWidget> guard(panel);
     const QList<PresetColour> all = presetColours(*l10n);
@@ -209,7 +200,7 @@ ColourSwatch::ColourSwatch(const QColor &colour, bool enabled, const QString &la
                            QWidget *parent)
     : QAbstractButton(parent), colour_(colour)
 {
-    setFixedSize(40, 30);
+    setFixedSize(tokens::size::swatchWidth, tokens::size::swatchHeight);
     setEnabled(enabled);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -229,13 +220,14 @@ void ColourSwatch::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Theme::mc(this).borderStrong, 1));
+    p.setPen(QPen(Theme::mc(this).borderStrong, tokens::size::hairline));
     p.setBrush(colour_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSwatchRadius, kSwatchRadius);
+    p.drawRoundedRect(hairlineBox(rect()), tokens::radius::xs, tokens::radius::xs);
     if (!showsPencil())
         return;
-    const QRect pencil((width() - kSwatchPencil) / 2, (height() - kSwatchPencil) / 2, kSwatchPencil, kSwatchPencil);
-    brandGlyph("edit").icon(markOn(colour_, kSwatchPencilOpacity), kSwatchPencil).paint(&p, pencil);
+    constexpr int side = tokens::size::iconXxs;
+    const QRect pencil((width() - side) / 2, (height() - side) / 2, side, side);
+    brandGlyph("edit").icon(markOn(colour_, kSwatchPencilOpacity), side).paint(&p, pencil);
 }
 
 StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(parent), args_(std::move(args))
@@ -245,7 +237,7 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
     column->addWidget(settingsHelpLine(args_.help, &RudodazaColors::inkMuted, this));
     column->addSpacing(tokens::space::xs);
     auto *grid = new QWidget(this);
-    auto *layout = new AdaptiveFieldGrid(grid, 320, tokens::space::lg, 0);
+    auto *layout = new AdaptiveFieldGrid(grid, tokens::size::fieldColumn, tokens::space::lg, 0);
     for (const QString &code : args_.codes) {
         auto *row = new QWidget(grid);
         row->setObjectName(QStringLiteral("statusColour:") + code);
@@ -261,13 +253,12 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
         auto *reset = new QToolButton(row);
         reset->setObjectName(QStringLiteral("statusColour:reset:") + code);
         reset->setAutoRaise(true);
-        reset->setIcon(brandGlyph("refresh").icon(Theme::mc(this).inkMuted, kBrandSmallIcon));
+        styleIcon(reset, brandGlyph("refresh"), &RudodazaColors::inkMuted, tokens::size::iconSm);
         reset->setToolTip(l10n->colourResetToDefaults().toHtmlEscaped());
         reset->setAccessibleName(l10n->colourResetToDefaults());
         connect(reset, &QToolButton::clicked, this, [this, code] {
-            args_.colours->remove(code);
-            if (args_.onChange)
-                args_.onChange();
+            if (args_.onColour)
+                args_.onColour(code, std::nullopt);
         });
         line->addWidget(reset);
         layout->addWidget(row);
@@ -275,21 +266,20 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
         resets_.insert(code, reset);
     }
     column->addWidget(grid);
-    auto *resetAll = new TextButton(l10n->colourResetToDefaults(), this, brandGlyph("restart_alt"), kBrandSmallIcon);
+    auto *resetAll = new TextButton(l10n->colourResetToDefaults(), this, brandGlyph("restart_alt"), tokens::size::iconSm);
     resetAll->setObjectName(QStringLiteral("statusColour:resetAll"));
     connect(resetAll, &QPushButton::clicked, this, [this] {
-        args_.colours->clear();
-        if (args_.onChange)
-            args_.onChange();
+        if (args_.onResetAll)
+            args_.onResetAll();
     });
     column->addWidget(resetAll, 0, Qt::AlignLeading);
     resetAll_ = resetAll;
-    refresh(false);
+    refresh({}, false);
 }
 
 QColor StatusColourEditor::effective(const QString &code) const
 {
-    return effectiveStatusColour(*args_.colours, code, args_.fallback(code));
+    return effectiveStatusColour(colours_, code, args_.fallback(code));
 }
 
 ColourSwatch *StatusColourEditor::swatch(const QString &code) const
@@ -302,14 +292,15 @@ QAbstractButton *StatusColourEditor::rowReset(const QString &code) const
     return resets_.value(code);
 }
 
-void StatusColourEditor::refresh(bool canEdit)
+void StatusColourEditor::refresh(const QMap<QString, QString> &colours, bool canEdit)
 {
+    colours_ = colours;
     for (const QString &code : args_.codes) {
         swatches_.value(code)->setColour(effective(code));
         swatches_.value(code)->setEnabled(canEdit);
-        resets_.value(code)->setVisible(canEdit && args_.colours->contains(code));
+        resets_.value(code)->setVisible(canEdit && colours_.contains(code));
     }
-    resetAll_->setVisible(canEdit && !args_.colours->isEmpty());
+    resetAll_->setVisible(canEdit && !colours_.isEmpty());
 }
 
 void StatusColourEditor::choose(const QString &code)
@@ -320,9 +311,8 @@ void StatusColourEditor::choose(const QString &code)
         const std::optional<QColor> picked = co_await std::move(asking);
         if (!editor || !picked)
             co_return;
-        editor->args_.colours->insert(which, colorToHex(*picked));
-        if (editor->args_.onChange)
-            editor->args_.onChange();
+        if (editor->args_.onColour)
+            editor->args_.onColour(which, colorToHex(*picked));
     };
     fireAndForget(picking(self, code, effective(code)), QStringLiteral("Settings"), QStringLiteral("status colour"));
 }
@@ -344,15 +334,17 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
     auto *tile = new LogoTile(this);
     tile->setObjectName(QStringLiteral("brand:logoTile"));
     tileStack_ = new QStackedLayout(tile);
-    tileStack_->setContentsMargins(1, 1, 1, 1);
+    tileStack_->setContentsMargins(tokens::size::hairline, tokens::size::hairline, tokens::size::hairline,
+                                   tokens::size::hairline);
     tileSpinner_ = new QWidget(tile);
     auto *spinnerBox = new QVBoxLayout(tileSpinner_);
-    spinnerBox->addWidget(new SpinnerView(20, 2, &RudodazaColors::brand, tileSpinner_), 0, Qt::AlignCenter);
+    spinnerBox->addWidget(new SpinnerView(tokens::size::mark, tokens::stroke::spinner, &RudodazaColors::brand, tileSpinner_), 0, Qt::AlignCenter);
     tileIcon_ = new QWidget(tile);
     auto *iconBox = new QVBoxLayout(tileIcon_);
     iconBox->addWidget(new IconView(brandGlyph("image"), tokens::size::iconMd, &RudodazaColors::inkMuted, tileIcon_),
                        0, Qt::AlignCenter);
-    const QSize inner(kBrandTileSide - 2, kBrandTileSide - 2);
+    const QSize inner(tokens::size::thumbnail - 2 * tokens::size::hairline,
+                      tokens::size::thumbnail - 2 * tokens::size::hairline);
     logoImage_ = new R2Image(std::nullopt, inner, ImageFit::contain, tile);
     logoImage_->setObjectName(QStringLiteral("brand:logo"));
     QBitmap mask(inner);
@@ -362,7 +354,7 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
         m.setRenderHint(QPainter::Antialiasing);
         m.setBrush(Qt::color1);
         m.setPen(Qt::NoPen);
-        m.drawRoundedRect(QRect(QPoint(0, 0), inner), kBrandTileRadius - 1, kBrandTileRadius - 1);
+        m.drawRoundedRect(QRect(QPoint(0, 0), inner), tokens::radius::lg - tokens::size::hairline, tokens::radius::lg - tokens::size::hairline);
     }
     logoImage_->setMask(mask);
     tileStack_->addWidget(tileSpinner_);
@@ -415,7 +407,7 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
     column->addSpacing(tokens::space::xs);
     auto *languageRow = new QHBoxLayout;
     languageRow->setSpacing(tokens::space::md);
-    languageRow->addWidget(new IconView(brandGlyph("translate"), kBrandSmallIcon, &RudodazaColors::inkMuted, this));
+    languageRow->addWidget(new IconView(brandGlyph("translate"), tokens::size::iconSm, &RudodazaColors::inkMuted, this));
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("brand:language"));
     language_->addItem(l10n->brandRegionDefault(), QString());
@@ -501,7 +493,7 @@ BookingLinkRow::BookingLinkRow(QWidget *parent) : QWidget(parent)
     auto *copy = new QToolButton(this);
     copy->setObjectName(QStringLiteral("bookingLink:copy"));
     copy->setAutoRaise(true);
-    copy->setIcon(brandGlyph("content_copy").icon(Theme::mc(this).inkMuted, kBrandSmallIcon));
+    styleIcon(copy, brandGlyph("content_copy"), &RudodazaColors::inkMuted, tokens::size::iconSm);
     copy->setToolTip(l10n->bookingLinkCopy().toHtmlEscaped());
     copy->setAccessibleName(l10n->bookingLinkCopy());
     connect(copy, &QToolButton::clicked, this, [this] {
@@ -534,7 +526,7 @@ void BookingLinkRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::mc(this).surfaceSunken);
-    p.drawRoundedRect(rect(), 12, 12);
+    p.drawRoundedRect(rect(), tokens::radius::lg, tokens::radius::lg);
 }
 
 // --- link cards ---
@@ -553,7 +545,7 @@ QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, 
         column->addWidget(settingsHelpLine(*help, &RudodazaColors::inkMuted, body));
         column->addSpacing(tokens::space::xs);
     }
-    auto *open = new SecondaryButton(asButtonLabel(title), body, brandGlyph("open_in_new"), kBrandSmallIcon);
+    auto *open = new SecondaryButton(asButtonLabel(title), body, brandGlyph("open_in_new"), tokens::size::iconSm);
     open->setObjectName(QStringLiteral("linkCard:open"));
     QObject::connect(open, &QPushButton::clicked, body, [onOpen] {
         if (onOpen)

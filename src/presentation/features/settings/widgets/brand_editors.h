@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/theme_tokens.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QMap>
@@ -31,8 +33,7 @@ class PresetCircle : public QAbstractButton {
 public:
     PresetCircle(const QColor &colour, const QString &name, bool current, QWidget *parent = nullptr);
     QColor colour() const { return colour_; }
-    QSize sizeHint() const override { return QSize(kSide, kSide); }
-    static constexpr int kSide = 44;
+    QSize sizeHint() const override { return QSize(tokens::size::touchTarget, tokens::size::touchTarget); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,7 +51,7 @@ public:
     QColor colour() const { return colour_; }
     // Whether the pencil is drawn (only while enabled).
     bool showsPencil() const { return isEnabled(); }
-    QSize sizeHint() const override { return QSize(40, 30); }
+    QSize sizeHint() const override { return QSize(tokens::size::swatchWidth, tokens::size::swatchHeight); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,21 +60,22 @@ private:
     QColor colour_;
 };
 
-// The colours of one set of statuses, changed in place in the page's map.
+// The colours of one set of statuses; each change goes to the holder, which sends the map back.
 class StatusColourEditor : public QWidget {
 public:
     struct Args {
         QString help;
         QStringList codes;
-        QMap<QString, QString> *colours = nullptr;
         std::function<QString(const QString &)> label;
         std::function<QColor(const QString &)> fallback;
-        std::function<void()> onChange;
+        // A status's new colour ("#RRGGBB"), or none for its default again.
+        std::function<void(const QString &code, const std::optional<QString> &colour)> onColour;
+        std::function<void()> onResetAll;
     };
     StatusColourEditor(Args args, QWidget *parent = nullptr);
 
-    // Shows the map as it is now, with or without the edit controls.
-    void refresh(bool canEdit);
+    // Shows the map, with or without the edit controls.
+    void refresh(const QMap<QString, QString> &colours, bool canEdit);
     QColor effective(const QString &code) const;
     ColourSwatch *swatch(const QString &code) const;
     QAbstractButton *rowReset(const QString &code) const;
@@ -83,6 +85,7 @@ private:
     void choose(const QString &code);
 
     Args args_;
+    QMap<QString, QString> colours_;
     QMap<QString, ColourSwatch *> swatches_;
     QMap<QString, QAbstractButton *> resets_;
     QAbstractButton *resetAll_ = nullptr;

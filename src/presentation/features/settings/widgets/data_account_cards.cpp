@@ -39,11 +39,6 @@ namespace orvik {
 namespace {
 
 const QString kDataCardsTag = QStringLiteral("Settings");
-constexpr int kDataDialogWidth = 440;
-constexpr int kDataDialogBodyMax = 420;
-constexpr int kDataCardSpinner = 16;
-constexpr int kDeletionSpinner = 18;
-constexpr int kPendingBoxRadius = 12;
 
 MaterialIcon dataCardGlyph(const char *name)
 {
@@ -104,8 +99,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const int width = kDataDialogWidth - 2 * tokens::space::xxl;
-        return QSize(width, std::min(contentHeight(width), kDataDialogBodyMax));
+        const int width = tokens::size::dialogWide - 2 * tokens::space::xxl;
+        return QSize(width, std::min(contentHeight(width), tokens::size::dialog));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -171,7 +166,7 @@ CardQuestionDialog::CardQuestionDialog(const QString &title, const QStringList &
 {
     setObjectName(QStringLiteral("cardQuestion"));
     const auto l10n = AppLocalizations::of(parent);
-    QVBoxLayout *column = dialogColumn(this, kDataDialogWidth);
+    QVBoxLayout *column = dialogColumn(this, tokens::size::dialogWide);
     column->addWidget(dialogTitle(title, this));
     auto *content = new QWidget(this);
     auto *body = new QVBoxLayout(content);
@@ -434,7 +429,7 @@ ExportDataCard::ExportDataCard(DataAccountServices services, QWidget *parent)
     const auto l10n = AppLocalizations::of(parent ? parent : this);
     auto *body = new QWidget(this);
     QVBoxLayout *column = dataCardBody(body, l10n->exportCardDescription());
-    button_ = new SecondaryButton(l10n->exportCardButton(), body, dataCardGlyph("download"), kDataCardSpinner);
+    button_ = new SecondaryButton(l10n->exportCardButton(), body, dataCardGlyph("download"), tokens::size::spinner);
     button_->setObjectName(QStringLiteral("export:run"));
     column->addWidget(button_, 0, Qt::AlignLeading);
     frameDataCard(this, dataCardGlyph("download"), l10n->exportCardTitle(), body);
@@ -501,7 +496,7 @@ DeleteAccountDialog::DeleteAccountDialog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("deleteAccountDialog"));
     const auto l10n = AppLocalizations::of(parent);
-    QVBoxLayout *column = dialogColumn(this, kDataDialogWidth);
+    QVBoxLayout *column = dialogColumn(this, tokens::size::dialogWide);
     column->addWidget(dialogTitle(l10n->deleteAccountTitle(), this));
 
     auto *content = new QWidget(this);
@@ -592,7 +587,7 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     auto *body = new QWidget(this);
     QVBoxLayout *column = dataCardBody(body, l10n->deleteAccountDescription());
 
-    spinner_ = new SpinnerView(kDeletionSpinner, 2, &RudodazaColors::brand, body);
+    spinner_ = new SpinnerView(tokens::size::spinnerLg, tokens::stroke::spinner, &RudodazaColors::brand, body);
     spinner_->setObjectName(QStringLiteral("deletion:loading"));
     column->addWidget(spinner_, 0, Qt::AlignLeading);
 
@@ -601,7 +596,7 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     request_->setDanger(true);
     column->addWidget(request_, 0, Qt::AlignLeading);
 
-    pending_ = new SettingsTintBox(&RudodazaColors::alertBg, &RudodazaColors::danger, kPendingBoxRadius, body);
+    pending_ = new SettingsTintBox(&RudodazaColors::alertBg, &RudodazaColors::danger, tokens::radius::lg, body);
     pending_->setObjectName(QStringLiteral("deletion:pending"));
     auto *pendingColumn = new QVBoxLayout(pending_);
     pendingColumn->setContentsMargins(tokens::space::md, tokens::space::md, tokens::space::md, tokens::space::md);

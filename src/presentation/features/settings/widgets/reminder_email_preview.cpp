@@ -14,18 +14,12 @@
 
 namespace orvik {
 
-namespace {
-
-constexpr int kBoxRadius = 14;
-
-} // namespace
-
 ReminderEmailPreview::ReminderEmailPreview(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::xs);
-    box_ = new SettingsTintBox(&RudodazaColors::surfaceSunken, &RudodazaColors::border, kBoxRadius, this);
+    box_ = new SettingsTintBox(&RudodazaColors::surfaceSunken, &RudodazaColors::border, tokens::radius::box, this);
     box_->setObjectName(QStringLiteral("emailPreview:box"));
     lines_ = new QVBoxLayout(box_);
     lines_->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::xs);

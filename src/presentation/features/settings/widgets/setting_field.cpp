@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -28,8 +30,6 @@
 namespace orvik {
 
 namespace {
-
-constexpr int kTagChipHeight = 32;
 
 // Keeps a field within its limit of Unicode code points (QLineEdit's own limit counts UTF-16 units).
 class CodePointCap : public QValidator {
@@ -60,7 +60,7 @@ public:
         update();
     }
     QString shownText() const { return zone_.isEmpty() ? notSet_ : zone_; }
-    QSize sizeHint() const override { return QSize(200, 44); }
+    QSize sizeHint() const override { return QSize(tokens::size::fieldHint, tokens::size::touchTarget); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -68,9 +68,10 @@ protected:
         const RudodazaColors &c = Theme::mc(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? c.brand : c.borderStrong, hasFocus() ? 1.5 : 1));
+        p.setPen(QPen(hasFocus() ? c.brand : c.borderStrong,
+                      hasFocus() ? tokens::stroke::focus : double(tokens::size::hairline)));
         p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawRoundedRect(hairlineBox(rect()), tokens::radius::sm, tokens::radius::sm);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const int s = tokens::size::iconSm;
         const int pad = tokens::space::md;
@@ -103,6 +104,16 @@ void directLine(QWidget *editor, const QString &text)
         editor->setLayoutDirection(*direction);
     else
         editor->unsetLayoutDirection();
+    // a multi-line box lays its paragraphs out by its document's own direction, not the widget's
+    if (auto *area = qobject_cast<QPlainTextEdit *>(editor)) {
+        const Qt::LayoutDirection direction = editor->layoutDirection();
+        QTextOption option = area->document()->defaultTextOption();
+        if (option.textDirection() != direction) {
+            option.setTextDirection(direction);
+            option.setAlignment((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+            area->document()->setDefaultTextOption(option);
+        }
+    }
 }
 
 } // namespace
@@ -159,7 +170,7 @@ QWidget *SettingField::buildText()
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(tokens::space::micro);
     AppTextField::Args fieldArgs;
     fieldArgs.name = QStringLiteral("setting_") + spec.key;
     fieldArgs.label = args_.showLabel ? settingLabel(*l10n, spec) : QString();
@@ -183,7 +194,7 @@ QWidget *SettingField::buildText()
             directLine(field->editor(), text);
         field->setError(settingTextProblem(*catalogue, spec, text).value_or(QString()));
         const auto count = spec.maxChars
-            ? nearCapCounter(isPersianCatalogue(*catalogue), codePointCount(text), *spec.maxChars)
+            ? nearCapCounter(isPersian(*catalogue), codePointCount(text), *spec.maxChars)
             : std::nullopt;
         counter->setText(count.value_or(QString()));
         counter->setVisible(count.has_value());
@@ -253,7 +264,7 @@ QWidget *SettingField::buildHour()
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
         column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
     auto *row = new QHBoxLayout;
@@ -271,7 +282,7 @@ QWidget *SettingField::buildHour()
     });
     refresh_ = [this, combo, spec] {
         const QVariant value = args_.value();
-        const bool persian = isPersianCatalogue(*AppLocalizations::of(this));
+        const bool persian = isPersian(*AppLocalizations::of(this));
         const QList<qint64> items = hourItems(spec, value);
         QSignalBlocker quiet(combo);
         combo->clear();
@@ -314,7 +325,7 @@ QWidget *SettingField::buildChips()
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
         column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
     auto *chipsBox = new QWidget(box);
@@ -327,7 +338,7 @@ QWidget *SettingField::buildChips()
     };
     auto list = std::make_shared<QList<Chip>>();
     if (spec.kind == SettingKind::weekdays) {
-        const bool persian = AppDate::isFa(l10n->localeName());
+        const bool persian = isPersian(*l10n);
         const QList<int> order = AppDate::weekdayOrder(persian);
         for (int day : order) {
             auto *chip = new SettingsChip(weekdayLabel(*l10n, day), true, chipsBox);
@@ -396,7 +407,7 @@ QWidget *SettingField::buildTags()
     box->setObjectName(key(spec));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
         column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
     auto *chipsBox = new QWidget(box);
@@ -481,16 +492,16 @@ QWidget *SettingField::buildTags()
             delete item;
         }
         const auto catalogue = AppLocalizations::of(this);
-        const bool persian = isPersianCatalogue(*catalogue);
+        const bool persian = isPersian(*catalogue);
         const bool removable = enabled && !(keepOne && tags.size() <= 1);
         for (int i = 0; i < tags.size(); ++i) {
             const QString tag = tags.at(i);
             auto *chip = new QWidget(chipsBox);
             chip->setObjectName(QStringLiteral("setting:%1:%2").arg(spec.key, tag));
             auto *chipRow = new QHBoxLayout(chip);
-            chip->setFixedHeight(kTagChipHeight);
+            chip->setFixedHeight(tokens::size::chip);
             chipRow->setContentsMargins(tokens::space::md, 0, removable ? 2 : tokens::space::md, 0);
-            chipRow->setSpacing(2);
+            chipRow->setSpacing(tokens::space::micro);
             auto *text =
                 new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
                                  &RudodazaText::chip, enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
@@ -498,7 +509,7 @@ QWidget *SettingField::buildTags()
             if (removable) {
                 auto *remove = new QToolButton(chip);
                 remove->setObjectName(QStringLiteral("setting:%1:%2:remove").arg(spec.key, tag));
-                remove->setIcon(MaterialIcon{QStringLiteral("close")}.icon(Theme::mc(this).inkMuted, 16));
+                styleIcon(remove, MaterialIcon{QStringLiteral("close")}, &RudodazaColors::inkMuted, tokens::size::iconXs);
                 remove->setAutoRaise(true);
                 remove->setToolTip(catalogue->settingTagRemove(tag).toHtmlEscaped());
                 remove->setAccessibleName(catalogue->settingTagRemove(tag));
@@ -528,7 +539,7 @@ QWidget *SettingField::buildTimezone()
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
         column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
     auto *button = new TimezoneFieldButton(box);

@@ -15,15 +15,48 @@ namespace orvik {
 
 namespace {
 
-constexpr int kChipHeight = 32;
-constexpr int kChipRadius = 8;
-constexpr int kTileSize = 40;
-constexpr int kCardRadius = 16;
-constexpr int kTileRadius = 10;
-constexpr int kSwitchWidth = 40;
-constexpr int kSwitchHeight = 22;
+class IconStyler : public QObject {
+public:
+    IconStyler(QAbstractButton *button, MaterialIcon glyph, QColor RudodazaColors::*ink, int size)
+        : QObject(button), button_(button), glyph_(std::move(glyph)), ink_(ink), size_(size)
+    {
+        setObjectName(QStringLiteral("iconStyler"));
+        button->installEventFilter(this);
+        apply();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == button_) {
+            switch (event->type()) {
+            case QEvent::PaletteChange:
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::StyleChange:
+            case QEvent::Show: apply(); break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply() { button_->setIcon(glyph_.icon(Theme::mc(button_).*ink_, size_)); }
+
+    QAbstractButton *button_;
+    MaterialIcon glyph_;
+    QColor RudodazaColors::*ink_;
+    int size_;
+};
 
 } // namespace
+
+void styleIcon(QAbstractButton *button, const MaterialIcon &glyph, QColor RudodazaColors::*ink, int size)
+{
+    const QObjectList children = button->children();
+    for (QObject *child : children)
+        if (child->objectName() == QLatin1String("iconStyler"))
+            delete child;
+    new IconStyler(button, glyph, ink, size);
+}
 
 // --- WrapLayout ---
 
@@ -128,7 +161,7 @@ QSize SettingsChip::sizeHint() const
     const QFont font = Theme::font(this, Theme::mt(this).chip, text());
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
     const int check = showCheck_ && isChecked() ? tokens::size::iconSm + tokens::space::xxs : 0;
-    return QSize(textWidth + check + 2 * tokens::space::md, kChipHeight);
+    return QSize(textWidth + check + 2 * tokens::space::md, tokens::size::chip);
 }
 
 void SettingsChip::paintEvent(QPaintEvent *)
@@ -136,15 +169,16 @@ void SettingsChip::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = hairlineBox(rect());
     const bool on = isChecked();
-    p.setPen(QPen(on ? c.brand : c.borderStrong, 1));
+    p.setPen(QPen(on ? c.brand : c.borderStrong, tokens::size::hairline));
     p.setBrush(on ? c.brandTint : c.surface);
-    p.drawRoundedRect(box, kChipRadius, kChipRadius);
+    p.drawRoundedRect(box, tokens::radius::sm, tokens::radius::sm);
     if (hasFocus()) {
-        p.setPen(QPen(c.brand, 2));
+        constexpr int in = tokens::size::hairline;
+        p.setPen(QPen(c.brand, tokens::stroke::ring));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kChipRadius, kChipRadius);
+        p.drawRoundedRect(box.adjusted(in, in, -in, -in), tokens::radius::sm, tokens::radius::sm);
     }
     QColor ink = on ? c.brandOnTint : c.ink;
     if (!isEnabled())
@@ -177,7 +211,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
 
 QSize ToggleSwitch::sizeHint() const
 {
-    return QSize(kSwitchWidth, kSwitchHeight);
+    return QSize(tokens::size::switchWidth, tokens::size::switchHeight);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent *)
@@ -185,23 +219,25 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    constexpr int edge = tokens::size::hairline;
+    constexpr int inset = tokens::size::switchThumbInset;
+    const QRectF track = QRectF(rect()).adjusted(edge, edge, -edge, -edge);
     const bool on = isChecked();
     QColor fill = on ? c.brand : c.surfaceSunken;
     if (!isEnabled())
         fill.setAlphaF(0.45f);
-    p.setPen(QPen(on ? c.brand : c.borderStrong, 1));
+    p.setPen(QPen(on ? c.brand : c.borderStrong, tokens::size::hairline));
     p.setBrush(fill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const double d = track.height() - 6;
+    const double d = track.height() - 2 * inset;
     // the thumb rests at the end the switch turns towards, mirrored in right-to-left pages
     const bool atEnd = on != (layoutDirection() == Qt::RightToLeft);
-    const double x = atEnd ? track.right() - 3 - d : track.left() + 3;
+    const double x = atEnd ? track.right() - inset - d : track.left() + inset;
     p.setPen(Qt::NoPen);
     p.setBrush(on ? c.onBrand : c.inkMuted);
-    p.drawEllipse(QRectF(x, track.top() + 3, d, d));
+    p.drawEllipse(QRectF(x, track.top() + inset, d, d));
     if (hasFocus()) {
-        p.setPen(QPen(c.brand, 2));
+        p.setPen(QPen(c.brand, tokens::stroke::ring));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     }
@@ -218,7 +254,7 @@ SwitchRow::SwitchRow(const QString &title, const QString &subtitle, std::optiona
     if (icon)
         row->addWidget(new IconView(*icon, tokens::size::iconMd, &RudodazaColors::inkSoft, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(tokens::space::micro);
     title_ = new DirectedText(title, this, &RudodazaText::body, &RudodazaColors::ink);
     texts->addWidget(title_);
     if (!subtitle.isEmpty()) {
@@ -249,9 +285,9 @@ void SettingsTintBox::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c.*line_, 1));
+    p.setPen(QPen(c.*line_, tokens::size::hairline));
     p.setBrush(c.*ground_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    p.drawRoundedRect(hairlineBox(rect()), radius_, radius_);
 }
 
 // --- SettingsCard ---
@@ -267,10 +303,10 @@ SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidg
     top->setSpacing(tokens::space::md);
 
     auto *tile = new QWidget(this);
-    tile->setFixedSize(kTileSize, kTileSize);
+    tile->setFixedSize(tokens::size::tile, tokens::size::tile);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = new IconView(icon, tokens::size::iconMd + 2, &RudodazaColors::brand, tile);
+    auto *glyph = new IconView(icon, tokens::size::iconLg, &RudodazaColors::brand, tile);
     tileLayout->addWidget(glyph, 0, Qt::AlignCenter);
     tile_ = tile;
     glyph_ = glyph;
@@ -286,11 +322,8 @@ SettingsCard::SettingsCard(const MaterialIcon &icon, const QString &title, QWidg
 
 void SettingsCard::setAccent(std::optional<QColor> accent)
 {
-    QColor ground = accent ? *accent : Theme::mc(this).brandTint;
-    if (accent)
-        ground.setAlphaF(0.12f);
+    accent_ = accent;
     glyph_->setColour(accent);
-    tileGround_ = ground;
     update();
 }
 
@@ -304,12 +337,16 @@ void SettingsCard::paintEvent(QPaintEvent *)
     const RudodazaColors &c = Theme::mc(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c.border, 1));
+    p.setPen(QPen(c.border, tokens::size::hairline));
     p.setBrush(c.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    p.drawRoundedRect(hairlineBox(rect()), tokens::radius::xl, tokens::radius::xl);
+    // the tile's ground is read at paint time, so it follows a theme switch
+    QColor ground = accent_ ? *accent_ : c.brandTint;
+    if (accent_)
+        ground.setAlphaF(0.12f);
     p.setPen(Qt::NoPen);
-    p.setBrush(tileGround_);
-    p.drawRoundedRect(QRectF(tile_->geometry()), kTileRadius, kTileRadius);
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(tile_->geometry()), tokens::radius::md, tokens::radius::md);
 }
 
 QLabel *settingsCaption(const QString &text, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/rudodaza_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "presentation/shared/theme/material_icon.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,17 @@ class DirectedText;
 class IconView;
 
 // A row of items that wraps onto further rows, laid out from the page's start edge.
+// A box drawn with a hairline: the outline sits on whole pixels.
+inline QRectF hairlineBox(const QRect &rect)
+{
+    const double half = tokens::size::hairline / 2.0;
+    return QRectF(rect).adjusted(half, half, -half, -half);
+}
+
+// Gives the button the glyph in the palette's ink, and again whenever the palette or the style changes, so a
+// theme switch never leaves the old theme's ink on it.
+void styleIcon(QAbstractButton *button, const MaterialIcon &glyph, QColor RudodazaColors::*ink, int size);
+
 class WrapLayout : public QLayout {
 public:
     WrapLayout(QWidget *parent, int spacing, int runSpacing);
@@ -100,7 +112,7 @@ private:
     DirectedText *title_ = nullptr;
     QWidget *tile_ = nullptr;
     IconView *glyph_ = nullptr;
-    QColor tileGround_;
+    std::optional<QColor> accent_;
 };
 
 // A box in a ground of the palette with a 1 px line and rounded corners.

@@ -22,9 +22,6 @@ namespace orvik {
 
 namespace {
 
-constexpr int kDialogWidth = 420;
-constexpr int kDialogHeight = 460;
-
 // A tappable row that runs its action.
 class TapRow : public QWidget {
 public:
@@ -83,7 +80,7 @@ TimezonePickerDialog::TimezonePickerDialog(const QString &current, DeviceZone de
 {
     const auto l10n = AppLocalizations::of(parent ? parent : this);
     setObjectName(QStringLiteral("timezone:dialog"));
-    setFixedSize(kDialogWidth, kDialogHeight);
+    setFixedSize(tokens::size::dialog, tokens::size::dialogTall);
     setAutoFillBackground(true);
     QPalette ground = palette();
     ground.setColor(QPalette::Window, Theme::mc(parent ? parent : this).surface);
@@ -121,7 +118,7 @@ TimezonePickerDialog::TimezonePickerDialog(const QString &current, DeviceZone de
     deviceLayout->addWidget(deviceText_, 1);
     column->addWidget(deviceRow_);
     auto *divider = new QFrame(this);
-    divider->setFixedHeight(1);
+    divider->setFixedHeight(tokens::size::hairline);
     divider->setAutoFillBackground(true);
     QPalette line = divider->palette();
     line.setColor(QPalette::Window, Theme::mc(parent ? parent : this).divider);

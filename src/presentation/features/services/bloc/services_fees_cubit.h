@@ -22,12 +22,16 @@ class AsyncMutex;
 }
 
 // What the services page reads and writes, filled by the composition root (tests give their own).
-struct ServicesFeesServices {
+struct ServicesFeesActions {
     std::function<QString()> clinicId;
     std::shared_ptr<ClinicSettingsRepository> settings;
     // The catalogue the applied configuration holds now (the built-in list before any settings).
     std::function<ProcedureCatalog()> configuredCatalog;
     std::function<void(const ClinicSettings &)> applyConfig;
+    // An amount as the clinic writes money, isolated for a line of either direction.
+    std::function<QString(bool persian, double amount)> money;
+    // The clinic's currency around a fee field.
+    std::function<FeeFieldAffixes()> feeAffixes;
 };
 
 // What the custom service dialog gives: the trimmed name, the fee (0 for none) and the tooth flag.
@@ -35,29 +39,36 @@ struct CustomServiceInput {
     QString name;
     double fee = 0;
     bool perTooth = false;
+    bool operator==(const CustomServiceInput &) const = default;
 };
 
-// The state of the services page: the catalogue shown, the first read, the search, and one queue of
-// catalogue edits. Each edit waits for the one before it, whether that succeeded or failed, reads the
-// stored settings afresh, and saves only a changed "procedure_catalog". Edits queued when the holder goes
-// still run; they show nothing. Widget-free; UI thread only.
-class ServicesFeesState : public QObject {
+// The services page as it is: the first read still running, the catalogue shown, the search typed.
+struct ServicesFeesState {
+    bool loading = true;
+    ProcedureCatalog catalog;
+    QString searchText;
+    bool operator==(const ServicesFeesState &) const = default;
+};
+
+// The holder of the services page: one state value, and one queue of catalogue edits. Each edit waits for
+// the one before it, whether that succeeded or failed, reads the stored settings afresh, and saves only a
+// changed "procedure_catalog". Edits queued when the holder goes still run; they show nothing.
+// Widget-free; UI thread only.
+class ServicesFeesCubit : public QObject {
     Q_OBJECT
 public:
     // A change of the "procedure_catalog" text (none: the row holds none).
     using CatalogEdit = std::function<QString(const std::optional<QString> &)>;
 
-    explicit ServicesFeesState(ServicesFeesServices services, QObject *parent = nullptr);
-    ~ServicesFeesState() override;
+    explicit ServicesFeesCubit(ServicesFeesActions actions, QObject *parent = nullptr);
+    ~ServicesFeesCubit() override;
 
-    const ProcedureCatalog &catalog() const { return catalog_; }
-    bool loading() const { return loading_; }
-    QString searchText() const { return searchText_; }
-    QList<ServiceBlock> blocks() const { return serviceBlocks(catalog_, searchText_); }
+    const ServicesFeesState &state() const { return state_; }
+    const ServicesFeesActions &actions() const { return actions_; }
 
     // The first read of the stored settings; a failed or empty one keeps the configuration's catalogue.
     QCoro::Task<> load();
-    void setSearchText(const QString &text);
+    void search(const QString &text);
 
     // The edits; each is true when it was stored (or there was nothing to store). A failure is reported
     // through `failed` while the holder exists.
@@ -69,16 +80,15 @@ public:
     QCoro::Task<bool> editCatalog(CatalogEdit edit);
 
 signals:
-    void changed();
+    void stateChanged();
     void failed(std::exception_ptr error);
 
 private:
-    static QCoro::Task<ProcedureCatalog> writeCatalog(ServicesFeesServices services, CatalogEdit edit);
+    void emitState(ServicesFeesState next);
+    static QCoro::Task<ProcedureCatalog> writeCatalog(ServicesFeesActions actions, CatalogEdit edit);
 
-    ServicesFeesServices services_;
-    ProcedureCatalog catalog_;
-    bool loading_ = true;
-    QString searchText_;
+    ServicesFeesActions actions_;
+    ServicesFeesState state_;
     std::shared_ptr<db::AsyncMutex> queue_;
 };
 

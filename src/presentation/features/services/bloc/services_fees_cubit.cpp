@@ -1,4 +1,4 @@
-#include "presentation/features/services/bloc/services_fees_state.h"
+#include "presentation/features/services/bloc/services_fees_cubit.h"
 
 #include "core/errors/refusals.h"
 #include "data/local/database/async_mutex.h"
@@ -19,42 +19,50 @@ std::optional<double> feeOrNone(double fee)
 
 } // namespace
 
-ServicesFeesState::ServicesFeesState(ServicesFeesServices services, QObject *parent)
-    : QObject(parent), services_(std::move(services)), queue_(std::make_shared<db::AsyncMutex>())
+ServicesFeesCubit::ServicesFeesCubit(ServicesFeesActions actions, QObject *parent)
+    : QObject(parent), actions_(std::move(actions)), queue_(std::make_shared<db::AsyncMutex>())
 {
-    catalog_ = services_.configuredCatalog ? services_.configuredCatalog() : ProcedureCatalog::builtIn();
+    state_.catalog = actions_.configuredCatalog ? actions_.configuredCatalog() : ProcedureCatalog::builtIn();
 }
 
-ServicesFeesState::~ServicesFeesState() = default;
-
-QCoro::Task<> ServicesFeesState::load()
+void ServicesFeesCubit::emitState(ServicesFeesState next)
 {
-    QPointer<ServicesFeesState> self(this);
-    const ServicesFeesServices services = services_;
+    if (next == state_)
+        return;
+    state_ = std::move(next);
+    emit stateChanged();
+}
+
+ServicesFeesCubit::~ServicesFeesCubit() = default;
+
+QCoro::Task<> ServicesFeesCubit::load()
+{
+    QPointer<ServicesFeesCubit> self(this);
+    const ServicesFeesActions actions = actions_;
     std::optional<ClinicSettings> row;
     try {
-        auto reading = services.settings->get(services.clinicId());
+        auto reading = actions.settings->get(actions.clinicId());
         row = co_await std::move(reading);
     } catch (...) {
         row.reset(); // the configuration's catalogue stays, without a message
     }
     if (!self)
         co_return;
+    ServicesFeesState next = self->state_;
     if (row)
-        catalog_ = ProcedureCatalog::fromSettingsJson(row->procedureCatalogJson);
-    loading_ = false;
-    emit changed();
+        next.catalog = ProcedureCatalog::fromSettingsJson(row->procedureCatalogJson);
+    next.loading = false;
+    self->emitState(std::move(next));
 }
 
-void ServicesFeesState::setSearchText(const QString &text)
+void ServicesFeesCubit::search(const QString &text)
 {
-    if (searchText_ == text)
-        return;
-    searchText_ = text;
-    emit changed();
+    ServicesFeesState next = state_;
+    next.searchText = text;
+    emitState(std::move(next));
 }
 
-QCoro::Task<bool> ServicesFeesState::setFee(QString code, double fee)
+QCoro::Task<bool> ServicesFeesCubit::setFee(QString code, double fee)
 {
     const CatalogEdit edit = [code, fee](const std::optional<QString> &text) {
         return ProcedureCatalog::withFee(text, code, feeOrNone(fee));
@@ -63,7 +71,7 @@ QCoro::Task<bool> ServicesFeesState::setFee(QString code, double fee)
     co_return co_await std::move(editing);
 }
 
-QCoro::Task<bool> ServicesFeesState::saveCustom(std::optional<DentalProcedure> existing, CustomServiceInput input)
+QCoro::Task<bool> ServicesFeesCubit::saveCustom(std::optional<DentalProcedure> existing, CustomServiceInput input)
 {
     DentalProcedure service;
     service.code = existing ? existing->code : newCustomServiceCode();
@@ -81,7 +89,7 @@ QCoro::Task<bool> ServicesFeesState::saveCustom(std::optional<DentalProcedure> e
     co_return co_await std::move(editing);
 }
 
-QCoro::Task<bool> ServicesFeesState::deleteCustom(QString code)
+QCoro::Task<bool> ServicesFeesCubit::deleteCustom(QString code)
 {
     const CatalogEdit edit = [code](const std::optional<QString> &text) {
         return ProcedureCatalog::withFee(ProcedureCatalog::withoutCustom(text, code), code, std::nullopt);
@@ -90,19 +98,19 @@ QCoro::Task<bool> ServicesFeesState::deleteCustom(QString code)
     co_return co_await std::move(editing);
 }
 
-QCoro::Task<bool> ServicesFeesState::editCatalog(CatalogEdit edit)
+QCoro::Task<bool> ServicesFeesCubit::editCatalog(CatalogEdit edit)
 {
     // Nothing of the holder is touched after the first wait unless it is still there: the queue and the
-    // services are this edit's own copies, so a queued edit runs on after the page has gone.
-    QPointer<ServicesFeesState> self(this);
+    // actions are this edit's own copies, so a queued edit runs on after the page has gone.
+    QPointer<ServicesFeesCubit> self(this);
     const std::shared_ptr<db::AsyncMutex> queue = queue_;
-    const ServicesFeesServices services = services_;
+    const ServicesFeesActions actions = actions_;
     auto turn = queue->lock();
     db::AsyncMutex::Guard held = co_await std::move(turn);
     std::optional<ProcedureCatalog> shown;
     std::exception_ptr failure;
     try {
-        auto writing = writeCatalog(services, edit);
+        auto writing = writeCatalog(actions, edit);
         shown = co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
@@ -114,14 +122,15 @@ QCoro::Task<bool> ServicesFeesState::editCatalog(CatalogEdit edit)
         emit self->failed(failure);
         co_return false;
     }
-    self->catalog_ = *shown;
-    emit self->changed();
+    ServicesFeesState next = self->state_;
+    next.catalog = *shown;
+    self->emitState(std::move(next));
     co_return true;
 }
 
-QCoro::Task<ProcedureCatalog> ServicesFeesState::writeCatalog(ServicesFeesServices services, CatalogEdit edit)
+QCoro::Task<ProcedureCatalog> ServicesFeesCubit::writeCatalog(ServicesFeesActions actions, CatalogEdit edit)
 {
-    auto reading = services.settings->get(services.clinicId());
+    auto reading = actions.settings->get(actions.clinicId());
     const std::optional<ClinicSettings> stored = co_await std::move(reading);
     if (!stored)
         throw SettingsNotReadyException();
@@ -132,10 +141,10 @@ QCoro::Task<ProcedureCatalog> ServicesFeesState::writeCatalog(ServicesFeesServic
     ClinicSettings::Changes change;
     change.procedureCatalogJson = after;
     const ClinicSettings edited = stored->copyWith(change);
-    auto saving = services.settings->save(edited, stored);
+    auto saving = actions.settings->save(edited, stored);
     const ClinicSettings saved = co_await std::move(saving);
-    if (services.applyConfig)
-        services.applyConfig(saved);
+    if (actions.applyConfig)
+        actions.applyConfig(saved);
     co_return ProcedureCatalog::fromSettingsJson(saved.procedureCatalogJson);
 }
 

@@ -24,13 +24,13 @@ struct LocalServices {
 
 } // namespace
 
-TEST(ServicesFeesState, FeesAreSetAndClearedInTheStoredText)
+TEST(ServicesFeesCubit, FeesAreSetAndClearedInTheStoredText)
 {
     LocalServices w;
     w.d.seed(QStringLiteral("{}"));
     w.d.open();
-    EXPECT_FALSE(w.d.state->loading());
-    EXPECT_TRUE(w.d.state->catalog().fees().isEmpty());
+    EXPECT_FALSE(w.d.state->state().loading);
+    EXPECT_TRUE(w.d.state->state().catalog.fees().isEmpty());
 
     // each step: the edit, the stored text after it, the operation queued (empty: nothing queued)
     struct Step {
@@ -59,13 +59,13 @@ TEST(ServicesFeesState, FeesAreSetAndClearedInTheStoredText)
             queued << step.queued;
         EXPECT_EQ(w.d.catalogOps(), queued);
         EXPECT_EQ(w.d.applied.size(), appliedBefore + (step.queued.isEmpty() ? 0 : 1));
-        const auto shown = w.d.state->catalog().feeFor(step.code);
+        const auto shown = w.d.state->state().catalog.feeFor(step.code);
         EXPECT_EQ(shown, step.fee > 0 ? std::optional<double>(step.fee) : std::nullopt);
     }
     EXPECT_TRUE(w.d.failures.isEmpty());
 }
 
-TEST(ServicesFeesState, OwnServicesAreAddedEditedAndDeleted)
+TEST(ServicesFeesCubit, OwnServicesAreAddedEditedAndDeleted)
 {
     LocalServices w;
     w.d.seed(QStringLiteral(
@@ -88,15 +88,15 @@ TEST(ServicesFeesState, OwnServicesAreAddedEditedAndDeleted)
     EXPECT_EQ(added.value(QStringLiteral("tooth")), json::Value(true));
     EXPECT_EQ(added.value(QStringLiteral("minutes")), json::Value(30));
     EXPECT_EQ(stored.value(QStringLiteral("fees")).toJson(), QStringLiteral(R"({"CU-1234abcd":80})"));
-    const QList<ServiceBlock> blocks = w.d.state->blocks();
+    const QList<ServiceBlock> blocks = serviceBlocks(w.d.state->state().catalog, w.d.state->state().searchText);
     ASSERT_FALSE(blocks.isEmpty());
     EXPECT_EQ(blocks.back().category, ProcedureCategory::adjunct);
     EXPECT_EQ(blocks.back().procedures.back().code, code);
     EXPECT_EQ(blocks.back().procedures.back().nameFa, QStringLiteral("Night guard"));
-    EXPECT_EQ(w.d.state->catalog().feeFor(code), std::nullopt);
+    EXPECT_EQ(w.d.state->state().catalog.feeFor(code), std::nullopt);
 
     // an edit keeps the element's other keys and writes the minutes it lacked; then its fee
-    const auto existing = w.d.state->catalog().byCode(QStringLiteral("CU-1234abcd"));
+    const auto existing = w.d.state->state().catalog.byCode(QStringLiteral("CU-1234abcd"));
     ASSERT_TRUE(existing);
     CustomServiceInput renamed;
     renamed.name = QStringLiteral("New name");
@@ -114,16 +114,16 @@ TEST(ServicesFeesState, OwnServicesAreAddedEditedAndDeleted)
               QStringLiteral(R"({"note":"kept","custom":[{"code":"%1","name":"Night guard","tooth":true,"minutes":30}],)"
                              R"("fees":{}})")
                   .arg(code));
-    EXPECT_FALSE(w.d.state->catalog().byCode(QStringLiteral("CU-1234abcd")));
+    EXPECT_FALSE(w.d.state->state().catalog.byCode(QStringLiteral("CU-1234abcd")));
     EXPECT_TRUE(w.d.failures.isEmpty());
 }
 
-TEST(ServicesFeesState, AnUnreadableStoredTextShowsTheBuiltInsAndTheFirstFeeReplacesIt)
+TEST(ServicesFeesCubit, AnUnreadableStoredTextShowsTheBuiltInsAndTheFirstFeeReplacesIt)
 {
     LocalServices w;
     w.d.seed(QStringLiteral("{not json"));
     w.d.open();
-    EXPECT_EQ(w.d.state->catalog(), ProcedureCatalog::builtIn());
+    EXPECT_EQ(w.d.state->state().catalog, ProcedureCatalog::builtIn());
     // clearing a fee there is none of changes nothing: the text stays as it was
     EXPECT_TRUE(test::run(w.d.state->setFee(QStringLiteral("D0150"), 0)));
     EXPECT_EQ(w.d.storedCatalog(), QStringLiteral("{not json"));
@@ -133,7 +133,7 @@ TEST(ServicesFeesState, AnUnreadableStoredTextShowsTheBuiltInsAndTheFirstFeeRepl
     EXPECT_EQ(w.d.storedCatalog(), QStringLiteral(R"({"fees":{"D0150":100}})"));
 }
 
-TEST(ServicesFeesState, EditsRunOneAfterAnotherEachOnTheTextTheLastOneSaved)
+TEST(ServicesFeesCubit, EditsRunOneAfterAnotherEachOnTheTextTheLastOneSaved)
 {
     LocalServices w;
     w.d.seed(QStringLiteral(R"({"fees":{"D0150":100.0}})"));
@@ -163,10 +163,10 @@ TEST(ServicesFeesState, EditsRunOneAfterAnotherEachOnTheTextTheLastOneSaved)
     EXPECT_EQ(w.d.storedCatalog(), QStringLiteral(R"({"fees":{"D0150":100.0,"D0120":40,"D0140":60}})"));
     EXPECT_EQ(w.d.catalogOps(), (QStringList{R"({"fees":{"D0120":40}})", R"({"fees":{"D0140":60}})"}));
     ASSERT_EQ(w.d.failures.size(), 1);
-    EXPECT_EQ(w.d.state->catalog().feeFor(QStringLiteral("D0140")), 60.0);
+    EXPECT_EQ(w.d.state->state().catalog.feeFor(QStringLiteral("D0140")), 60.0);
 }
 
-TEST(ServicesFeesState, EditsQueuedWhenThePageClosesStillRunAndShowNothing)
+TEST(ServicesFeesCubit, EditsQueuedWhenThePageClosesStillRunAndShowNothing)
 {
     LocalServices w;
     w.d.seed(QStringLiteral("{}"));
@@ -180,13 +180,13 @@ TEST(ServicesFeesState, EditsQueuedWhenThePageClosesStillRunAndShowNothing)
     EXPECT_EQ(w.d.applied.size(), 2);
 }
 
-TEST(ServicesFeesState, WithoutASettingsRowAnEditFailsAsSettingsStillLoading)
+TEST(ServicesFeesCubit, WithoutASettingsRowAnEditFailsAsSettingsStillLoading)
 {
     LocalServices w;
     w.d.open();
     // nothing read: the configuration's catalogue stays, without a message
-    EXPECT_FALSE(w.d.state->loading());
-    EXPECT_EQ(w.d.state->catalog(), ProcedureCatalog::builtIn());
+    EXPECT_FALSE(w.d.state->state().loading);
+    EXPECT_EQ(w.d.state->state().catalog, ProcedureCatalog::builtIn());
     EXPECT_TRUE(w.d.failures.isEmpty());
 
     EXPECT_FALSE(test::run(w.d.state->setFee(QStringLiteral("D0150"), 100)));
@@ -196,32 +196,58 @@ TEST(ServicesFeesState, WithoutASettingsRowAnEditFailsAsSettingsStillLoading)
               QStringLiteral("Settings are still loading \u2014 try again in a moment."));
     EXPECT_EQ(w.d.storedCatalog(), QStringLiteral("<no row>"));
     EXPECT_TRUE(w.d.catalogOps().isEmpty());
-    EXPECT_EQ(w.d.state->catalog(), ProcedureCatalog::builtIn());
+    EXPECT_EQ(w.d.state->state().catalog, ProcedureCatalog::builtIn());
 }
 
-TEST(ServicesFeesState, TheSearchNarrowsTheBlocks)
+TEST(ServicesFeesCubit, IntentsLeadToTheirStateValue)
 {
-    LocalServices w;
-    w.d.seed(QStringLiteral("{}"));
-    ServicesFeesServices s;
-    const QString clinic = w.d.clinicId();
-    s.clinicId = [clinic] { return clinic; };
-    s.settings = w.d.store;
-    s.configuredCatalog = [] { return ProcedureCatalog::builtIn(); };
-    ServicesFeesState state(s);
-    EXPECT_TRUE(state.loading());
-    int changes = 0;
-    QObject::connect(&state, &ServicesFeesState::changed, [&changes] { ++changes; });
-    test::run(state.load());
-    EXPECT_FALSE(state.loading());
-
-    state.setSearchText(QStringLiteral("D7140"));
-    ASSERT_EQ(state.blocks().size(), 1);
-    EXPECT_EQ(state.blocks().front().category, ProcedureCategory::surgery);
-    ASSERT_EQ(state.blocks().front().procedures.size(), 1);
-    EXPECT_EQ(state.blocks().front().procedures.front().code, QStringLiteral("D7140"));
-    state.setSearchText(QStringLiteral("nothing like it"));
-    EXPECT_TRUE(state.blocks().isEmpty());
-    state.setSearchText(QStringLiteral("nothing like it"));
-    EXPECT_EQ(changes, 3); // the load and two new texts; the same text again tells nobody
+    struct Row {
+        const char *name;
+        QStringList searches;
+        bool loaded;
+        ServicesFeesState expected; // the catalogue is the built-in one in every row
+        int changes;
+        QStringList firstBlock; // the codes of the first block shown
+    };
+    const Row rows[] = {
+        {"before the first read: loading, nothing typed", {}, false, {.loading = true}, 0, {}},
+        {"the first read ends the loading", {}, true, {.loading = false}, 1, {}},
+        {"a code finds its one service", {"D7140"}, true, {.loading = false, .searchText = "D7140"}, 2, {"D7140"}},
+        {"a text that matches nothing", {"D7140", "nothing like it"}, true,
+         {.loading = false, .searchText = "nothing like it"}, 3, {}},
+        {"the same text again tells nobody", {"nothing like it", "nothing like it"}, true,
+         {.loading = false, .searchText = "nothing like it"}, 2, {}},
+        {"a search while loading is kept", {"D7140"}, false, {.loading = true, .searchText = "D7140"}, 1, {"D7140"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalServices w;
+        w.d.seed(QStringLiteral("{}"));
+        ServicesFeesActions s;
+        const QString clinic = w.d.clinicId();
+        s.clinicId = [clinic] { return clinic; };
+        s.settings = w.d.store;
+        s.configuredCatalog = [] { return ProcedureCatalog::builtIn(); };
+        ServicesFeesCubit cubit(s);
+        int changes = 0;
+        QObject::connect(&cubit, &ServicesFeesCubit::stateChanged, [&changes] { ++changes; });
+        if (row.loaded)
+            test::run(cubit.load());
+        for (const QString &text : row.searches)
+            cubit.search(text);
+        ServicesFeesState expected = row.expected;
+        expected.catalog = ProcedureCatalog::builtIn();
+        EXPECT_EQ(cubit.state(), expected);
+        EXPECT_EQ(changes, row.changes);
+        const QList<ServiceBlock> blocks = serviceBlocks(cubit.state().catalog, cubit.state().searchText);
+        if (row.firstBlock.isEmpty() && !cubit.state().searchText.isEmpty()) {
+            EXPECT_TRUE(blocks.isEmpty());
+        } else if (!row.firstBlock.isEmpty()) {
+            ASSERT_EQ(blocks.size(), 1);
+            QStringList codes;
+            for (const DentalProcedure &p : blocks.front().procedures)
+                codes << p.code;
+            EXPECT_EQ(codes, row.firstBlock);
+        }
+    }
 }

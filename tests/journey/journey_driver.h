@@ -1,0 +1,124 @@
+#pragma once
+
+// The real-window journey driver: the stand-in, an X server of its own (Xvfb), a private D-Bus session with a
+// secret service, and the application (orvik_journey_app: its own main with a probe that answers questions)
+// on that display. Clicks and keys go through the X server (xdotool), as a user's would; widgets are found by
+// object name or accessible name through the probe. Everything it started stops with it, also when the test
+// fails or the test program dies. See docs/ARCHITECTURE.md, Test harness.
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QLocalSocket;
+
+namespace orvik::test {
+
+struct JourneyOptions {
+    // The language the application starts in (its stored choice); empty: the language page shows first.
+    QString language = QStringLiteral("en");
+    // Through the stand-in before the application starts: the clinic's settings row with the setup wizard done
+    // (the demo clinic has none, so the owner meets the wizard).
+    bool finishedSetup = false;
+    // Every device that checks in waiting for approval is approved (as the owner would) while signIn waits
+    // (the demo clinic approves none but the owner's, so the others meet the device gate).
+    bool approveDevices = false;
+    // finishedSetup and approveDevices: what a journey needs to reach the navigation shell as any demo user.
+    static JourneyOptions shell()
+    {
+        JourneyOptions o;
+        o.finishedSetup = true;
+        o.approveDevices = true;
+        return o;
+    }
+    QSize screen{1280, 800};
+};
+
+// A widget as the probe saw it; found is false when no widget had the name.
+struct JourneyWidget {
+    bool found = false;
+    QString objectName;
+    QString accessibleName;
+    QString className;
+    QString text;
+    bool visible = false;
+    bool enabled = false;
+    bool focused = false;
+    QRect rect; // on the screen
+};
+
+class Journey {
+public:
+    explicit Journey(JourneyOptions options = {});
+    ~Journey();
+    Journey(const Journey &) = delete;
+    Journey &operator=(const Journey &) = delete;
+
+    // False (with the reason in failure()) when something did not start; the test should stop then.
+    bool started() const { return failure_.isEmpty(); }
+    QString failure() const { return failure_; }
+
+    // Signs in at the login page as a demo user ("owner", "dentist", "reception", "lab") with the password the
+    // stand-in printed, and waits until the application has left the sign-in pages (and, with approveDevices,
+    // the device gate). False when it did not get there.
+    bool signIn(const QString &user);
+
+    // The router's location ("" before the application's window is up) and its stack, bottom to top.
+    QString location();
+    QStringList stack();
+    bool waitForLocation(const QString &location, int timeoutMs = 20000);
+
+    // The first widget shown (else any) whose object name or accessible name is `name`.
+    JourneyWidget find(const QString &name);
+    bool waitFor(const QString &name, int timeoutMs = 10000);
+    bool waitUntilGone(const QString &name, int timeoutMs = 10000);
+    // Moves the pointer to the middle of the shown widget and clicks it; false when none is shown.
+    bool click(const QString &name);
+    // Clicks the field until it has the focus, replaces its text and waits until it holds the text.
+    bool fill(const QString &name, const QString &text);
+    // Types into the focused widget / presses keys in xdotool's names ("ctrl+k", "Escape", "alt+Left", "Return").
+    void type(const QString &text);
+    void press(const QString &keys);
+    // The screen as shown, saved as build/test-output/journey_<name>.png; returns the path (empty on failure).
+    QString screenshot(const QString &name);
+
+    // The demo user's password as the stand-in printed it.
+    QString password(const QString &user) const;
+    // What the application printed so far (written beside the screenshots when the driver stops).
+    QString appLog();
+
+private:
+    bool startAll();
+    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments, const QString &what);
+    bool seedFinishedSetup();
+    int approvePendingDevices();
+    QJsonObject ask(const QJsonObject &question);
+    void xdo(const QStringList &arguments);
+    void focusWindow();
+    void stopAll();
+
+    JourneyOptions options_;
+    QString failure_;
+    QString root_; // the journey's folder: data, keyring, the application beside its .env
+    QString display_;
+    QString bus_;
+    QString standinUrl_;
+    QString standinAnonKey_;
+    QString standinOutput_;
+    QString appOutput_;
+    QString socketPath_;
+    QProcess xvfb_;
+    QProcess dbus_;
+    QProcess keyring_;
+    QProcess standin_;
+    QProcess app_;
+    std::unique_ptr<QLocalSocket> probe_;
+};
+
+} // namespace orvik::test
