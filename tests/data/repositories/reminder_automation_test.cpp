@@ -52,12 +52,13 @@ struct AutomationWorld : test::ScheduleStoreWorld {
     static void installCopy()
     {
         ReminderAutomation::copySource = [] {
-            AppointmentReminderCopy copy;
-            copy.subject = QStringLiteral("Appointment reminder");
-            copy.noteFor = [](const QDateTime &start) {
+            // made in place: a copy into the optional reads as uninitialised to g++ 12
+            std::optional<AppointmentReminderCopy> copy(std::in_place);
+            copy->subject = QStringLiteral("Appointment reminder");
+            copy->noteFor = [](const QDateTime &start) {
                 return QStringLiteral("Visit ") + start.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
             };
-            return std::optional<AppointmentReminderCopy>(copy);
+            return copy;
         };
     }
 
