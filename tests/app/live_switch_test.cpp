@@ -10,6 +10,8 @@
 #include "core/theme/theme_cubit.h"
 #include "core/locale/locale_cubit.h"
 #include "domain/catalogs/procedure_catalog.h"
+#include "data/local/config/clinic_config.h"
+#include "presentation/features/services/rules/services_fees_rules.h"
 #include "presentation/features/services/services_fees_page.h"
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/features/admin/admin_shell_page.h"
@@ -106,11 +108,13 @@ struct LiveApp {
         registerShellPages();
         auto settings = store;
         PageRegistry::add(QStringLiteral("ServicesFeesPage"), [settings](const PageArguments &, QWidget *parent) -> QWidget * {
-            ServicesFeesServices s;
+            ServicesFeesActions s;
             s.clinicId = [] { return QStringLiteral("c1"); };
             s.settings = settings;
             s.configuredCatalog = [] { return ProcedureCatalog::builtIn(); };
             s.applyConfig = [](const ClinicSettings &) {};
+            s.money = [](bool persian, double amount) { return ClinicConfig::instance().isolatedMoney(persian, amount); };
+            s.feeAffixes = [] { return feeFieldAffixes(ClinicConfig::instance()); };
             return new ServicesFeesPage(std::move(s), parent);
         });
         PageRegistry::add(QStringLiteral("AdminShellPage"), [this](const PageArguments &arguments, QWidget *parent) -> QWidget * {
@@ -118,7 +122,6 @@ struct LiveApp {
                 AdminShellPage::tabOf(arguments.text(QStringLiteral("tab"))),
                 [this](AdminTab, QWidget *slot) -> QWidget * {
                     DeviceSettingsServices device;
-                    device.preferences = world.prefs;
                     device.currency = [] { return std::pair<QString, bool>(QStringLiteral("$"), false); };
                     device.deviceZone = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
                     device.data.signedInUserId = [] { return std::optional<QString>(); };

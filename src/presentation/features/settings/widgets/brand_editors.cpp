@@ -482,7 +482,7 @@ BookingLinkRow::BookingLinkRow(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("bookingLinkRow"));
     const auto l10n = AppLocalizations::of(parent ? parent : this);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(tokens::space::md, 6, tokens::space::md, 6);
+    row->setContentsMargins(tokens::space::md, tokens::space::tight, tokens::space::md, tokens::space::tight);
     row->setSpacing(tokens::space::xs);
     text_ = styledLabel(this, QString(), &RudodazaText::meta, &RudodazaColors::inkSoft, false);
     text_->setObjectName(QStringLiteral("bookingLink:text"));

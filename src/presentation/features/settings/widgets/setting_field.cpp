@@ -500,7 +500,7 @@ QWidget *SettingField::buildTags()
             chip->setObjectName(QStringLiteral("setting:%1:%2").arg(spec.key, tag));
             auto *chipRow = new QHBoxLayout(chip);
             chip->setFixedHeight(tokens::size::chip);
-            chipRow->setContentsMargins(tokens::space::md, 0, removable ? 2 : tokens::space::md, 0);
+            chipRow->setContentsMargins(tokens::space::md, 0, removable ? tokens::space::micro : tokens::space::md, 0);
             chipRow->setSpacing(tokens::space::micro);
             auto *text =
                 new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
