@@ -219,10 +219,11 @@ TEST(ServicesFeesCubit, IntentsLeadToTheirStateValue)
          {.loading = false, .searchText = "nothing like it"}, 2, {}},
         {"a search while loading is kept", {"D7140"}, false, {.loading = true, .searchText = "D7140"}, 1, {"D7140"}},
     };
+    // one stored row for every row: searches write nothing, and each row reads it through a cubit of its own
+    LocalServices w;
+    w.d.seed(QStringLiteral("{}"));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        LocalServices w;
-        w.d.seed(QStringLiteral("{}"));
         ServicesFeesActions s;
         const QString clinic = w.d.clinicId();
         s.clinicId = [clinic] { return clinic; };

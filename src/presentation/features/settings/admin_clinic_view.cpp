@@ -330,7 +330,10 @@ void AdminClinicView::renewReadOnlyNotice()
     fresh->setObjectName(QStringLiteral("settings:readOnly"));
     fresh->setVisible(readOnly_->isVisibleTo(form_));
     column->insertWidget(at, fresh);
-    delete readOnly_;
+    // a style sheet being set walks every widget: one deleted under it now would be visited after its end
+    column->removeWidget(readOnly_);
+    readOnly_->hide();
+    readOnly_->deleteLater();
     readOnly_ = fresh;
 }
 
