@@ -264,6 +264,20 @@ bool Journey::seedFinishedSetup()
     }
 }
 
+QJsonObject Journey::clinicSettingsRow()
+{
+    try {
+        const auto owner = ownerClient(standinUrl_, standinAnonKey_, password(QStringLiteral("owner")));
+        const QString clinic = clinicOf(*owner);
+        for (const QJsonValue &v : run(owner->from(QStringLiteral("clinic_settings")).select().get()))
+            if (v.toObject().value(QStringLiteral("id")).toString() == clinic)
+                return v.toObject();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "reading the settings row failed: " << e.what();
+    }
+    return {};
+}
+
 int Journey::approvePendingDevices()
 {
     int approved = 0;

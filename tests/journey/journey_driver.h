@@ -88,6 +88,9 @@ public:
     // The screen as shown, saved as build/test-output/journey_<name>.png; returns the path (empty on failure).
     QString screenshot(const QString &name);
 
+    // The demo clinic's settings row on the stand-in, read as the owner; empty when it has none (or on failure).
+    QJsonObject clinicSettingsRow();
+
     // The demo user's password as the stand-in printed it.
     QString password(const QString &user) const;
     // What the application printed so far (written beside the screenshots when the driver stops).
