@@ -2,10 +2,39 @@
 // back, and nothing on it signs out without asking.
 #include "journey/journey_driver.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using orvik::test::Journey;
 using orvik::test::JourneyOptions;
+
+namespace {
+
+// Ctrl+K as a user presses it: again when the palette did not come up (the window may not have had the
+// keyboard yet when the page appeared).
+bool openPalette(Journey &journey)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        journey.press(QStringLiteral("ctrl+k"));
+        if (journey.waitFor(QStringLiteral("paletteQuery"), 4000))
+            return true;
+    }
+    return false;
+}
+
+// Types the query and waits out the palette's search pause, so that Return chooses what the text found.
+bool choose(Journey &journey, const QString &query)
+{
+    if (!journey.fill(QStringLiteral("paletteQuery"), query))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    journey.press(QStringLiteral("Return"));
+    return true;
+}
+
+} // namespace
 
 TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningOut)
 {
@@ -16,10 +45,8 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     ASSERT_TRUE(journey.waitFor(QStringLiteral("shellPlaceholder")));
 
     // Ctrl+K, then "Worklist" (the triage list, outside the shell, no screen yet)
-    journey.press(QStringLiteral("ctrl+k"));
-    ASSERT_TRUE(journey.waitFor(QStringLiteral("paletteQuery")));
-    journey.type(QStringLiteral("Worklist"));
-    journey.press(QStringLiteral("Return"));
+    ASSERT_TRUE(openPalette(journey));
+    ASSERT_TRUE(choose(journey, QStringLiteral("Worklist")));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/triage"))) << journey.location().toStdString();
     EXPECT_EQ(journey.stack(), (QStringList{QStringLiteral("/home"), QStringLiteral("/triage")}));
     ASSERT_TRUE(journey.waitFor(QStringLiteral("placeholderBack")));
@@ -35,8 +62,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
 
     // Ctrl+K opens the palette there too; Escape closes it and leaves the page where it was
-    journey.press(QStringLiteral("ctrl+k"));
-    ASSERT_TRUE(journey.waitFor(QStringLiteral("paletteQuery")));
+    ASSERT_TRUE(openPalette(journey));
     journey.press(QStringLiteral("Escape"));
     ASSERT_TRUE(journey.waitUntilGone(QStringLiteral("paletteQuery")));
     EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
@@ -50,10 +76,8 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     for (const QString &way : {QStringLiteral("arrow"), QStringLiteral("alt+Left")}) {
         SCOPED_TRACE(way.toStdString());
         ASSERT_TRUE(journey.waitFor(QStringLiteral("shellPlaceholder")));
-        journey.press(QStringLiteral("ctrl+k"));
-        ASSERT_TRUE(journey.waitFor(QStringLiteral("paletteQuery")));
-        journey.type(QStringLiteral("Worklist"));
-        journey.press(QStringLiteral("Return"));
+        ASSERT_TRUE(openPalette(journey));
+        ASSERT_TRUE(choose(journey, QStringLiteral("Worklist")));
         ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/triage")));
         ASSERT_TRUE(journey.waitFor(QStringLiteral("placeholderBack")));
         if (way == QStringLiteral("arrow"))
