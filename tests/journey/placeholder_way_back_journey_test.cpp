@@ -12,8 +12,7 @@ using orvik::test::JourneyOptions;
 
 namespace {
 
-// Ctrl+K as a user presses it: again when the palette did not come up (the window may not have had the
-// keyboard yet when the page appeared).
+// Ctrl+K as a user presses it: again when the palette did not come up.
 bool openPalette(Journey &journey)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
