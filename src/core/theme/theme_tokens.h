@@ -81,6 +81,12 @@ inline constexpr double spinner = 2; // the ring of a small busy mark
 inline constexpr double spinnerPage = 3; // the ring of a page's busy mark
 } // namespace stroke
 
+// Drawn symbols, on their own 24-unit grid that the painter scales to the symbol's size token.
+namespace glyph {
+inline constexpr double grid = 24; // the units across a symbol
+inline constexpr double corner = 1.2; // the corner of a drawn screen or phone
+} // namespace glyph
+
 // Corner radii, in pixels.
 namespace radius {
 inline constexpr int bar = 2; // the ends of a progress bar

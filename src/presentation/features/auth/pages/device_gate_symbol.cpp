@@ -32,7 +32,7 @@ void GateSymbolView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = tokens::size::thumbnail / 24.0; // drawn on a 24-unit grid
+    const qreal s = tokens::size::thumbnail / tokens::glyph::grid;
     p.scale(s, s);
     const QColor colour = symbol_ == GateSymbol::devices ? palette().color(QPalette::Highlight) : gateWarningColor();
     p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -40,11 +40,11 @@ void GateSymbolView::paintEvent(QPaintEvent *)
     switch (symbol_) {
     case GateSymbol::devices:
         // a monitor on its stand with a phone in front of it
-        p.drawRoundedRect(QRectF(2, 4, 15, 10), 1.2, 1.2); // glyph units
+        p.drawRoundedRect(QRectF(2, 4, 15, 10), tokens::glyph::corner, tokens::glyph::corner);
         p.drawLine(QPointF(7, 18), QPointF(12, 18));
         p.drawLine(QPointF(9.5, 14), QPointF(9.5, 18));
         p.setBrush(palette().color(QPalette::Base));
-        p.drawRoundedRect(QRectF(15, 8, 7, 12), 1.2, 1.2); // glyph units
+        p.drawRoundedRect(QRectF(15, 8, 7, 12), tokens::glyph::corner, tokens::glyph::corner);
         p.drawPoint(QPointF(18.5, 17.5));
         break;
     case GateSymbol::shieldCross: {
