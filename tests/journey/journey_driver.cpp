@@ -72,16 +72,23 @@ bool within(int timeoutMs, const std::function<bool()> &condition, int stepMs = 
     }
 }
 
-// The owner's own session at the stand-in, for seeding through its REST interface and procedures.
-std::shared_ptr<SupabaseClient> ownerClient(const QString &url, const QString &anonKey, const QString &password)
+// A demo member's own session at the stand-in.
+std::shared_ptr<SupabaseClient> memberClient(const QString &url, const QString &anonKey, const QString &user,
+                                             const QString &password)
 {
     SupabaseConfig config;
     config.url = url;
     config.anonKey = anonKey;
     config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
     auto client = std::make_shared<SupabaseClient>(config);
-    run(client->auth().signInWithPassword(QStringLiteral("owner") + kDemoDomain, password));
+    run(client->auth().signInWithPassword(user + kDemoDomain, password));
     return client;
+}
+
+// The owner's own session at the stand-in, for seeding through its REST interface and procedures.
+std::shared_ptr<SupabaseClient> ownerClient(const QString &url, const QString &anonKey, const QString &password)
+{
+    return memberClient(url, anonKey, QStringLiteral("owner"), password);
 }
 
 QString clinicOf(SupabaseClient &client)
@@ -300,6 +307,30 @@ int Journey::approvePendingDevices()
     return approved;
 }
 
+bool Journey::deviceLetThrough(const QString &user)
+{
+    try {
+        if (!userIds_.contains(user)) {
+            const auto member = memberClient(standinUrl_, standinAnonKey_, user, password(user));
+            const auto session = member->auth().currentSession();
+            if (!session)
+                return false;
+            userIds_.insert(user, session->user.id);
+        }
+        const auto owner = ownerClient(standinUrl_, standinAnonKey_, password(QStringLiteral("owner")));
+        for (const QJsonValue &v : run(owner->from(QStringLiteral("devices")).select().get())) {
+            const QJsonObject device = v.toObject();
+            if (device.value(QStringLiteral("user_id")).toString() == userIds_.value(user)
+                && !device.value(QStringLiteral("deleted")).toBool() && !device.value(QStringLiteral("blocked")).toBool()
+                && !device.value(QStringLiteral("revoked")).toBool())
+                return true;
+        }
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "reading the devices failed: " << e.what();
+    }
+    return false;
+}
+
 bool Journey::signIn(const QString &user)
 {
     if (!started() || !waitForLocation(QStringLiteral("/login")) || !waitFor(QStringLiteral("identifierField")))
@@ -319,8 +350,12 @@ bool Journey::signIn(const QString &user)
             }
             return false;
         }
-        return !before.contains(at) && at != QStringLiteral("/device-blocked");
+        if (before.contains(at) || at == QStringLiteral("/device-blocked"))
+            return false;
+        // the device's check-in can answer after the first page is shown and still send it to the gate
+        return !options_.approveDevices || deviceLetThrough(user);
     }, 250);
+
     if (!arrived) {
         ADD_FAILURE() << "signed in as " << user.toStdString() << ", still at " << location().toStdString()
                       << "; the identifier field holds \"" << find(QStringLiteral("identifierField")).text.toStdString()

@@ -6,6 +6,7 @@
 // object name or accessible name through the probe. Everything it started stops with it, also when the test
 // fails or the test program dies. See docs/ARCHITECTURE.md, Test harness.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -101,6 +102,8 @@ private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments, const QString &what);
     bool seedFinishedSetup();
     int approvePendingDevices();
+    // Whether the stand-in holds a live device of this user that the gate lets through.
+    bool deviceLetThrough(const QString &user);
     QJsonObject ask(const QJsonObject &question);
     void xdo(const QStringList &arguments);
     void focusWindow();
@@ -115,6 +118,7 @@ private:
     QString standinAnonKey_;
     QString standinOutput_;
     QString appOutput_;
+    QHash<QString, QString> userIds_; // demo user name → its id at the stand-in
     QString socketPath_;
     QProcess xvfb_;
     QProcess dbus_;
