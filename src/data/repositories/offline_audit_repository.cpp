@@ -27,7 +27,8 @@ OfflineAuditRepository::OfflineAuditRepository(Token, std::shared_ptr<db::AppDat
 QCoro::Task<QList<AuditEntry>> OfflineAuditRepository::getRecent()
 {
     // The local database holds one clinic's data, so no clinic filter.
-    const QString orderBy = QStringLiteral("at DESC LIMIT %1").arg(kRecentLimit);
+    // Times are whole seconds: entries of one second come back in the order they were stored, newest first.
+    const QString orderBy = QStringLiteral("at DESC, rowid DESC LIMIT %1").arg(kRecentLimit);
     auto read = db_->select(db::auditLogTable(), QStringLiteral("deleted = 0"), QVariantList{}, orderBy);
     const auto rows = co_await std::move(read);
     QList<AuditEntry> out;

@@ -43,6 +43,20 @@ TEST(OfflineAuditRepository, RecentGivesTheTwoHundredNewestLiveEntries)
     EXPECT_EQ(recent.first().userId, std::optional<QString>(QStringLiteral("u9")));
 }
 
+TEST(OfflineAuditRepository, EntriesOfOneSecondComeBackNewestStoredFirst)
+{
+    AuditWorld w;
+    const QString second = QStringLiteral("2026-03-01T08:00:00Z");
+    for (const char *id : {"upsert-first", "delete-next", "upsert-last"})
+        test::run(w.store->applyRemote(auditRow(QString::fromLatin1(id), second)));
+
+    const auto recent = test::run(w.store->getRecent());
+    ASSERT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent[0].id, QStringLiteral("upsert-last"));
+    EXPECT_EQ(recent[1].id, QStringLiteral("delete-next"));
+    EXPECT_EQ(recent[2].id, QStringLiteral("upsert-first"));
+}
+
 TEST(OfflineAuditRepository, EngineAndExportEntriesReadBack)
 {
     AuditWorld w;
