@@ -161,7 +161,10 @@ void AuditPage::fill(const QList<AuditEntry> &entries)
         Line line;
         line.entry = entry;
         line.mark = new AuditEntryMark(auditEntryIsDelete(entry), inner);
-        line.subtitle = styledLabel(inner, QString(), &RudodazaText::meta, &RudodazaColors::inkMuted, false);
+        // one line, cut with an ellipsis where a long user id does not fit
+        line.subtitle = new DirectedText(QString(), inner, &RudodazaText::meta, &RudodazaColors::inkMuted);
+        line.subtitle->setDirected(false);
+        line.subtitle->setMaxLines(1);
         ListRow::Args row;
         row.leading = line.mark;
         row.subtitle = line.subtitle;

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace orvik {
 
+class DirectedText;
 class EmptyState;
 class ListRow;
 class RudodazaDetailScaffold;
@@ -47,7 +48,7 @@ public:
         AuditEntry entry;
         AuditEntryMark *mark = nullptr;
         ListRow *row = nullptr;
-        QLabel *subtitle = nullptr;
+        DirectedText *subtitle = nullptr;
     };
     const QList<Line> &lines() const { return lines_; }
     QString titleOf(const Line &line) const;

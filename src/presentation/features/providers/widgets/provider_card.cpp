@@ -5,6 +5,7 @@
 #include "presentation/features/providers/rules/provider_rules.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/readable_colour.h"
 #include "core/text/text_search.h"
 #include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/theme.h"
@@ -40,7 +41,8 @@ QColor ProviderAvatar::fill() const
 
 QColor ProviderAvatar::ink() const
 {
-    return colour_ ? Theme::mc(this).onBrand : Theme::mc(this).inkSoft;
+    // the on-colour ink, darkened or lightened where the provider's colour would swallow it
+    return colour_ ? readableOn(Theme::mc(this).onBrand, fill(), 0) : Theme::mc(this).inkSoft;
 }
 
 void ProviderAvatar::paintEvent(QPaintEvent *)

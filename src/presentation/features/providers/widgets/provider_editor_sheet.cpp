@@ -6,6 +6,7 @@
 #include "l10n/areas/providers_audit_texts.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/adaptive_layouts.h"
 #include "presentation/shared/theme/modal_layer.h"
@@ -83,7 +84,7 @@ void ProviderColourButton::paintEvent(QPaintEvent *)
     if (isChecked()) {
         const QRect mark((width() - tokens::size::iconSm) / 2, (height() - tokens::size::iconSm) / 2,
                          tokens::size::iconSm, tokens::size::iconSm);
-        MaterialIcon{QStringLiteral("check")}.icon(c.onBrand, tokens::size::iconSm).paint(&p, mark);
+        MaterialIcon{QStringLiteral("check")}.icon(readableOn(c.onBrand, QColor::fromRgba(argb_), 0), tokens::size::iconSm).paint(&p, mark);
     }
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
