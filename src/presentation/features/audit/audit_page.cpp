@@ -170,6 +170,7 @@ void AuditPage::fill(const QList<AuditEntry> &entries)
         row.subtitle = line.subtitle;
         row.insets = QMargins(tokens::space::md, tokens::space::sm, tokens::space::md, tokens::space::sm);
         line.row = new ListRow(row, inner);
+        line.row->setObjectName(QStringLiteral("audit:entry:%1").arg(lines_.size()));
         innerColumn->addWidget(line.row);
         auto *card = new AppCard(inner, list_, QMargins());
         card->setObjectName(QStringLiteral("audit:entry"));
