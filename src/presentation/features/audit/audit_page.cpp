@@ -5,6 +5,7 @@
 #include "l10n/areas/providers_audit_texts.h"
 #include "l10n/areas/settings_texts.h"
 #include "presentation/features/audit/rules/audit_rules.h"
+#include "presentation/features/providers/widgets/read_once_body.h"
 #include "presentation/router/app_router.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/chrome/detail_scaffold.h"
@@ -27,8 +28,6 @@ namespace orvik {
 namespace {
 
 const QString kAuditLog = QStringLiteral("Audit");
-
-enum View { loadingView, emptyView, listView };
 
 } // namespace
 
@@ -78,33 +77,12 @@ void AuditPage::build()
 {
     auto *pageColumn = new QVBoxLayout(this);
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    back_ = new AsyncIconButton(
-        MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true},
-        [this]() -> QCoro::Task<> { co_await goBack(); }, QString(), this);
-    back_->setObjectName(QStringLiteral("audit:back"));
-
-    auto *body = new QWidget(this);
-    stack_ = new QStackedLayout(body);
-    auto *loading = new QWidget(body);
-    loading->setObjectName(QStringLiteral("audit:loading"));
-    auto *centre = new QVBoxLayout(loading);
-    centre->addWidget(
-        new SpinnerView(tokens::size::spinnerPage, tokens::size::spinnerStroke, &RudodazaColors::brand, loading), 0,
-        Qt::AlignCenter);
-    stack_->addWidget(loading);
-
+    back_ = readOnceBackArrow(this, QStringLiteral("audit:back"), [this]() -> QCoro::Task<> { co_await goBack(); });
     EmptyState::Args empty;
     empty.illustration = new AppIllustration(AppIllustrationKind::audit, tokens::size::emptyIllustration);
-    empty.title = QStringLiteral(" ");
-    empty.message = QStringLiteral(" ");
-    empty_ = new EmptyState(empty, body);
-    empty_->setObjectName(QStringLiteral("audit:empty"));
-    stack_->addWidget(empty_);
-
-    auto *scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("audit:scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    parts_ = ReadOnceBody::build(this, QStringLiteral("audit"), empty);
+    empty_ = parts_.emptyState;
+    QScrollArea *scroll = parts_.scroll;
     auto *wrap = new QWidget(scroll);
     list_ = new QWidget(wrap);
     list_->setObjectName(QStringLiteral("audit:list"));
@@ -114,11 +92,10 @@ void AuditPage::build()
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(tokens::space::xs);
     scroll->setWidget(wrap);
-    stack_->addWidget(scroll);
 
     RudodazaDetailScaffold::Args frame;
     frame.leading = back_;
-    frame.body = body;
+    frame.body = parts_.body;
     frame_ = new RudodazaDetailScaffold(frame, this);
     pageColumn->addWidget(frame_);
 }
@@ -130,10 +107,7 @@ void AuditPage::retranslate()
     const QString back = SettingsTexts::of(this)->adminBack();
     back_->setToolTip(back.toHtmlEscaped());
     back_->setAccessibleName(back);
-    empty_->title()->setText(l10n->auditEmptyTitle());
-    for (QLabel *label : empty_->findChildren<QLabel *>())
-        if (label != empty_->title())
-            label->setText(l10n->auditEmptyMessage());
+    parts_.setEmptyTexts(l10n->auditEmptyTitle(), l10n->auditEmptyMessage());
     const bool persian = isPersian(*l10n);
     for (const Line &line : std::as_const(lines_)) {
         line.row->title()->setText(auditEntryTitle(line.entry, persian));
@@ -145,7 +119,9 @@ void AuditPage::retranslate()
 void AuditPage::render()
 {
     const AuditState &state = cubit_->state();
-    stack_->setCurrentIndex(state.loading ? loadingView : state.entries.isEmpty() ? emptyView : listView);
+    parts_.stack->setCurrentIndex(state.loading              ? ReadOnceBody::loading
+                                  : state.entries.isEmpty() ? ReadOnceBody::empty
+                                                            : ReadOnceBody::content);
     if (!state.loading && !filled_)
         fill(state.entries);
 }
@@ -183,7 +159,7 @@ void AuditPage::fill(const QList<AuditEntry> &entries)
 
 int AuditPage::shownView() const
 {
-    return stack_->currentIndex();
+    return parts_.stack->currentIndex();
 }
 
 QString AuditPage::titleOf(const Line &line) const

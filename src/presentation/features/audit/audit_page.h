@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/audit/bloc/audit_cubit.h"
+#include "presentation/features/providers/widgets/read_once_body.h"
 
 #include <QColor>
 #include <QList>
@@ -68,7 +69,7 @@ private:
     AuditCubit *cubit_ = nullptr;
     RudodazaDetailScaffold *frame_ = nullptr;
     QWidget *back_ = nullptr;
-    QStackedLayout *stack_ = nullptr;
+    ReadOnceBody parts_;
     EmptyState *empty_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *column_ = nullptr;

@@ -29,8 +29,6 @@ namespace {
 
 const QString kProvidersLog = QStringLiteral("Providers");
 
-enum View { loadingView, emptyView, gridView };
-
 } // namespace
 
 ProvidersPage::ProvidersPage(ProvidersActions actions, QWidget *parent) : QWidget(parent)
@@ -49,35 +47,13 @@ void ProvidersPage::build()
 {
     auto *pageColumn = new QVBoxLayout(this);
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    back_ = new AsyncIconButton(
-        MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true},
-        [this]() -> QCoro::Task<> { co_await goBack(); }, QString(), this);
-    back_->setObjectName(QStringLiteral("providers:back"));
-
-    auto *body = new QWidget(this);
-    stack_ = new QStackedLayout(body);
-    auto *loading = new QWidget(body);
-    loading->setObjectName(QStringLiteral("providers:loading"));
-    auto *centre = new QVBoxLayout(loading);
-    centre->addWidget(
-        new SpinnerView(tokens::size::spinnerPage, tokens::size::spinnerStroke, &RudodazaColors::brand, loading), 0,
-        Qt::AlignCenter);
-    stack_->addWidget(loading);
-
+    back_ = readOnceBackArrow(this, QStringLiteral("providers:back"), [this]() -> QCoro::Task<> { co_await goBack(); });
     EmptyState::Args empty;
     empty.illustration = new AppIllustration(AppIllustrationKind::team, tokens::size::emptyIllustration);
-    empty.title = QStringLiteral(" ");
-    empty.message = QStringLiteral(" ");
-    empty.actionLabel = QStringLiteral(" ");
     empty.onAction = [this] { fireAndForget(edit(std::nullopt), kProvidersLog, QStringLiteral("add provider")); };
-    empty_ = new EmptyState(empty, body);
-    empty_->setObjectName(QStringLiteral("providers:empty"));
-    stack_->addWidget(empty_);
-
-    auto *scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("providers:scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    parts_ = ReadOnceBody::build(this, QStringLiteral("providers"), empty);
+    empty_ = parts_.emptyState;
+    QScrollArea *scroll = parts_.scroll;
     auto *wrap = new QWidget(scroll);
     grid_ = new QWidget(wrap);
     grid_->setObjectName(QStringLiteral("providers:grid"));
@@ -89,7 +65,6 @@ void ProvidersPage::build()
     new ResponsiveGrid(grid_, ResponsiveGrid::Options{tokens::size::pane, 4, tokens::space::inset,
                                                       tokens::space::inset});
     scroll->setWidget(wrap);
-    stack_->addWidget(scroll);
 
     add_ = new PrimaryButton(QString(), this, MaterialIcon{QStringLiteral("person_add")});
     add_->setObjectName(QStringLiteral("providers:add"));
@@ -98,7 +73,7 @@ void ProvidersPage::build()
 
     RudodazaDetailScaffold::Args frame;
     frame.leading = back_;
-    frame.body = body;
+    frame.body = parts_.body;
     frame.floatingAction = add_;
     frame_ = new RudodazaDetailScaffold(frame, this);
     pageColumn->addWidget(frame_);
@@ -112,10 +87,7 @@ void ProvidersPage::retranslate()
     back_->setToolTip(back.toHtmlEscaped());
     back_->setAccessibleName(back);
     add_->setText(l10n->providersAdd());
-    empty_->title()->setText(l10n->providersEmptyTitle());
-    for (QLabel *label : empty_->findChildren<QLabel *>())
-        if (label != empty_->title())
-            label->setText(l10n->providersEmptyMessage());
+    parts_.setEmptyTexts(l10n->providersEmptyTitle(), l10n->providersEmptyMessage());
     empty_->actionButton()->setText(l10n->providersAdd());
     for (ProviderCard *card : std::as_const(order_))
         card->retranslate();
@@ -124,7 +96,9 @@ void ProvidersPage::retranslate()
 void ProvidersPage::render()
 {
     const ProvidersState &state = cubit_->state();
-    stack_->setCurrentIndex(state.loading ? loadingView : state.providers.isEmpty() ? emptyView : gridView);
+    parts_.stack->setCurrentIndex(state.loading                ? ReadOnceBody::loading
+                                  : state.providers.isEmpty() ? ReadOnceBody::empty
+                                                              : ReadOnceBody::content);
     add_->setVisible(!state.loading);
 
     // cards are kept by id: a new provider gets a card, a gone one loses its own, the rest are updated
@@ -182,7 +156,7 @@ QList<ProviderCard *> ProvidersPage::cards() const
 
 int ProvidersPage::shownView() const
 {
-    return stack_->currentIndex();
+    return parts_.stack->currentIndex();
 }
 
 QCoro::Task<> ProvidersPage::edit(std::optional<Provider> provider)

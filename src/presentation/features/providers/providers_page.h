@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/providers/bloc/providers_cubit.h"
+#include "presentation/features/providers/widgets/read_once_body.h"
 
 #include <QHash>
 #include <QWidget>
@@ -49,7 +50,7 @@ private:
     ProvidersCubit *cubit_ = nullptr;
     RudodazaDetailScaffold *frame_ = nullptr;
     QWidget *back_ = nullptr;
-    QStackedLayout *stack_ = nullptr;
+    ReadOnceBody parts_;
     EmptyState *empty_ = nullptr;
     QWidget *grid_ = nullptr;
     PrimaryButton *add_ = nullptr;
