@@ -227,3 +227,22 @@ TEST(AuditPage, Looks)
         EXPECT_FALSE(test::renderToPng(&host, QStringLiteral("audit_list_") + tag, look.size).isEmpty());
     }
 }
+
+TEST(AuditPage, ALanguageChangeRetextsTheEntriesInPlace)
+{
+    AuditWorld w;
+    w.add(QStringLiteral("e1"), QStringLiteral("clinic_data"), QStringLiteral("export"), 1, QString());
+    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    AuditPage *page = w.open(host);
+    ASSERT_EQ(page->lines().size(), 1);
+    EXPECT_EQ(page->titleOf(page->lines().first()), QStringLiteral("export · clinic data"));
+    const auto objects = page->findChildren<QObject *>().size();
+
+    AppLocalizations::install(&host, lookupAppLocalizations(QLocale(QLocale::Persian)));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    test::drainEvents();
+    EXPECT_EQ(page->titleOf(page->lines().first()), QStringLiteral("export، clinic data"));
+    EXPECT_EQ(test::findIn<QLabel>(page, QStringLiteral("detailTitle"))->text(), QStringLiteral("گزارش فعالیت"));
+    EXPECT_EQ(page->findChildren<QObject *>().size(), objects);
+}

@@ -392,3 +392,25 @@ TEST(ProvidersPage, Looks)
         EXPECT_FALSE(test::renderToPng(&host, QStringLiteral("providers_sheet_edit_") + tag, look.size).isEmpty());
     }
 }
+
+TEST(ProvidersPage, ALanguageChangeRetextsTheCardsWithoutRebuildingThem)
+{
+    ProvidersWorld w;
+    w.add(provider(QStringLiteral("p1"), QStringLiteral("Ruvo"), QStringLiteral("DDS"), std::nullopt, false));
+    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    ProvidersPage *page = w.open(host);
+    ProviderCard *card = cardNamed(page, QStringLiteral("Ruvo, DDS"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->subtitle()->text(), QStringLiteral("Inactive"));
+    const auto objects = page->findChildren<QObject *>().size();
+
+    AppLocalizations::install(&host, lookupAppLocalizations(QLocale(QLocale::Persian)));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    test::drainEvents();
+    EXPECT_EQ(cardNamed(page, QStringLiteral("Ruvo, DDS")), card);
+    EXPECT_EQ(card->subtitle()->text(), QStringLiteral("غیرفعال"));
+    EXPECT_EQ(page->addButton()->text(), QStringLiteral("افزودن درمانگر"));
+    EXPECT_EQ(test::findIn<QLabel>(page, QStringLiteral("detailTitle"))->text(), QStringLiteral("پزشکان"));
+    EXPECT_EQ(page->findChildren<QObject *>().size(), objects);
+}
