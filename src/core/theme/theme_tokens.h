@@ -71,6 +71,9 @@ inline constexpr int floatingClearance = 96; // room under a list, so that a flo
 inline constexpr int cardColumn = 360; // the width a card of a card grid asks for
 inline constexpr int illustration = 56; // a large icon standing for a whole page or card
 inline constexpr int contentMax = 1760; // the widest a page's content column grows
+inline constexpr int colourChoice = 36; // a round colour choice in a wrapping row
+inline constexpr int entryMark = 34; // the round mark before a line of a log
+inline constexpr int emptyIllustration = 268; // the width of an empty page's illustration (220 high)
 } // namespace size
 
 // Line widths, in pixels.

@@ -1,6 +1,7 @@
 #include "app/areas/areas.h"
 
 #include "app/areas/administration/devices_pages.h"
+#include "app/areas/administration/providers_audit_pages.h"
 
 #include "app/clinic_sync.h"
 #include "core/async/fire_and_forget.h"
@@ -77,6 +78,7 @@ AreaModule administrationArea()
             });
     });
     area.pages.push_back(registerDevicesPages);
+    area.pages.push_back(registerProvidersAuditPages);
     return area;
 }
 
