@@ -334,3 +334,46 @@ TEST(AuthBloc, LogsTheRequestsButNeverAPasswordOrCode)
     for (const char *secret : {"Sup3r-Secret-Pass", "RC-ZX81-QQ", "Another-Secret-9", "918273", "Third-Secret-7"})
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
 }
+
+// Every handler, on its success and on its failure: the request's own line is logged, but no password, e-mail
+// code or recovery code it carried.
+TEST(AuthBloc, NoHandlerLogsAPasswordOrACodeOnSuccessOrFailure)
+{
+    struct Case {
+        const char *what;
+        Send send;
+        QString line; // the handler's first log line
+        QStringList secrets;
+    };
+    const std::vector<Case> cases = {
+        {"check", check(), "Checking existing session...", {}},
+        {"sign-in", login("alice", "Pw-Login-4417"), "Login requested", {"Pw-Login-4417"}},
+        {"sign-up", signUp("a@x.io", "Pw-SignUp-8812", "Ann"), "Sign-up requested for: ", {"Pw-SignUp-8812"}},
+        {"verify", verify("a@x.io", "730194"), "Verify email requested for: ", {"730194"}},
+        {"resend", resend("a@x.io"), "Resend code requested for: ", {}},
+        {"reset request", resetRequest("a@x.io"), "Password reset requested for: ", {}},
+        {"new password", setNewPassword("a@x.io", "582036", "Pw-Reset-2290"), "Set new password requested for: ",
+         {"582036", "Pw-Reset-2290"}},
+        {"recovery", recoveryReset("bob", "RQ7KM2XP", "Pw-Recover-6631"), "Recovery-code reset requested",
+         {"RQ7KM2XP", "Pw-Recover-6631"}},
+        {"forced change", forcedChange("Pw-Forced-5503"), "Forced password change requested", {"Pw-Forced-5503"}},
+        {"sign-out", logout(), "Logout requested", {}},
+    };
+    for (const bool failing : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (failing ? ", failing" : ", succeeding"));
+            AppLogger::resetForTests();
+            World world;
+            world.auth->current = world.auth->user;
+            if (failing)
+                world.auth->failure = test::thrown(AuthRepositoryException(QStringLiteral("refused by the service")));
+            world.run(c.send);
+            const QString log = AppLogger::recentLines().join(QLatin1Char('\n'));
+            EXPECT_TRUE(log.contains(c.line)) << log.toStdString();
+            if (failing && c.line != QStringLiteral("Checking existing session...")) {
+                EXPECT_TRUE(log.contains(QStringLiteral("refused by the service"))) << "the failure is logged";
+            }
+            for (const QString &secret : c.secrets)
+                EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in " << log.toStdString();
+        }
+}

@@ -2,11 +2,11 @@
 
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
-#include "presentation/shared/kit/app_notice.h"
-#include "presentation/shared/kit/controls.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,7 +52,6 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     code_->setFont(codeFont);
     // a code typed with Persian digits is sent with Latin ones
     applyLatinDigits(code_);
-    connect(code_, &QLineEdit::returnPressed, this, &EmailConfirmationPage::verify);
     card->addWidget(code_);
     error_ = new FormErrorLine(cardWidget, QStringLiteral("codeError"), false, Qt::AlignCenter);
     card->addWidget(error_);
@@ -132,8 +131,11 @@ void EmailConfirmationPage::react(const AuthStatePtr &state)
 {
     if (dynamic_cast<const AuthAuthenticated *>(state.get()))
         navigateFrom(this, QStringLiteral("/home"), kEmailConfirmationPageTag);
-    else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get()))
-        showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent());
+    else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get())) {
+        NoticeOptions onBrand;
+        onBrand.backgroundColor = Theme::mc(this).brand;
+        showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent(), onBrand);
+    }
 }
 
 } // namespace orvik

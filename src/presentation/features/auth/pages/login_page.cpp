@@ -53,8 +53,8 @@ LoginPage::LoginPage(LoginActions actions, QWidget *parent)
     password_ = new AppTextField(password, cardWidget);
     card->addWidget(password_);
     passwordVisibility_ = new PasswordVisibility(eye, {password_});
-    // Enter in either field submits
-    connect(identifier_, &AppTextField::submitted, this, &LoginPage::submit);
+    // Enter submits from the password field; in the identifier it moves on to the password
+    enterMovesTo(identifier_, password_);
     connect(password_, &AppTextField::submitted, this, &LoginPage::submit);
 
     forgot_ = addLinkButton(card, cardWidget, QStringLiteral("forgotPassword"), Qt::AlignTrailing);
