@@ -40,11 +40,13 @@ bool answerTheWizard(Journey &journey)
         return false;
     journey.press(QStringLiteral("Return"));
     // the Persian steps are taller than the window: Enter moves on from each step's first control, as "Next"
-    for (int step = 1; step <= 4; ++step) {
+    for (int step = 1; step <= 3; ++step) {
         if (!journey.waitFor(QStringLiteral("setupStep%1").arg(step)))
             return false;
         journey.press(QStringLiteral("Return"));
     }
+    if (!journey.waitFor(QStringLiteral("setupStep4")))
+        return false;
     // the last step's own button, reached by Tab (the scroll follows the focus) and pressed by Enter
     for (int tab = 0; tab < 30 && !journey.find(QStringLiteral("setupMove:app")).focused; ++tab)
         journey.press(QStringLiteral("Tab"));
