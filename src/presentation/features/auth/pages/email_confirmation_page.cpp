@@ -127,11 +127,11 @@ void EmailConfirmationPage::retranslate()
     resend_->setText(texts->emailConfirmResend());
 }
 
-void EmailConfirmationPage::react(const AuthStatePtr &state)
+void EmailConfirmationPage::react(const auth::AuthState &state)
 {
-    if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+    if (state.is<AuthAuthenticated>())
         navigateFrom(this, QStringLiteral("/home"), kEmailConfirmationPageTag);
-    else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get())) {
+    else if (state.is<AuthResendCodeSuccess>()) {
         NoticeOptions onBrand;
         onBrand.backgroundColor = Theme::mc(this).brand;
         showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent(), onBrand);

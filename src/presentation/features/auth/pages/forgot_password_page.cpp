@@ -97,9 +97,9 @@ void ForgotPasswordPage::retranslate()
     signIn_->setText(texts->recoveryBackToSignIn());
 }
 
-void ForgotPasswordPage::react(const AuthStatePtr &state)
+void ForgotPasswordPage::react(const auth::AuthState &state)
 {
-    if (!dynamic_cast<const AuthPasswordResetSuccess *>(state.get()))
+    if (!state.is<AuthPasswordResetSuccess>())
         return;
     // the window's notice stays on screen across the move
     NoticeOptions onBrand;

@@ -111,13 +111,13 @@ void LoginPage::retranslate()
     signIn_->setText(texts->signInButton());
 }
 
-void LoginPage::react(const AuthStatePtr &state)
+void LoginPage::react(const auth::AuthState &state)
 {
-    if (dynamic_cast<const AuthMustChangePassword *>(state.get()))
+    if (state.is<AuthMustChangePassword>())
         navigateFrom(this, QStringLiteral("/change-password"), kLoginPageTag);
-    else if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+    else if (state.is<AuthAuthenticated>())
         navigateFrom(this, QStringLiteral("/home"), kLoginPageTag);
-    else if (const auto *signedUp = dynamic_cast<const AuthSignUpSuccess *>(state.get()))
+    else if (const auto *signedUp = state.as<AuthSignUpSuccess>())
         navigateFrom(this, QStringLiteral("/email-confirmation"), kLoginPageTag, signedUp->email);
 }
 

@@ -275,13 +275,13 @@ void AuthEntryPage::ready(PrimaryButton *submit, FormErrorLine *failure, QWidget
     draw(bloc().state());
 }
 
-void AuthEntryPage::draw(const AuthStatePtr &state)
+void AuthEntryPage::draw(const auth::AuthState &state)
 {
-    const bool loading = dynamic_cast<const AuthLoading *>(state.get()) != nullptr;
+    const bool loading = state.is<AuthLoading>();
     submit_->setBusy(loading);
     if (link_)
         link_->setEnabled(!loading);
-    const auto *error = dynamic_cast<const AuthError *>(state.get());
+    const auto *error = state.as<AuthError>();
     failure_->setMessage(error ? error->localized(*AppLocalizations::of(this)) : QString());
 }
 
@@ -305,7 +305,7 @@ void AuthEntryPage::showEvent(QShowEvent *event)
         fields.first()->editor()->setFocus(Qt::OtherFocusReason);
     draw(bloc().state());
     if (!states_.active())
-        states_ = bloc().states().changes().listen([this](const AuthStatePtr &state) {
+        states_ = bloc().states().changes().listen([this](const auth::AuthState &state) {
             draw(state);
             react(state);
         });

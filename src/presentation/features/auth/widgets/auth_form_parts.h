@@ -126,14 +126,14 @@ protected:
     // Colours the page computed itself, read again from the palette (on a theme change too).
     virtual void restyle() { }
     // A new state while the page is shown (drawn first).
-    virtual void react(const AuthStatePtr &state) = 0;
+    virtual void react(const auth::AuthState &state) = 0;
 
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void draw(const AuthStatePtr &state);
+    void draw(const auth::AuthState &state);
 
     PrimaryButton *submit_ = nullptr;
     FormErrorLine *failure_ = nullptr;
