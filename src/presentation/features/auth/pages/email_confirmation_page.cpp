@@ -28,12 +28,10 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
 
     QVBoxLayout *top = frame()->content(false);
     QWidget *column = top->parentWidget();
-    address_ = pageSubtitle(column);
-    address_->setObjectName(QStringLiteral("emailAddress"));
+    // on its own line in the brand colour
+    address_ = centredLabel(column, QStringLiteral("emailAddress"));
+    Theme::styleText(address_, &RudodazaText::bodyStrong, &RudodazaColors::brand);
     address_->setText(email_);
-    QFont bold = address_->font();
-    bold.setBold(true);
-    address_->setFont(bold);
     top->addWidget(address_);
 
     QVBoxLayout *card = frame()->content(true);
@@ -85,9 +83,6 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
 void EmailConfirmationPage::restyle()
 {
     const QPalette p = palette();
-    QPalette brand = address_->palette();
-    brand.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
-    address_->setPalette(brand);
     hintBox_->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: %2px; }")
                                 .arg(p.color(QPalette::AlternateBase).name())
                                 .arg(tokens::radius::md));
