@@ -168,8 +168,9 @@ int invitationCalls(Journey &journey)
     return static_cast<int>(journey.standinLog().count(QStringLiteral("[invite] accept-invitation code: ")));
 }
 
-// Presses "Join clinic" with the code typed and waits for the stand-in's answer on the page.
-QString joinWith(Journey &journey, const QString &typed)
+// Types the code, waits until the field shows it as it was folded, presses "Join clinic" and waits for the
+// stand-in's answer on the page.
+QString joinWith(Journey &journey, const QString &typed, const QString &shown)
 {
     const int before = invitationCalls(journey);
     // typed as keys: the field folds them as they come, so it does not hold the typed text
@@ -177,6 +178,8 @@ QString joinWith(Journey &journey, const QString &typed)
         return QStringLiteral("(no field)");
     journey.press(QStringLiteral("ctrl+a"));
     journey.type(typed);
+    if (!orvik::test::waitUntil([&] { return journey.find(QStringLiteral("inviteCodeField")).text == shown; }, 5000))
+        return QStringLiteral("(the field shows ") + journey.find(QStringLiteral("inviteCodeField")).text + QLatin1Char(')');
     if (!journey.click(QStringLiteral("joinClinicButton")))
         return QStringLiteral("(not pressed)");
     orvik::test::waitUntil([&] { return invitationCalls(journey) > before; }, 15000);
@@ -213,12 +216,14 @@ TEST(EntryJourney, NewAccountsJoinWithTheirCodesOrCreateTheirOwnClinic)
     ASSERT_TRUE(signInAt(journey, first, password, QStringLiteral("/onboarding/create-clinic")))
         << journey.location().toStdString();
     const QString invalid = QStringLiteral("That code isn't valid or has expired \u2014 ask for a new one.");
-    EXPECT_EQ(joinWith(journey, QStringLiteral("orvik-ab۱۲-cd۳۴")), invalid);
+    EXPECT_EQ(joinWith(journey, QStringLiteral("orvik-ab۱۲-cd۳۴"), QStringLiteral("ORVIK-AB12-CD34")), invalid);
     EXPECT_TRUE(journey.standinLog().contains(QStringLiteral("[invite] accept-invitation code: ORVIK-AB12-CD34")));
     EXPECT_EQ(journey.find(QStringLiteral("inviteCodeField")).text, QStringLiteral("ORVIK-AB12-CD34"));
     for (int attempt = 2; attempt <= 10; ++attempt)
-        ASSERT_EQ(joinWith(journey, QStringLiteral("MADEUP%1").arg(attempt)), invalid) << attempt;
-    EXPECT_EQ(joinWith(journey, QStringLiteral("MADEUP11")),
+        ASSERT_EQ(joinWith(journey, QStringLiteral("MADEUP%1").arg(attempt), QStringLiteral("MADEUP%1").arg(attempt)),
+                  invalid)
+            << attempt;
+    EXPECT_EQ(joinWith(journey, QStringLiteral("MADEUP11"), QStringLiteral("MADEUP11")),
               QStringLiteral("Too many wrong codes. Wait an hour and try again, or check the code with the person who "
                              "sent it."));
     journey.screenshot(QStringLiteral("entry_join_throttled"));
@@ -235,6 +240,7 @@ TEST(EntryJourney, NewAccountsJoinWithTheirCodesOrCreateTheirOwnClinic)
     ASSERT_TRUE(signInAt(journey, second, password, QStringLiteral("/onboarding/create-clinic")));
     ASSERT_TRUE(journey.click(QStringLiteral("inviteCodeField")));
     journey.type(code.toLower());
+    ASSERT_TRUE(orvik::test::waitUntil([&] { return journey.find(QStringLiteral("inviteCodeField")).text == code; }, 5000));
     journey.press(QStringLiteral("Return"));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/device-blocked"), 30000)) << journey.location().toStdString();
     EXPECT_EQ(clinicsOf(journey, second, password), 1);
