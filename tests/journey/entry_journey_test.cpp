@@ -177,7 +177,10 @@ QString joinWith(Journey &journey, const QString &typed, const QString &shown)
     if (!journey.click(QStringLiteral("inviteCodeField")))
         return QStringLiteral("(no field)");
     journey.press(QStringLiteral("ctrl+a"));
-    journey.type(typed);
+    // a character outside the keyboard's map (a Persian digit) is mapped to a spare key for its press, and
+    // quick ones in a row can lose each other: typed one at a time
+    for (const QChar c : typed)
+        journey.type(QString(c));
     if (!orvik::test::waitUntil([&] { return journey.find(QStringLiteral("inviteCodeField")).text == shown; }, 5000))
         return QStringLiteral("(the field shows ") + journey.find(QStringLiteral("inviteCodeField")).text + QLatin1Char(')');
     if (!journey.click(QStringLiteral("joinClinicButton")))
@@ -244,7 +247,15 @@ TEST(EntryJourney, NewAccountsJoinWithTheirCodesOrCreateTheirOwnClinic)
     journey.press(QStringLiteral("Return"));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/device-blocked"), 30000)) << journey.location().toStdString();
     EXPECT_EQ(clinicsOf(journey, second, password), 1);
+    // the gate's sign-out asks first while the device holds changes it has not sent yet
     ASSERT_TRUE(journey.click(QStringLiteral("logOutButton")));
+    orvik::test::waitUntil(
+        [&] {
+            if (journey.find(QStringLiteral("signOutConfirm")).visible)
+                journey.click(QStringLiteral("signOutConfirm"));
+            return journey.location() == QStringLiteral("/login");
+        },
+        15000);
 
     // a name of spaces is refused at the field; a name creates one clinic and opens the setup wizard
     const QString third = QStringLiteral("sara@example.com");
