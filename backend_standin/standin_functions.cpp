@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTextStream>
 #include <QUuid>
 
 namespace standin {
@@ -215,6 +216,8 @@ Response FunctionsApi::acceptInvitation(const Request &request, const Caller &ca
     const QJsonValue codeValue = request.jsonObject().value(QStringLiteral("code"));
     if (!codeValue.isString() || codeValue.toString().trimmed().isEmpty())
         return functionError(400, QStringLiteral("bad_request"));
+    // the code as it arrived, for the journeys that check what a page sent
+    QTextStream(stdout) << "[invite] accept-invitation code: " << codeValue.toString() << Qt::endl;
     const QString key = QStringLiteral("join:") + caller.userId;
     if (!throttle_.allow(key, 10, 15 * 60 * 1000))
         return functionError(429, QStringLiteral("too_many_attempts"));

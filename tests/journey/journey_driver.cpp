@@ -235,6 +235,7 @@ bool Journey::startAll()
     appEnv.insert(QStringLiteral("ORVIK_JOURNEY_PROBE"), socketPath_);
     app_.setProcessEnvironment(appEnv);
     app_.setProcessChannelMode(QProcess::MergedChannels);
+    appPath_ = app; // for a restart
     if (!startProcess(app_, app, {}, QStringLiteral("the application")))
         return false;
     probe_ = std::make_unique<QLocalSocket>();
@@ -415,6 +416,7 @@ JourneyWidget Journey::find(const QString &name)
     w.visible = o.value(QStringLiteral("visible")).toBool();
     w.enabled = o.value(QStringLiteral("enabled")).toBool();
     w.focused = o.value(QStringLiteral("focused")).toBool();
+    w.rightToLeft = o.value(QStringLiteral("rightToLeft")).toBool();
     w.rect = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                    o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
     return w;
@@ -525,6 +527,73 @@ QString Journey::password(const QString &user) const
     return QRegularExpression(QRegularExpression::escape(user) + QStringLiteral(" \\([a-z]+\\): password (\\w+)"))
         .match(standinOutput_)
         .captured(1);
+}
+
+QString Journey::recoveryCode(const QString &user) const
+{
+    return QRegularExpression(QRegularExpression::escape(user)
+                              + QStringLiteral(" \\([a-z]+\\): password \\w+, recovery code (\\w+)"))
+        .match(standinOutput_)
+        .captured(1);
+}
+
+QString Journey::standinLog()
+{
+    standinOutput_ += QString::fromUtf8(standin_.readAllStandardOutput());
+    return standinOutput_;
+}
+
+QString Journey::demoEmail(const QString &user)
+{
+    return user + kDemoDomain;
+}
+
+std::shared_ptr<SupabaseClient> Journey::anonymousClient()
+{
+    SupabaseConfig config;
+    config.url = standinUrl_;
+    config.anonKey = standinAnonKey_;
+    config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
+    return std::make_shared<SupabaseClient>(config);
+}
+
+std::shared_ptr<SupabaseClient> Journey::client(const QString &email, const QString &password)
+{
+    auto signedIn = anonymousClient();
+    run(signedIn->auth().signInWithPassword(email, password));
+    return signedIn;
+}
+
+bool Journey::restartApplication()
+{
+    if (probe_)
+        probe_->abort();
+    probe_.reset();
+    app_.terminate();
+    if (!app_.waitForFinished(10000)) {
+        app_.kill();
+        app_.waitForFinished(3000);
+    }
+    appLog();
+    appOutput_ += QStringLiteral("\n--- restarted ---\n");
+    // the same program, environment and data: QProcess keeps the environment it was given; a socket left
+    // behind by a process that died would stop the new probe from listening
+    QFile::remove(socketPath_);
+    if (!startProcess(app_, appPath_, {}, QStringLiteral("the application")))
+        return false;
+    probe_ = std::make_unique<QLocalSocket>();
+    const bool answered = within(kStartLimitMs, [&] {
+        probe_->connectToServer(socketPath_);
+        return app_.state() != QProcess::Running || probe_->waitForConnected(200);
+    });
+    return answered && app_.state() == QProcess::Running
+        && within(kStartLimitMs, [&] { return !location().isEmpty(); });
+}
+
+QString Journey::appLogFile() const
+{
+    QFile file(root_ + QStringLiteral("/home/data/Halvaro/Orvik/orvik_logs/app.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString Journey::appLog()

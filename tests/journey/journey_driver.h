@@ -19,6 +19,10 @@
 
 class QLocalSocket;
 
+namespace orvik {
+class SupabaseClient;
+}
+
 namespace orvik::test {
 
 struct JourneyOptions {
@@ -51,6 +55,7 @@ struct JourneyWidget {
     bool visible = false;
     bool enabled = false;
     bool focused = false;
+    bool rightToLeft = false; // the widget's layout direction
     QRect rect; // on the screen
 };
 
@@ -94,6 +99,21 @@ public:
 
     // The demo user's password as the stand-in printed it.
     QString password(const QString &user) const;
+    // The demo user's recovery code as the stand-in printed it.
+    QString recoveryCode(const QString &user) const;
+    // What the stand-in printed so far (its accounts, the codes it mailed, ...).
+    QString standinLog();
+    // A second client of the stand-in signed in with the e-mail address and password (a demo user's address is
+    // its name and the demo domain: demoEmail), as another device would be; throws when the sign-in fails.
+    std::shared_ptr<SupabaseClient> client(const QString &email, const QString &password);
+    // A client that is not signed in (sign-up, e-mail codes).
+    std::shared_ptr<SupabaseClient> anonymousClient();
+    static QString demoEmail(const QString &user);
+    // Stops the application and starts it again on the same data and stored preferences; false when it did not
+    // come up again.
+    bool restartApplication();
+    // The application's log file under its data folder, as far as it was written.
+    QString appLogFile() const;
     // What the application printed so far (written beside the screenshots when the driver stops).
     QString appLog();
 
@@ -120,6 +140,7 @@ private:
     QString appOutput_;
     QHash<QString, QString> userIds_; // demo user name → its id at the stand-in
     QString socketPath_;
+    QString appPath_; // for a restart
     QProcess xvfb_;
     QProcess dbus_;
     QProcess keyring_;

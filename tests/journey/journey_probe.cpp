@@ -45,6 +45,7 @@ QJsonObject describe(QWidget *w)
                        {QStringLiteral("visible"), w->isVisible()},
                        {QStringLiteral("enabled"), w->isEnabled()},
                        {QStringLiteral("focused"), w->hasFocus()},
+                       {QStringLiteral("rightToLeft"), w->layoutDirection() == Qt::RightToLeft},
                        {QStringLiteral("x"), global.x()},
                        {QStringLiteral("y"), global.y()},
                        {QStringLiteral("width"), global.width()},

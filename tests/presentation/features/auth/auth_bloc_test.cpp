@@ -38,30 +38,30 @@ QString kindName(const std::optional<AuthFlowErrorKind> &kind)
 }
 
 // A state as one line, so a run of states compares as a list.
-QString describe(const AuthStatePtr &s)
+QString describe(const auth::AuthState &state)
 {
-    const AuthBlocState *p = s.get();
-    if (dynamic_cast<const AuthInitial *>(p))
-        return QStringLiteral("Initial");
-    if (dynamic_cast<const AuthLoading *>(p))
-        return QStringLiteral("Loading");
-    if (dynamic_cast<const AuthUnauthenticated *>(p))
-        return QStringLiteral("Unauthenticated");
-    if (auto *a = dynamic_cast<const AuthAuthenticated *>(p))
-        return QStringLiteral("Authenticated(%1)").arg(a->user.id);
-    if (auto *m = dynamic_cast<const AuthMustChangePassword *>(p))
-        return QStringLiteral("MustChangePassword(%1)").arg(m->user.id);
-    if (auto *e = dynamic_cast<const AuthError *>(p))
-        return QStringLiteral("Error(%1|%2|%3)").arg(e->message, kindName(e->kind), e->host.value_or(QStringLiteral("-")));
-    if (auto *u = dynamic_cast<const AuthSignUpSuccess *>(p))
-        return QStringLiteral("SignUpSuccess(%1)").arg(u->email);
-    if (dynamic_cast<const AuthResendCodeSuccess *>(p))
-        return QStringLiteral("ResendCodeSuccess");
-    if (auto *r = dynamic_cast<const AuthPasswordResetEmailSent *>(p))
-        return QStringLiteral("PasswordResetEmailSent(%1)").arg(r->email);
-    if (dynamic_cast<const AuthPasswordResetSuccess *>(p))
-        return QStringLiteral("PasswordResetSuccess");
-    return QStringLiteral("?");
+    struct Line {
+        QString operator()(const AuthInitial &) const { return QStringLiteral("Initial"); }
+        QString operator()(const AuthLoading &) const { return QStringLiteral("Loading"); }
+        QString operator()(const AuthUnauthenticated &) const { return QStringLiteral("Unauthenticated"); }
+        QString operator()(const AuthAuthenticated &a) const { return QStringLiteral("Authenticated(%1)").arg(a.user.id); }
+        QString operator()(const AuthMustChangePassword &m) const
+        {
+            return QStringLiteral("MustChangePassword(%1)").arg(m.user.id);
+        }
+        QString operator()(const AuthError &e) const
+        {
+            return QStringLiteral("Error(%1|%2|%3)").arg(e.message, kindName(e.kind), e.host.value_or(QStringLiteral("-")));
+        }
+        QString operator()(const AuthSignUpSuccess &u) const { return QStringLiteral("SignUpSuccess(%1)").arg(u.email); }
+        QString operator()(const AuthResendCodeSuccess &) const { return QStringLiteral("ResendCodeSuccess"); }
+        QString operator()(const AuthPasswordResetEmailSent &r) const
+        {
+            return QStringLiteral("PasswordResetEmailSent(%1)").arg(r.email);
+        }
+        QString operator()(const AuthPasswordResetSuccess &) const { return QStringLiteral("PasswordResetSuccess"); }
+    };
+    return std::visit(Line{}, state.value());
 }
 
 QString refused(const QString &message)
@@ -75,7 +75,7 @@ struct World {
     std::shared_ptr<test::ScriptedAuth> auth = std::make_shared<test::ScriptedAuth>();
     AuthBloc bloc{useCasesOver(auth)};
     QStringList seen;
-    Subscription recording = bloc.states().changes().listen([this](const AuthStatePtr &s) { seen << describe(s); });
+    Subscription recording = bloc.states().changes().listen([this](const auth::AuthState &s) { seen << describe(s); });
 
     // Sends the event and waits until the holder settles on something other than AuthLoading.
     QStringList run(const Send &send)
@@ -333,4 +333,47 @@ TEST(AuthBloc, LogsTheRequestsButNeverAPasswordOrCode)
     EXPECT_TRUE(log.contains(QStringLiteral("Recovery-code reset failed")));
     for (const char *secret : {"Sup3r-Secret-Pass", "RC-ZX81-QQ", "Another-Secret-9", "918273", "Third-Secret-7"})
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
+}
+
+// Every handler, on its success and on its failure: the request's own line is logged, but no password, e-mail
+// code or recovery code it carried.
+TEST(AuthBloc, NoHandlerLogsAPasswordOrACodeOnSuccessOrFailure)
+{
+    struct Case {
+        const char *what;
+        Send send;
+        QString line; // the handler's first log line
+        QStringList secrets;
+    };
+    const std::vector<Case> cases = {
+        {"check", check(), "Checking existing session...", {}},
+        {"sign-in", login("alice", "Pw-Login-4417"), "Login requested", {"Pw-Login-4417"}},
+        {"sign-up", signUp("a@x.io", "Pw-SignUp-8812", "Ann"), "Sign-up requested for: ", {"Pw-SignUp-8812"}},
+        {"verify", verify("a@x.io", "730194"), "Verify email requested for: ", {"730194"}},
+        {"resend", resend("a@x.io"), "Resend code requested for: ", {}},
+        {"reset request", resetRequest("a@x.io"), "Password reset requested for: ", {}},
+        {"new password", setNewPassword("a@x.io", "582036", "Pw-Reset-2290"), "Set new password requested for: ",
+         {"582036", "Pw-Reset-2290"}},
+        {"recovery", recoveryReset("bob", "RQ7KM2XP", "Pw-Recover-6631"), "Recovery-code reset requested",
+         {"RQ7KM2XP", "Pw-Recover-6631"}},
+        {"forced change", forcedChange("Pw-Forced-5503"), "Forced password change requested", {"Pw-Forced-5503"}},
+        {"sign-out", logout(), "Logout requested", {}},
+    };
+    for (const bool failing : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (failing ? ", failing" : ", succeeding"));
+            AppLogger::resetForTests();
+            World world;
+            world.auth->current = world.auth->user;
+            if (failing)
+                world.auth->failure = test::thrown(AuthRepositoryException(QStringLiteral("refused by the service")));
+            world.run(c.send);
+            const QString log = AppLogger::recentLines().join(QLatin1Char('\n'));
+            EXPECT_TRUE(log.contains(c.line)) << log.toStdString();
+            if (failing && c.line != QStringLiteral("Checking existing session...")) {
+                EXPECT_TRUE(log.contains(QStringLiteral("refused by the service"))) << "the failure is logged";
+            }
+            for (const QString &secret : c.secrets)
+                EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in " << log.toStdString();
+        }
 }

@@ -102,10 +102,14 @@ TEST(EmailConfirmationPage, SendsTheAddressWithTheTrimmedCodeAndGoesHomeOnceConf
     code->setText(QStringLiteral("12345678"));
     EXPECT_EQ(code->text(), QStringLiteral("123456")) << "the field takes at most six characters";
 
-    // Enter does nothing; the field does not filter what is not a digit
-    code->setText(QStringLiteral(" 1a2b "));
+    // Enter does nothing, even with a code the holder would take
+    code->setText(QStringLiteral("123456"));
     QTest::keyClick(code, Qt::Key_Return);
+    test::drainEvents();
     EXPECT_TRUE(w.callsOf(QStringLiteral("verifyEmailCode")).isEmpty());
+    EXPECT_TRUE(w.errorLine("codeError").isEmpty());
+
+    // the field does not filter what is not a digit
 
     w.auth->hold = true;
     code->setText(QStringLiteral("ab12c3"));
@@ -169,6 +173,7 @@ TEST(EmailConfirmationPage, WithoutAnAddressEachResendShowsItsOwnMessageAndTheAr
     QPointer<AppNotice> first = w.floating();
     EXPECT_EQ(first->message(), QStringLiteral("Verification code resent successfully!"));
     EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->background(), w.host.theme().colors.brand) << "a success on the brand colour";
     w.click("resendButton");
     ASSERT_TRUE(test::waitUntil([&] { return w.floating() != nullptr && w.floating() != first.data(); }, 3000))
         << "the second resend shows a bar of its own";
@@ -264,6 +269,7 @@ TEST(ForgotPasswordPage, ADoneResetSaysSoAndLeadsToSignIn)
     ASSERT_TRUE(w.floating());
     EXPECT_TRUE(w.floating()->isVisible()) << "the message outlives the page that showed it";
     EXPECT_EQ(w.floating()->message(), QStringLiteral("Password updated! Please sign in with your new password."));
+    EXPECT_EQ(w.floating()->background(), w.host.theme().colors.brand) << "a success on the brand colour";
 }
 
 TEST(ForgotPasswordPage, FirstShowsTheSharedHoldersFailureThenBusyThenItsOwnFailure)
@@ -457,8 +463,7 @@ TEST(AuthEntryPages, TextsInBothLanguagesAndRenders)
             EXPECT_EQ(w.field("recoveryCodeField")->placeholderText(), pick(u"e.g. ABCDE-FGHIJ", u"مثلاً ABCDE-FGHIJ"));
             EXPECT_EQ(w.text("newPasswordLabel"), pick(u"New password", u"گذرواژهٔ جدید"));
             EXPECT_EQ(w.field("newPasswordField")->placeholderText(),
-                      pick(u"At least 8 characters", u"دست\u200Cکم ۸ نویسه"))
-                << "a word, not bullets that look like a stored password";
+                      QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"));
             EXPECT_EQ(w.text("confirmPasswordLabel"), pick(u"Confirm password", u"تکرار گذرواژه"));
             EXPECT_EQ(w.field("confirmPasswordField")->placeholderText(),
                       pick(u"Re-enter new password", u"گذرواژهٔ جدید را دوباره وارد کنید"));
@@ -536,8 +541,10 @@ TEST(EntryPagesKeyboard, SignInOpensOnItsFirstFieldEnterSubmitsAndTheEyeIsReacha
 
     QTest::keyClicks(identifier, QStringLiteral("drn"));
     QTest::keyClick(identifier, Qt::Key_Return);
-    EXPECT_FALSE(w.fieldError("passwordError").isEmpty()) << "Enter in the user-name field submits the form";
-    password->setFocus();
+    EXPECT_TRUE(w.fieldError("passwordError").isEmpty()) << "Enter in the user-name field does not submit";
+    EXPECT_EQ(QApplication::focusWidget(), password) << "it moves on to the password";
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_FALSE(w.fieldError("passwordError").isEmpty()) << "Enter in the password field submits the form";
     QTest::keyClicks(password, QStringLiteral("x"));
     EXPECT_TRUE(w.fieldError("passwordError").isEmpty()) << "a field's error clears when its text changes";
 
@@ -559,17 +566,37 @@ TEST(EntryPagesKeyboard, SignInOpensOnItsFirstFieldEnterSubmitsAndTheEyeIsReacha
         << "Enter on the focused button presses it";
 }
 
-TEST(EntryPagesKeyboard, EnterInTheResetPagesFieldsSubmitsTheForm)
+// Enter in a field before the confirmation moves on to the next field and checks nothing; in the confirmation
+// it submits. The reset and the change page alike.
+TEST(EntryPagesKeyboard, OnlyEnterInTheConfirmationSubmitsTheNewPasswordForms)
 {
-    for (const char *fieldName : {"usernameField", "recoveryCodeField"}) {
-        SCOPED_TRACE(fieldName);
+    struct Page {
+        const char *what;
+        QStringList fields; // in order; the last one is the confirmation
+    };
+    const std::vector<Page> pages = {
+        {"reset", {"usernameField", "recoveryCodeField", "newPasswordField", "confirmPasswordField"}},
+        {"change", {"newPasswordField", "confirmPasswordField"}},
+    };
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.what);
         EntryWorld w;
-        ASSERT_TRUE(w.open(QStringLiteral("/forgot-password")));
+        if (page.fields.size() == 4)
+            ASSERT_TRUE(w.open(QStringLiteral("/forgot-password")));
+        else
+            ASSERT_TRUE(openMustChange(w));
         test::drainEvents();
-        EXPECT_EQ(QApplication::focusWidget(), w.field("usernameField"));
-        QLineEdit *field = w.field(fieldName);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_FALSE(w.fieldError("newPasswordError").isEmpty()) << "the check ran";
+        for (qsizetype i = 0; i + 1 < page.fields.size(); ++i) {
+            QLineEdit *field = w.page()->findChild<QLineEdit *>(page.fields[i]);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(w.fieldError("newPasswordError").isEmpty()) << page.fields[i].toStdString() << ": no check ran";
+            EXPECT_EQ(QApplication::focusWidget(), w.page()->findChild<QLineEdit *>(page.fields[i + 1]))
+                << page.fields[i].toStdString() << " moves on";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(w.fieldError("newPasswordError").isEmpty()) << "the confirmation submits: the check ran";
+        EXPECT_TRUE(w.callsOf(QStringLiteral("resetWithRecoveryCode")).isEmpty());
+        EXPECT_TRUE(w.callsOf(QStringLiteral("changeOwnPassword")).isEmpty());
     }
 }

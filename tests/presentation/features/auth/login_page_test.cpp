@@ -196,8 +196,7 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
                   fa ? QStringLiteral("گذرواژه را فراموش کرده\u200Cاید؟") : QStringLiteral("Forgot password?"));
         EXPECT_EQ(w.child<QPushButton>("signInButton")->text(), fa ? QStringLiteral("ورود") : QStringLiteral("Sign in"));
         EXPECT_EQ(w.child<QLineEdit>("passwordField")->placeholderText(),
-                  fa ? QStringLiteral("گذرواژهٔ شما") : QStringLiteral("Your password"))
-            << "a word, not bullets that look like a stored password";
+                  QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"));
         EXPECT_EQ(w.child<QLineEdit>("passwordField")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(
             w.shown("deviceRemovedText"),
@@ -218,6 +217,12 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
             w.shown("signInErrorText"),
             fa ? QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.")
                : QStringLiteral("Could not connect to the server. Check your internet connection and try again."));
+        w.type(QStringLiteral("  "), QString());
+        w.submit();
+        EXPECT_EQ(w.shown("identifierError"), fa ? QStringLiteral("لطفاً نام کاربری یا ایمیل خود را وارد کنید.")
+                                                 : QStringLiteral("Please enter your username or email."));
+        EXPECT_EQ(w.shown("passwordError"),
+                  fa ? QStringLiteral("لطفاً گذرواژهٔ خود را وارد کنید") : QStringLiteral("Please enter your password"));
         w.type(QStringLiteral("ali@host"), QStringLiteral("pw"));
         w.submit();
         EXPECT_EQ(w.shown("identifierError"),
@@ -225,5 +230,16 @@ TEST(LoginPage, TextsInBothLanguagesAndRenders)
         EXPECT_FALSE(
             test::renderToPng(w.host.router().currentPage(), QStringLiteral("login_page_") + language, QSize(900, 760))
                 .isEmpty());
+
+        // the busy look: the spinning button, the link disabled
+        w.auth->hold = true;
+        w.type(QStringLiteral("alice"), QStringLiteral("pw"));
+        w.submit();
+        ASSERT_TRUE(w.child<PrimaryButton>("signInButton")->busy());
+        EXPECT_FALSE(
+            test::renderToPng(w.host.router().currentPage(), QStringLiteral("login_page_busy_") + language, QSize(900, 760))
+                .isEmpty());
+        w.auth->hold = false;
+        ASSERT_TRUE(test::waitUntil([&] { return !w.child<PrimaryButton>("signInButton")->busy(); }, 3000));
     }
 }

@@ -123,7 +123,7 @@ TEST(CreateClinicCubit, IntentsLeadToTheirStateCallsAndNextPage)
          {},
          {},
          offline,
-         {.createError = CreateClinicFailure::other},
+         {.createError = CreateClinicFailure::other, .createdClinicId = QStringLiteral("clinic-2")},
          {QStringLiteral("create|Smile"), QStringLiteral("restartSync")},
          {}},
         {"an empty code is required",
@@ -155,7 +155,7 @@ TEST(CreateClinicCubit, IntentsLeadToTheirStateCallsAndNextPage)
          {},
          {},
          offline,
-         {.joinError = QStringLiteral("error")},
+         {.joinError = QStringLiteral("error"), .joinedClinicId = QStringLiteral("clinic-3")},
          {QStringLiteral("join|X"), QStringLiteral("restartSync")},
          {}},
         {"each card keeps its own failure",
@@ -230,4 +230,42 @@ TEST(CreateClinicCubit, AResultArrivingAfterTheHolderIsGoneIsDropped)
     cubit.reset();
     shell.clock.advance(1s);
     EXPECT_EQ(shell.calls, (QStringList{QStringLiteral("join|X"), QStringLiteral("restartSync")}));
+}
+
+// Once the backend made the clinic (or took the code), a failed restart of the sync keeps that answer: the next
+// press runs only the restart, so no second clinic is made and the join is not refused as already a member.
+TEST(CreateClinicCubit, AfterTheBackendAnsweredTheNextPressOnlyRestartsTheSync)
+{
+    struct Row {
+        const char *name;
+        Intent intent;
+        QString call;
+        QString next;
+    };
+    const std::vector<Row> rows{
+        {"create", Create{QStringLiteral("Smile")}, QStringLiteral("create|Smile"), QStringLiteral("/onboarding/setup")},
+        {"join", Join{QStringLiteral("orvik-ab12")}, QStringLiteral("join|ORVIK-AB12"), QStringLiteral("/home")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeShell shell;
+        shell.restartFailure = std::make_exception_ptr(SocketException(QStringLiteral("offline")));
+        CreateClinicCubit cubit(shell.actions());
+        QStringList navigations;
+        QObject::connect(&cubit, &CreateClinicCubit::navigate, [&](const QString &to) { navigations << to; });
+
+        send(cubit, row.intent);
+        EXPECT_FALSE(cubit.state().creating || cubit.state().joining);
+        EXPECT_TRUE(cubit.state().createError || !cubit.state().joinError.isEmpty()) << "the failure is shown";
+        // still failing: the answer stays and the backend is not asked again
+        send(cubit, row.intent);
+        EXPECT_EQ(shell.calls, (QStringList{row.call, QStringLiteral("restartSync"), QStringLiteral("restartSync")}));
+        EXPECT_TRUE(navigations.isEmpty());
+
+        shell.restartFailure = nullptr;
+        send(cubit, row.intent);
+        EXPECT_EQ(shell.calls, (QStringList{row.call, QStringLiteral("restartSync"), QStringLiteral("restartSync"),
+                                            QStringLiteral("restartSync")}));
+        EXPECT_EQ(navigations, QStringList{row.next});
+    }
 }

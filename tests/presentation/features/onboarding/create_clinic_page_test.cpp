@@ -235,6 +235,9 @@ TEST(CreateClinicPage, AFailureOfAnyStepOfTheCreationIsShownAndCreateCanBePresse
         EXPECT_TRUE(w.shown("createErrorText").isEmpty());
         w.createHeld.complete();
         EXPECT_TRUE(w.settlesAt(QStringLiteral("/onboarding/setup")));
+        // a clinic the backend made is kept: the next press only restarts the sync
+        EXPECT_EQ(w.calls.filter(QStringLiteral("create|")).size(), c.restartFailure ? 1 : 2);
+        EXPECT_EQ(w.calls.filter(QStringLiteral("restartSync")).size(), c.restartFailure ? 2 : 1);
     }
 }
 

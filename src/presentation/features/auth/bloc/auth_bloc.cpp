@@ -18,17 +18,11 @@ QString withoutExceptionPrefix(std::exception_ptr error)
     return errorText(error).remove(QStringLiteral("Exception: "));
 }
 
-template <class S, class... Args>
-AuthStatePtr make(Args &&...args)
-{
-    return std::make_shared<const S>(std::forward<Args>(args)...);
-}
-
-AuthStatePtr signedIn(const User &user)
+auth::AuthState signedIn(const User &user)
 {
     if (user.mustChangePassword)
-        return make<AuthMustChangePassword>(user);
-    return make<AuthAuthenticated>(user);
+        return AuthMustChangePassword(user);
+    return AuthAuthenticated(user);
 }
 
 void logFailure(const QString &line, std::exception_ptr error)
@@ -119,13 +113,13 @@ AuthUseCases AuthUseCases::fromRegistry()
 // --- the holder ---
 
 struct AuthBloc::Core {
-    explicit Core(AuthUseCases u) : useCases(std::move(u)), states(make<AuthInitial>()) { }
+    explicit Core(AuthUseCases u) : useCases(std::move(u)) { }
 
-    void publish(AuthStatePtr state) { states.set(std::move(state)); }
-    void refuse(const QString &message) { publish(make<AuthError>(message)); }
+    void publish(auth::AuthState state) { states.set(std::move(state)); }
+    void refuse(const QString &message) { publish(AuthError(message)); }
 
     AuthUseCases useCases;
-    Observable<AuthStatePtr> states;
+    Observable<auth::AuthState> states;
 };
 
 namespace {
@@ -135,13 +129,13 @@ using Core = AuthBloc::Core;
 QCoro::Task<> checkSession(std::shared_ptr<Core> core)
 {
     AppLogger::info(kAuthBlocTag, QStringLiteral("Checking existing session..."));
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto checking = core->useCases.checkAuth->call();
         const std::optional<User> user = co_await std::move(checking);
         if (!user) {
             AppLogger::info(kAuthBlocTag, QStringLiteral("No session found"));
-            core->publish(make<AuthUnauthenticated>());
+            core->publish(AuthUnauthenticated{});
         } else {
             AppLogger::info(kAuthBlocTag, QStringLiteral("Session found: ") + user->id);
             core->publish(signedIn(*user));
@@ -149,7 +143,7 @@ QCoro::Task<> checkSession(std::shared_ptr<Core> core)
     } catch (...) {
         // an unreadable session counts as signed out
         logFailure(QStringLiteral("Session check failed"), std::current_exception());
-        core->publish(make<AuthUnauthenticated>());
+        core->publish(AuthUnauthenticated{});
     }
 }
 
@@ -160,7 +154,7 @@ QCoro::Task<> logIn(std::shared_ptr<Core> core, AuthLoginRequested event)
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Login requested"));
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto signingIn = core->useCases.login->call(event.identifier, event.password);
         const User user = co_await std::move(signingIn);
@@ -168,7 +162,7 @@ QCoro::Task<> logIn(std::shared_ptr<Core> core, AuthLoginRequested event)
         core->publish(signedIn(user));
     } catch (...) {
         logFailure(QStringLiteral("Login failed for ") + maskedSignInName(event.identifier), std::current_exception());
-        core->publish(make<AuthError>(AuthError::from(std::current_exception())));
+        core->publish(AuthError::from(std::current_exception()));
     }
 }
 
@@ -183,15 +177,15 @@ QCoro::Task<> signUp(std::shared_ptr<Core> core, AuthSignUpRequested event)
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Sign-up requested for: ") + event.email);
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto signingUp = core->useCases.signUp->call(event.email, event.password, event.displayName);
         const User user = co_await std::move(signingUp);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Sign-up successful: ") + user.id);
-        core->publish(make<AuthSignUpSuccess>(event.email));
+        core->publish(AuthSignUpSuccess(event.email));
     } catch (...) {
         logFailure(QStringLiteral("Sign-up failed for ") + event.email, std::current_exception());
-        core->publish(make<AuthError>(AuthError::from(std::current_exception())));
+        core->publish(AuthError::from(std::current_exception()));
     }
 }
 
@@ -202,29 +196,29 @@ QCoro::Task<> verifyEmail(std::shared_ptr<Core> core, AuthVerifyEmailRequested e
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Verify email requested for: ") + event.email);
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto verifying = core->useCases.verifyEmail->call(event.email, event.code);
         const User user = co_await std::move(verifying);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Email verification successful: ") + user.id);
-        core->publish(make<AuthAuthenticated>(user));
+        core->publish(AuthAuthenticated(user));
     } catch (...) {
         logFailure(QStringLiteral("Email verification failed for ") + event.email, std::current_exception());
-        core->publish(make<AuthError>(AuthError::from(std::current_exception())));
+        core->publish(AuthError::from(std::current_exception()));
     }
 }
 
 QCoro::Task<> resendCode(std::shared_ptr<Core> core, AuthResendCodeRequested event)
 {
     AppLogger::info(kAuthBlocTag, QStringLiteral("Resend code requested for: ") + event.email);
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto resending = core->useCases.resendEmailCode->call(event.email);
         co_await std::move(resending);
-        core->publish(make<AuthResendCodeSuccess>());
+        core->publish(AuthResendCodeSuccess{});
     } catch (...) {
         logFailure(QStringLiteral("Resend code failed for ") + event.email, std::current_exception());
-        core->publish(make<AuthError>(AuthError::from(std::current_exception())));
+        core->publish(AuthError::from(std::current_exception()));
     }
 }
 
@@ -236,15 +230,15 @@ QCoro::Task<> requestPasswordReset(std::shared_ptr<Core> core, AuthPasswordReset
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset requested for: ") + email);
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto sending = core->useCases.sendPasswordReset->call(email);
         co_await std::move(sending);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset code sent to: ") + email);
-        core->publish(make<AuthPasswordResetEmailSent>(email));
+        core->publish(AuthPasswordResetEmailSent(email));
     } catch (...) {
         logFailure(QStringLiteral("Password reset failed for ") + email, std::current_exception());
-        core->publish(make<AuthError>(AuthError::plain(std::current_exception())));
+        core->publish(AuthError::plain(std::current_exception()));
     }
 }
 
@@ -260,15 +254,15 @@ QCoro::Task<> setNewPassword(std::shared_ptr<Core> core, AuthSetNewPasswordReque
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Set new password requested for: ") + event.email);
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto resetting = core->useCases.resetPassword->call(event.email, code, event.newPassword);
         co_await std::move(resetting);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Password reset successful for: ") + event.email);
-        core->publish(make<AuthPasswordResetSuccess>());
+        core->publish(AuthPasswordResetSuccess{});
     } catch (...) {
         logFailure(QStringLiteral("Set new password failed for ") + event.email, std::current_exception());
-        core->publish(make<AuthError>(AuthError::plain(std::current_exception())));
+        core->publish(AuthError::plain(std::current_exception()));
     }
 }
 
@@ -289,15 +283,15 @@ QCoro::Task<> resetWithRecoveryCode(std::shared_ptr<Core> core, AuthRecoveryCode
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Recovery-code reset requested"));
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto resetting = core->useCases.resetWithRecoveryCode->call(username, code, event.newPassword);
         co_await std::move(resetting);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Recovery-code reset successful"));
-        core->publish(make<AuthPasswordResetSuccess>());
+        core->publish(AuthPasswordResetSuccess{});
     } catch (...) {
         logFailure(QStringLiteral("Recovery-code reset failed"), std::current_exception());
-        core->publish(make<AuthError>(AuthError::plain(std::current_exception())));
+        core->publish(AuthError::plain(std::current_exception()));
     }
 }
 
@@ -308,22 +302,22 @@ QCoro::Task<> changePassword(std::shared_ptr<Core> core, AuthForcedPasswordChang
         co_return;
     }
     AppLogger::info(kAuthBlocTag, QStringLiteral("Forced password change requested"));
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     try {
         auto changing = core->useCases.changeOwnPassword->call(event.newPassword);
         const User user = co_await std::move(changing);
         AppLogger::info(kAuthBlocTag, QStringLiteral("Forced password change successful: ") + user.id);
-        core->publish(make<AuthAuthenticated>(user));
+        core->publish(AuthAuthenticated(user));
     } catch (...) {
         logFailure(QStringLiteral("Forced password change failed"), std::current_exception());
-        core->publish(make<AuthError>(AuthError::plain(std::current_exception())));
+        core->publish(AuthError::plain(std::current_exception()));
     }
 }
 
 QCoro::Task<> logOut(std::shared_ptr<Core> core)
 {
     AppLogger::info(kAuthBlocTag, QStringLiteral("Logout requested"));
-    core->publish(make<AuthLoading>());
+    core->publish(AuthLoading{});
     std::exception_ptr failure;
     try {
         auto leaving = core->useCases.logout->call();
@@ -335,7 +329,7 @@ QCoro::Task<> logOut(std::shared_ptr<Core> core)
         logFailure(QStringLiteral("Logout failed, signing out locally anyway: ") + errorText(failure), failure);
     else
         AppLogger::info(kAuthBlocTag, QStringLiteral("Logout complete"));
-    core->publish(make<AuthUnauthenticated>());
+    core->publish(AuthUnauthenticated{});
 }
 
 void start(QCoro::Task<> handler)
@@ -352,11 +346,11 @@ AuthBloc::AuthBloc(AuthUseCases useCases) : core_(std::make_shared<Core>(std::mo
 
 AuthBloc::~AuthBloc() = default;
 
-const AuthStatePtr &AuthBloc::state() const
+const auth::AuthState &AuthBloc::state() const
 {
     return core_->states.value();
 }
-const Observable<AuthStatePtr> &AuthBloc::states() const
+const Observable<auth::AuthState> &AuthBloc::states() const
 {
     return core_->states;
 }

@@ -10,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace orvik {
 
@@ -53,25 +55,21 @@ struct AuthForcedPasswordChangeRequested : AuthEvent {
 };
 struct AuthLogoutRequested : AuthEvent { };
 
-// --- states ---
+// --- states: plain values, without equality ---
 
-// The base of the holder's states (the backend client's own AuthState is its session event).
-struct AuthBlocState {
-    virtual ~AuthBlocState() = default;
-};
-struct AuthInitial final : AuthBlocState { };
-struct AuthLoading final : AuthBlocState { };
-struct AuthUnauthenticated final : AuthBlocState { };
-struct AuthAuthenticated final : AuthBlocState {
+struct AuthInitial { };
+struct AuthLoading { };
+struct AuthUnauthenticated { };
+struct AuthAuthenticated {
     explicit AuthAuthenticated(User u) : user(std::move(u)) { }
     User user;
 };
 // Signed in, but an administrator reset the password: a new one comes first.
-struct AuthMustChangePassword final : AuthBlocState {
+struct AuthMustChangePassword {
     explicit AuthMustChangePassword(User u) : user(std::move(u)) { }
     User user;
 };
-struct AuthError final : AuthBlocState {
+struct AuthError {
     explicit AuthError(QString m, std::optional<AuthFlowErrorKind> k = std::nullopt,
                        std::optional<QString> h = std::nullopt)
         : message(std::move(m)), kind(k), host(std::move(h))
@@ -90,20 +88,53 @@ struct AuthError final : AuthBlocState {
     // texts and the holder's refusals each have one; anything else shows the catalogue's unexpected-error text.
     QString localized(const AppLocalizations &messages) const;
 };
-struct AuthSignUpSuccess final : AuthBlocState {
+struct AuthSignUpSuccess {
     explicit AuthSignUpSuccess(QString e) : email(std::move(e)) { }
     QString email;
 };
-struct AuthResendCodeSuccess final : AuthBlocState { };
-struct AuthPasswordResetEmailSent final : AuthBlocState {
+struct AuthResendCodeSuccess { };
+struct AuthPasswordResetEmailSent {
     explicit AuthPasswordResetEmailSent(QString e) : email(std::move(e)) { }
     QString email; // trimmed
 };
-struct AuthPasswordResetSuccess final : AuthBlocState { };
+struct AuthPasswordResetSuccess { };
 
-// Shared and immutable: every emitted state is a new object, so listeners hear each one, also when it
-// looks like the one before.
-using AuthStatePtr = std::shared_ptr<const AuthBlocState>;
+namespace auth {
+
+// The holder's one state value: one of the ten above. It lives in orvik::auth because orvik::AuthState is the
+// backend client's session event. It has no equality on purpose, so every state emitted reaches the listeners,
+// also one alike to the one before.
+class AuthState {
+public:
+    using Value = std::variant<AuthInitial, AuthLoading, AuthUnauthenticated, AuthAuthenticated, AuthMustChangePassword,
+                               AuthError, AuthSignUpSuccess, AuthResendCodeSuccess, AuthPasswordResetEmailSent,
+                               AuthPasswordResetSuccess>;
+
+    AuthState() = default;
+    template <class S>
+        requires(!std::is_same_v<std::remove_cvref_t<S>, AuthState> && std::is_constructible_v<Value, S &&>)
+    AuthState(S &&state) : value_(std::forward<S>(state)) // NOLINT: each state converts
+    {
+    }
+
+    // The state as that kind, or none.
+    template <class S>
+    const S *as() const
+    {
+        return std::get_if<S>(&value_);
+    }
+    template <class S>
+    bool is() const
+    {
+        return std::holds_alternative<S>(value_);
+    }
+    const Value &value() const { return value_; }
+
+private:
+    Value value_;
+};
+
+} // namespace auth
 
 // The ten operations the holder runs.
 struct AuthUseCases {
@@ -132,12 +163,12 @@ public:
     AuthBloc(const AuthBloc &) = delete;
     AuthBloc &operator=(const AuthBloc &) = delete;
 
-    const AuthStatePtr &state() const;
-    const Observable<AuthStatePtr> &states() const;
+    const auth::AuthState &state() const;
+    const Observable<auth::AuthState> &states() const;
     template <class S>
     const S *stateAs() const
     {
-        return dynamic_cast<const S *>(state().get());
+        return state().as<S>();
     }
 
     void add(const AuthCheckRequested &event);

@@ -50,9 +50,9 @@ void ChangePasswordPage::retranslate()
     update_->setText(texts->updatePasswordButton());
 }
 
-void ChangePasswordPage::react(const AuthStatePtr &state)
+void ChangePasswordPage::react(const auth::AuthState &state)
 {
-    if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+    if (state.is<AuthAuthenticated>())
         navigateFrom(this, QStringLiteral("/home"), kChangePasswordPageTag);
 }
 

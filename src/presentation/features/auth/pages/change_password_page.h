@@ -19,7 +19,7 @@ public:
 
 protected:
     void retranslate() override;
-    void react(const AuthStatePtr &state) override;
+    void react(const auth::AuthState &state) override;
 
 private:
     NewPasswordFields *passwords_ = nullptr;

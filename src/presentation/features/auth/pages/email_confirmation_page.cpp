@@ -2,11 +2,11 @@
 
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
-#include "presentation/shared/kit/app_notice.h"
-#include "presentation/shared/kit/controls.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
+#include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,12 +28,10 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
 
     QVBoxLayout *top = frame()->content(false);
     QWidget *column = top->parentWidget();
-    address_ = pageSubtitle(column);
-    address_->setObjectName(QStringLiteral("emailAddress"));
+    // on its own line in the brand colour
+    address_ = centredLabel(column, QStringLiteral("emailAddress"));
+    Theme::styleText(address_, &RudodazaText::bodyStrong, &RudodazaColors::brand);
     address_->setText(email_);
-    QFont bold = address_->font();
-    bold.setBold(true);
-    address_->setFont(bold);
     top->addWidget(address_);
 
     QVBoxLayout *card = frame()->content(true);
@@ -52,7 +50,6 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
     code_->setFont(codeFont);
     // a code typed with Persian digits is sent with Latin ones
     applyLatinDigits(code_);
-    connect(code_, &QLineEdit::returnPressed, this, &EmailConfirmationPage::verify);
     card->addWidget(code_);
     error_ = new FormErrorLine(cardWidget, QStringLiteral("codeError"), false, Qt::AlignCenter);
     card->addWidget(error_);
@@ -86,9 +83,6 @@ EmailConfirmationPage::EmailConfirmationPage(QString email, QWidget *parent)
 void EmailConfirmationPage::restyle()
 {
     const QPalette p = palette();
-    QPalette brand = address_->palette();
-    brand.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
-    address_->setPalette(brand);
     hintBox_->setStyleSheet(QStringLiteral("#spamHintBox { background: %1; border-radius: %2px; }")
                                 .arg(p.color(QPalette::AlternateBase).name())
                                 .arg(tokens::radius::md));
@@ -128,12 +122,15 @@ void EmailConfirmationPage::retranslate()
     resend_->setText(texts->emailConfirmResend());
 }
 
-void EmailConfirmationPage::react(const AuthStatePtr &state)
+void EmailConfirmationPage::react(const auth::AuthState &state)
 {
-    if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+    if (state.is<AuthAuthenticated>())
         navigateFrom(this, QStringLiteral("/home"), kEmailConfirmationPageTag);
-    else if (dynamic_cast<const AuthResendCodeSuccess *>(state.get()))
-        showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent());
+    else if (state.is<AuthResendCodeSuccess>()) {
+        NoticeOptions onBrand;
+        onBrand.backgroundColor = Theme::mc(this).brand;
+        showAppNotice(this, AppLocalizations::of(this)->emailConfirmResent(), onBrand);
+    }
 }
 
 } // namespace orvik

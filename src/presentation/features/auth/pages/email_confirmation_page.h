@@ -27,7 +27,7 @@ public:
 protected:
     void retranslate() override;
     void restyle() override;
-    void react(const AuthStatePtr &state) override;
+    void react(const auth::AuthState &state) override;
 
 private:
     const QString email_;

@@ -2,12 +2,12 @@
 
 #include "l10n/app_localizations.h"
 #include "presentation/features/auth/widgets/auth_form_parts.h"
-#include "presentation/shared/chrome/auth_scaffold.h"
-#include "presentation/shared/kit/controls.h"
 #include "presentation/router/app_router.h"
+#include "presentation/shared/app_scope.h"
+#include "presentation/shared/chrome/auth_scaffold.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
-#include "presentation/shared/app_scope.h"
+#include "presentation/shared/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -35,9 +35,9 @@ ForgotPasswordPage::ForgotPasswordPage(const std::optional<QString> &typedIdenti
     code_ = addFormField(card, cardWidget, QStringLiteral("recoveryCode"), pageGlyph(PageGlyph::key));
     code_->lineEdit()->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferUppercase);
     passwords_ = new NewPasswordFields(card, cardWidget, [this] { submit(); });
-    // Enter in any field submits
-    connect(username_, &AppTextField::submitted, this, &ForgotPasswordPage::submit);
-    connect(code_, &AppTextField::submitted, this, &ForgotPasswordPage::submit);
+    // only the confirmation submits
+    enterMovesTo(username_, code_);
+    enterMovesTo(code_, passwords_->first());
     error_ = new FormErrorLine(cardWidget, QStringLiteral("resetError"), true);
     card->addWidget(error_);
     update_ = new PrimaryButton(cardWidget);
@@ -97,12 +97,14 @@ void ForgotPasswordPage::retranslate()
     signIn_->setText(texts->recoveryBackToSignIn());
 }
 
-void ForgotPasswordPage::react(const AuthStatePtr &state)
+void ForgotPasswordPage::react(const auth::AuthState &state)
 {
-    if (!dynamic_cast<const AuthPasswordResetSuccess *>(state.get()))
+    if (!state.is<AuthPasswordResetSuccess>())
         return;
     // the window's notice stays on screen across the move
-    showAppNotice(this, AppLocalizations::of(this)->recoveryResetDone());
+    NoticeOptions onBrand;
+    onBrand.backgroundColor = Theme::mc(this).brand;
+    showAppNotice(this, AppLocalizations::of(this)->recoveryResetDone(), onBrand);
     navigateFrom(this, QStringLiteral("/login"), kForgotPasswordPageTag);
 }
 

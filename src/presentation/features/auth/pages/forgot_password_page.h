@@ -24,7 +24,7 @@ public:
 
 protected:
     void retranslate() override;
-    void react(const AuthStatePtr &state) override;
+    void react(const auth::AuthState &state) override;
 
 private:
     void back();

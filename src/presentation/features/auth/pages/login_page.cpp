@@ -53,8 +53,8 @@ LoginPage::LoginPage(LoginActions actions, QWidget *parent)
     password_ = new AppTextField(password, cardWidget);
     card->addWidget(password_);
     passwordVisibility_ = new PasswordVisibility(eye, {password_});
-    // Enter in either field submits
-    connect(identifier_, &AppTextField::submitted, this, &LoginPage::submit);
+    // Enter submits from the password field; in the identifier it moves on to the password
+    enterMovesTo(identifier_, password_);
     connect(password_, &AppTextField::submitted, this, &LoginPage::submit);
 
     forgot_ = addLinkButton(card, cardWidget, QStringLiteral("forgotPassword"), Qt::AlignTrailing);
@@ -111,13 +111,13 @@ void LoginPage::retranslate()
     signIn_->setText(texts->signInButton());
 }
 
-void LoginPage::react(const AuthStatePtr &state)
+void LoginPage::react(const auth::AuthState &state)
 {
-    if (dynamic_cast<const AuthMustChangePassword *>(state.get()))
+    if (state.is<AuthMustChangePassword>())
         navigateFrom(this, QStringLiteral("/change-password"), kLoginPageTag);
-    else if (dynamic_cast<const AuthAuthenticated *>(state.get()))
+    else if (state.is<AuthAuthenticated>())
         navigateFrom(this, QStringLiteral("/home"), kLoginPageTag);
-    else if (const auto *signedUp = dynamic_cast<const AuthSignUpSuccess *>(state.get()))
+    else if (const auto *signedUp = state.as<AuthSignUpSuccess>())
         navigateFrom(this, QStringLiteral("/email-confirmation"), kLoginPageTag, signedUp->email);
 }
 

@@ -32,7 +32,7 @@ public:
 
 protected:
     void retranslate() override;
-    void react(const AuthStatePtr &state) override;
+    void react(const auth::AuthState &state) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -4,9 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "l10n/app_localizations.h"
 #include "presentation/router/app_router.h"
-#include "presentation/features/auth/widgets/auth_form_parts.h"
 #include "presentation/shared/chrome/auth_scaffold.h"
-#include "presentation/shared/kit/controls.h"
 #include "presentation/shared/app_scope.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
@@ -100,6 +98,12 @@ AppTextField *addFormField(QVBoxLayout *layout, QWidget *parent, const QString &
     return field;
 }
 
+void enterMovesTo(AppTextField *from, AppTextField *to)
+{
+    QObject::connect(from, &AppTextField::submitted, to,
+                     [to] { to->lineEdit()->setFocus(Qt::TabFocusReason); });
+}
+
 FormErrorLine::FormErrorLine(QWidget *parent, const QString &name, bool withIcon, Qt::Alignment alignment)
     : QWidget(parent)
 {
@@ -176,7 +180,8 @@ NewPasswordFields::NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::
     layout->addWidget(password_);
     layout->addWidget(confirmation_);
     visibility_ = new PasswordVisibility(eye, {password_, confirmation_});
-    connect(password_, &AppTextField::submitted, this, [onSubmit] { onSubmit(); });
+    // only the confirmation submits: Enter in the first field is not yet a finished form
+    enterMovesTo(password_, confirmation_);
     connect(confirmation_, &AppTextField::submitted, this, [onSubmit] { onSubmit(); });
 }
 
@@ -270,13 +275,13 @@ void AuthEntryPage::ready(PrimaryButton *submit, FormErrorLine *failure, QWidget
     draw(bloc().state());
 }
 
-void AuthEntryPage::draw(const AuthStatePtr &state)
+void AuthEntryPage::draw(const auth::AuthState &state)
 {
-    const bool loading = dynamic_cast<const AuthLoading *>(state.get()) != nullptr;
+    const bool loading = state.is<AuthLoading>();
     submit_->setBusy(loading);
     if (link_)
         link_->setEnabled(!loading);
-    const auto *error = dynamic_cast<const AuthError *>(state.get());
+    const auto *error = state.as<AuthError>();
     failure_->setMessage(error ? error->localized(*AppLocalizations::of(this)) : QString());
 }
 
@@ -300,7 +305,7 @@ void AuthEntryPage::showEvent(QShowEvent *event)
         fields.first()->editor()->setFocus(Qt::OtherFocusReason);
     draw(bloc().state());
     if (!states_.active())
-        states_ = bloc().states().changes().listen([this](const AuthStatePtr &state) {
+        states_ = bloc().states().changes().listen([this](const auth::AuthState &state) {
             draw(state);
             react(state);
         });

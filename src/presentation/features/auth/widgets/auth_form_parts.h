@@ -44,6 +44,9 @@ QIcon pageIcon(PageGlyph glyph, const QColor &colour, Qt::LayoutDirection direct
 // "<name>Label", "<name>Field", "<name>Error".
 AppTextField *addFormField(QVBoxLayout *layout, QWidget *parent, const QString &name, const MaterialIcon &leading);
 
+// Enter in a field that does not end its form moves on to the next field, as a keyboard user expects.
+void enterMovesTo(AppTextField *from, AppTextField *to);
+
 // The failure of the last request, shown under a form; hidden while it has no text.
 class FormErrorLine : public QWidget {
     Q_OBJECT
@@ -74,14 +77,15 @@ private:
     bool hidden_ = true;
 };
 
-// The new password and its confirmation, hidden together behind one eye button. Enter in either field
-// calls onSubmit.
+// The new password and its confirmation, hidden together behind one eye button. Enter in the
+// confirmation calls onSubmit.
 class NewPasswordFields : public QObject {
     Q_OBJECT
 public:
     NewPasswordFields(QVBoxLayout *layout, QWidget *parent, std::function<void()> onSubmit);
 
     void retranslate(const AppLocalizations &texts);
+    AppTextField *first() const { return password_; }
     // Shows each field's message; true when both pass.
     bool check(const AppLocalizations &texts) const;
     // As typed: spaces belong to a password.
@@ -122,14 +126,14 @@ protected:
     // Colours the page computed itself, read again from the palette (on a theme change too).
     virtual void restyle() { }
     // A new state while the page is shown (drawn first).
-    virtual void react(const AuthStatePtr &state) = 0;
+    virtual void react(const auth::AuthState &state) = 0;
 
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void draw(const AuthStatePtr &state);
+    void draw(const auth::AuthState &state);
 
     PrimaryButton *submit_ = nullptr;
     FormErrorLine *failure_ = nullptr;

@@ -86,9 +86,12 @@ QCoro::Task<> CreateClinicCubit::runMembership(QPointer<CreateClinicCubit> self,
     }
     self->emitState(busy);
     std::exception_ptr failure;
+    std::optional<QString> answered = creating ? busy.createdClinicId : busy.joinedClinicId;
     try {
-        auto calling = creating ? actions->create(value) : actions->join(value);
-        co_await std::move(calling);
+        if (!answered) {
+            auto calling = creating ? actions->create(value) : actions->join(value);
+            answered = co_await std::move(calling);
+        }
         auto restarting = actions->restartSync();
         co_await std::move(restarting);
     } catch (...) {
@@ -98,6 +101,8 @@ QCoro::Task<> CreateClinicCubit::runMembership(QPointer<CreateClinicCubit> self,
         co_return;
     if (failure) {
         CreateClinicState failed = self->state_;
+        // an answer the backend gave stays, whatever failed after it
+        (creating ? failed.createdClinicId : failed.joinedClinicId) = answered;
         if (creating) {
             AppLogger::error(kCreateClinicPageTag, QStringLiteral("clinic creation failed"), failure);
             failed.creating = false;

@@ -36,6 +36,10 @@ struct CreateClinicState {
     bool nameMissing = false;
     std::optional<CreateClinicFailure> createError;
     QString joinError; // a failure code; empty: none
+    // The backend's answer (the clinic's id) kept when only the sync's restart failed after it: the next press
+    // restarts the sync again instead of asking the backend for a second clinic or membership.
+    std::optional<QString> createdClinicId;
+    std::optional<QString> joinedClinicId;
 
     bool operator==(const CreateClinicState &) const = default;
 };
