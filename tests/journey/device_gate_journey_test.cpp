@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <chrono>
@@ -102,7 +103,8 @@ TEST(DeviceGateJourney, TheOwnerApprovesRemovesAndAllowsAgainTheDentistsNewMachi
 
     // the dentist's machine waits at the gate
     ASSERT_TRUE(signInAt(dentist, QStringLiteral("dentist")));
-    ASSERT_TRUE(dentist.waitForLocation(QStringLiteral("/device-blocked"))) << dentist.location().toStdString();
+    ASSERT_TRUE(dentist.waitForLocation(QStringLiteral("/device-blocked")))
+        << dentist.location().toStdString() << QJsonDocument(owner.serverRows(QStringLiteral("devices"))).toJson().toStdString();
     ASSERT_TRUE(waitForText(dentist, QStringLiteral("pageTitle"), QStringLiteral("Waiting for approval")))
         << textOf(dentist, QStringLiteral("pageTitle")).toStdString();
     ASSERT_TRUE(waitForText(dentist, QStringLiteral("thisDeviceLine"), QStringLiteral("This device: Windows")))
@@ -135,7 +137,9 @@ TEST(DeviceGateJourney, TheOwnerApprovesRemovesAndAllowsAgainTheDentistsNewMachi
     // the owner names the machine; the gate reads the name at its next check
     ASSERT_TRUE(pressUntil(owner, card, QStringLiteral("rename"), QStringLiteral("deviceRenameDialog")));
     ASSERT_TRUE(owner.fill(QStringLiteral("deviceNameField"), QStringLiteral("Reception PC")));
-    ASSERT_TRUE(owner.waitFor(QStringLiteral("deviceNameCounter")));
+    // the counter in Persian digits: 12 of 40
+    EXPECT_TRUE(waitForText(owner, QStringLiteral("deviceNameCounter"), QStringLiteral("۱۲/۴۰"), 3000))
+        << textOf(owner, QStringLiteral("deviceNameCounter")).toStdString();
     owner.screenshot(QStringLiteral("gate_4_owner_rename_dialog"));
     ASSERT_TRUE(owner.click(QStringLiteral("deviceRenameSave")));
     ASSERT_TRUE(owner.waitUntilGone(QStringLiteral("deviceRenameDialog")));
@@ -144,7 +148,7 @@ TEST(DeviceGateJourney, TheOwnerApprovesRemovesAndAllowsAgainTheDentistsNewMachi
         15000));
     ASSERT_TRUE(orvik::test::waitUntil(
         [&] {
-            if (textOf(dentist, QStringLiteral("thisDeviceLine")) == QStringLiteral("This device: Reception PC \u00B7 Windows"))
+            if (textOf(dentist, QStringLiteral("thisDeviceLine")) == QStringLiteral("This device: \u2068Reception PC\u2069 \u00B7 Windows"))
                 return true;
             dentist.click(QStringLiteral("tryAgainButton"));
             return false;
@@ -205,9 +209,16 @@ TEST(DeviceGateJourney, TheOwnerApprovesRemovesAndAllowsAgainTheDentistsNewMachi
     ASSERT_TRUE(pressUntil(owner, card, QStringLiteral("allowAgain"), QStringLiteral("deviceConfirmDialog")));
     ASSERT_TRUE(confirmAndSee(owner, QStringLiteral("به دستگاه دوباره اجازه داده شد."),
                               QStringLiteral("gate_13_owner_allow_question")));
-    ASSERT_TRUE(dentist.click(QStringLiteral("logOutButton")));
-    ASSERT_TRUE(dentist.waitForLocation(QStringLiteral("/login"), 30000)) << dentist.location().toStdString();
-    ASSERT_TRUE(signInAt(dentist, QStringLiteral("dentist")));
+    // the removed view learns of it at its next check; a user who does not wait signs out and in again
+    // (the removed machine signs itself out again after a while: then the user is at the sign-in page already)
+    if (!dentist.waitForLocation(QStringLiteral("/home"), 10000)) {
+        if (dentist.location() == QStringLiteral("/device-blocked")) {
+            ASSERT_TRUE(dentist.click(QStringLiteral("logOutButton")));
+            ASSERT_TRUE(dentist.waitForLocation(QStringLiteral("/login"), 30000)) << dentist.location().toStdString();
+        }
+        ASSERT_EQ(dentist.location(), QStringLiteral("/login"));
+        ASSERT_TRUE(signInAt(dentist, QStringLiteral("dentist")));
+    }
     EXPECT_TRUE(dentist.waitForLocation(QStringLiteral("/home"), 30000)) << dentist.location().toStdString();
     dentist.screenshot(QStringLiteral("gate_14_dentist_allowed_home"));
 }

@@ -259,8 +259,8 @@ bool Journey::startAll()
     if (options_.machineId.isEmpty()) {
         launched = startProcess(app_, app, {}, QStringLiteral("the application"));
     } else {
-        // a private mount namespace in which the machine's id is this journey's (the shell execs the application,
-        // so the process the driver holds is the application itself)
+        // a private mount namespace in which the machine's id (each file Qt may read it from) is this journey's;
+        // the shell execs the application, so the process the driver holds is the application itself
         const QString idFile = root_ + QStringLiteral("/machine-id");
         if (!writeFile(idFile, options_.machineId + '\n')) {
             failure_ = QStringLiteral("cannot write the machine id");
@@ -269,7 +269,9 @@ bool Journey::startAll()
         launched = startProcess(app_, QStringLiteral("unshare"),
                                 {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
                                  QStringLiteral("sh"), QStringLiteral("-c"),
-                                 QStringLiteral("mount --bind \"$1\" /etc/machine-id && exec \"$2\""),
+                                 QStringLiteral("for f in /etc/machine-id /var/lib/dbus/machine-id "
+                                                "/usr/local/var/lib/dbus/machine-id; do [ -e \"$f\" ] || continue; "
+                                                "mount --bind \"$1\" \"$f\" || exit 1; done; exec \"$2\""),
                                  QStringLiteral("sh"), idFile, app},
                                 QStringLiteral("the application in a machine of its own"));
     }

@@ -90,7 +90,8 @@ QCoro::Task<bool> DeviceConfirmDialog::ask(QWidget *context, Question question)
 DeviceRenameDialog::DeviceRenameDialog(const QString &current, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("deviceRenameDialog"));
-    const auto l10n = AppLocalizations::of(parent);
+    l10n_ = AppLocalizations::of(parent);
+    const auto &l10n = l10n_;
     auto *column = dialogColumn(this, tokens::size::dialog);
     column->addWidget(styledLabel(this, l10n->deviceRenameTitle(), &RudodazaText::title, &RudodazaColors::ink));
     auto *explanation = styledLabel(this, l10n->deviceNameExplanation(), &RudodazaText::meta, &RudodazaColors::inkSoft);
@@ -139,7 +140,7 @@ DeviceRenameDialog::DeviceRenameDialog(const QString &current, QWidget *parent) 
 
 void DeviceRenameDialog::count()
 {
-    const auto l10n = AppLocalizations::of(this);
+    const auto &l10n = l10n_;
     const bool fa = isPersian(*l10n);
     const int used = int(field_->text().toUcs4().size());
     counter_->setText(localDigits(QStringLiteral("%1/%2").arg(used).arg(kMaxName), fa));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
@@ -17,6 +18,7 @@ class QStringListModel;
 
 namespace orvik {
 
+class AppLocalizations;
 class AppTextField;
 
 // The zone names filtered by the picker's query, in their order; each row exposes "timezone:<zone>" under
@@ -53,6 +55,8 @@ private:
     void redraw();
     void close(const std::optional<QString> &zone);
 
+    // from the page that opened it: the modal layer above the window is outside the page's catalogue
+    std::shared_ptr<const AppLocalizations> l10n_;
     QString current_;
     QString device_;
     QStringList all_;
