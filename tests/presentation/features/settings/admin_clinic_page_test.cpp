@@ -346,7 +346,7 @@ TEST(TimezonePickerDialog, ListsFiltersAndOffersTheDevice)
     test::PageHost host(QStringLiteral("fa"), QSize(1280, 800));
     host.show();
     TimezonePickerDialog::DeviceZone device = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
-    auto picking = TimezonePickerDialog::pick(&host, QStringLiteral("Europe/London"), device);
+    auto picking = TimezonePickerDialog::ask(&host, QStringLiteral("Europe/London"), device);
     test::drainEvents();
     auto *dialog = dynamic_cast<TimezonePickerDialog *>(ModalLayer::of(&host).top());
     ASSERT_NE(dialog, nullptr);
@@ -378,7 +378,7 @@ TEST(TimezonePickerDialog, SearchesOnTheWindowsModalLayer)
     test::AppShapedWindow window(QStringLiteral("en"));
     window.show();
     TimezonePickerDialog::DeviceZone device = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
-    auto picking = TimezonePickerDialog::pick(window.root(), QStringLiteral("Europe/London"), device);
+    auto picking = TimezonePickerDialog::ask(window.root(), QStringLiteral("Europe/London"), device);
     test::drainEvents();
     auto *dialog = dynamic_cast<TimezonePickerDialog *>(ModalLayer::of(window.root()).top());
     ASSERT_NE(dialog, nullptr);
