@@ -393,9 +393,13 @@ bool Journey::signIn(const QString &user)
     press(QStringLiteral("Return"));
     const QStringList before{QString(), QStringLiteral("/"), QStringLiteral("/language"), QStringLiteral("/login")};
     QElapsedTimer sinceApproval;
+    // the device check-in may answer after the application has already left the sign-in pages: with
+    // approveDevices, the place counts once it has held for a while and nothing waits for approval
+    QElapsedTimer held;
     const bool arrived = within(60000, [&] {
         const QString at = location();
         if (at == QStringLiteral("/device-blocked") && options_.approveDevices) {
+            held.invalidate();
             // approved as the owner would, then asked again rather than waiting for the page's own minute
             if (approvePendingDevices() > 0 || !sinceApproval.isValid() || sinceApproval.elapsed() > 3000) {
                 sinceApproval.start();
@@ -403,7 +407,13 @@ bool Journey::signIn(const QString &user)
             }
             return false;
         }
-        return !before.contains(at) && at != QStringLiteral("/device-blocked");
+        if (before.contains(at) || at == QStringLiteral("/device-blocked"))
+            return false;
+        if (!options_.approveDevices)
+            return true;
+        if (!held.isValid())
+            held.start();
+        return held.elapsed() > 5000 && approvePendingDevices() == 0;
     }, 250);
     if (!arrived) {
         ADD_FAILURE() << "signed in as " << user.toStdString() << ", still at " << location().toStdString()

@@ -90,8 +90,7 @@ QCoro::Task<bool> DeviceConfirmDialog::ask(QWidget *context, Question question)
 DeviceRenameDialog::DeviceRenameDialog(const QString &current, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("deviceRenameDialog"));
-    l10n_ = AppLocalizations::of(parent);
-    const auto &l10n = l10n_;
+    const auto l10n = AppLocalizations::of(parent);
     auto *column = dialogColumn(this, tokens::size::dialog);
     column->addWidget(styledLabel(this, l10n->deviceRenameTitle(), &RudodazaText::title, &RudodazaColors::ink));
     auto *explanation = styledLabel(this, l10n->deviceNameExplanation(), &RudodazaText::meta, &RudodazaColors::inkSoft);
@@ -140,7 +139,7 @@ DeviceRenameDialog::DeviceRenameDialog(const QString &current, QWidget *parent) 
 
 void DeviceRenameDialog::count()
 {
-    const auto &l10n = l10n_;
+    const auto l10n = AppLocalizations::of(this);
     const bool fa = isPersian(*l10n);
     const int used = int(field_->text().toUcs4().size());
     counter_->setText(localDigits(QStringLiteral("%1/%2").arg(used).arg(kMaxName), fa));

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
@@ -15,8 +14,6 @@ class QLabel;
 class QPushButton;
 
 namespace orvik {
-
-class AppLocalizations;
 
 class AppTextField;
 
@@ -61,8 +58,6 @@ protected:
 
 private:
     void count();
-    // from the page that opened it: the modal layer above the window is outside the page's catalogue
-    std::shared_ptr<const AppLocalizations> l10n_;
     AppTextField *field_ = nullptr;
     QLabel *counter_ = nullptr;
     QPushButton *save_ = nullptr;

@@ -78,8 +78,7 @@ QVariant TimezoneFilterModel::data(const QModelIndex &index, int role) const
 TimezonePickerDialog::TimezonePickerDialog(const QString &current, DeviceZone deviceZone, QWidget *parent)
     : QWidget(parent), current_(current)
 {
-    l10n_ = AppLocalizations::of(parent ? parent : this);
-    const auto &l10n = l10n_;
+    const auto l10n = AppLocalizations::of(parent ? parent : this);
     setObjectName(QStringLiteral("timezone:dialog"));
     setFixedSize(tokens::size::dialog, tokens::size::dialogTall);
     setAutoFillBackground(true);
@@ -184,7 +183,7 @@ void TimezonePickerDialog::redraw()
     filter_->setQuery(search_->text());
     const QStringList found = matches();
     const bool offer = offersDeviceZone(device_, current_, found);
-    deviceText_->setText(l10n_->timezonePickerDevice(device_));
+    deviceText_->setText(AppLocalizations::of(this)->timezonePickerDevice(device_));
     deviceRow_->setVisible(offer);
     deviceDivider_->setVisible(offer);
     list_->setVisible(!found.isEmpty());

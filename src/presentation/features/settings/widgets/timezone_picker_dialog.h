@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
@@ -18,7 +17,6 @@ class QStringListModel;
 
 namespace orvik {
 
-class AppLocalizations;
 class AppTextField;
 
 // The zone names filtered by the picker's query, in their order; each row exposes "timezone:<zone>" under
@@ -55,8 +53,6 @@ private:
     void redraw();
     void close(const std::optional<QString> &zone);
 
-    // from the page that opened it: the modal layer above the window is outside the page's catalogue
-    std::shared_ptr<const AppLocalizations> l10n_;
     QString current_;
     QString device_;
     QStringList all_;
