@@ -622,6 +622,22 @@ TEST(DeleteAccountDialog, InPersianOnlyTheWordHazfEnablesTheRequest)
     delete dialog;
 }
 
+// On the window's modal layer, outside the page's catalogue, as in the application: the word still enables it.
+TEST(DeleteAccountDialog, TheWordEnablesTheRequestOnTheWindowsModalLayer)
+{
+    test::AppShapedWindow window(QStringLiteral("en"));
+    window.show();
+    auto asking = DeleteAccountDialog::ask(window.root());
+    test::drainEvents();
+    auto *dialog = dynamic_cast<DeleteAccountDialog *>(ModalLayer::of(window.root()).top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    test::typeKeys(dialog->confirmField()->lineEdit(), QStringLiteral("DELETE"));
+    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    dialog->cancelButton()->click();
+    EXPECT_EQ(test::run(std::move(asking)), std::nullopt);
+}
+
 TEST(DeleteAccountCard, AFailedRequestShowsTheSharedMessageAndKeepsTheButton)
 {
     test::SyncWorld w;

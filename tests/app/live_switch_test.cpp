@@ -18,6 +18,7 @@
 #include "presentation/features/settings/settings_fakes_fixture.h"
 #include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/chrome/navigation_shell.h"
+#include "presentation/shared/splash_gate.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/readable_colour.h"
 

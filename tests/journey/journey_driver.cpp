@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -102,7 +103,9 @@ QString clinicOf(SupabaseClient &client)
 
 Journey::Journey(JourneyOptions options) : options_(std::move(options))
 {
-    root_ = testHome() + QStringLiteral("/journey");
+    if (options_.standinOf)
+        label_ = QStringLiteral("_") + QString::number(++options_.standinOf->companions_ + 1);
+    root_ = testHome() + QStringLiteral("/journey") + label_;
     QDir().mkpath(root_);
     if (!startAll())
         ADD_FAILURE() << "the journey did not start: " << failure_.toStdString();
@@ -126,36 +129,60 @@ bool Journey::startProcess(QProcess &process, const QString &program, const QStr
     return true;
 }
 
+bool Journey::launchStandin(const QString &port)
+{
+    standinOutput_.clear();
+    QFile::remove(envFile_);
+    if (!startProcess(standin_, buildDir() + QStringLiteral("/bin/orvik_backend_standin"),
+                      {QStringLiteral("--port"), port, QStringLiteral("--data"), root_ + QStringLiteral("/standin.sqlite"),
+                       QStringLiteral("--env-out"), envFile_, QStringLiteral("--jwt-secret"),
+                       QStringLiteral("journey-signing-key")},
+                      QStringLiteral("the stand-in")))
+        return false;
+    if (!within(kStartLimitMs, [&] {
+            standinOutput_ += QString::fromUtf8(standin_.readAllStandardOutput());
+            return standin_.state() == QProcess::NotRunning
+                || (QFile::exists(envFile_) && standinOutput_.contains(QStringLiteral("lab (lab)")));
+        })
+        || standin_.state() == QProcess::NotRunning) {
+        failure_ = QStringLiteral("the stand-in did not come up: ") + standinOutput_
+            + QString::fromUtf8(standin_.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
 bool Journey::startAll()
 {
     // the stand-in, with the application's environment file where the application will read it
     const QString appDir = root_ + QStringLiteral("/bin");
     QDir().mkpath(appDir);
-    const QString envFile = appDir + QStringLiteral("/.env");
-    if (!startProcess(standin_, buildDir() + QStringLiteral("/bin/orvik_backend_standin"),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                       root_ + QStringLiteral("/standin.sqlite"), QStringLiteral("--env-out"), envFile,
-                       QStringLiteral("--jwt-secret"), QStringLiteral("journey-signing-key")},
-                      QStringLiteral("the stand-in")))
-        return false;
-    if (!within(kStartLimitMs, [&] {
-            standinOutput_ += QString::fromUtf8(standin_.readAllStandardOutput());
-            return QFile::exists(envFile) && standinOutput_.contains(QStringLiteral("lab (lab)"));
-        })) {
-        failure_ = QStringLiteral("the stand-in did not come up: ") + standinOutput_
-            + QString::fromUtf8(standin_.readAllStandardError());
-        return false;
+    envFile_ = appDir + QStringLiteral("/.env");
+    if (Journey *server = options_.standinOf) {
+        // beside another instance: its server, its demo users, its seeding
+        standinUrl_ = server->standinUrl_;
+        standinAnonKey_ = server->standinAnonKey_;
+        standinOutput_ = server->standinOutput_;
+        if (standinUrl_.isEmpty()
+            || !writeFile(envFile_, "SUPABASE_URL_IR=" + standinUrl_.toUtf8() + "\nSUPABASE_ANON_KEY_IR="
+                                        + standinAnonKey_.toUtf8() + "\n")) {
+            failure_ = QStringLiteral("the other journey's stand-in is not there");
+            return false;
+        }
+    } else {
+        if (!launchStandin(QStringLiteral("0")))
+            return false;
+        QFile env(envFile_);
+        env.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : env.readAll().split('\n')) {
+            if (line.startsWith("SUPABASE_URL_IR="))
+                standinUrl_ = QString::fromUtf8(line.mid(16));
+            if (line.startsWith("SUPABASE_ANON_KEY_IR="))
+                standinAnonKey_ = QString::fromUtf8(line.mid(21));
+        }
+        if (options_.finishedSetup && !seedFinishedSetup())
+            return false;
     }
-    QFile env(envFile);
-    env.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : env.readAll().split('\n')) {
-        if (line.startsWith("SUPABASE_URL_IR="))
-            standinUrl_ = QString::fromUtf8(line.mid(16));
-        if (line.startsWith("SUPABASE_ANON_KEY_IR="))
-            standinAnonKey_ = QString::fromUtf8(line.mid(21));
-    }
-    if (options_.finishedSetup && !seedFinishedSetup())
-        return false;
 
     // an X server of its own: it picks a free display and says which
     if (!startProcess(xvfb_, QStringLiteral("Xvfb"),
@@ -236,7 +263,27 @@ bool Journey::startAll()
     app_.setProcessEnvironment(appEnv);
     app_.setProcessChannelMode(QProcess::MergedChannels);
     appPath_ = app; // for a restart
-    if (!startProcess(app_, app, {}, QStringLiteral("the application")))
+    bool launched = false;
+    if (options_.machineId.isEmpty()) {
+        launched = startProcess(app_, app, {}, QStringLiteral("the application"));
+    } else {
+        // a private mount namespace in which the machine's id (each file Qt may read it from) is this journey's;
+        // the shell execs the application, so the process the driver holds is the application itself
+        const QString idFile = root_ + QStringLiteral("/machine-id");
+        if (!writeFile(idFile, options_.machineId + '\n')) {
+            failure_ = QStringLiteral("cannot write the machine id");
+            return false;
+        }
+        launched = startProcess(app_, QStringLiteral("unshare"),
+                                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                 QStringLiteral("sh"), QStringLiteral("-c"),
+                                 QStringLiteral("for f in /etc/machine-id /var/lib/dbus/machine-id "
+                                                "/usr/local/var/lib/dbus/machine-id; do [ -e \"$f\" ] || continue; "
+                                                "mount --bind \"$1\" \"$f\" || exit 1; done; exec \"$2\""),
+                                 QStringLiteral("sh"), idFile, app},
+                                QStringLiteral("the application in a machine of its own"));
+    }
+    if (!launched)
         return false;
     probe_ = std::make_unique<QLocalSocket>();
     if (!within(kStartLimitMs, [&] {
@@ -284,6 +331,43 @@ QJsonObject Journey::clinicSettingsRow()
         ADD_FAILURE() << "reading the settings row failed: " << e.what();
     }
     return {};
+}
+
+QJsonArray Journey::serverRows(const QString &table)
+{
+    try {
+        const auto owner = ownerClient(standinUrl_, standinAnonKey_, password(QStringLiteral("owner")));
+        return run(owner->from(table).select().get());
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "reading " << table.toStdString() << " failed: " << e.what();
+    }
+    return {};
+}
+
+bool Journey::stopStandin()
+{
+    if (options_.standinOf || standin_.state() == QProcess::NotRunning)
+        return false;
+    standin_.kill();
+    return standin_.waitForFinished(5000);
+}
+
+bool Journey::startStandin()
+{
+    if (options_.standinOf || standin_.state() != QProcess::NotRunning)
+        return false;
+    // the same port, so the application's address still holds
+    const QString port = standinUrl_.section(QLatin1Char(':'), -1);
+    const bool up = within(kStartLimitMs, [&] {
+        if (launchStandin(port))
+            return true;
+        standin_.kill(); // the port not yet free: again a little later
+        standin_.waitForFinished(3000);
+        return false;
+    }, 500);
+    if (up)
+        failure_.clear();
+    return up;
 }
 
 int Journey::approvePendingDevices()
@@ -360,7 +444,7 @@ bool Journey::signIn(const QString &user)
     if (!arrived) {
         ADD_FAILURE() << "signed in as " << user.toStdString() << ", still at " << location().toStdString()
                       << "; the identifier field holds \"" << find(QStringLiteral("identifierField")).text.toStdString()
-                      << "\"; screen: " << screenshot(testName() + QStringLiteral("_sign_in")).toStdString();
+                      << "\"; screen: " << screenshot(testName() + label_ + QStringLiteral("_sign_in")).toStdString();
     }
     return arrived;
 }
@@ -398,16 +482,11 @@ bool Journey::waitForLocation(const QString &location, int timeoutMs)
     return within(timeoutMs, [&] { return this->location() == location; });
 }
 
-JourneyWidget Journey::find(const QString &name)
+namespace {
+
+JourneyWidget widgetOf(const QJsonObject &o)
 {
-    const QJsonArray matches =
-        ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), name}})
-            .value(QStringLiteral("matches"))
-            .toArray();
     JourneyWidget w;
-    if (matches.isEmpty())
-        return w;
-    const QJsonObject o = matches.first().toObject();
     w.found = true;
     w.objectName = o.value(QStringLiteral("objectName")).toString();
     w.accessibleName = o.value(QStringLiteral("accessibleName")).toString();
@@ -420,6 +499,25 @@ JourneyWidget Journey::find(const QString &name)
     w.rect = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                    o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
     return w;
+}
+
+} // namespace
+
+QList<JourneyWidget> Journey::findAll(const QString &name)
+{
+    QList<JourneyWidget> out;
+    for (const QJsonValue &v :
+         ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), name}})
+             .value(QStringLiteral("matches"))
+             .toArray())
+        out.append(widgetOf(v.toObject()));
+    return out;
+}
+
+JourneyWidget Journey::find(const QString &name)
+{
+    const QList<JourneyWidget> matches = findAll(name);
+    return matches.isEmpty() ? JourneyWidget{} : matches.first();
 }
 
 bool Journey::waitFor(const QString &name, int timeoutMs)
@@ -478,6 +576,27 @@ bool Journey::click(const QString &name)
          QStringLiteral("1")});
     pause(150);
     return true;
+}
+
+bool Journey::clickWithin(const QString &container, const QString &name)
+{
+    focusWindow();
+    const JourneyWidget outer = find(container);
+    if (!outer.visible) {
+        ADD_FAILURE() << "no widget " << container.toStdString() << " is shown";
+        return false;
+    }
+    for (const JourneyWidget &w : findAll(name)) {
+        if (!w.visible || !outer.rect.contains(w.rect))
+            continue;
+        const QPoint centre = w.rect.center();
+        xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+        pause(150);
+        return true;
+    }
+    ADD_FAILURE() << "no widget " << name.toStdString() << " is shown inside " << container.toStdString();
+    return false;
 }
 
 bool Journey::fill(const QString &name, const QString &text)
@@ -590,16 +709,20 @@ bool Journey::restartApplication()
         && within(kStartLimitMs, [&] { return !location().isEmpty(); });
 }
 
-QString Journey::appLogFile() const
-{
-    QFile file(root_ + QStringLiteral("/home/data/Halvaro/Orvik/orvik_logs/app.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString Journey::appLog()
 {
     appOutput_ += QString::fromUtf8(app_.readAll());
     return appOutput_;
+}
+
+QString Journey::appLogFile() const
+{
+    QDirIterator files(root_ + QStringLiteral("/home"), {QStringLiteral("app.log")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return {};
+    QFile file(files.next());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void Journey::stopAll()
@@ -615,9 +738,9 @@ void Journey::stopAll()
             app_.waitForFinished(3000);
         }
     }
-    const QString log = appLog();
+    const QString log = appLog() + appLogFile();
     if (!log.isEmpty())
-        writeFile(buildDir() + QStringLiteral("/test-output/journey_") + testName() + QStringLiteral(".log"),
+        writeFile(buildDir() + QStringLiteral("/test-output/journey_") + testName() + label_ + QStringLiteral(".log"),
                   log.toUtf8());
     for (QProcess *process : {&keyring_, &dbus_, &xvfb_, &standin_}) {
         if (process->state() == QProcess::NotRunning)

@@ -7,6 +7,7 @@
 // fails or the test program dies. See docs/ARCHITECTURE.md, Test harness.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -24,6 +25,8 @@ class SupabaseClient;
 }
 
 namespace orvik::test {
+
+class Journey;
 
 struct JourneyOptions {
     // The language the application starts in (its stored choice); empty: the language page shows first.
@@ -43,6 +46,12 @@ struct JourneyOptions {
         return o;
     }
     QSize screen{1280, 800};
+    // Another journey whose stand-in this one uses: a second application instance (its own display, bus,
+    // keyring, data and device) against one server. The other journey's seeding stands; this one seeds nothing.
+    Journey *standinOf = nullptr;
+    // The machine the application believes it runs on (its /etc/machine-id, in a mount namespace of its own):
+    // two instances on one host are then two machines to the clinic. Empty: the host's.
+    QByteArray machineId;
 };
 
 // A widget as the probe saw it; found is false when no widget had the name.
@@ -82,10 +91,14 @@ public:
 
     // The first widget shown (else any) whose object name or accessible name is `name`.
     JourneyWidget find(const QString &name);
+    // Every widget with that name, shown ones first, each in the order the probe met them.
+    QList<JourneyWidget> findAll(const QString &name);
     bool waitFor(const QString &name, int timeoutMs = 10000);
     bool waitUntilGone(const QString &name, int timeoutMs = 10000);
     // Moves the pointer to the middle of the shown widget and clicks it; false when none is shown.
     bool click(const QString &name);
+    // Clicks the shown widget named `name` that lies inside the shown widget named `container`.
+    bool clickWithin(const QString &container, const QString &name);
     // Clicks the field until it has the focus, replaces its text and waits until it holds the text.
     bool fill(const QString &name, const QString &text);
     // Types into the focused widget / presses keys in xdotool's names ("ctrl+k", "Escape", "alt+Left", "Return").
@@ -96,6 +109,12 @@ public:
 
     // The demo clinic's settings row on the stand-in, read as the owner; empty when it has none (or on failure).
     QJsonObject clinicSettingsRow();
+
+    // The demo clinic's rows of a table on the stand-in, read as the owner (empty on failure).
+    QJsonArray serverRows(const QString &table);
+    // Stops the stand-in, as a lost server would be, and starts it again on the same port and data.
+    bool stopStandin();
+    bool startStandin();
 
     // The demo user's password as the stand-in printed it.
     QString password(const QString &user) const;
@@ -112,13 +131,14 @@ public:
     // Stops the application and starts it again on the same data and stored preferences; false when it did not
     // come up again.
     bool restartApplication();
-    // The application's log file under its data folder, as far as it was written.
-    QString appLogFile() const;
     // What the application printed so far (written beside the screenshots when the driver stops).
     QString appLog();
+    // What the application wrote to its own log file so far (the application logger's app.log).
+    QString appLogFile() const;
 
 private:
     bool startAll();
+    bool launchStandin(const QString &port);
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments, const QString &what);
     bool seedFinishedSetup();
     int approvePendingDevices();
@@ -131,6 +151,9 @@ private:
 
     JourneyOptions options_;
     QString failure_;
+    QString label_; // "" for the first instance of a test, "_2", "_3"… for those beside it
+    int companions_ = 0;
+    QString envFile_;
     QString root_; // the journey's folder: data, keyring, the application beside its .env
     QString display_;
     QString bus_;

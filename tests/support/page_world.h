@@ -114,6 +114,24 @@ private:
     RudodazaThemeData theme_;
 };
 
+// The window as the application has it: the catalogue is installed on the root view, a child of the window,
+// while dialogs open on the window's modal layer beside it (outside the catalogue's scope).
+class AppShapedWindow : public QWidget {
+public:
+    explicit AppShapedWindow(const QString &language, QSize size = QSize(1280, 800))
+    {
+        resize(size);
+        root_ = new QWidget(this);
+        root_->resize(size);
+        AppLocalizations::install(root_, lookupAppLocalizations(QLocale(language)));
+    }
+    // Where the pages stand: the context a page opens its dialogs from.
+    QWidget *root() const { return root_; }
+
+private:
+    QWidget *root_ = nullptr;
+};
+
 // The guard's answers for pages tested without the application: every location is let through but
 // those that depend on signing in, which follow the auth repository as the running guard does, and the
 // steps a test sets (a password to change, no clinic yet).

@@ -228,7 +228,11 @@ void RealtimeFeed::openSocket()
         if (!connection_ || connection_->id != id)
             return;
         const QString reason = socket->closeReason().isEmpty() ? socket->errorString() : socket->closeReason();
+        // a refused connection can end here before its error arrives: it never opened, nothing answered
+        const bool neverOpened = !connection_->open;
         onSocketClosed(reason);
+        if (neverOpened)
+            unreachable_.add(reason);
     });
     QObject::connect(socket, &QWebSocket::sslErrors, socket, [this, id](const QList<QSslError> &errors) {
         if (connection_ && connection_->id == id)

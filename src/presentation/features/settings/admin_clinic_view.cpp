@@ -162,7 +162,7 @@ void SettingsSaveBar::paintEvent(QPaintEvent *)
 
 // --- the leave dialog ---
 
-QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context)
+QCoro::Task<bool> LeaveWithoutSavingDialog::ask(QWidget *context)
 {
     const auto l10n = AppLocalizations::of(context);
     auto *panel = new QWidget(context);
@@ -766,7 +766,7 @@ QCoro::Task<bool> AdminClinicView::confirmLeave()
     if (leaveApproved_ || !showsSaveBar(cubit_->state()))
         co_return true;
     QPointer<AdminClinicView> self(this);
-    auto asking = askLeaveWithoutSaving(this);
+    auto asking = LeaveWithoutSavingDialog::ask(this);
     const bool leave = co_await std::move(asking);
     if (!self)
         co_return leave;

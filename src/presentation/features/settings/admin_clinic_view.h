@@ -123,7 +123,10 @@ private:
     bool leaveApproved_ = false;
 };
 
-// The leave-without-saving question; true to leave.
-QCoro::Task<bool> askLeaveWithoutSaving(QWidget *context);
+// The leave-without-saving question: "Keep editing" or "Leave without saving" on the window's modal layer.
+struct LeaveWithoutSavingDialog {
+    // True to leave.
+    static QCoro::Task<bool> ask(QWidget *context);
+};
 
 } // namespace orvik

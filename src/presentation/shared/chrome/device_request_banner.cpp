@@ -29,7 +29,7 @@ const QString kDevicesRoute = QStringLiteral("/admin/devices");
 
 } // namespace
 
-DeviceRequestBanner::DeviceRequestBanner(QWidget *parent) : QWidget(parent)
+DeviceRequestBanner::DeviceRequestBanner(QWidget *parent, DeviceRequestFeed feed) : QWidget(parent), feed_(std::move(feed))
 {
     setObjectName(QStringLiteral("deviceRequestBanner"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -60,15 +60,48 @@ DeviceRequestBanner::DeviceRequestBanner(QWidget *parent) : QWidget(parent)
     });
 
     QPointer<DeviceRequestBanner> self(this);
-    revision_ = ClinicSession::instance().revision().changes().listen([self](int) {
+    following_ = feed_.follow([self] {
         if (self)
             self->evaluate();
     });
-    built_ = DeviceRequestWatcher::built().changes().listen([self](const std::shared_ptr<DeviceRequestWatcher> &) {
-        if (self)
-            self->followWatcher();
-    });
-    followWatcher();
+    evaluate();
+}
+
+DeviceRequestFeed DeviceRequestFeed::shared()
+{
+    DeviceRequestFeed feed;
+    feed.waiting = []() -> std::optional<int> {
+        const auto watcher = DeviceRequestWatcher::built().value();
+        if (!watcher)
+            return std::nullopt;
+        return int(watcher->waitingGroups().value().size());
+    };
+    feed.mayManage = [] { return Permissions::can(Capability::deviceManage); };
+    feed.follow = [](std::function<void()> changed) -> std::shared_ptr<void> {
+        // the session, the watcher once built, and the list of whichever watcher is built now
+        struct Following {
+            Subscription revision;
+            Subscription built;
+            Subscription waiting;
+        };
+        auto following = std::make_shared<Following>();
+        const std::weak_ptr<Following> weak = following;
+        const auto followWatcher = [weak, changed] {
+            const auto f = weak.lock();
+            if (!f)
+                return;
+            f->waiting = Subscription();
+            if (const auto watcher = DeviceRequestWatcher::built().value())
+                f->waiting = watcher->waitingGroups().changes().listen([changed](const QList<DeviceGroup> &) { changed(); });
+            changed();
+        };
+        following->revision = ClinicSession::instance().revision().changes().listen([changed](int) { changed(); });
+        following->built = DeviceRequestWatcher::built().changes().listen(
+            [followWatcher](const std::shared_ptr<DeviceRequestWatcher> &) { followWatcher(); });
+        followWatcher();
+        return following;
+    };
+    return feed;
 }
 
 std::optional<int> DeviceRequestBanner::countToShow(bool mayManage, bool watcherBuilt, int waiting,
@@ -77,19 +110,6 @@ std::optional<int> DeviceRequestBanner::countToShow(bool mayManage, bool watcher
     if (!mayManage || !watcherBuilt || waiting <= 0 || location == kDevicesRoute)
         return std::nullopt;
     return waiting;
-}
-
-void DeviceRequestBanner::followWatcher()
-{
-    waiting_ = Subscription();
-    if (const auto watcher = DeviceRequestWatcher::built().value()) {
-        QPointer<DeviceRequestBanner> self(this);
-        waiting_ = watcher->waitingGroups().changes().listen([self](const QList<DeviceGroup> &) {
-            if (self)
-                self->evaluate();
-        });
-    }
-    evaluate();
 }
 
 void DeviceRequestBanner::followRouter()
@@ -122,10 +142,9 @@ void DeviceRequestBanner::changeEvent(QEvent *event)
 
 void DeviceRequestBanner::evaluate()
 {
-    const auto watcher = DeviceRequestWatcher::built().value();
-    const int waiting = watcher ? int(watcher->waitingGroups().value().size()) : 0;
+    const std::optional<int> waiting = feed_.waiting();
     const QString location = router_ ? router_->location() : QString();
-    shown_ = countToShow(Permissions::can(Capability::deviceManage), static_cast<bool>(watcher), waiting, location);
+    shown_ = countToShow(feed_.mayManage(), waiting.has_value(), waiting.value_or(0), location);
     if (!shown_) {
         bar_->hide();
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/async/stream.h"
-
 #include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -18,12 +18,23 @@ namespace orvik {
 class AppRouter;
 class IconView;
 
+// What the strip reads: how many machines wait (none while no watcher is built), whether the user may manage
+// devices, and a call back on every change of these. `shared()` reads the process-wide DeviceRequestWatcher,
+// the session's rights and its revision.
+struct DeviceRequestFeed {
+    std::function<std::optional<int>()> waiting;
+    std::function<bool()> mayManage;
+    // Calls `changed` on every change until the returned holder is dropped.
+    std::function<std::shared_ptr<void>(std::function<void()> changed)> follow;
+    static DeviceRequestFeed shared();
+};
+
 // The strip that tells the clinic owner, on any screen, how many new devices wait for a decision, with
 // "Review" opening the devices page. It sizes to nothing for anyone who may not manage devices, while no
 // device waits (this installation's own request not counted) and on the devices page itself.
 class DeviceRequestBanner : public QWidget {
 public:
-    explicit DeviceRequestBanner(QWidget *parent = nullptr);
+    explicit DeviceRequestBanner(QWidget *parent = nullptr, DeviceRequestFeed feed = DeviceRequestFeed::shared());
 
     // The number the strip shows, none when it shows nothing.
     static std::optional<int> countToShow(bool mayManage, bool watcherBuilt, int waiting, const QString &location);
@@ -37,7 +48,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void followWatcher();
     void followRouter();
     void evaluate();
     void tint();
@@ -47,9 +57,8 @@ private:
     QLabel *message_ = nullptr;
     QPushButton *review_ = nullptr;
     std::optional<int> shown_;
-    Subscription revision_;
-    Subscription built_;
-    Subscription waiting_;
+    DeviceRequestFeed feed_;
+    std::shared_ptr<void> following_;
     QPointer<AppRouter> router_;
     QColor ground_;
     QVariantAnimation *fade_ = nullptr;

@@ -1,6 +1,8 @@
 #include "presentation/shared/theme/modal_layer.h"
 
 #include "core/async/stream.h"
+#include "core/errors/app_exception.h"
+#include "l10n/app_localizations.h"
 #include "presentation/shared/theme/glass_surface.h"
 
 #include <QApplication>
@@ -153,6 +155,15 @@ QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, QWidget *p
                                                     std::optional<QColor> barrier)
 {
     Broadcaster<std::optional<QVariant>> closed;
+    // the layer belongs to the window, outside the root view's catalogue: the panel keeps its page's, so that
+    // what it asks for later (a counter, a check as the user types) finds it
+    if (context) {
+        try {
+            AppLocalizations::install(panel, AppLocalizations::of(context));
+        } catch (const StateError &) {
+            // a context without a catalogue: the panel reads none either
+        }
+    }
     ModalLayer &layer = ModalLayer::of(context);
     auto waiting = firstValue(closed.stream());
     layer.open(

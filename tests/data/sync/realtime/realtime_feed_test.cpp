@@ -415,24 +415,58 @@ TEST(RealtimeFeedRetryTest, ALostServerIsADropNotARefusedJoin)
     EXPECT_EQ(feed.transport(), RealtimeTransport::broadcast);
 }
 
+// A feed on the fake clock whose server's address has nothing listening: every connection is refused.
+struct RefusedFeed {
+    FakeClock clock;
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<RealtimeFeed> feed;
+
+    RefusedFeed()
+    {
+        RealtimeFeed::resetProcessStateForTests();
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        SupabaseConfig config;
+        config.url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        config.anonKey = QStringLiteral("anon");
+        config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
+        client = std::make_unique<SupabaseClient>(config);
+        RealtimeFeedOptions options;
+        options.clock = &clock;
+        feed = std::make_unique<RealtimeFeed>(
+            *client, QStringLiteral("c1"), [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
+    }
+};
+
+// Nothing listens at the server's address: each refused connection is a drop and is announced as unreachable
+// once (the socket may report its end before its error).
+TEST(RealtimeFeedRetryTest, ARefusedConnectionIsAnnouncedUnreachableOncePerDrop)
+{
+    RefusedFeed refused;
+    RealtimeFeed &feed = *refused.feed;
+    FakeClock &clock = refused.clock;
+    int drops = 0;
+    QStringList unreachable;
+    auto dropped = feed.dropped().listen([&](const QString &) { ++drops; });
+    auto said = feed.unreachable().listen([&](const QString &reason) { unreachable << reason; });
+    feed.start();
+    ASSERT_TRUE(test::waitUntil([&] { return drops == 1 && unreachable.size() == 1; }, 8000))
+        << drops << " drops, " << unreachable.join(QStringLiteral("; ")).toStdString();
+    clock.advance(2s);
+    ASSERT_TRUE(test::waitUntil([&] { return drops == 2 && unreachable.size() == 2; }, 8000))
+        << drops << " drops, " << unreachable.join(QStringLiteral("; ")).toStdString();
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(unreachable.size(), 2) << "once per refused connection";
+    feed.stop();
+}
+
 TEST(RealtimeFeedRetryTest, DropsInARowWaitTwoToSixtySeconds)
 {
-    RealtimeFeed::resetProcessStateForTests();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close(); // nothing listens there now: every connection is refused
-
-    SupabaseConfig config;
-    config.url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    config.anonKey = QStringLiteral("anon");
-    config.sessionStorage = std::make_shared<SecureLocalStorage>(std::make_shared<InMemorySecureStorage>());
-    SupabaseClient client(config);
-    FakeClock clock;
-    RealtimeFeedOptions options;
-    options.clock = &clock;
-    RealtimeFeed feed(
-        client, QStringLiteral("c1"), [](QString, json::Object) -> QCoro::Task<> { co_return; }, options);
+    RefusedFeed refused;
+    RealtimeFeed &feed = *refused.feed;
+    FakeClock &clock = refused.clock;
     int drops = 0;
     auto sub = feed.dropped().listen([&](const QString &) { ++drops; });
     feed.start();

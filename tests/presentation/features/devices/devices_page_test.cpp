@@ -345,6 +345,7 @@ TEST(DevicesPage, TheRenameDialogCapsAt40CodePointsAndCountsInLocalDigits)
         {"en", QStringLiteral("Reception PC"), QStringLiteral("Reception PC"), QStringLiteral("12/40"), QStringLiteral("28 characters left")},
         {"en", long41, QString(40, QLatin1Char('x')), QStringLiteral("40/40"), QStringLiteral("0 characters left")},
         {"fa", QStringLiteral("رایانهٔ پذیرش"), QStringLiteral("رایانهٔ پذیرش"), QStringLiteral("۱۳/۴۰"), QStringLiteral("۲۷ نویسه مانده")},
+        {"fa", QStringLiteral("Reception PC"), QStringLiteral("Reception PC"), QStringLiteral("۱۲/۴۰"), QStringLiteral("۲۸ نویسه مانده")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -359,9 +360,33 @@ TEST(DevicesPage, TheRenameDialogCapsAt40CodePointsAndCountsInLocalDigits)
         EXPECT_EQ(dialog->field()->text(), c.kept);
         EXPECT_EQ(dialog->counter()->text(), c.counter);
         EXPECT_EQ(dialog->counter()->accessibleName(), c.announced);
+        // typed key by key over what it holds, as a keyboard delivers it: the same
+        test::typeOver(dialog->field()->lineEdit(), c.typed);
+        test::drainEvents();
+        EXPECT_EQ(dialog->field()->text(), c.kept);
+        EXPECT_EQ(dialog->counter()->text(), c.counter);
+        EXPECT_EQ(dialog->counter()->accessibleName(), c.announced);
         test::renderToPng(&host, QStringLiteral("devices_rename_%1_%2").arg(language).arg(c.kept.size()), {1280, 800});
         ModalLayer::of(&host).close(dialog);
     }
+}
+
+// The dialog opens on the window's modal layer, outside the page's catalogue, as in the application: the
+// counter still follows every key.
+TEST(DevicesPage, TheRenameDialogCountsAsTheUserTypesOnTheWindowsModalLayer)
+{
+    test::AppShapedWindow window(QStringLiteral("fa"));
+    window.show();
+    auto asking = DeviceRenameDialog::ask(window.root(), QString());
+    test::drainEvents();
+    auto *dialog = dynamic_cast<DeviceRenameDialog *>(ModalLayer::of(window.root()).top());
+    ASSERT_NE(dialog, nullptr);
+    test::typeKeys(dialog->field()->lineEdit(), QStringLiteral("Reception PC"));
+    test::drainEvents();
+    EXPECT_EQ(dialog->counter()->text(), QStringLiteral("۱۲/۴۰"));
+    EXPECT_EQ(dialog->counter()->accessibleName(), QStringLiteral("۲۸ نویسه مانده"));
+    dialog->saveButton()->click();
+    EXPECT_EQ(test::run(std::move(asking)), std::optional<QString>(QStringLiteral("Reception PC")));
 }
 
 TEST(DevicesPage, EachConfirmationShowsTheMachineAndItsBody)

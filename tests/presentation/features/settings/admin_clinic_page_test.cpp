@@ -346,7 +346,7 @@ TEST(TimezonePickerDialog, ListsFiltersAndOffersTheDevice)
     test::PageHost host(QStringLiteral("fa"), QSize(1280, 800));
     host.show();
     TimezonePickerDialog::DeviceZone device = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
-    auto picking = TimezonePickerDialog::pick(&host, QStringLiteral("Europe/London"), device);
+    auto picking = TimezonePickerDialog::ask(&host, QStringLiteral("Europe/London"), device);
     test::drainEvents();
     auto *dialog = dynamic_cast<TimezonePickerDialog *>(ModalLayer::of(&host).top());
     ASSERT_NE(dialog, nullptr);
@@ -370,6 +370,24 @@ TEST(TimezonePickerDialog, ListsFiltersAndOffersTheDevice)
     EXPECT_TRUE(deviceRow->isVisible());
     list->clicked(list->model()->index(0, 0));
     EXPECT_EQ(test::run(std::move(picking)), QStringLiteral("Asia/Tehran"));
+}
+
+// On the window's modal layer, outside the page's catalogue, as in the application: the search still filters.
+TEST(TimezonePickerDialog, SearchesOnTheWindowsModalLayer)
+{
+    test::AppShapedWindow window(QStringLiteral("en"));
+    window.show();
+    TimezonePickerDialog::DeviceZone device = []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Tehran"); };
+    auto picking = TimezonePickerDialog::ask(window.root(), QStringLiteral("Europe/London"), device);
+    test::drainEvents();
+    auto *dialog = dynamic_cast<TimezonePickerDialog *>(ModalLayer::of(window.root()).top());
+    ASSERT_NE(dialog, nullptr);
+    auto *search = find<AppTextField>(dialog, QStringLiteral("timezone:search"));
+    test::typeKeys(search->lineEdit(), QStringLiteral("new york"));
+    test::drainEvents();
+    EXPECT_EQ(dialog->matches(), QStringList{QStringLiteral("America/New_York")});
+    ModalLayer::of(window.root()).close(dialog);
+    EXPECT_EQ(test::run(std::move(picking)), std::nullopt);
 }
 
 TEST(ReminderEmailPreviewView, APersianFooterReadsRightToLeftInTheEnglishInterface)

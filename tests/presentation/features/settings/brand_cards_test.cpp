@@ -144,7 +144,7 @@ TEST(ColourDialog, OffersTheSixteenPresetsAndMarksTheCurrentOne)
         test::PageHost host(QString::fromLatin1(language), QSize(640, 520));
         host.show();
         // a current colour with an alpha byte still marks its preset
-        auto picking = pickPresetColour(&host, colorFromHex(QStringLiteral("#80EC4899")));
+        auto picking = PresetColourDialog::ask(&host, colorFromHex(QStringLiteral("#80EC4899")));
         QWidget *panel = openedDialog(&host);
         ASSERT_NE(panel, nullptr);
         const QList<PresetCircle *> circles = circlesOf(panel);
@@ -180,7 +180,7 @@ TEST(ColourDialog, OffersTheSixteenPresetsAndMarksTheCurrentOne)
 
     test::PageHost host(QStringLiteral("en"), QSize(640, 520));
     host.show();
-    auto cancelled = pickPresetColour(&host, std::nullopt);
+    auto cancelled = PresetColourDialog::ask(&host, std::nullopt);
     QWidget *panel = openedDialog(&host);
     ASSERT_NE(panel, nullptr);
     for (PresetCircle *circle : circlesOf(panel))
@@ -188,7 +188,7 @@ TEST(ColourDialog, OffersTheSixteenPresetsAndMarksTheCurrentOne)
     findNamed<QPushButton>(panel, QStringLiteral("colourDialog:cancel"))->click();
     EXPECT_EQ(test::run(std::move(cancelled)), std::nullopt);
 
-    auto dismissed = pickPresetColour(&host, std::nullopt);
+    auto dismissed = PresetColourDialog::ask(&host, std::nullopt);
     ASSERT_NE(openedDialog(&host), nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&ModalLayer::of(&host), &escape);

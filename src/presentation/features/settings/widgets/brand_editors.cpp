@@ -139,7 +139,7 @@ void PresetCircle::paintEvent(QPaintEvent *)
     }
 }
 
-QCoro::Task<std::optional<QColor>> pickPresetColour(QWidget *context, std::optional<QColor> current)
+QCoro::Task<std::optional<QColor>> PresetColourDialog::ask(QWidget *context, std::optional<QColor> current)
 {
     const auto l10n = AppLocalizations::of(context);
     const int chosen = currentPresetIndex(current);
@@ -307,7 +307,7 @@ void StatusColourEditor::choose(const QString &code)
 {
     QPointer<StatusColourEditor> self(this);
     auto picking = [](QPointer<StatusColourEditor> editor, QString which, QColor current) -> QCoro::Task<> {
-        auto asking = pickPresetColour(editor, current);
+        auto asking = PresetColourDialog::ask(editor, current);
         const std::optional<QColor> picked = co_await std::move(asking);
         if (!editor || !picked)
             co_return;

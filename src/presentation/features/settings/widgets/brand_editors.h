@@ -26,7 +26,9 @@ class R2Image;
 
 // The colour dialog: the 16 presets as round buttons on the window's modal layer, the current one ringed
 // and checked; the chosen preset, or none when cancelled or dismissed. No other colour can be entered.
-QCoro::Task<std::optional<QColor>> pickPresetColour(QWidget *context, std::optional<QColor> current);
+struct PresetColourDialog {
+    static QCoro::Task<std::optional<QColor>> ask(QWidget *context, std::optional<QColor> current);
+};
 
 // One preset of the colour dialog: a 44 px circle announced by the preset's name, checked when current.
 class PresetCircle : public QAbstractButton {

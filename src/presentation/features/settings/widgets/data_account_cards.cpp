@@ -192,8 +192,8 @@ void CardQuestionDialog::paintEvent(QPaintEvent *)
     paintDialogSurface(this);
 }
 
-QCoro::Task<bool> askCardQuestion(QWidget *context, const QString &title, const QStringList &lines,
-                                  const QString &confirmLabel, bool danger)
+QCoro::Task<bool> CardQuestionDialog::ask(QWidget *context, const QString &title, const QStringList &lines,
+                                          const QString &confirmLabel, bool danger)
 {
     auto *dialog = new CardQuestionDialog(title, lines, confirmLabel, danger, context);
     auto shown = showModalPanel(context, dialog);
@@ -272,7 +272,7 @@ QCoro::Task<> DemoPatientCard::seed()
         co_return;
     }
     const QStringList lines{demoConfirmationText(*l10n, visit)};
-    auto asking = askCardQuestion(this, l10n->demoAddQuestion(), lines, l10n->demoCardAdd());
+    auto asking = CardQuestionDialog::ask(this, l10n->demoAddQuestion(), lines, l10n->demoCardAdd());
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -315,7 +315,7 @@ QCoro::Task<> DemoPatientCard::remove()
     const auto l10n = AppLocalizations::of(this);
     const auto demo = services_.demo;
     const QStringList lines{l10n->demoRemoveBody()};
-    auto asking = askCardQuestion(this, l10n->demoCardRemove(), lines, l10n->demoCardRemove(), true);
+    auto asking = CardQuestionDialog::ask(this, l10n->demoCardRemove(), lines, l10n->demoCardRemove(), true);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -394,7 +394,7 @@ QCoro::Task<> SampleDataCard::clear()
     const auto l10n = AppLocalizations::of(this);
     const auto samples = services_.samples;
     const QStringList lines{l10n->sampleClearBody()};
-    auto asking = askCardQuestion(this, l10n->sampleCardTitle(), lines, l10n->actionDelete());
+    auto asking = CardQuestionDialog::ask(this, l10n->sampleCardTitle(), lines, l10n->actionDelete());
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -453,7 +453,7 @@ QCoro::Task<bool> ExportDataCard::confirmStale()
     const QStringList lines = staleCopyLines(*l10n, *state);
     if (lines.isEmpty())
         co_return true;
-    auto asking = askCardQuestion(this, l10n->exportStaleQuestion(), lines, l10n->exportAnyway());
+    auto asking = CardQuestionDialog::ask(this, l10n->exportStaleQuestion(), lines, l10n->exportAnyway());
     const bool agreed = co_await std::move(asking);
     co_return agreed && !self.isNull();
 }
@@ -564,7 +564,7 @@ void DeleteAccountDialog::paintEvent(QPaintEvent *)
     paintDialogSurface(this);
 }
 
-QCoro::Task<std::optional<DeletionInput>> askDeletionInput(QWidget *context)
+QCoro::Task<std::optional<DeletionInput>> DeleteAccountDialog::ask(QWidget *context)
 {
     auto *dialog = new DeleteAccountDialog(context);
     auto shown = showModalPanel(context, dialog);
@@ -654,7 +654,7 @@ QCoro::Task<> DeleteAccountCard::requestDeletion()
 {
     QPointer<DeleteAccountCard> self(this);
     const auto l10n = AppLocalizations::of(this);
-    auto asking = askDeletionInput(this);
+    auto asking = DeleteAccountDialog::ask(this);
     const std::optional<DeletionInput> input = co_await std::move(asking);
     if (!input || !self)
         co_return;

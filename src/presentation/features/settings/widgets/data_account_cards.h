@@ -142,6 +142,8 @@ public:
     AppTextField *confirmField() const { return confirm_; }
     PrimaryButton *submitButton() const { return submit_; }
     TextButton *cancelButton() const { return cancel_; }
+    // The input, or none when it was cancelled or dismissed.
+    static QCoro::Task<std::optional<DeletionInput>> ask(QWidget *context);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -156,8 +158,6 @@ private:
     TextButton *cancel_ = nullptr;
 };
 
-// The input of the deletion dialog, or none when it was cancelled or dismissed.
-QCoro::Task<std::optional<DeletionInput>> askDeletionInput(QWidget *context);
 
 // Files the request to delete the clinic's account, shows it while it is open, and withdraws it.
 class DeleteAccountCard : public QWidget {
@@ -196,6 +196,8 @@ public:
     QStringList lines() const { return lines_; }
     PrimaryButton *confirmButton() const { return confirm_; }
     TextButton *cancelButton() const { return cancel_; }
+    static QCoro::Task<bool> ask(QWidget *context, const QString &title, const QStringList &lines,
+                                 const QString &confirmLabel, bool danger = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -207,7 +209,5 @@ private:
     TextButton *cancel_ = nullptr;
 };
 
-QCoro::Task<bool> askCardQuestion(QWidget *context, const QString &title, const QStringList &lines,
-                                  const QString &confirmLabel, bool danger = false);
 
 } // namespace orvik

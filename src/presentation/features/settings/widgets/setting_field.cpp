@@ -558,7 +558,7 @@ QWidget *SettingField::buildTimezone()
 QCoro::Task<> SettingField::pickTimezone()
 {
     QPointer<SettingField> self(this);
-    auto picking = TimezonePickerDialog::pick(this, args_.value().toString().trimmed(), args_.deviceZone);
+    auto picking = TimezonePickerDialog::ask(this, args_.value().toString().trimmed(), args_.deviceZone);
     const std::optional<QString> zone = co_await std::move(picking);
     if (!self || !zone)
         co_return;

@@ -334,7 +334,7 @@ BrandingBody::BrandingBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsC
         const std::optional<QColor> current = colorFromHex(cubit_->state().brandColour);
         fireAndForget(
             [](QPointer<BrandingBody> page, QColor from) -> QCoro::Task<> {
-                auto asking = pickPresetColour(page, from);
+                auto asking = PresetColourDialog::ask(page, from);
                 const std::optional<QColor> picked = co_await std::move(asking);
                 if (page && picked)
                     page->cubit_->setBrandColour(colorToHex(*picked));

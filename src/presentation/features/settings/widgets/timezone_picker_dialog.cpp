@@ -195,7 +195,7 @@ void TimezonePickerDialog::close(const std::optional<QString> &zone)
     ModalLayer::of(this).close(this, zone ? std::optional<QVariant>(*zone) : std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> TimezonePickerDialog::pick(QWidget *context, QString current, DeviceZone deviceZone)
+QCoro::Task<std::optional<QString>> TimezonePickerDialog::ask(QWidget *context, QString current, DeviceZone deviceZone)
 {
     auto *dialog = new TimezonePickerDialog(current, std::move(deviceZone), context);
     auto shown = showModalPanel(context, dialog);

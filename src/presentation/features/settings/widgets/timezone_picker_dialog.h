@@ -44,7 +44,7 @@ public:
     TimezonePickerDialog(const QString &current, DeviceZone deviceZone, QWidget *parent = nullptr);
 
     // Opens the dialog on the context's window and waits for it to close.
-    static QCoro::Task<std::optional<QString>> pick(QWidget *context, QString current, DeviceZone deviceZone);
+    static QCoro::Task<std::optional<QString>> ask(QWidget *context, QString current, DeviceZone deviceZone);
 
     QStringList matches() const;
 
