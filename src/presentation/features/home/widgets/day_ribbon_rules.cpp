@@ -1,10 +1,12 @@
 #include "presentation/features/home/widgets/day_ribbon_rules.h"
 
 #include "core/utils/digits.h"
+#include "l10n/app_localizations.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -105,6 +107,12 @@ QStringList ribbonCompactChairLabels(const QStringList &labels)
     if (QSet<QString>(out.begin(), out.end()).size() != out.size())
         return labels;
     return out;
+}
+
+bool homeViewPersian(const QWidget *view)
+{
+    const auto l10n = AppLocalizations::of(view);
+    return l10n ? isPersian(*l10n) : view->locale().language() == QLocale::Persian;
 }
 
 } // namespace orvik

@@ -9,6 +9,8 @@
 #include <optional>
 
 // Where the day ribbon puts things: pure rules over the ribbon window and the present time.
+class QWidget;
+
 namespace orvik {
 
 // Minutes from the window's start to the wall clock of the time (seconds ignored); may be negative.
@@ -26,5 +28,8 @@ std::optional<QString> ribbonDoubleBookedLabel(int count, bool persian);
 // Short labels for a narrow label column: the numbers alone when every label is one prefix and a number, else
 // the prefix's first letter and the number; the labels unchanged when the short ones would not all differ.
 QStringList ribbonCompactChairLabels(const QStringList &labels);
+
+// Whether a home view stands in Persian (the language its texts are installed in).
+bool homeViewPersian(const QWidget *view);
 
 } // namespace orvik

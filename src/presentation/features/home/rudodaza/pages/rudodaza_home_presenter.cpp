@@ -121,7 +121,7 @@ QList<RudodazaQueueRowData> rudodazaQueueRows(const AppLocalizations &l10n, cons
     for (int i = 0; i < std::min<qsizetype>(5, state.needs.size()); ++i) {
         const NeedsQueueItem &item = state.needs.at(i);
         RudodazaQueueRowData row;
-        row.rank = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        row.rank = localDigits(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), format.persian);
         row.title = rudodazaNeedsTitle(l10n, item);
         row.subtitle = rudodazaNeedsSubtitle(l10n, item);
         if (item.amount)
@@ -279,7 +279,7 @@ QList<RudodazaKpiTileData> rudodazaKpiTiles(const AppLocalizations &l10n, const 
 
     RudodazaKpiTileData newPatients;
     newPatients.label = l10n.rudodazaKpiNewPatients();
-    newPatients.value = QString::number(state.newPatientsMtd);
+    newPatients.value = localDigits(QString::number(state.newPatientsMtd), format.persian);
     tiles << newPatients;
     return tiles;
 }
