@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-// The stores and services the home reads, as the home's tests give them.
+// The stores and services the home reads, as the home's tests give them. A co_return of a member names a copy:
+// the task's promise moves from any other lvalue it is given.
 namespace orvik::homefakes {
 
 inline const QDate kMonday(2026, 1, 5);
@@ -71,7 +72,7 @@ struct FakeHome {
             ++boardReads;
             if (boardFails)
                 throw std::runtime_error("board read failed");
-            co_return board;
+            co_return TodayBoard(board);
         };
         a.analytics = [this](bool jalali) -> QCoro::Task<DashboardData> {
             analyticsCalendars << jalali;
@@ -83,19 +84,23 @@ struct FakeHome {
         };
         a.appointmentsForDate = [this](QDateTime) -> QCoro::Task<QList<Appointment>> {
             ++appointmentReads;
-            co_return today;
+            co_return QList<Appointment>(today);
         };
-        a.unscheduledTreatment = [this]() -> QCoro::Task<QList<TreatmentBacklog>> { co_return unscheduled; };
-        a.pastDueBalances = [this](QDateTime, int) -> QCoro::Task<QList<BalanceDue>> { co_return pastDue; };
+        a.unscheduledTreatment = [this]() -> QCoro::Task<QList<TreatmentBacklog>> {
+            co_return QList<TreatmentBacklog>(unscheduled);
+        };
+        a.pastDueBalances = [this](QDateTime, int) -> QCoro::Task<QList<BalanceDue>> {
+            co_return QList<BalanceDue>(pastDue);
+        };
         a.balancesOwed = []() -> QCoro::Task<QList<BalanceDue>> { co_return {}; };
-        a.providers = [this]() -> QCoro::Task<QList<Provider>> { co_return providerList; };
+        a.providers = [this]() -> QCoro::Task<QList<Provider>> { co_return QList<Provider>(providerList); };
         a.appointmentsBetween = [this](QDateTime, QDateTime) {
             if (nextWeekSilent)
                 return Stream<QList<Appointment>>([](auto, auto) { return Subscription([] {}); });
             return Stream<QList<Appointment>>::just(nextWeek);
         };
         a.providerProduction = [this](QDateTime, QDateTime) -> QCoro::Task<QList<ProviderProductionRow>> {
-            co_return production;
+            co_return QList<ProviderProductionRow>(production);
         };
         a.homeSignals = [this] { return tables.stream(); };
         a.configRevisions = [this] { return config.stream(); };

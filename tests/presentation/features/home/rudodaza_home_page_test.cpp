@@ -7,6 +7,7 @@
 #include "presentation/features/home/widgets/rudodaza_figure_views.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
 #include "presentation/shared/chrome/brand_mark.h"
+#include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/kit/controls.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
@@ -243,4 +244,205 @@ TEST(RudodazaHomePage, LooksTable)
                                                QSize(c.width, 800));
         EXPECT_FALSE(path.isEmpty());
     }
+}
+
+namespace {
+
+struct Shown {
+    std::unique_ptr<test::PageHost> host;
+    RudodazaHomePage *page = nullptr;
+};
+
+Shown showHome(HomeWorld &world, int width, const QString &language = QStringLiteral("en"))
+{
+    Shown shown;
+    shown.host = std::make_unique<test::PageHost>(language, QSize(width, 800));
+    shown.page = new RudodazaHomePage(world.services(), shown.host.get());
+    auto *layout = new QVBoxLayout(shown.host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shown.page);
+    shown.host->show();
+    test::drainEvents();
+    return shown;
+}
+
+} // namespace
+
+TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsAndTheLandedPlaceholderBelowAndForTheLab)
+{
+    const struct {
+        int width;
+        HomePersona persona;
+        bool desktop;
+    } cases[] = {
+        {1000, HomePersona::owner, true},
+        {999, HomePersona::owner, false},
+        {1280, HomePersona::lab, false},
+        {1280, HomePersona::clinician, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        HomeWorld world;
+        busyDay(world.home, false);
+        world.persona = c.persona;
+        Shown shown = showHome(world, c.width);
+        if (c.desktop) {
+            EXPECT_NE(settledDesktop(*shown.page), nullptr);
+        } else {
+            EXPECT_EQ(shown.page->shownView(), shown.page->placeholder());
+            EXPECT_EQ(shown.page->placeholder()->objectName(), QStringLiteral("homePlaceholder"));
+            // a placeholder reads nothing
+            EXPECT_EQ(shown.page->cubit(), nullptr);
+            EXPECT_EQ(world.reads, 0);
+        }
+    }
+    // a window widened past the bound shows the dashboard
+    HomeWorld world;
+    busyDay(world.home, false);
+    Shown shown = showHome(world, 999);
+    shown.host->resize(1200, 800);
+    EXPECT_NE(settledDesktop(*shown.page), nullptr);
+}
+
+TEST(RudodazaHomePage, AFailedLoadShowsRetryWhichLoadsAgain)
+{
+    for (const bool persian : {false, true}) {
+        SCOPED_TRACE(persian);
+        HomeWorld world;
+        busyDay(world.home, persian);
+        world.home.configThrows = true;
+        Shown shown = showHome(world, 1280, persian ? QStringLiteral("fa") : QStringLiteral("en"));
+        ASSERT_TRUE(test::waitUntil([&] { return shown.page->shownView() == shown.page->errorView(); }));
+        auto *retry = shown.page->errorView()->findChild<RudodazaPillButton *>(QStringLiteral("homeRetry"));
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(retry->text(), persian ? QStringLiteral("تلاش دوباره") : QStringLiteral("Retry"));
+        EXPECT_NE(shown.page->errorView()->findChild<QWidget *>(QStringLiteral("homeErrorIcon")), nullptr);
+        test::renderToPng(shown.host.get(), persian ? QStringLiteral("home_error_fa") : QStringLiteral("home_error"),
+                          QSize(1280, 800));
+        const int boardReads = world.home.boardReads;
+        world.home.configThrows = false;
+        retry->click();
+        EXPECT_NE(settledDesktop(*shown.page), nullptr);
+        EXPECT_GT(world.home.boardReads, boardReads);
+    }
+}
+
+TEST(RudodazaHomePage, LoadingShowsTheBusyMark)
+{
+    HomeWorld world;
+    busyDay(world.home, false);
+    // the first read waits on the clock, so the page stays loading
+    auto services = world.services();
+    services.reads = [&world] {
+        RudodazaHomeActions a = world.home.actions();
+        a.todayBoard = [&world](QDateTime) -> QCoro::Task<TodayBoard> {
+            co_await world.home.clock.sleep(std::chrono::hours(1));
+            co_return TodayBoard(world.home.board);
+        };
+        return a;
+    };
+    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    auto *page = new RudodazaHomePage(std::move(services), &host);
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    host.show();
+    test::drainEvents();
+    EXPECT_EQ(page->shownView(), page->loadingView());
+    test::renderToPng(&host, QStringLiteral("home_loading"), QSize(1280, 800));
+    page->cubit()->close();
+}
+
+TEST(RudodazaHomePage, WhatEachMemberSeesFollowsTheirRights)
+{
+    struct Case {
+        const char *name;
+        bool reporting;
+        double goal;
+        bool alerts;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {"owner", true, 4000, true, {}},
+        {"owner without a goal", true, 0, true, {}},
+        {"reception", false, 4000, false, {"/today", "/ai", "/schedule", "/patients/new"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeWorld world;
+        busyDay(world.home, false);
+        world.home.reporting = c.reporting;
+        world.home.clinic.dailyGoal = qint64(c.goal);
+        world.home.allows = [refused = c.refused](const QString &route) {
+            for (const QString &r : refused)
+                if (route == r || route.startsWith(r + QLatin1Char('/')))
+                    return false;
+            return true;
+        };
+        bool alerts = c.alerts;
+        auto services = world.services();
+        services.canSee = [&, alerts](const QString &id) {
+            if (id == QLatin1String("alerts"))
+                return alerts;
+            return id != QLatin1String("reporting") || world.home.reporting;
+        };
+        test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+        auto *page = new RudodazaHomePage(std::move(services), &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        host.show();
+        RudodazaHomeDesktop *desktop = settledDesktop(*page);
+        ASSERT_NE(desktop, nullptr);
+        test::drainEvents();
+
+        EXPECT_EQ(desktop->kpiStrip()->isVisibleTo(desktop), c.reporting);
+        // the card shows its title in capitals
+        const QString title = desktop->gaugeCard()->title().toLower();
+        const QString caption = desktop->gaugeCaption()->text();
+        if (!c.reporting) {
+            EXPECT_EQ(title, QStringLiteral("today"));
+            EXPECT_EQ(caption, QStringLiteral("Appointments"));
+            EXPECT_EQ(desktop->gaugeFigure()->text(), QStringLiteral("13"));
+            EXPECT_EQ(desktop->greeting()->statusText(), QStringLiteral("2 treatment plans not scheduled"));
+            for (const RudodazaQueueRow *row : desktop->needs()->rows())
+                EXPECT_FALSE(row->amount()->isVisibleTo(row));
+            for (const QString &line : desktop->brief()->bullets())
+                EXPECT_FALSE(line.contains(QLatin1Char('$'))) << line.toStdString();
+        } else if (c.goal == 0) {
+            EXPECT_EQ(title, QStringLiteral("produced today"));
+            EXPECT_EQ(caption, QStringLiteral("no goal set"));
+            EXPECT_FALSE(desktop->pacePill()->isVisibleTo(desktop));
+        } else {
+            EXPECT_EQ(title, QStringLiteral("today vs goal"));
+            EXPECT_TRUE(desktop->pacePill()->isVisibleTo(desktop));
+        }
+        const bool all = c.refused.isEmpty();
+        EXPECT_EQ(desktop->bookButton()->isVisibleTo(desktop), all);
+        EXPECT_EQ(desktop->newPatientButton()->isVisibleTo(desktop), all);
+        EXPECT_EQ(desktop->todayBoardLink()->isVisibleTo(desktop), all);
+        EXPECT_EQ(desktop->brief()->action()->isVisibleTo(desktop->brief()), all);
+        auto *navRail = dynamic_cast<RudodazaNavRail *>(desktop->rail());
+        ASSERT_NE(navRail, nullptr);
+        EXPECT_EQ(navRail->bell() != nullptr && navRail->bell()->isVisibleTo(navRail), c.alerts);
+    }
+}
+
+TEST(RudodazaHomePage, AnOccupiedBlockOpensThePatientAndAnOpenOneTheSchedule)
+{
+    HomeWorld world;
+    busyDay(world.home, false);
+    Shown shown = showHome(world, 1280);
+    RudodazaHomeDesktop *desktop = settledDesktop(*shown.page);
+    ASSERT_NE(desktop, nullptr);
+    const QList<RudodazaAppointmentBlock *> blocks = desktop->ribbon()->lanes().first()->blocks();
+    ASSERT_FALSE(blocks.isEmpty());
+    blocks.first()->click();
+    EXPECT_EQ(world.opened, QStringList{QStringLiteral("/patients/p-0")});
+    for (RudodazaAppointmentBlock *block : blocks)
+        if (block->block().status == LaneBlockStatus::open) {
+            block->click();
+            break;
+        }
+    EXPECT_EQ(world.opened.last(), QStringLiteral("/schedule"));
 }
