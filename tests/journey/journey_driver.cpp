@@ -309,8 +309,12 @@ bool Journey::signIn(const QString &user)
     press(QStringLiteral("Return"));
     const QStringList before{QString(), QStringLiteral("/"), QStringLiteral("/language"), QStringLiteral("/login")};
     QElapsedTimer sinceApproval;
+    // a page reached before the device's first verdict is left again for the gate: arrived once it stays
+    QElapsedTimer settled;
     const bool arrived = within(60000, [&] {
         const QString at = location();
+        if (at == QStringLiteral("/device-blocked"))
+            settled.invalidate();
         if (at == QStringLiteral("/device-blocked") && options_.approveDevices) {
             // approved as the owner would, then asked again rather than waiting for the page's own minute
             if (approvePendingDevices() > 0 || !sinceApproval.isValid() || sinceApproval.elapsed() > 3000) {
@@ -319,7 +323,11 @@ bool Journey::signIn(const QString &user)
             }
             return false;
         }
-        return !before.contains(at) && at != QStringLiteral("/device-blocked");
+        if (before.contains(at) || at == QStringLiteral("/device-blocked"))
+            return false;
+        if (!settled.isValid())
+            settled.start();
+        return !options_.approveDevices || settled.elapsed() >= 2000;
     }, 250);
     if (!arrived) {
         ADD_FAILURE() << "signed in as " << user.toStdString() << ", still at " << location().toStdString()

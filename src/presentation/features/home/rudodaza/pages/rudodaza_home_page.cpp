@@ -106,9 +106,13 @@ RudodazaHomePage::RudodazaHomePage(RudodazaHomePageServices services, QWidget *p
         session_ = services_.sessionRevisions().listen([this](int) { decide(); });
     if (services_.accessRevisions)
         access_ = services_.accessRevisions().listen([this](int) {
+            // a rebuilt rail drops the focus it held: the page keeps it, so that its keys still work
+            const bool focused = isAncestorOf(QApplication::focusWidget());
             if (desktop_)
                 desktop_->rebuildRail();
             render();
+            if (focused && !isAncestorOf(QApplication::focusWidget()))
+                body_->setFocus(Qt::OtherFocusReason);
         });
     Theme::follow(this, [this] {
         QPalette p = palette();
@@ -158,14 +162,16 @@ void RudodazaHomePage::decide()
 {
     const bool lab = services_.persona && services_.persona() == HomePersona::lab;
     const bool wide = desktopWide(window()->width());
-    if (started_ && lab == lab_ && wide == wide_)
+    const bool waiting = !lab && wide && !cubit_ && isVisible(); // a dashboard to start
+    if (started_ && lab == lab_ && wide == wide_ && !waiting)
         return;
     if (lab != lab_ && cubit_)
         stopDashboard();
     lab_ = lab;
     wide_ = wide;
-    // the holder comes with the first dashboard: a placeholder reads nothing
-    if (!lab_ && wide_ && !cubit_)
+    // the holder comes with the first dashboard shown (in the app's tree, where the user is known); a placeholder
+    // reads nothing
+    if (!lab_ && wide_ && !cubit_ && isVisible())
         startDashboard();
     // the landed placeholder for a narrow window and the lab, until their homes come
     if ((lab_ || !wide_) && !placeholder_ && services_.placeholder) {
