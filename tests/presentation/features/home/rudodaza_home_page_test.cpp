@@ -178,6 +178,31 @@ struct HomeWorld {
     }
 };
 
+struct Shown {
+    std::unique_ptr<test::PageHost> host;
+    RudodazaHomePage *page = nullptr;
+};
+
+// The home in a host of the window's size, shown.
+Shown showPage(RudodazaHomePageServices services, QSize size, const QString &language = QStringLiteral("en"),
+               Brightness brightness = Brightness::light)
+{
+    Shown shown;
+    shown.host = std::make_unique<test::PageHost>(language, size, brightness);
+    shown.page = new RudodazaHomePage(std::move(services), shown.host.get());
+    auto *layout = new QVBoxLayout(shown.host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shown.page);
+    shown.host->show();
+    test::drainEvents();
+    return shown;
+}
+
+Shown showHome(HomeWorld &world, int width, const QString &language = QStringLiteral("en"))
+{
+    return showPage(world.services(), QSize(width, 800), language);
+}
+
 RudodazaHomeDesktop *settledDesktop(RudodazaHomePage &page)
 {
     if (!test::waitUntil([&] { return page.desktop() && page.shownView() == page.desktop(); }))
@@ -223,12 +248,8 @@ TEST(RudodazaHomePage, LooksTable)
             world.persona = HomePersona::frontDesk;
             world.role = UserRole::receptionist;
         }
-        test::PageHost host(QString::fromLatin1(c.language), QSize(c.width, 800), c.brightness);
-        auto *page = new RudodazaHomePage(world.services(), &host);
-        auto *layout = new QVBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        host.show();
+        Shown shown = showPage(world.services(), QSize(c.width, 800), QString::fromLatin1(c.language), c.brightness);
+        RudodazaHomePage *page = shown.page;
         if (c.quiet) {
             // next week stays silent until its bound
             test::drainEvents();
@@ -240,33 +261,11 @@ TEST(RudodazaHomePage, LooksTable)
         test::drainEvents();
         EXPECT_EQ(desktop->kpiStrip()->isVisibleTo(desktop), !c.receptionist && !c.quiet ? true : !c.receptionist);
         EXPECT_EQ(desktop->nextWeek()->isVisibleTo(desktop), !c.quiet);
-        const QString path = test::renderToPng(&host, QStringLiteral("home_") + QString::fromLatin1(c.name),
+        const QString path = test::renderToPng(shown.host.get(), QStringLiteral("home_") + QString::fromLatin1(c.name),
                                                QSize(c.width, 800));
         EXPECT_FALSE(path.isEmpty());
     }
 }
-
-namespace {
-
-struct Shown {
-    std::unique_ptr<test::PageHost> host;
-    RudodazaHomePage *page = nullptr;
-};
-
-Shown showHome(HomeWorld &world, int width, const QString &language = QStringLiteral("en"))
-{
-    Shown shown;
-    shown.host = std::make_unique<test::PageHost>(language, QSize(width, 800));
-    shown.page = new RudodazaHomePage(world.services(), shown.host.get());
-    auto *layout = new QVBoxLayout(shown.host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(shown.page);
-    shown.host->show();
-    test::drainEvents();
-    return shown;
-}
-
-} // namespace
 
 TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsAndTheLandedPlaceholderBelowAndForTheLab)
 {
@@ -341,16 +340,10 @@ TEST(RudodazaHomePage, LoadingShowsTheBusyMark)
         };
         return a;
     };
-    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
-    auto *page = new RudodazaHomePage(std::move(services), &host);
-    auto *layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    host.show();
-    test::drainEvents();
-    EXPECT_EQ(page->shownView(), page->loadingView());
-    test::renderToPng(&host, QStringLiteral("home_loading"), QSize(1280, 800));
-    page->cubit()->close();
+    Shown shown = showPage(std::move(services), QSize(1280, 800));
+    EXPECT_EQ(shown.page->shownView(), shown.page->loadingView());
+    test::renderToPng(shown.host.get(), QStringLiteral("home_loading"), QSize(1280, 800));
+    shown.page->cubit()->close();
 }
 
 TEST(RudodazaHomePage, WhatEachMemberSeesFollowsTheirRights)
@@ -386,13 +379,8 @@ TEST(RudodazaHomePage, WhatEachMemberSeesFollowsTheirRights)
                 return alerts;
             return id != QLatin1String("reporting") || world.home.reporting;
         };
-        test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
-        auto *page = new RudodazaHomePage(std::move(services), &host);
-        auto *layout = new QVBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        host.show();
-        RudodazaHomeDesktop *desktop = settledDesktop(*page);
+        Shown shown = showPage(std::move(services), QSize(1280, 800));
+        RudodazaHomeDesktop *desktop = settledDesktop(*shown.page);
         ASSERT_NE(desktop, nullptr);
         test::drainEvents();
 

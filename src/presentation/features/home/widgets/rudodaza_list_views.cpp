@@ -82,6 +82,36 @@ QLabel *plainLabel(QWidget *parent, TextStyle RudodazaText::*style, QColor Rudod
     return label;
 }
 
+// Shows a row of the pool for each entry, a hairline between rows, growing the pool when it is short, and hides
+// the rest; returns how many are shown.
+template <class Row, class Entry>
+int fillRowPool(QWidget *owner, QVBoxLayout *column, QList<Row *> &pool, QList<QWidget *> &lines,
+                const QList<Entry> &entries)
+{
+    int shown = 0;
+    for (const Entry &entry : entries) {
+        if (shown == pool.size()) {
+            QWidget *line = shown > 0 ? rowLine(owner) : nullptr;
+            if (line)
+                column->addWidget(line);
+            lines.append(line);
+            pool.append(new Row(owner));
+            column->addWidget(pool.last());
+        }
+        pool.at(shown)->setData(entry);
+        pool.at(shown)->show();
+        if (lines.at(shown))
+            lines.at(shown)->show();
+        ++shown;
+    }
+    for (int i = shown; i < pool.size(); ++i) {
+        pool.at(i)->hide();
+        if (lines.at(i))
+            lines.at(i)->hide();
+    }
+    return shown;
+}
+
 } // namespace
 
 QString homeInitials(const QString &name)
@@ -282,6 +312,31 @@ void RudodazaPillButton::paintEvent(QPaintEvent *)
                cut ? fm.elidedText(text(), Qt::ElideRight, textW) : text());
 }
 
+QLabel *rudodazaTotalPill(QWidget *parent, const QString &objectName, QColor RudodazaColors::*fill,
+                          QColor RudodazaColors::*ink)
+{
+    auto *pill = plainLabel(parent, &RudodazaText::mono, ink);
+    pill->setObjectName(objectName);
+    pill->setContentsMargins(T::totalPillPadH, T::totalPillPadV, T::totalPillPadH, T::totalPillPadV);
+    Theme::follow(pill, [pill, objectName, fill, ink] {
+        const RudodazaColors &c = Theme::mc(pill);
+        pill->setStyleSheet(QStringLiteral("QLabel#%1 { background: %2; border-radius: %3px; color: %4; }")
+                                .arg(objectName, (c.*fill).name(QColor::HexArgb))
+                                .arg(pill->sizeHint().height() / 2)
+                                .arg((c.*ink).name(QColor::HexArgb)));
+    });
+    return pill;
+}
+
+void paintHomeHover(QWidget *view, double radius)
+{
+    QPainter p(view);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::mc(view).hover);
+    p.drawRoundedRect(QRectF(view->rect()), radius, radius);
+}
+
 // --- status chip ---
 
 RudodazaStatusChip::RudodazaStatusChip(QWidget *parent) : QWidget(parent)
@@ -402,16 +457,8 @@ RudodazaNeedsQueue::RudodazaNeedsQueue(QWidget *parent) : QWidget(parent)
     headerRow->setSpacing(T::wrapGap);
     title_ = plainLabel(header, &RudodazaText::heading, &RudodazaColors::ink);
     title_->setObjectName(QStringLiteral("needsTitle"));
-    total_ = plainLabel(header, &RudodazaText::mono, &RudodazaColors::brandOnTint);
-    total_->setObjectName(QStringLiteral("needsTotal"));
-    total_->setContentsMargins(T::totalPillPadH, T::totalPillPadV, T::totalPillPadH, T::totalPillPadV);
-    Theme::follow(total_, [this] {
-        const RudodazaColors &c = Theme::mc(total_);
-        total_->setStyleSheet(QStringLiteral("QLabel#needsTotal { background: %1; border-radius: %2px; color: %3; }")
-                                  .arg(c.brandTint.name(QColor::HexArgb))
-                                  .arg(total_->sizeHint().height() / 2)
-                                  .arg(c.brandOnTint.name(QColor::HexArgb)));
-    });
+    total_ = rudodazaTotalPill(header, QStringLiteral("needsTotal"), &RudodazaColors::brandTint,
+                               &RudodazaColors::brandOnTint);
     headerRow->addWidget(title_, 1);
     headerRow->addWidget(total_);
     column->addWidget(header);
@@ -429,30 +476,7 @@ void RudodazaNeedsQueue::setQueue(const QString &title, const std::optional<QStr
     title_->setText(title);
     total_->setText(total.value_or(QString()));
     total_->setVisible(total.has_value());
-    shown_ = 0;
-    for (const RudodazaQueueRowData &entry : rows) {
-        if (shown_ == pool_.size()) {
-            if (shown_ > 0) {
-                auto *line = rowLine(this);
-                lines_.append(line);
-                rowsColumn_->addWidget(line);
-            } else {
-                lines_.append(nullptr);
-            }
-            pool_.append(new RudodazaQueueRow(this));
-            rowsColumn_->addWidget(pool_.last());
-        }
-        pool_.at(shown_)->setData(entry);
-        pool_.at(shown_)->show();
-        if (lines_.at(shown_))
-            lines_.at(shown_)->show();
-        ++shown_;
-    }
-    for (int i = shown_; i < pool_.size(); ++i) {
-        pool_.at(i)->hide();
-        if (lines_.at(i))
-            lines_.at(i)->hide();
-    }
+    shown_ = fillRowPool(this, rowsColumn_, pool_, lines_, rows);
 }
 
 QList<RudodazaQueueRow *> RudodazaNeedsQueue::rows() const
@@ -550,13 +574,8 @@ void RudodazaUpNextRow::setData(const RudodazaUpNextRowData &row)
 
 void RudodazaUpNextRow::paintEvent(QPaintEvent *)
 {
-    if (!onTap_ || !(underMouse() || isDown()))
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::mc(this).hover);
-    p.drawRoundedRect(QRectF(rect()), T::rowRadius, T::rowRadius);
+    if (onTap_ && (underMouse() || isDown()))
+        paintHomeHover(this, T::rowRadius);
 }
 
 RudodazaUpNextList::RudodazaUpNextList(QWidget *parent) : QWidget(parent)
@@ -569,29 +588,7 @@ RudodazaUpNextList::RudodazaUpNextList(QWidget *parent) : QWidget(parent)
 
 void RudodazaUpNextList::setRows(const QList<RudodazaUpNextRowData> &rows)
 {
-    shown_ = 0;
-    for (const RudodazaUpNextRowData &entry : rows) {
-        if (shown_ == pool_.size()) {
-            QWidget *line = nullptr;
-            if (shown_ > 0) {
-                line = rowLine(this);
-                column_->addWidget(line);
-            }
-            lines_.append(line);
-            pool_.append(new RudodazaUpNextRow(this));
-            column_->addWidget(pool_.last());
-        }
-        pool_.at(shown_)->setData(entry);
-        pool_.at(shown_)->show();
-        if (lines_.at(shown_))
-            lines_.at(shown_)->show();
-        ++shown_;
-    }
-    for (int i = shown_; i < pool_.size(); ++i) {
-        pool_.at(i)->hide();
-        if (lines_.at(i))
-            lines_.at(i)->hide();
-    }
+    shown_ = fillRowPool(this, column_, pool_, lines_, rows);
 }
 
 QList<RudodazaUpNextRow *> RudodazaUpNextList::rows() const

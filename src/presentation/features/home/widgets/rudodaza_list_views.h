@@ -25,6 +25,11 @@ class ScaleDownLabel;
 // At most two initials of a name: trailing comma-separated credentials and leading titles dropped, the first and
 // last words' first characters (user-perceived), a zero-width non-joiner between two Arabic-script letters.
 QString homeInitials(const QString &name);
+// The hover tint of a tappable row or link, over the whole view (from its paintEvent).
+void paintHomeHover(QWidget *view, double radius);
+// A one-line mono text on a rounded pill of the fill colour.
+QLabel *rudodazaTotalPill(QWidget *parent, const QString &objectName, QColor RudodazaColors::*fill,
+                          QColor RudodazaColors::*ink);
 // The weekdays (1 Monday .. 7 Sunday) of the seven days after today on which the clinic works, tomorrow first.
 QList<int> rudodazaNextWeekWorkingDays(const QDate &today, const std::function<bool(int weekday)> &worksOn);
 

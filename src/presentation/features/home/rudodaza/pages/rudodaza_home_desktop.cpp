@@ -78,13 +78,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!underMouse() && !hasFocus())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::mc(this).hover);
-        p.drawRoundedRect(QRectF(rect()), T::rowRadius, T::rowRadius);
+        if (underMouse() || hasFocus())
+            paintHomeHover(this, T::rowRadius);
     }
 
 private:
@@ -243,13 +238,8 @@ void RudodazaKpiLink::leaveEvent(QEvent *event)
 
 void RudodazaKpiLink::paintEvent(QPaintEvent *)
 {
-    if (!route_ || !hover_)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::mc(this).hover);
-    p.drawRoundedRect(QRectF(rect()), T::kpiCorner, T::kpiCorner);
+    if (route_ && hover_)
+        paintHomeHover(this, T::kpiCorner);
 }
 
 // --- the desktop ---
@@ -389,15 +379,8 @@ void RudodazaHomeDesktop::build()
     });
     ribbonCard_ = new RudodazaSectionCard(RudodazaCardTone::paper, ribbon_, content);
     ribbonCard_->setObjectName(QStringLiteral("ribbonCard"));
-    bookedPill_ = plain(ribbonCard_, &RudodazaText::mono, &RudodazaColors::inkSoft);
-    bookedPill_->setObjectName(QStringLiteral("bookedOpenPill"));
-    bookedPill_->setContentsMargins(T::totalPillPadH, T::totalPillPadV, T::totalPillPadH, T::totalPillPadV);
-    Theme::follow(bookedPill_, [this] {
-        const RudodazaColors &c = Theme::mc(bookedPill_);
-        bookedPill_->setStyleSheet(QStringLiteral("QLabel#bookedOpenPill { background: %1; border-radius: %2px; }")
-                                       .arg(c.surfaceSunken.name(QColor::HexArgb))
-                                       .arg(bookedPill_->sizeHint().height() / 2));
-    });
+    bookedPill_ = rudodazaTotalPill(ribbonCard_, QStringLiteral("bookedOpenPill"), &RudodazaColors::surfaceSunken,
+                                    &RudodazaColors::inkSoft);
     ribbonCard_->setTrailing(bookedPill_);
     hero->addWidget(ribbonCard_, 1);
     main->addLayout(hero);
