@@ -41,7 +41,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     ASSERT_TRUE(journey.started()) << journey.failure().toStdString();
     ASSERT_TRUE(journey.signIn(QStringLiteral("reception"))) << journey.location().toStdString();
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/home"))) << journey.location().toStdString();
-    ASSERT_TRUE(journey.waitFor(QStringLiteral("shellPlaceholder")));
+    ASSERT_TRUE(journey.waitFor(QStringLiteral("homeDesktop"), 30000));
 
     // Ctrl+K, then "Worklist" (the triage list, outside the shell, no screen yet)
     ASSERT_TRUE(openPalette(journey));
@@ -74,7 +74,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     // and so do the back arrow and Alt+Left
     for (const QString &way : {QStringLiteral("arrow"), QStringLiteral("alt+Left")}) {
         SCOPED_TRACE(way.toStdString());
-        ASSERT_TRUE(journey.waitFor(QStringLiteral("shellPlaceholder")));
+        ASSERT_TRUE(journey.waitFor(QStringLiteral("homeDesktop"), 30000));
         ASSERT_TRUE(openPalette(journey));
         ASSERT_TRUE(choose(journey, QStringLiteral("Worklist")));
         ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/triage")));

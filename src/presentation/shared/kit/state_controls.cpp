@@ -438,6 +438,12 @@ void RudodazaTimeAxis::setNowFraction(std::optional<double> fraction)
     update();
 }
 
+void RudodazaTimeAxis::setWindow(RibbonWindow window)
+{
+    window_ = window;
+    update();
+}
+
 QList<AxisLabel> RudodazaTimeAxis::labels() const
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;

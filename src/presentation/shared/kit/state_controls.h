@@ -167,6 +167,7 @@ public:
     RudodazaTimeAxis(int labelWidth, RibbonWindow window, std::optional<double> nowFraction = std::nullopt,
                      QWidget *parent = nullptr);
     void setNowFraction(std::optional<double> fraction);
+    void setWindow(RibbonWindow window);
     QSize sizeHint() const override { return QSize(400, 16); }
     // The labels as drawn now (x from this control's left).
     QList<AxisLabel> labels() const;

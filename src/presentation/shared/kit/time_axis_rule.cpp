@@ -7,6 +7,13 @@
 
 namespace orvik {
 
+RibbonWindow RibbonWindow::hours(int startHour, int endHour)
+{
+    const int start = std::clamp(startHour, 0, 23);
+    const int end = std::clamp(endHour, 0, 24);
+    return RibbonWindow{start * 60, start < end ? end * 60 : start * 60 + 60};
+}
+
 QList<int> ribbonHourTicks(const RibbonWindow &window)
 {
     const int startHour = static_cast<int>(std::floor(window.startMinute / 60.0));

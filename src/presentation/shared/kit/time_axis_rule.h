@@ -7,13 +7,17 @@
 
 namespace orvik {
 
-// The visible window of a day view: minutes of the day, whole hours.
+// The visible window of a day view: minutes of the day, whole hours; the end is a minute of the day.
 struct RibbonWindow {
     int startMinute = 8 * 60;
-    int endMinute = 18 * 60;
+    int endMinute = 17 * 60;
+
+    // The start hour clamped to 0..23 and the end hour to 0..24; at least one hour long.
+    static RibbonWindow hours(int startHour, int endHour);
+    bool operator==(const RibbonWindow &) const = default;
 };
 
-// The tick hours of a window: from its first hour to its last in the smallest even step that keeps the
+// The tick hours of a window: from its first hour to its last in the smallest whole step that keeps the
 // list at ten entries or fewer, the last hour appended when the steps miss it.
 QList<int> ribbonHourTicks(const RibbonWindow &window);
 
