@@ -71,6 +71,7 @@ inline constexpr int floatingClearance = 96; // room under a list, so that a flo
 inline constexpr int cardColumn = 360; // the width a card of a card grid asks for
 inline constexpr int illustration = 56; // a large icon standing for a whole page or card
 inline constexpr int contentMax = 1760; // the widest a page's content column grows
+inline constexpr int avatarRow = 52; // the round initial of a directory card
 } // namespace size
 
 // Line widths, in pixels.
