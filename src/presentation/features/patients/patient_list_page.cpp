@@ -27,6 +27,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,13 +96,46 @@ private:
     std::optional<MaterialIcon> icon_;
 };
 
+// Turns the wheel of a strip that scrolls sideways into its sideways movement.
+class SidewaysWheel : public QObject {
+public:
+    explicit SidewaysWheel(QScrollArea *strip) : QObject(strip), strip_(strip) { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar *bar = strip_->horizontalScrollBar();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        bar->setValue(bar->value() - step);
+        return true;
+    }
+
+private:
+    QScrollArea *strip_;
+};
+
+// A list that leaves room under its last card for the floating button.
+class PatientListView : public QListView {
+public:
+    explicit PatientListView(QWidget *parent) : QListView(parent)
+    {
+        setViewportMargins(0, 0, 0, tokens::size::floatingClearance);
+    }
+};
+
 // A strip 44 high that scrolls sideways, its chips 8 apart.
 QScrollArea *chipStrip(QWidget *parent, QWidget **row)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // no bar under the chips: the wheel and a drag of the trackpad move the strip
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->installEventFilter(new SidewaysWheel(scroll));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(tokens::size::touchTarget);
     auto *inner = new QWidget(scroll);
@@ -266,7 +301,7 @@ QWidget *PatientListPage::buildListPane(QWidget *parent)
         new SpinnerView(tokens::size::spinnerPage, tokens::size::spinnerStroke, &RudodazaColors::brand, loading_), 0,
         Qt::AlignCenter);
     content_->addWidget(loading_);
-    list_ = new QListView(contentBox);
+    list_ = new PatientListView(contentBox);
     list_->setObjectName(QStringLiteral("patients:list"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

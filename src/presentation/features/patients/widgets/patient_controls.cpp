@@ -156,24 +156,23 @@ void PatientAvatar::paintEvent(QPaintEvent *)
 // ---- status chip ----
 
 PatientStatusChip::PatientStatusChip(PatientDisplayStatus status, QWidget *parent)
-    : StatusChip(QString(), std::nullopt, std::nullopt, parent), status_(status)
+    : StatusChip(QString(), std::nullopt,
+                 MaterialIcon{QString::fromLatin1(patientStatusLook(status).glyph), AppFonts::IconStyle::regular, false},
+                 parent),
+      status_(status)
 {
-    restyle();
-}
-
-void PatientStatusChip::setStatus(PatientDisplayStatus status)
-{
-    status_ = status;
     restyle();
 }
 
 void PatientStatusChip::restyle()
 {
     const PatientStatusLook look = patientStatusLook(status_);
-    if (const auto texts = PatientsTexts::of(this))
-        setLabel((texts.get()->*look.label)());
+    if (const auto texts = PatientsTexts::of(this)) {
+        const QString label = (texts.get()->*look.label)();
+        setLabel(label);
+        setAccessibleName(label);
+    }
     setColour(Theme::mc(this).*look.ink);
-    setAccessibleName(accessibleName());
 }
 
 void PatientStatusChip::changeEvent(QEvent *event)

@@ -83,7 +83,6 @@ private:
 class PatientStatusChip : public StatusChip {
 public:
     explicit PatientStatusChip(PatientDisplayStatus status, QWidget *parent = nullptr);
-    void setStatus(PatientDisplayStatus status);
     PatientDisplayStatus status() const { return status_; }
 
 protected:

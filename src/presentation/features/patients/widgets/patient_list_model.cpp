@@ -402,10 +402,9 @@ void PatientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), schedule_);
     } else {
         const MaterialIcon chevron = glyph("chevron_right", true);
-        painter->setFont(chevron.font(sz::iconSm));
-        painter->setPen(c.inkMuted);
-        const QRect box = vis(QRect(card.right() - sp::lg - sz::iconSm + 1, card.top(), sz::iconSm, card.height()));
-        painter->drawText(box, Qt::AlignCenter, rtl ? glyph("chevron_left").glyph() : chevron.glyph());
+        const QRect box = vis(QRect(card.right() - sp::lg - sz::iconSm + 1, card.center().y() - sz::iconSm / 2,
+                                    sz::iconSm, sz::iconSm));
+        chevron.icon(c.inkMuted, sz::iconSm, option.direction).paint(painter, box);
     }
     painter->restore();
 }
