@@ -180,8 +180,9 @@ void setEmptyTexts(EmptyState *state, const QString &title, const QString &messa
 } // namespace
 
 PatientListPage::PatientListPage(PatientListPageActions actions, QWidget *parent)
-    : QWidget(parent), actions_(std::move(actions)), model_(this)
+    : QWidget(parent), actions_(std::move(actions)), model_(this), filter_(this)
 {
+    filter_.setSourceModel(&model_);
     setObjectName(QStringLiteral("PatientListPage"));
     bloc_ = new PatientListBloc(actions_.list, this);
     connect(bloc_, &PatientListBloc::stateChanged, this, [this] { render(); });
@@ -312,13 +313,14 @@ QWidget *PatientListPage::buildListPane(QWidget *parent)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
-    list_->setModel(&model_);
+    list_->setModel(&filter_);
     delegate_ = new PatientRowDelegate(list_);
+    delegate_->setPhoneFormat(actions_.phone);
     list_->setItemDelegate(delegate_);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index); });
     connect(list_, &QListView::activated, this, [this](const QModelIndex &index) { openRow(index); });
     connect(delegate_, &PatientRowDelegate::scheduleRequested, this, [this](const QModelIndex &index) {
-        if (const PatientRowData *row = model_.rowData(index); row && row->lead)
+        if (const PatientRowData *row = patientRowDataOf(index); row && row->lead)
             fireAndForget(scheduleLead(*row->lead), kListLog, QStringLiteral("schedule lead"));
     });
     content_->addWidget(list_);
@@ -397,6 +399,9 @@ void PatientListPage::render()
         segmentChips_[i]->setText(patientSegmentChipText(*texts, segment, count));
         segmentChips_[i]->setChecked(loaded ? loaded->segment == segment : segment == PatientSegment::all);
         segmentChips_[i]->updateGeometry();
+        if (segmentChips_[i]->isChecked())
+            if (auto *strip = findChild<QScrollArea *>(QStringLiteral("patients:segments")))
+                strip->ensureWidgetVisible(segmentChips_[i], 0, 0);
     }
     tagStrip_->setVisible(loaded && !loaded->tagLabels.isEmpty());
     if (loaded)
@@ -515,16 +520,18 @@ void PatientListPage::renderRows(const PatientListLoaded &loaded)
                 && sameLead(a.lead, b.lead) && a.selected == b.selected && a.requested == b.requested;
         };
         if (!found || !same(*found, rowData)) {
-            if (rowData.patient && rowData.patient->phoneNumber && actions_.phone)
-                rowData.phone = actions_.phone(*rowData.patient->phoneNumber);
+            if (rowData.patient && rowData.patient->phoneNumber)
+                rowData.phone = *rowData.patient->phoneNumber;
             else if (rowData.lead && !rowData.lead->contactInfo.trimmed().isEmpty())
-                rowData.phone = actions_.phone ? actions_.phone(rowData.lead->contactInfo) : rowData.lead->contactInfo;
+                rowData.phone = rowData.lead->contactInfo;
             found = std::make_shared<const PatientRowData>(std::move(rowData));
         }
         cache.insert(id, found);
         rows << PatientRow{id, found};
     };
     if (loaded.segment == PatientSegment::leads) {
+        rowsLeads_ = true;
+        filter_.setShown(std::nullopt);
         for (const WaitlistEntry &lead : loaded.leads) {
             PatientRowData row;
             row.lead = lead;
@@ -534,9 +541,29 @@ void PatientListPage::renderRows(const PatientListLoaded &loaded)
             keep(QStringLiteral("lead:") + lead.id, std::move(row));
         }
     } else {
-        rows.reserve(loaded.patients.size());
-        cache.reserve(loaded.patients.size());
-        for (const Patient &patient : loaded.patients) {
+        const bool searching = !search_->text().trimmed().isEmpty();
+        std::optional<QSet<QString>> ids;
+        if (searching) {
+            ids.emplace();
+            ids->reserve(loaded.patients.size());
+            for (const Patient &patient : loaded.patients)
+                ids->insert(patient.id);
+        }
+        const std::optional<QString> selected = twoPanes ? selected_ : std::nullopt;
+        const bool sameRows = !rowsLeads_ && rowsVersion_ == bloc_->unsearchedVersion() && rowsSelected_ == selected;
+        if (sameRows) {
+            // a keystroke: the rows stay, the filter follows the search
+            filter_.setShown(std::move(ids));
+            return;
+        }
+        rowsVersion_ = bloc_->unsearchedVersion();
+        rowsSelected_ = selected;
+        rowsLeads_ = false;
+        filter_.setShown(std::move(ids));
+        const QList<Patient> &all = bloc_->unsearched();
+        rows.reserve(all.size());
+        cache.reserve(all.size());
+        for (const Patient &patient : all) {
             PatientRowData row;
             row.patient = patient;
             const PatientDerivedStates &d = loaded.derivedStates;
@@ -558,7 +585,7 @@ void PatientListPage::renderRows(const PatientListLoaded &loaded)
 
 void PatientListPage::openRow(const QModelIndex &index)
 {
-    const PatientRowData *row = model_.rowData(index);
+    const PatientRowData *row = patientRowDataOf(index);
     if (!row || !row->patient)
         return;
     const QString id = row->patient->id;

@@ -49,6 +49,8 @@ public:
 
     PatientListBloc &bloc() const { return *bloc_; }
     PatientListModel &model() { return model_; }
+    // The rows the search lets through, as the list shows them.
+    PatientSearchFilter &shown() { return filter_; }
     QListView *list() const { return list_; }
     PatientRowDelegate *delegate() const { return delegate_; }
     AppTextField *searchField() const { return search_; }
@@ -81,6 +83,10 @@ private:
     PatientListPageActions actions_;
     PatientListBloc *bloc_ = nullptr;
     PatientListModel model_;
+    PatientSearchFilter filter_;
+    quint64 rowsVersion_ = 0;
+    std::optional<QString> rowsSelected_;
+    bool rowsLeads_ = false;
     QHash<QString, std::shared_ptr<const PatientRowData>> rowCache_;
     QListView *list_ = nullptr;
     PatientRowDelegate *delegate_ = nullptr;

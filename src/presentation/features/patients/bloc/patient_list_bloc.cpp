@@ -57,9 +57,11 @@ void PatientListBloc::add(const PatientListEvent &event)
         emitView();
     } else if (const auto *segment = std::get_if<SetSegment>(&event)) {
         segment_ = segment->segment;
+        changed();
         emitView();
     } else if (const auto *filter = std::get_if<SetTagFilter>(&event)) {
         tagFilter_ = filter->label;
+        changed();
         emitView();
     }
 }
@@ -157,7 +159,10 @@ QCoro::Task<> PatientListBloc::refresh(QPointer<PatientListBloc> self, std::opti
             self->byId_ = std::move(keyed.byId);
             self->keysComputed_ += keyed.computed;
             self->rosterSeen_ = true;
+            self->changed();
             self->recount();
+            // the changed rows show at once; the derived data follows when read
+            self->emitView();
         }
         const quint64 mine = ++self->refreshes_;
         const PatientListActions actions = self->actions_;
@@ -207,6 +212,7 @@ QCoro::Task<> PatientListBloc::refresh(QPointer<PatientListBloc> self, std::opti
                     }
                 self->tagFilter_ = resolved;
             }
+            self->changed();
             self->recount();
         }
         self->emitView();
@@ -246,6 +252,22 @@ void PatientListBloc::recount()
     counts_ = counts;
 }
 
+// Whether a patient belongs to a segment: PatientSegments::matches over the status normalised once.
+bool PatientListBloc::segmentHolds(PatientSegment segment, const Entry &e) const
+{
+    const bool archived = e.status == kArchived;
+    switch (segment) {
+    case PatientSegment::all: return !archived;
+    case PatientSegment::active: return e.status == QLatin1String("active");
+    case PatientSegment::recallDue: return !archived && derived_.isRecallDue(e.patient.id);
+    case PatientSegment::inTreatment: return !archived && derived_.isInTreatment(e.patient.id);
+    case PatientSegment::inactive: return e.status == QLatin1String("inactive");
+    case PatientSegment::archived: return archived;
+    case PatientSegment::leads: return false;
+    }
+    return false;
+}
+
 PatientListLoaded PatientListBloc::view() const
 {
     PatientListLoaded v;
@@ -265,21 +287,12 @@ PatientListLoaded PatientListBloc::view() const
         for (const EntryPtr &e : roster_) {
             const Patient &p = e->patient;
             const bool archived = e->status == kArchived;
-            bool inSegment = false;
-            switch (segment_) {
-            case PatientSegment::all: inSegment = !archived; break;
-            case PatientSegment::active: inSegment = e->status == QLatin1String("active"); break;
-            case PatientSegment::recallDue: inSegment = !archived && derived_.isRecallDue(p.id); break;
-            case PatientSegment::inTreatment: inSegment = !archived && derived_.isInTreatment(p.id); break;
-            case PatientSegment::inactive: inSegment = e->status == QLatin1String("inactive"); break;
-            case PatientSegment::archived: inSegment = archived; break;
-            case PatientSegment::leads: break;
-            }
+            const bool shown = segmentHolds(segment_, *e);
             const bool tagged = !restriction || restriction->contains(p.id);
             if (segment_ == PatientSegment::all && searching && archived && tagged
                 && PatientSearch::matches(e->keys, query_))
                 ++v.archivedMatches;
-            if (!inSegment || !tagged)
+            if (!shown || !tagged)
                 continue;
             if (searching && !PatientSearch::matches(e->keys, query_))
                 continue;
@@ -295,6 +308,29 @@ PatientListLoaded PatientListBloc::view() const
         }
     }
     return v;
+}
+
+bool PatientListBloc::inSegment(const Entry &e, const std::optional<QSet<QString>> &restriction) const
+{
+    return segmentHolds(segment_, e) && (!restriction || restriction->contains(e.patient.id));
+}
+
+const QList<Patient> &PatientListBloc::unsearched() const
+{
+    if (unsearchedAt_ == version_)
+        return unsearched_;
+    unsearched_.clear();
+    if (segment_ != PatientSegment::leads) {
+        std::optional<QSet<QString>> restriction;
+        if (tagFilter_)
+            restriction = PatientTags::patientIdsWithLabel(tags_, *tagFilter_);
+        unsearched_.reserve(static_cast<qsizetype>(roster_.size()));
+        for (const EntryPtr &e : roster_)
+            if (inSegment(*e, restriction))
+                unsearched_ << e->patient;
+    }
+    unsearchedAt_ = version_;
+    return unsearched_;
 }
 
 void PatientListBloc::emitView()

@@ -90,6 +90,11 @@ public:
     // Stops listening and waiting; later events do nothing.
     void close();
 
+    // The patients of the segment through the tag filter without the search, in roster order, and a number
+    // that changes whenever they may have: a list shows these once and filters them by the search.
+    const QList<Patient> &unsearched() const;
+    quint64 unsearchedVersion() const { return version_; }
+
     // The held roster's size and how many of its patients had their keys computed so far (tests).
     int rosterSize() const { return static_cast<int>(roster_.size()); }
     int keysComputed() const { return keysComputed_; }
@@ -119,6 +124,9 @@ private:
     static Keyed keyRoster(const QList<Patient> &roster, const QHash<QString, EntryPtr> &before);
     void recount();
     PatientListLoaded view() const;
+    bool segmentHolds(PatientSegment segment, const Entry &entry) const;
+    bool inSegment(const Entry &entry, const std::optional<QSet<QString>> &restriction) const;
+    void changed() { ++version_; }
     void emitState(PatientListState next);
     void emitView();
 
@@ -143,6 +151,9 @@ private:
     quint64 appliedRefresh_ = 0;
     quint64 signals_ = 0;
     int keysComputed_ = 0;
+    quint64 version_ = 1;
+    mutable quint64 unsearchedAt_ = 0;
+    mutable QList<Patient> unsearched_;
 
     Subscription rosterSubscription_;
     Subscription signalSubscription_;

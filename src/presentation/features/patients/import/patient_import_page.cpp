@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date.h"
+#include "core/text/text_search.h"
 #include "core/utils/money.h"
 #include "l10n/areas/patients_texts.h"
 #include "presentation/features/patients/rules/patient_import_rules.h"
@@ -524,7 +525,11 @@ void PatientImportPage::renderReview(const PatientImportState &state)
         }
         const PatientImportDraft &d = plan->drafts.at(i);
         const QString number = texts->patientImportRow(d.rowNumber);
-        row.title->setText(d.fullName().isEmpty() ? number : d.fullName());
+        // names read in their own direction, placed at the page's start
+        const Qt::Alignment start = Qt::AlignAbsolute | (fa ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        row.title->setAlignment(start);
+        row.line->setAlignment(start);
+        row.title->setText(d.fullName().isEmpty() ? number : isolatedText(d.fullName()));
         row.number->setText(number);
         QString line;
         MaterialIcon icon = glyph("check_circle");
@@ -542,7 +547,7 @@ void PatientImportPage::renderReview(const PatientImportState &state)
         case PatientImportOutcome::duplicate:
             icon = glyph("content_copy");
             ink = c.inkMuted;
-            line = d.duplicateOf ? texts->patientImportLooksLike(d.duplicateOf->fullName().trimmed())
+            line = d.duplicateOf ? texts->patientImportLooksLike(isolatedText(d.duplicateOf->fullName().trimmed()))
                                  : texts->patientImportAlreadyHere();
             break;
         case PatientImportOutcome::invalid:

@@ -168,6 +168,44 @@ QList<int> PatientListModel::changedRoles(const PatientRow &before, const Patien
     return {Qt::DisplayRole, Qt::AccessibleTextRole, PatientRowRole::data, PatientRowRole::selected};
 }
 
+void PatientSearchFilter::setShown(std::optional<QSet<QString>> ids)
+{
+    shown_ = std::move(ids);
+    invalidateFilter();
+}
+
+bool PatientSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    if (!shown_)
+        return true;
+    const auto *model = static_cast<const PatientListModel *>(sourceModel());
+    return shown_->contains(model->rows().at(sourceRow).id);
+}
+
+const PatientRowData *patientRowDataOf(const QModelIndex &index)
+{
+    if (const auto *filter = qobject_cast<const QSortFilterProxyModel *>(index.model()))
+        return patientRowDataOf(filter->mapToSource(index));
+    const auto *model = dynamic_cast<const PatientListModel *>(index.model());
+    return model ? model->rowData(index) : nullptr;
+}
+
+void PatientRowDelegate::setPhoneFormat(std::function<QString(const QString &)> format)
+{
+    phoneFormat_ = std::move(format);
+    phones_.clear();
+}
+
+QString PatientRowDelegate::shownPhone(const QString &raw) const
+{
+    if (raw.isEmpty() || !phoneFormat_)
+        return raw;
+    auto it = phones_.constFind(raw);
+    if (it == phones_.cend())
+        it = phones_.insert(raw, phoneFormat_(raw));
+    return *it;
+}
+
 PatientRowDelegate::PatientRowDelegate(QListView *view) : QStyledItemDelegate(view), view_(view)
 {
     tick_ = new QTimer(this);
@@ -222,12 +260,11 @@ int PatientRowDelegate::heightOf(const QStyleOptionViewItem &option, const Patie
 
 QSize PatientRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = static_cast<const PatientListModel *>(index.model());
-    const PatientRowData *row = model->rowData(index);
+    const PatientRowData *row = patientRowDataOf(index);
     if (!row)
         return {};
     const int width = view_ ? view_->viewport()->width() : option.rect.width();
-    const QString &id = model->rows().at(index.row()).id;
+    const QString id = row->patient ? row->patient->id : QStringLiteral("lead:") + row->lead->id;
     const auto it = heights_.constFind(id);
     if (it != heights_.cend() && it->data == row && it->width == width)
         return QSize(width, it->height);
@@ -239,8 +276,7 @@ QSize PatientRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 
 QRect PatientRowDelegate::scheduleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = static_cast<const PatientListModel *>(index.model());
-    const PatientRowData *row = model->rowData(index);
+    const PatientRowData *row = patientRowDataOf(index);
     if (!row || !row->lead)
         return {};
     const QWidget *w = option.widget ? option.widget : view_.data();
@@ -266,8 +302,7 @@ bool PatientRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
 
 void PatientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = static_cast<const PatientListModel *>(index.model());
-    const PatientRowData *row = model->rowData(index);
+    const PatientRowData *row = patientRowDataOf(index);
     if (!row)
         return;
     const QWidget *w = option.widget ? option.widget : view_.data();
@@ -314,7 +349,9 @@ void PatientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int trailing = trailingWidth(w, *row, schedule_);
     const int textLeft = card.left() + sp::lg + sz::avatarRow + sp::md;
     const int textWidth = card.width() - 2 * sp::lg - sz::avatarRow - sp::md - trailing - sp::md;
-    const QList<Item> items = itemsOf(w, *row, leadChip_, noPhone_);
+    PatientRowData painted = *row;
+    painted.phone = shownPhone(row->phone);
+    const QList<Item> items = itemsOf(w, painted, leadChip_, noPhone_);
     const int lineHeight = chipHeight(w);
     const Placed placed = wrapItems(items, std::max(1, textWidth), lineHeight);
     const int contentHeight = sz::lineBody + sp::xxs + placed.height;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -26,7 +27,7 @@ struct PatientRowData {
     PatientDisplayStatus status = PatientDisplayStatus::active;
     QList<PatientTag> tags;
     std::optional<WaitlistEntry> lead;
-    QString phone; // as the clinic shows it, empty without one
+    QString phone; // as stored (the delegate groups it as the clinic shows it), empty without one
     QString requested; // a lead's requested day as the locale writes it
     bool selected = false;
 };
@@ -52,6 +53,22 @@ protected:
     QList<int> changedRoles(const PatientRow &before, const PatientRow &after) const override;
 };
 
+// The rows a search lets through, by id; none lets every row through.
+class PatientSearchFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setShown(std::optional<QSet<QString>> ids);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    std::optional<QSet<QString>> shown_;
+};
+
+// The data of a row of the model or of a filter over it.
+const PatientRowData *patientRowDataOf(const QModelIndex &index);
+
 // Paints a directory card: the round initial (or the lead's mark), the name, then the phone left to right,
 // the status chip and the tag pills, wrapping; a chevron, or a lead's "Schedule". Heights follow the
 // content and are kept per width. The first twelve rows fade and slide in, 40 ms apart.
@@ -69,6 +86,9 @@ public:
     // The "Schedule" button of a lead's card, in the viewport.
     QRect scheduleRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void setTexts(QString schedule, QString leadChip, QString noPhone);
+    // How a stored phone is shown; the answers are kept, so only the rows painted are grouped.
+    void setPhoneFormat(std::function<QString(const QString &)> format);
+    QString shownPhone(const QString &raw) const;
     int heightsComputed() const { return heightsComputed_; }
 
 signals:
@@ -95,6 +115,8 @@ private:
     QString leadChip_;
     QString noPhone_;
     mutable QHash<QString, Height> heights_;
+    std::function<QString(const QString &)> phoneFormat_;
+    mutable QHash<QString, QString> phones_;
     mutable int heightsComputed_ = 0;
 };
 

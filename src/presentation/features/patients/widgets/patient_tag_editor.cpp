@@ -147,6 +147,7 @@ PatientTagEditor::PatientTagEditor(QString patientId, QList<PatientTag> tags, Pa
     add_->setObjectName(QStringLiteral("patientTagEditor:add"));
     connect(add_, &QPushButton::clicked, this, [this] { fireAndForget(add(), kEditorLog, QStringLiteral("tag add")); });
     column->addWidget(add_);
+    column->addStretch(1);
 
     auto *sheet = new ListAboveFormSheet(QString(), {title_, chips_}, {form}, this);
     auto *layout = new QVBoxLayout(this);
@@ -188,6 +189,10 @@ QCoro::Task<> PatientTagEditor::add()
                 field_->setError(texts->patientTagDuplicate());
             co_return;
         }
+    if (duplicate_) {
+        duplicate_ = false;
+        field_->setError(QString());
+    }
     PatientTag tag;
     tag.id = services_.newId ? services_.newId() : QString();
     tag.patientId = patientId_;
