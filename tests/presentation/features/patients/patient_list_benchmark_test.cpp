@@ -201,5 +201,7 @@ TEST(PatientListBenchmark, DISABLED_OpenSearchEditScrollAndImportAgainstBareRead
               << "2,000-row plan against 100,000 stored patients " << planBuild << " ms = x" << planBuild / storedRead
               << " of their read (" << storedRead << " ms)\n"
               << "longest UI-thread stall overall " << watchdog.longestStallMs() << " ms" << std::endl;
+    // the store's reads still under way end before the store closes
+    test::waitUntil([&] { return !page->bloc().refreshing(); }, 600000);
     delete page;
 }

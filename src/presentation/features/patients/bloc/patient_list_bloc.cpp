@@ -147,6 +147,15 @@ QCoro::Task<> PatientListBloc::refresh(QPointer<PatientListBloc> self, std::opti
         co_return;
     if (!roster && !self->rosterSeen_)
         co_return;
+    struct Running {
+        QPointer<PatientListBloc> bloc;
+        explicit Running(QPointer<PatientListBloc> b) : bloc(std::move(b)) { ++bloc->running_; }
+        ~Running()
+        {
+            if (bloc)
+                --bloc->running_;
+        }
+    } running(self);
     try {
         if (roster) {
             const quint64 generation = ++self->rosterGeneration_;

@@ -97,6 +97,8 @@ public:
 
     // The held roster's size and how many of its patients had their keys computed so far (tests).
     int rosterSize() const { return static_cast<int>(roster_.size()); }
+    // Whether a refresh is still keying or reading.
+    bool refreshing() const { return running_ > 0; }
     int keysComputed() const { return keysComputed_; }
 
 signals:
@@ -149,6 +151,7 @@ private:
     std::optional<QString> tagFilter_;
     quint64 refreshes_ = 0; // the newest refresh started; an older one's reads are not kept over a newer's
     quint64 appliedRefresh_ = 0;
+    int running_ = 0;
     quint64 signals_ = 0;
     int keysComputed_ = 0;
     quint64 version_ = 1;

@@ -18,10 +18,13 @@
 #include "presentation/shared/theme/theme.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -451,6 +454,23 @@ void PatientImportPage::retranslate()
     render();
 }
 
+void PatientImportPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitNotice();
+}
+
+// A wrapping label asks for a narrow box of its own; the notice takes one line while the column has room.
+void PatientImportPage::fitNotice()
+{
+    if (!notice_)
+        return;
+    const int room = notice_->parentWidget()->width() - tokens::size::iconSm - tokens::space::xs -
+                     2 * tokens::space::lg;
+    const int wanted = noticeText_->fontMetrics().horizontalAdvance(noticeText_->text()) + 1;
+    noticeText_->setMinimumWidth(std::max(0, std::min(wanted, room)));
+}
+
 void PatientImportPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -477,6 +497,7 @@ void PatientImportPage::render()
         }
         noticeText_->setText(notice);
         notice_->setVisible(!notice.isEmpty());
+        fitNotice();
         break;
     }
     case PatientImportStage::working: stack_->setCurrentWidget(working_); break;
@@ -496,6 +517,12 @@ void PatientImportPage::render()
                                                         : texts->patientImportDone(state.created));
         stack_->setCurrentWidget(done_);
         break;
+    }
+    // the page scrolls by the height of the stage shown, not by the tallest stage's
+    for (QWidget *stage : {chooser_, working_, review_, progress_, done_}) {
+        const QSizePolicy::Policy policy =
+            stage == stack_->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stage->setSizePolicy(policy, policy);
     }
 }
 

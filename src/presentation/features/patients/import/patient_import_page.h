@@ -62,8 +62,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitNotice();
     void build();
     QWidget *buildChooser(QWidget *parent);
     QWidget *buildReview(QWidget *parent);

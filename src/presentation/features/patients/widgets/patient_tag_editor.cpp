@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -149,10 +150,24 @@ PatientTagEditor::PatientTagEditor(QString patientId, QList<PatientTag> tags, Pa
     column->addWidget(add_);
     column->addStretch(1);
 
-    auto *sheet = new ListAboveFormSheet(QString(), {title_, chips_}, {form}, this);
+    // one column that scrolls as a whole: a wrapping row of chips keeps its height in a box layout
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *content = new QWidget(scroll);
+    auto *sections = new QVBoxLayout(content);
+    sections->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::lg);
+    sections->setSpacing(tokens::space::md);
+    sections->addWidget(title_);
+    sections->addWidget(chips_);
+    sections->addWidget(form);
+    scroll->setWidget(content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(tokens::space::xxl, tokens::space::lg, tokens::space::xxl, tokens::space::xxl);
-    layout->addWidget(sheet);
+    layout->addWidget(scroll);
     select(selected_);
     retranslate();
     renderChips();
@@ -238,8 +253,11 @@ QCoro::Task<> PatientTagEditor::remove(QString id)
 
 void PatientTagEditor::renderChips()
 {
-    for (QWidget *chip : chips_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *chip : chips_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        chips_->layout()->removeWidget(chip);
+        chip->hide();
         chip->deleteLater();
+    }
     for (const PatientTag &tag : std::as_const(tags_)) {
         const QString id = tag.id;
         chips_->layout()->addWidget(new RemovableTagChip(
