@@ -266,14 +266,17 @@ QWidget *PatientListPage::buildListPane(QWidget *parent)
     searchArgs.suffix = clear;
     search_ = new AppTextField(searchArgs, pane);
     search_->setObjectName(QStringLiteral("patients:search"));
-    connect(search_, &AppTextField::changed, this, [this](const QString &text) {
+    clear->setVisible(false);
+    connect(search_, &AppTextField::changed, this, [this, clear](const QString &text) {
+        clear->setVisible(!text.isEmpty());
         if (const auto direction = ownTextDirection(text))
             search_->editor()->setLayoutDirection(*direction);
         else
             search_->editor()->unsetLayoutDirection();
         bloc_->add(SearchPatients{text});
     });
-    connect(clear, &QToolButton::clicked, this, [this] {
+    connect(clear, &QToolButton::clicked, this, [this, clear] {
+        clear->setVisible(false);
         search_->setText(QString());
         bloc_->add(SearchPatients{QString()});
     });
