@@ -55,8 +55,6 @@ const QStringList kPagesNotYetLanded = {
     "PathologyResultDetailPage",
     "EtiologyHistoryPage",
     "EtiologyResultDetailPage",
-    "PatientListPage",
-    "PatientImportPage",
     "PatientProfilePage",
     "CalendarPage",
     "LabCasePage",

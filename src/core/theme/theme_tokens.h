@@ -74,6 +74,7 @@ inline constexpr int contentMax = 1760; // the widest a page's content column gr
 inline constexpr int colourChoice = 36; // a round colour choice in a wrapping row
 inline constexpr int entryMark = 34; // the round mark before a line of a log
 inline constexpr int emptyIllustration = 268; // the width of an empty page's illustration (220 high)
+inline constexpr int avatarRow = 52; // the round initial of a directory card
 } // namespace size
 
 // Line widths, in pixels.

@@ -4,7 +4,7 @@
 
 namespace orvik {
 
-// Texts of patients: the labels of their recorded sex.
+// Texts of patients: their recorded sex, the directory, tags, the status chip and the import.
 // The texts of patients_texts.def; a source that shows only these includes this header, not the whole catalogue.
 class PatientsTexts {
 public:

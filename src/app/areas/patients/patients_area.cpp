@@ -1,5 +1,7 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/patients/patients_pages.h"
+
 #include "core/notifications/notification_service.h"
 #include "core/prefs/preferences_store.h"
 #include "data/local/config/clinic_config.h"
@@ -99,6 +101,7 @@ AreaModule patientsArea()
     area.store<CommunicationLogRepository>("CommunicationLogRepository", 38, {QStringLiteral("communication_log")}, [] {
         return OfflineCommunicationLogRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
+    area.pages.push_back(registerPatientPages);
     return area;
 }
 

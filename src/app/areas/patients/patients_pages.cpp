@@ -1,0 +1,163 @@
+#include "app/areas/patients/patients_pages.h"
+
+#include "core/di/service_locator.h"
+#include "data/analytics/operations_service.h"
+#include "data/documents/patient_photo.h"
+#include "data/local/config/clinic_config.h"
+#include "domain/access/access.h"
+#include "domain/repositories/appointment_request_repository.h"
+#include "domain/repositories/patient_repository.h"
+#include "domain/repositories/patient_tag_repository.h"
+#include "l10n/areas/patients_texts.h"
+#include "presentation/features/patients/import/patient_import_page.h"
+#include "presentation/features/patients/patient_list_page.h"
+#include "presentation/features/patients/widgets/patient_controls.h"
+#include "presentation/router/app_router.h"
+#include "presentation/router/page_registry.h"
+#include "presentation/shared/actions/quick_actions.h"
+#include "presentation/shared/app_scope.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace orvik {
+
+namespace {
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+PatientListActions listActions()
+{
+    PatientListActions actions;
+    actions.watchRoster = [] { return sl().get<PatientRepository>()->watchAllPatients(); };
+    actions.watchSignals = [] { return sl().get<OperationsService>()->watchPatientListSignals(); };
+    actions.derivedStates = []() -> QCoro::Task<PatientDerivedStates> {
+        auto reading = sl().get<OperationsService>()->patientDerivedStates();
+        co_return co_await std::move(reading);
+    };
+    actions.leads = []() -> QCoro::Task<QList<WaitlistEntry>> {
+        auto reading = sl().get<OperationsService>()->leads();
+        co_return co_await std::move(reading);
+    };
+    actions.tags = []() -> QCoro::Task<QList<PatientTag>> {
+        auto reading = sl().get<PatientTagRepository>()->getAllTags();
+        co_return co_await std::move(reading);
+    };
+    return actions;
+}
+
+// The page above the context's page, waited for until it leaves.
+QCoro::Task<bool> openAbove(QWidget *context, QString location)
+{
+    auto pushing = AppScope::of(context).router().pushForResult(std::move(location));
+    co_await std::move(pushing);
+    co_return true;
+}
+
+PatientListPageActions listPageActions()
+{
+    PatientListPageActions actions;
+    actions.list = listActions();
+    actions.canImport = [] { return Access::canSee(QStringLiteral("patients.import")); };
+    actions.phone = [](const QString &raw) { return ClinicConfig::instance().phone(raw); };
+    actions.book = [](QWidget *context, std::optional<QDateTime> day, QString notes) -> QCoro::Task<bool> {
+        auto booking = QuickActions::book(context, QString(), day, notes);
+        co_return co_await std::move(booking);
+    };
+    actions.markScheduled = [](QString requestId) -> QCoro::Task<bool> {
+        auto writing = sl().get<AppointmentRequestRepository>()->setStatus(requestId, QStringLiteral("scheduled"));
+        co_return co_await std::move(writing);
+    };
+    actions.detail = [](const QString &patientId, QWidget *parent) -> QWidget * {
+        PageArguments arguments;
+        arguments.pageClass = QStringLiteral("PatientProfilePage");
+        arguments.location = QStringLiteral("/patients/") + patientId;
+        arguments.matchedPath = arguments.location;
+        arguments.pathParameters.insert(QStringLiteral("id"), patientId);
+        arguments.values.insert(QStringLiteral("id"), patientId);
+        arguments.values.insert(QStringLiteral("embedded"), true);
+        return PageRegistry::build(arguments, parent);
+    };
+    actions.open = openAbove;
+    return actions;
+}
+
+QCoro::Task<std::optional<PickedImportFile>> pickCsvFile(QWidget *context)
+{
+    const auto texts = PatientsTexts::of(context);
+    const QString path = QFileDialog::getOpenFileName(context, texts ? texts->patientImportChoose() : QString(),
+                                                      QString(), QStringLiteral("CSV (*.csv *.txt)"));
+    if (path.isEmpty())
+        co_return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the chosen file could not be opened");
+    co_return PickedImportFile{QFileInfo(path).fileName(), file.readAll()};
+}
+
+PatientImportPageActions importPageActions()
+{
+    PatientImportPageActions actions;
+    actions.import.storedPatients = []() -> QCoro::Task<QList<Patient>> {
+        auto reading = sl().get<PatientRepository>()->getAllPatients();
+        co_return co_await std::move(reading);
+    };
+    actions.import.savePatient = [](Patient patient) -> QCoro::Task<> {
+        auto saving = sl().get<PatientRepository>()->savePatient(std::move(patient));
+        co_await std::move(saving);
+    };
+    actions.import.newId = newUuid;
+    actions.import.now = [] { return QDateTime::currentDateTime(); };
+    actions.pickFile = pickCsvFile;
+    actions.isolatedPhone = [](const QString &raw) { return ClinicConfig::instance().isolatedPhone(raw); };
+    actions.viewPatients = [](QWidget *context) {
+        auto replacing = AppScope::of(context).router().replaceTop(QStringLiteral("/patients"));
+        Q_UNUSED(replacing);
+    };
+    actions.back = [](QWidget *context) {
+        auto backing = AppScope::of(context).router().back();
+        Q_UNUSED(backing);
+    };
+    return actions;
+}
+
+PatientControlServices controlServices()
+{
+    PatientControlServices services;
+    if (sl().isRegistered<PatientTagRepository>()) {
+        const auto tags = sl().get<PatientTagRepository>();
+        services.tagsOf = [tags](QString patientId) { return tags->getTagsForPatient(std::move(patientId)); };
+        services.saveTag = [tags](PatientTag tag) { return tags->saveTag(std::move(tag)); };
+        services.deleteTag = [tags](QString id) { return tags->deleteTag(std::move(id)); };
+    }
+    if (sl().isRegistered<PatientPhoto>()) {
+        const auto photo = sl().get<PatientPhoto>();
+        services.resolvePhoto = [photo](QString id, std::optional<QString> key, std::optional<QString> url) {
+            return photo->resolveStored(std::move(id), std::move(key), std::move(url));
+        };
+    }
+    services.imageServices = [] { return R2Image::registryServices(); };
+    services.newId = newUuid;
+    services.now = [] { return QDateTime::currentDateTime(); };
+    return services;
+}
+
+} // namespace
+
+void registerPatientPages()
+{
+    providePatientControlServices(controlServices);
+    PageRegistry::add(QStringLiteral("PatientListPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new PatientListPage(listPageActions(), parent);
+    });
+    PageRegistry::add(QStringLiteral("PatientImportPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new PatientImportPage(importPageActions(), parent);
+    });
+}
+
+} // namespace orvik

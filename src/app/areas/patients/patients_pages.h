@@ -1,0 +1,9 @@
+#pragma once
+
+namespace orvik {
+
+// The patient directory ("PatientListPage"), the CSV import ("PatientImportPage") and the services of the
+// shared patient controls (tags, avatar).
+void registerPatientPages();
+
+} // namespace orvik
