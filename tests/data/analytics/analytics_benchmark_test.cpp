@@ -129,6 +129,7 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
     const double recallMs = msOf([&] { w.wait(w.operations.recallsDue(false, kNow)); });
     stall("recallsDue");
     report("recallsDue", recallMs, bareRead(w, recalls));
+    watchdog.reset(); // the bare reads' results are freed on the UI thread: not the call's stall
     const double reactivationMs = msOf([&] { w.wait(w.operations.reactivationCandidates()); });
     stall("reactivationCandidates");
     report("reactivationCandidates", reactivationMs,
@@ -145,6 +146,7 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
 
     // A burst of 1,000 pulled writes while the board is watched.
     int builds = 0;
+    watchdog.reset();
     Subscription watching = w.operations.watchToday().listen([&](const TodayBoard &) { ++builds; });
     ASSERT_TRUE(test::waitUntil([&] { return builds == 1; }, 600000));
     QElapsedTimer burst;
