@@ -5,6 +5,7 @@
 #include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
 #include "data/local/table/sql_value.h"
+#include "data/local/table/statements.h"
 #include "data/local/tables/appointment_requests_table.h"
 #include "data/local/tables/appointments_table.h"
 #include "data/local/tables/families_table.h"
@@ -44,6 +45,8 @@ using analytics::cellText;
 using analytics::fetch;
 using analytics::inList;
 using analytics::rowsOf;
+using analytics::rowsOn;
+using analytics::tableRowsOn;
 
 namespace {
 const QString kLive = QStringLiteral("deleted = 0");
@@ -94,11 +97,6 @@ QDateTime storedTime(const QVariant &value)
 }
 
 // ---- reads on the database worker's connection, for jobs that run there whole ----
-
-db::ResultSet rowsOn(db::SqliteConnection &c, const QString &sql, const QVariantList &args = {})
-{
-    return c.execute(sql, db::argumentsToStorage(args)).rows;
-}
 
 QString jsonOf(const QJsonArray &array)
 {
@@ -677,69 +675,71 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
             board.tagsByPatient[tag.patientId] << tag;
         }
 
-        QVariantList args = analytics::bind(startOfLocalDay(at));
-        args << ofDay.args;
-        auto coverageReading =
-            rowsOf(db, db::patientCoveragesTable(),
-                   liveAnd(QStringLiteral("active = 1 AND (expiry_date IS NULL OR expiry_date >= ?) AND (%1 OR "
-                                          "covers_family = 1)")
-                               .arg(ofDay.sql)),
-                   args);
-        const auto coverageRows = co_await std::move(coverageReading);
-        if (!coverageRows.empty()) {
-            auto contractReading = rowsOf(db, db::payerContractsTable(), kLive);
-            const auto contractRows = co_await std::move(contractReading);
-            QList<PayerContract> contracts;
-            for (const auto &row : contractRows)
-                contracts << billing_mapping::contractOf(row);
-            QList<PatientCoverage> coverages;
-            for (const auto &row : coverageRows)
-                coverages << billing_mapping::coverageOf(row);
+        // The coverage badges, read and worked out in one job on the database worker.
+        const QDateTime dayStart = startOfLocalDay(at);
+        std::function<QHash<QString, CoverageBadge>(db::SqliteConnection &)> badgesOf =
+            [ofDay, dayStart, onSchedule](db::SqliteConnection &c) {
+                QHash<QString, CoverageBadge> badges;
+                QVariantList args = analytics::bind(dayStart);
+                args << ofDay.args;
+                const auto coverageRows = tableRowsOn(
+                    c, db::patientCoveragesTable(),
+                    liveAnd(QStringLiteral("active = 1 AND (expiry_date IS NULL OR expiry_date >= ?) AND (%1 OR "
+                                           "covers_family = 1)")
+                                .arg(ofDay.sql)),
+                    args);
+                if (coverageRows.empty())
+                    return badges;
+                QList<PayerContract> contracts;
+                for (const auto &row : tableRowsOn(c, db::payerContractsTable(), kLive))
+                    contracts << billing_mapping::contractOf(row);
+                QList<PatientCoverage> coverages;
+                for (const auto &row : coverageRows)
+                    coverages << billing_mapping::coverageOf(row);
 
-            // The families of the day's patients and of the holders, the only ones the badges look at.
-            QStringList familyReaders = onSchedule;
-            for (const PatientCoverage &c : coverages)
-                familyReaders << c.patientId;
-            auto familyOfReading = fetch(db,
-                                         QStringLiteral("SELECT id, family_id FROM patients WHERE deleted = 0 AND id")
-                                             + kInIds,
-                                         {jsonIds(familyReaders)});
-            const auto familyOfRows = co_await std::move(familyOfReading);
-            QHash<QString, std::optional<QString>> familyOfPatient;
-            for (const auto &row : familyOfRows.rows)
-                familyOfPatient.insert(cellText(row[0]), analytics::cellTextOrNull(row[1]));
-            QStringList familyIds;
-            QSet<QString> seenFamilies;
-            for (const PatientCoverage &c : coverages) {
-                const auto family = familyOfPatient.value(c.patientId);
-                if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
-                    seenFamilies.insert(*family);
-                    familyIds << *family;
+                // The families of the day's patients and of the holders, the only ones the badges look at.
+                QStringList familyReaders = onSchedule;
+                for (const PatientCoverage &cv : coverages)
+                    familyReaders << cv.patientId;
+                const db::ResultSet familyOfRows = rowsOn(
+                    c, QStringLiteral("SELECT id, family_id FROM patients WHERE deleted = 0 AND id") + kInIds,
+                    {jsonIds(familyReaders)});
+                QHash<QString, std::optional<QString>> familyOfPatient;
+                for (const auto &row : familyOfRows.rows)
+                    familyOfPatient.insert(cellText(row[0]), analytics::cellTextOrNull(row[1]));
+                QStringList familyIds;
+                QSet<QString> seenFamilies;
+                for (const PatientCoverage &cv : coverages) {
+                    const auto family = familyOfPatient.value(cv.patientId);
+                    if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
+                        seenFamilies.insert(*family);
+                        familyIds << *family;
+                    }
                 }
-            }
-            QHash<QString, std::optional<QString>> headOf;
-            if (!familyIds.isEmpty()) {
-                const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
-                auto familyReading = rowsOf(db, db::familiesTable(), liveAnd(ofFamilies.sql), ofFamilies.args);
-                const auto familyRows = co_await std::move(familyReading);
-                for (const auto &row : familyRows)
-                    headOf.insert(row.text(QStringLiteral("id")),
-                                  row.textOrNull(QStringLiteral("head_of_household_patient_id")));
-            }
-            // A holder's family counts for family-wide policies only when the holder heads it.
-            QHash<QString, QString> headFamilyOf;
-            for (const PatientCoverage &c : coverages) {
-                const auto family = familyOfPatient.value(c.patientId);
-                if (family && !family->isEmpty() && familyPolicyReachesHousehold(headOf.value(*family), c.patientId))
-                    headFamilyOf.insert(c.patientId, *family);
-            }
-            for (const QString &patient : onSchedule) {
-                const QList<PatientCoverage> applying =
-                    effectiveCoverages(coverages, familyOfPatient.value(patient), headFamilyOf, patient);
-                if (const auto badge = coverageBadgeFor(applying, contracts))
-                    board.coverageBadges.insert(patient, *badge);
-            }
-        }
+                QHash<QString, std::optional<QString>> headOf;
+                if (!familyIds.isEmpty()) {
+                    const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
+                    for (const auto &row : tableRowsOn(c, db::familiesTable(), liveAnd(ofFamilies.sql), ofFamilies.args))
+                        headOf.insert(row.text(QStringLiteral("id")),
+                                      row.textOrNull(QStringLiteral("head_of_household_patient_id")));
+                }
+                // A holder's family counts for family-wide policies only when the holder heads it.
+                QHash<QString, QString> headFamilyOf;
+                for (const PatientCoverage &cv : coverages) {
+                    const auto family = familyOfPatient.value(cv.patientId);
+                    if (family && !family->isEmpty() && familyPolicyReachesHousehold(headOf.value(*family), cv.patientId))
+                        headFamilyOf.insert(cv.patientId, *family);
+                }
+                for (const QString &patient : onSchedule) {
+                    const QList<PatientCoverage> applying =
+                        effectiveCoverages(coverages, familyOfPatient.value(patient), headFamilyOf, patient);
+                    if (const auto badge = coverageBadgeFor(applying, contracts))
+                        badges.insert(patient, *badge);
+                }
+                return badges;
+            };
+        auto badgeReading = db.readOnWorker(std::move(badgesOf));
+        board.coverageBadges = co_await std::move(badgeReading);
     }
 
     InsuranceExpiryWorklist expiry(db_);
