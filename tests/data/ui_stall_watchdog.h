@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -31,7 +32,19 @@ public:
         longest_ = 0;
         last_ = -1;
     }
-    double longestStallMs() const { return double(longest_) / 1e6; }
+    // The longest stall so far, once the timer has had its turn: work that ended without the UI thread
+    // coming back to its events is counted too.
+    double longestStallMs()
+    {
+        if (last_ >= 0) {
+            const qint64 before = last_;
+            QElapsedTimer waiting;
+            waiting.start();
+            while (last_ == before && waiting.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return double(longest_) / 1e6;
+    }
 
 private:
     QTimer timer_;

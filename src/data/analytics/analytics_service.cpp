@@ -159,39 +159,86 @@ QList<ArLedgerEntry> AnalyticsService::agingEntries(const QList<LedgerEntry> &ro
     return out;
 }
 
-db::Statement AnalyticsService::agingFeedSelect()
+QList<ArLedgerEntry> AnalyticsService::agingFeedOn(db::SqliteConnection &c, QHash<QString, QString> *namesOfLive)
 {
-    // The owing test runs over every live row, where cancelling pairs sum to nothing anyway.
-    return db::Statement{QStringLiteral(
-        "SELECT id, patient_id, type, amount, date FROM ledger_entries WHERE deleted = 0 AND patient_id IN "
-        "(SELECT id FROM patients WHERE deleted = 0) AND patient_id IN (SELECT owing.patient_id FROM ledger_entries "
-        "AS owing WHERE owing.deleted = 0 GROUP BY owing.patient_id HAVING TOTAL(owing.amount) FILTER (WHERE "
-        "owing.type = 'Charge') - TOTAL(owing.amount) FILTER (WHERE NOT owing.type = 'Charge') > 0.0)"),
-                         {},
-                         {}};
-}
-
-QList<ArLedgerEntry> AnalyticsService::agingFeedOf(const db::ResultSet &rs)
-{
-    QList<LedgerEntry> rows;
-    rows.reserve(rs.size());
-    for (const auto &row : rs.rows) {
-        LedgerEntry e;
-        e.id = cellText(row[0]);
-        e.patientId = cellText(row[1]);
-        e.type = cellText(row[2]);
-        e.amount = cellReal(row[3]);
-        e.date = QDateTime::fromSecsSinceEpoch(cellInteger(row[4]));
-        rows << e;
+    QSet<QString> live;
+    const db::ResultSet patients =
+        c.execute(namesOfLive ? QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0")
+                              : QStringLiteral("SELECT id FROM patients WHERE deleted = 0"))
+            .rows;
+    live.reserve(static_cast<qsizetype>(patients.rows.size()));
+    if (namesOfLive)
+        namesOfLive->reserve(static_cast<qsizetype>(patients.rows.size()));
+    for (const auto &row : patients.rows) {
+        live.insert(cellText(row[0]));
+        if (namesOfLive)
+            namesOfLive->insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
     }
-    return agingEntries(rows, [](const QString &) { return true; });
+    // Every live row, each patient's together in row order (one scan and a sort, no index walk). A patient
+    // owes when the total of the charges less the total of the rows of another type is above zero, each
+    // total added in row order as SQL's TOTAL() adds it (a NULL type is in neither, a NULL amount in none).
+    const db::ResultSet rows =
+        c.execute(QStringLiteral("SELECT id, patient_id, type, amount, date, CAST(amount AS REAL) FROM "
+                                 "ledger_entries NOT INDEXED WHERE deleted = 0 AND patient_id IS NOT NULL ORDER BY "
+                                 "patient_id, rowid"))
+            .rows;
+    std::vector<size_t> owing;
+    owing.reserve(rows.rows.size());
+    for (size_t from = 0; from < rows.rows.size();) {
+        const QString patient = cellText(rows.rows[from][1]);
+        size_t to = from;
+        double charges = 0;
+        double others = 0;
+        for (; to < rows.rows.size() && cellText(rows.rows[to][1]) == patient; ++to) {
+            const auto &row = rows.rows[to];
+            if (row[2].isNull() || row[5].isNull())
+                continue;
+            (row[2].toString() == QLatin1String("Charge") ? charges : others) += row[5].toDouble();
+        }
+        if (charges - others > 0.0 && live.contains(patient))
+            for (size_t i = from; i < to; ++i)
+                owing.push_back(i);
+        from = to;
+    }
+
+    // Only a reversal and the row it names can pair, so the pair rule's index holds those alone. The aging
+    // only orders and subtracts dates, so they are made in UTC, which costs no zone look-up.
+    QSet<QString> named;
+    for (const size_t i : owing)
+        if (const QString id = cellText(rows.rows[i][0]); id.startsWith(kReversalPrefix))
+            named.insert(id.mid(kReversalPrefix.size()));
+    QSet<QString> pairs;
+    if (!named.isEmpty()) {
+        QHash<QString, double> index;
+        for (const size_t i : owing) {
+            const QString id = cellText(rows.rows[i][0]);
+            if (id.startsWith(kReversalPrefix) || named.contains(id)) {
+                LedgerEntry e;
+                e.type = cellText(rows.rows[i][2]);
+                e.amount = cellReal(rows.rows[i][3]);
+                index.insert(id, ledgerDelta(e));
+            }
+        }
+        pairs = reversedPairIdsOf(index);
+    }
+    QList<ArLedgerEntry> out;
+    out.reserve(static_cast<qsizetype>(owing.size()));
+    for (const size_t i : owing) {
+        const auto &row = rows.rows[i];
+        if (pairs.isEmpty() || !pairs.contains(cellText(row[0])))
+            out << ArLedgerEntry{cellText(row[1]), cellText(row[2]), cellReal(row[3]),
+                                 QDateTime::fromSecsSinceEpoch(cellInteger(row[4]), Qt::UTC)};
+    }
+    return out;
 }
 
 QCoro::Task<QList<ArLedgerEntry>> AnalyticsService::agingFeed(db::AppDatabase &db)
 {
     // read and turned into the aging feed on the database worker
-    std::function<QList<ArLedgerEntry>(const db::ResultSet &)> map = &AnalyticsService::agingFeedOf;
-    auto reading = db.readMapped<QList<ArLedgerEntry>>(agingFeedSelect(), std::move(map));
+    std::function<QList<ArLedgerEntry>(db::SqliteConnection &)> work = [](db::SqliteConnection &c) {
+        return agingFeedOn(c);
+    };
+    auto reading = db.readOnWorker(std::move(work));
     co_return co_await std::move(reading);
 }
 

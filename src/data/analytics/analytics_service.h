@@ -11,6 +11,7 @@
 #include "domain/use_cases/case_acceptance.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -26,6 +27,7 @@ namespace orvik {
 class ClinicConfig;
 namespace db {
 class AppDatabase;
+class SqliteConnection;
 }
 
 struct MonthBucket {
@@ -88,11 +90,12 @@ public:
     static QCoro::Task<QStringList> guarantorSpellings(db::AppDatabase &db);
     // Neither status column of the table (alias) marks the appointment cancelled or no-show.
     static analytics::SqlCondition isVisitSql(const QString &table, const NotVisitSpellings &spellings);
-    // Live ledger rows of live patients who owe, cancelling reversal pairs removed.
+    // Live ledger rows of live patients who owe, cancelling reversal pairs removed; by patient id, then
+    // in row order.
     static QCoro::Task<QList<ArLedgerEntry>> agingFeed(db::AppDatabase &db);
-    // The feed's read and its rows turned into the feed (pure: runs on the database worker).
-    static db::Statement agingFeedSelect();
-    static QList<ArLedgerEntry> agingFeedOf(const db::ResultSet &rs);
+    // The same read on the database worker's own connection; the names of the live patients too when asked.
+    static QList<ArLedgerEntry> agingFeedOn(db::SqliteConnection &connection,
+                                            QHash<QString, QString> *namesOfLive = nullptr);
     // The feed's last step over rows already read: pairs out, then the patients `keep` accepts.
     static QList<ArLedgerEntry> agingEntries(const QList<LedgerEntry> &rows,
                                              const std::function<bool(const QString &)> &keep);

@@ -1,6 +1,8 @@
 #include "data/analytics/analytics_sql.h"
 
 #include "data/local/database/app_database.h"
+#include "data/local/table/sql_value.h"
+#include "data/local/table/statements.h"
 
 #include <QSet>
 
@@ -37,6 +39,18 @@ SqlCondition notInList(const QString &column, const QStringList &values)
         return {QStringLiteral("1"), {}};
     return {column + QStringLiteral(" NOT IN (") + placeholders(values.size()) + QLatin1Char(')'),
             boundValues(values)};
+}
+
+db::ResultSet rowsOn(db::SqliteConnection &connection, const QString &sql, const QVariantList &args)
+{
+    return connection.execute(sql, db::argumentsToStorage(args)).rows;
+}
+
+std::vector<db::TableRow> tableRowsOn(db::SqliteConnection &connection, const db::TableDef &table, const QString &where,
+                                      const QVariantList &args, const QString &orderBy)
+{
+    const db::Statement select = db::selectStatement(table, where, args, orderBy);
+    return db::TableRow::allFromResult(table, connection.execute(select.sql, select.args).rows);
 }
 
 QString cellText(const QVariant &value)

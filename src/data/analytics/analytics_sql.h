@@ -12,6 +12,7 @@
 
 namespace orvik::db {
 class AppDatabase;
+class SqliteConnection;
 }
 
 namespace orvik::analytics {
@@ -36,6 +37,11 @@ inline QCoro::Task<std::vector<db::TableRow>> rowsOf(db::SqlExecutor &db, const 
 {
     return db.select(table, where, args, orderBy);
 }
+
+// The same two reads on the database worker's own connection, for jobs that run there whole.
+db::ResultSet rowsOn(db::SqliteConnection &connection, const QString &sql, const QVariantList &args = {});
+std::vector<db::TableRow> tableRowsOn(db::SqliteConnection &connection, const db::TableDef &table, const QString &where,
+                                      const QVariantList &args = {}, const QString &orderBy = {});
 
 // Statement values without a braced list, which g++ 12 cannot carry into a coroutine frame.
 template <class... T>

@@ -23,6 +23,7 @@ namespace orvik {
 
 using analytics::inList;
 using analytics::rowsOf;
+using analytics::tableRowsOn;
 
 namespace {
 const QString kLive = QStringLiteral("deleted = 0");
@@ -54,24 +55,30 @@ bool InsuranceExpiryWorklist::stillComing(const QString &confirmationStatus, con
 
 QCoro::Task<QList<ExpiringCoverage>> InsuranceExpiryWorklist::list(QDateTime day)
 {
-    db::AppDatabase &db = *db_;
+    // Every read and the rules over them as one job on the database worker.
+    std::function<QList<ExpiringCoverage>(db::SqliteConnection &)> work = [day](db::SqliteConnection &c) {
+        return listOn(c, day);
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
+}
+
+QList<ExpiringCoverage> InsuranceExpiryWorklist::listOn(db::SqliteConnection &connection, const QDateTime &day)
+{
     const QDateTime today = startOfLocalDay(day);
     const QDateTime horizon = localDayAfter(day, 30);
 
-    auto coverageReading =
-        rowsOf(db, db::patientCoveragesTable(),
+    const auto coverageRows = tableRowsOn(connection, db::patientCoveragesTable(),
                QStringLiteral("deleted = 0 AND active = 1 AND expiry_date IS NOT NULL AND expiry_date < ?"), analytics::bind(horizon));
-    const auto coverageRows = co_await std::move(coverageReading);
     QList<ExpiringCoverage> out;
     if (coverageRows.empty())
-        co_return out;
+        return out;
 
     QStringList holderIds;
     for (const auto &row : coverageRows)
         holderIds << row.text(QStringLiteral("patient_id"));
     const auto ofHolders = inList(QStringLiteral("id"), distinct(holderIds));
-    auto holderReading = rowsOf(db, db::patientsTable(), kLive + QStringLiteral(" AND ") + ofHolders.sql, ofHolders.args);
-    const auto holderRows = co_await std::move(holderReading);
+    const auto holderRows = tableRowsOn(connection, db::patientsTable(), kLive + QStringLiteral(" AND ") + ofHolders.sql, ofHolders.args);
     QHash<QString, Person> people;
     for (const auto &row : holderRows)
         people.insert(row.text(QStringLiteral("id")),
@@ -96,15 +103,11 @@ QCoro::Task<QList<ExpiringCoverage>> InsuranceExpiryWorklist::list(QDateTime day
     QHash<QString, QStringList> membersOf;
     if (!familyIds.isEmpty()) {
         const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
-        auto familyReading =
-            rowsOf(db, db::familiesTable(), kLive + QStringLiteral(" AND ") + ofFamilies.sql, ofFamilies.args);
-        const auto familyRows = co_await std::move(familyReading);
+        const auto familyRows = tableRowsOn(connection, db::familiesTable(), kLive + QStringLiteral(" AND ") + ofFamilies.sql, ofFamilies.args);
         for (const auto &row : familyRows)
             headOf.insert(row.text(QStringLiteral("id")), row.textOrNull(QStringLiteral("head_of_household_patient_id")));
         const auto inFamilies = inList(QStringLiteral("family_id"), familyIds);
-        auto memberReading =
-            rowsOf(db, db::patientsTable(), kLive + QStringLiteral(" AND ") + inFamilies.sql, inFamilies.args);
-        const auto memberRows = co_await std::move(memberReading);
+        const auto memberRows = tableRowsOn(connection, db::patientsTable(), kLive + QStringLiteral(" AND ") + inFamilies.sql, inFamilies.args);
         // Holders' statuses first, then members' (the same live row either way).
         for (const auto &row : memberRows) {
             const QString id = row.text(QStringLiteral("id"));
@@ -138,11 +141,10 @@ QCoro::Task<QList<ExpiringCoverage>> InsuranceExpiryWorklist::list(QDateTime day
         const auto ofPeople = inList(QStringLiteral("patient_id"), lookUp);
         QVariantList args = ofPeople.args;
         args << today << horizon;
-        auto visitReading = rowsOf(db, db::appointmentsTable(),
+        const auto visitRows = tableRowsOn(connection, db::appointmentsTable(),
                                    kLive + QStringLiteral(" AND ") + ofPeople.sql +
                                        QStringLiteral(" AND start_time >= ? AND start_time < ?"),
                                    args);
-        const auto visitRows = co_await std::move(visitReading);
         for (const auto &row : visitRows) {
             const QDateTime start = row.dateTime(QStringLiteral("start_time"));
             if (!stillComing(row.text(QStringLiteral("confirmation_status")), row.text(QStringLiteral("status")), start,
@@ -185,7 +187,7 @@ QCoro::Task<QList<ExpiringCoverage>> InsuranceExpiryWorklist::list(QDateTime day
             return *a.coverage.expiryDate < *b.coverage.expiryDate;
         return a.patientName < b.patientName;
     });
-    co_return out;
+    return out;
 }
 
 QCoro::Task<QList<LedgerEntry>> InsuranceReceivablesReads::claimPayments()

@@ -17,6 +17,7 @@ namespace orvik {
 
 namespace db {
 class AppDatabase;
+class SqliteConnection;
 }
 
 struct ExpiringCoverage {
@@ -37,6 +38,7 @@ public:
                             const QDateTime &today, const QString &visitStatus);
 
 private:
+    static QList<ExpiringCoverage> listOn(db::SqliteConnection &connection, const QDateTime &day);
     std::shared_ptr<db::AppDatabase> db_;
 };
 

@@ -4,6 +4,8 @@
 #include "data/analytics/analytics_sql.h"
 #include "data/local/config/clinic_config.h"
 #include "data/local/database/app_database.h"
+#include "data/local/table/sql_value.h"
+#include "data/local/table/statements.h"
 #include "data/local/tables/appointment_requests_table.h"
 #include "data/local/tables/appointments_table.h"
 #include "data/local/tables/families_table.h"
@@ -30,8 +32,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTimer>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -43,6 +45,8 @@ using analytics::cellText;
 using analytics::fetch;
 using analytics::inList;
 using analytics::rowsOf;
+using analytics::rowsOn;
+using analytics::tableRowsOn;
 
 namespace {
 const QString kLive = QStringLiteral("deleted = 0");
@@ -92,57 +96,181 @@ QDateTime storedTime(const QVariant &value)
     return QDateTime::fromSecsSinceEpoch(value.toLongLong(), Qt::LocalTime);
 }
 
-// A live patient with the fields of its visits that the recall and reactivation rules read.
-struct PatientVisitRead {
-    QString id;
-    QString firstName;
-    QString lastName;
-    QString status;
-    QList<Appointment> visits;
+// ---- reads on the database worker's connection, for jobs that run there whole ----
+
+QString jsonOf(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// The live patients among the ids, named.
+QHash<QString, QString> namesOn(db::SqliteConnection &c, const QStringList &ids)
+{
+    const db::ResultSet rs = rowsOn(
+        c, QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND id") + kInIds, {jsonIds(ids)});
+    QHash<QString, QString> out;
+    out.reserve(rs.size());
+    for (const auto &row : rs.rows)
+        out.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+    return out;
+}
+
+// The ids among these of deleted patients or of patients outside the working set.
+QSet<QString> offWorklistsOn(db::SqliteConnection &c, const QStringList &ids)
+{
+    const db::ResultSet rs =
+        rowsOn(c, QStringLiteral("SELECT id, status, deleted FROM patients WHERE id") + kInIds, {jsonIds(ids)});
+    QSet<QString> out;
+    for (const auto &row : rs.rows)
+        if (cellInteger(row[2]) != 0 || !PatientStatus::inWorkingSet(cellText(row[1])))
+            out.insert(cellText(row[0]));
+    return out;
+}
+
+// What each owing patient owes on charges older than `days`, in the feed's order.
+QList<ArPatientOverdue> overdueOn(db::SqliteConnection &c, const QDateTime &at, int days)
+{
+    return overdueByPatient(AnalyticsService::agingFeedOn(c), at, days);
+}
+
+void sortByAmountOwed(QList<BalanceDue> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
+}
+
+void sortByDue(QList<RecallCandidate> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
+}
+
+struct Tally {
+    double value = 0;
+    double accepted = 0;
+    QSet<QString> acceptedPlans;
+};
+struct Tallies {
+    QStringList order;
+    QHash<QString, Tally> byPatient;
 };
 
-// Every live patient (in table order) with its live visits, each folded on the database worker into at
-// most one T: the visits are never mapped on the UI thread, nor kept.
-template <class T>
-QCoro::Task<QList<T>> foldPatientVisits(db::AppDatabase &db, std::function<std::optional<T>(const PatientVisitRead &)> fold)
+// Planned, undeclined items of live plans not booked on a visit still on, summed per patient in item order.
+Tallies backlogTallies(db::SqliteConnection &c)
 {
-    db::Statement select{
-        QStringLiteral("SELECT p.id, p.first_name, p.last_name, p.status, a.id, a.status, a.visit_status, "
-                       "a.confirmation_status, a.start_time FROM patients AS p LEFT JOIN appointments AS a ON "
-                       "a.patient_id = p.id AND a.deleted = 0 WHERE p.deleted = 0 ORDER BY p.rowid"),
-        {},
-        {}};
-    std::function<QList<T>(const db::ResultSet &)> map = [fold](const db::ResultSet &rs) {
-        QList<T> out;
-        PatientVisitRead current;
-        auto flush = [&] {
-            if (current.id.isNull())
-                return;
-            if (auto folded = fold(current))
-                out << std::move(*folded);
-        };
-        for (const auto &row : rs.rows) {
-            const QString id = cellText(row[0]);
-            if (current.id.isNull() || id != current.id) {
-                flush();
-                current = PatientVisitRead{id.isNull() ? QStringLiteral("") : id, cellText(row[1]), cellText(row[2]),
-                                           cellText(row[3]), {}};
-            }
-            if (row[4].isNull())
-                continue;
-            Appointment a;
-            a.patientId = current.id;
-            a.status = cellText(row[5]);
-            a.visitStatus = cellText(row[6]);
-            a.confirmationStatus = cellText(row[7]);
-            a.startTime = storedTime(row[8]);
-            current.visits << a;
+    const db::ResultSet plans = rowsOn(c, QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"));
+    QHash<QString, QString> patientOfPlan;
+    patientOfPlan.reserve(plans.size());
+    for (const auto &row : plans.rows)
+        patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
+
+    // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
+    const db::ResultSet bookedRows = rowsOn(c, QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments "
+                                                              "WHERE deleted = 0 AND plan_id IS NOT NULL AND "
+                                                              "visit_number IS NOT NULL"));
+    QSet<QString> booked;
+    for (const auto &row : bookedRows.rows)
+        if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
+            booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
+
+    const db::ResultSet items = rowsOn(c, QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
+                                                         "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"));
+    Tallies t;
+    for (const auto &row : items.rows) {
+        const QString plan = cellText(row[0]);
+        const auto owner = patientOfPlan.constFind(plan);
+        if (owner == patientOfPlan.cend())
+            continue;
+        const QString acceptance = cellText(row[2]);
+        if (acceptance == QStringLiteral("Declined"))
+            continue;
+        if (!booked.isEmpty() && booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
+            continue;
+        const QString &patient = *owner;
+        if (!t.byPatient.contains(patient))
+            t.order << patient;
+        Tally &tally = t.byPatient[patient];
+        const double fee = cellReal(row[3]);
+        tally.value += fee;
+        if (acceptance == QStringLiteral("Accepted")) {
+            tally.accepted += fee;
+            tally.acceptedPlans.insert(plan);
         }
-        flush();
-        return out;
-    };
-    auto reading = db.readMapped<QList<T>>(std::move(select), std::move(map));
-    co_return co_await std::move(reading);
+    }
+    return t;
+}
+
+// The tallied patients `keep` accepts, named, accepted value first, then the whole value.
+QList<TreatmentBacklog> backlogOf(const Tallies &read, const std::function<bool(const QString &)> &keep,
+                                  const std::function<QString(const QString &)> &nameOf)
+{
+    QList<TreatmentBacklog> out;
+    for (const QString &p : read.order) {
+        if (!keep(p))
+            continue;
+        const Tally t = read.byPatient.value(p);
+        out << TreatmentBacklog{p, nameOf(p), t.value, t.accepted, static_cast<int>(t.acceptedPlans.size())};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const TreatmentBacklog &a, const TreatmentBacklog &b) {
+        if (a.acceptedValue != b.acceptedValue)
+            return a.acceptedValue > b.acceptedValue;
+        return a.value > b.value;
+    });
+    return out;
+}
+
+// What the recall and reactivation rules read of a live patient's visits.
+struct VisitFacts {
+    QString id;
+    QString name;
+    bool stillComing = false; // a live visit still coming on or after today
+    std::optional<QDateTime> lastCompleted; // the latest live visit whose legacy status counts as completed
+};
+
+// The live patients whose status `accepts`, in table order, with their visit facts found in SQL. The
+// stored spellings are few: the rules themselves sort them (each status, each status triple of the
+// visits from today on), and only the spellings they accept are bound.
+QList<VisitFacts> visitFactsOn(db::SqliteConnection &c, const QDateTime &today,
+                               const std::function<bool(const QString &)> &accepts)
+{
+    QJsonArray statuses;
+    for (const auto &row : rowsOn(c, QStringLiteral("SELECT DISTINCT IFNULL(status, '') FROM patients WHERE deleted = 0")).rows)
+        if (accepts(cellText(row[0])))
+            statuses.append(cellText(row[0]));
+    QJsonArray coming;
+    const db::ResultSet triples = rowsOn(c,
+                                         QStringLiteral("SELECT DISTINCT IFNULL(status, ''), IFNULL(visit_status, ''), "
+                                                        "IFNULL(confirmation_status, '') FROM appointments WHERE "
+                                                        "deleted = 0 AND start_time >= ?"),
+                                         analytics::bind(today));
+    for (const auto &row : triples.rows)
+        if (visitStillComing(cellText(row[2]), cellText(row[0]), today, today, cellText(row[1])))
+            coming.append(QJsonArray{cellText(row[0]), cellText(row[1]), cellText(row[2])});
+    QJsonArray completed;
+    for (const auto &row : rowsOn(c, QStringLiteral("SELECT DISTINCT IFNULL(status, '') FROM appointments WHERE deleted = 0")).rows)
+        if (VisitStatus::countsAsCompleted(cellText(row[0])))
+            completed.append(cellText(row[0]));
+
+    // A visit without a start reads as the epoch, as the visit rules read it.
+    const db::ResultSet rs = rowsOn(
+        c,
+        QStringLiteral(
+            "SELECT p.id, p.first_name, p.last_name, EXISTS (SELECT 1 FROM appointments AS a WHERE a.patient_id = p.id "
+            "AND a.deleted = 0 AND a.start_time >= ?1 AND (IFNULL(a.status, ''), IFNULL(a.visit_status, ''), "
+            "IFNULL(a.confirmation_status, '')) IN (SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+            "json_extract(value, '$[2]') FROM json_each(?2))), (SELECT MAX(IFNULL(a.start_time, 0)) FROM appointments "
+            "AS a WHERE a.patient_id = p.id AND a.deleted = 0 AND IFNULL(a.status, '') IN (SELECT value FROM "
+            "json_each(?3))) FROM patients AS p WHERE p.deleted = 0 AND IFNULL(p.status, '') IN (SELECT value FROM "
+            "json_each(?4)) ORDER BY p.rowid"),
+        analytics::bind(today, jsonOf(coming), jsonOf(completed), jsonOf(statuses)));
+    QList<VisitFacts> out;
+    out.reserve(rs.size());
+    for (const auto &row : rs.rows) {
+        VisitFacts f{cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])), cellInteger(row[3]) != 0,
+                     std::nullopt};
+        if (!row[4].isNull())
+            f.lastCompleted = storedTime(row[4]);
+        out << std::move(f);
+    }
+    return out;
 }
 
 // Earlier dates first; entries without a date after the dated ones.
@@ -212,26 +340,20 @@ QCoro::Task<QHash<QString, QString>> OperationsService::patientNames()
 
 QCoro::Task<QHash<QString, QString>> OperationsService::patientNames(QStringList ids)
 {
-    auto reading = fetch(*db_,
-                         QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND id") + kInIds,
-                         {jsonIds(ids)});
-    const auto rs = co_await std::move(reading);
-    QHash<QString, QString> out;
-    out.reserve(rs.size());
-    for (const auto &row : rs.rows)
-        out.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
-    co_return out;
+    std::function<QHash<QString, QString>(db::SqliteConnection &)> work = [ids](db::SqliteConnection &c) {
+        return namesOn(c, ids);
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QSet<QString>> OperationsService::notOnWorklists(QStringList ids)
 {
-    auto reading = fetch(*db_, QStringLiteral("SELECT id, status, deleted FROM patients WHERE id") + kInIds, {jsonIds(ids)});
-    const auto rs = co_await std::move(reading);
-    QSet<QString> out;
-    for (const auto &row : rs.rows)
-        if (cellInteger(row[2]) != 0 || !PatientStatus::inWorkingSet(cellText(row[1])))
-            out.insert(cellText(row[0]));
-    co_return out;
+    std::function<QSet<QString>(db::SqliteConnection &)> work = [ids](db::SqliteConnection &c) {
+        return offWorklistsOn(c, ids);
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QSet<QString>> OperationsService::notOnWorklists()
@@ -277,117 +399,34 @@ QCoro::Task<QList<BalanceDue>> OperationsService::pastDueBalances(QDateTime now,
 {
     const QDateTime at = resolveNow(now);
     const int limit = olderThanDays.value_or(config_.overdueBalanceDays);
-    // the feed and its overdue sums made on the database worker; then the names of those alone
-    std::function<QList<ArPatientOverdue>(const db::ResultSet &)> overdue = [at, limit](const db::ResultSet &rs) {
-        return overdueByPatient(AnalyticsService::agingFeedOf(rs), at, limit);
+    // the feed, its overdue sums, the names of those alone and the order, all on the database worker
+    std::function<QList<BalanceDue>(db::SqliteConnection &)> work = [at, limit](db::SqliteConnection &c) {
+        const QList<ArPatientOverdue> overdueList = overdueOn(c, at, limit);
+        QStringList ids;
+        for (const ArPatientOverdue &o : overdueList)
+            ids << o.patientId;
+        const QHash<QString, QString> names = namesOn(c, ids);
+        QList<BalanceDue> out;
+        for (const ArPatientOverdue &o : overdueList)
+            out << BalanceDue{o.patientId, names.value(o.patientId, o.patientId), o.amount};
+        sortByAmountOwed(out);
+        return out;
     };
-    auto feeding = db_->readMapped<QList<ArPatientOverdue>>(AnalyticsService::agingFeedSelect(), std::move(overdue));
-    const QList<ArPatientOverdue> overdueList = co_await std::move(feeding);
-    QStringList ids;
-    for (const ArPatientOverdue &o : overdueList)
-        ids << o.patientId;
-    auto naming = patientNames(ids);
-    const auto names = co_await std::move(naming);
-    QList<BalanceDue> out;
-    for (const ArPatientOverdue &o : overdueList)
-        out << BalanceDue{o.patientId, names.value(o.patientId, o.patientId), o.amount};
-    std::stable_sort(out.begin(), out.end(),
-                     [](const BalanceDue &a, const BalanceDue &b) { return a.amount > b.amount; });
-    co_return out;
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
-
-namespace {
-struct Tally {
-    double value = 0;
-    double accepted = 0;
-    QSet<QString> acceptedPlans;
-};
-struct Tallies {
-    QStringList order;
-    QHash<QString, Tally> byPatient;
-};
-} // namespace
 
 QCoro::Task<QList<TreatmentBacklog>> OperationsService::unscheduledTreatment()
 {
-    db::AppDatabase &db = *db_;
-    // Each read turned into what the next needs on the database worker.
-    db::Statement planSelect{QStringLiteral("SELECT id, patient_id FROM treatment_plans WHERE deleted = 0"), {}, {}};
-    std::function<QHash<QString, QString>(const db::ResultSet &)> plansOf = [](const db::ResultSet &plans) {
-        QHash<QString, QString> patientOfPlan;
-        patientOfPlan.reserve(plans.size());
-        for (const auto &row : plans.rows)
-            patientOfPlan.insert(cellText(row[0]), cellText(row[1]));
-        return patientOfPlan;
+    std::function<QList<TreatmentBacklog>(db::SqliteConnection &)> work = [](db::SqliteConnection &c) {
+        const Tallies read = backlogTallies(c);
+        const QHash<QString, QString> names = namesOn(c, read.order);
+        const QSet<QString> off = offWorklistsOn(c, read.order);
+        return backlogOf(read, [&](const QString &p) { return names.contains(p) && !off.contains(p); },
+                         [&](const QString &p) { return names.value(p); });
     };
-    auto planReading = db.readMapped<QHash<QString, QString>>(std::move(planSelect), std::move(plansOf));
-    const QHash<QString, QString> patientOfPlan = co_await std::move(planReading);
-
-    // Visits of a plan booked on an appointment that is still on (its visit status alone decides).
-    db::Statement bookedSelect{QStringLiteral("SELECT plan_id, visit_number, visit_status FROM appointments WHERE "
-                                              "deleted = 0 AND plan_id IS NOT NULL AND visit_number IS NOT NULL"),
-                               {},
-                               {}};
-    std::function<QSet<QString>(const db::ResultSet &)> bookedOf = [](const db::ResultSet &rows) {
-        QSet<QString> booked;
-        for (const auto &row : rows.rows)
-            if (!isTerminalVisitState(VisitStatus::normalize(cellText(row[2]))))
-                booked.insert(cellText(row[0]) + QLatin1Char('\n') + QString::number(cellInteger(row[1])));
-        return booked;
-    };
-    auto bookedReading = db.readMapped<QSet<QString>>(std::move(bookedSelect), std::move(bookedOf));
-    const QSet<QString> booked = co_await std::move(bookedReading);
-
-    db::Statement itemSelect{QStringLiteral("SELECT plan_id, visit_number, acceptance, fee FROM "
-                                            "treatment_plan_items WHERE deleted = 0 AND status = 'Planned'"),
-                             {},
-                             {}};
-    std::function<Tallies(const db::ResultSet &)> talliesOf = [patientOfPlan, booked](const db::ResultSet &items) {
-        Tallies t;
-        for (const auto &row : items.rows) {
-            const QString plan = cellText(row[0]);
-            if (!patientOfPlan.contains(plan))
-                continue;
-            const QString acceptance = cellText(row[2]);
-            if (acceptance == QStringLiteral("Declined"))
-                continue;
-            if (booked.contains(plan + QLatin1Char('\n') + QString::number(cellInteger(row[1]))))
-                continue;
-            const QString patient = patientOfPlan.value(plan);
-            if (!t.byPatient.contains(patient))
-                t.order << patient;
-            Tally &tally = t.byPatient[patient];
-            const double fee = cellReal(row[3]);
-            tally.value += fee;
-            if (acceptance == QStringLiteral("Accepted")) {
-                tally.accepted += fee;
-                tally.acceptedPlans.insert(plan);
-            }
-        }
-        return t;
-    };
-    auto itemReading = db.readMapped<Tallies>(std::move(itemSelect), std::move(talliesOf));
-    const Tallies read = co_await std::move(itemReading);
-    const QStringList &order = read.order;
-    const QHash<QString, Tally> &tallies = read.byPatient;
-
-    auto naming = patientNames(order);
-    const auto names = co_await std::move(naming);
-    auto excluding = notOnWorklists(order);
-    const auto off = co_await std::move(excluding);
-    QList<TreatmentBacklog> out;
-    for (const QString &p : order) {
-        if (!names.contains(p) || off.contains(p))
-            continue;
-        const Tally t = tallies.value(p);
-        out << TreatmentBacklog{p, names.value(p), t.value, t.accepted, static_cast<int>(t.acceptedPlans.size())};
-    }
-    std::stable_sort(out.begin(), out.end(), [](const TreatmentBacklog &a, const TreatmentBacklog &b) {
-        if (a.acceptedValue != b.acceptedValue)
-            return a.acceptedValue > b.acceptedValue;
-        return a.value > b.value;
-    });
-    co_return out;
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeInactive, QDateTime now)
@@ -395,102 +434,105 @@ QCoro::Task<QList<RecallCandidate>> OperationsService::recallsDue(bool includeIn
     const QDateTime at = resolveNow(now);
     const int months = config_.recallIntervalMonths;
     const QList<int> workingDays = config_.workingDays;
-    db::AppDatabase &db = *db_;
-
-    auto reminderReading = fetch(db,
-                                 QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
-                                                "status = 'pending' AND type = 'recall'"));
-    const auto reminders = co_await std::move(reminderReading);
-    QHash<QString, QList<QDateTime>> reminderDues;
-    for (const auto &row : reminders.rows) {
-        const QString patient = cellText(row[0]);
-        if (!patient.isEmpty())
-            reminderDues[patient] << QDateTime::fromSecsSinceEpoch(cellInteger(row[1]));
-    }
-
-    std::function<std::optional<RecallCandidate>(const PatientVisitRead &)> fold =
-        [months, at, workingDays, includeInactive, reminderDues](const PatientVisitRead &p) -> std::optional<RecallCandidate> {
-        const auto due = recallDueFor(p.visits, months, at, p.status, workingDays, includeInactive);
-        if (!due)
-            return std::nullopt;
-        const QDateTime chaseFrom = due->due.addSecs(-kChasingWindowSecs);
-        const QList<QDateTime> dues = reminderDues.value(p.id);
-        const bool chasing = std::any_of(dues.begin(), dues.end(), [&](const QDateTime &d) { return d >= chaseFrom; });
-        return RecallCandidate{p.id, practiceDisplayName(p.firstName, p.lastName), due->lastVisit, due->due, chasing};
+    std::function<QList<RecallCandidate>(db::SqliteConnection &)> work = [=](db::SqliteConnection &c) {
+        const db::ResultSet reminders =
+            rowsOn(c, QStringLiteral("SELECT patient_id, due_date FROM reminders WHERE deleted = 0 AND "
+                                     "status = 'pending' AND type = 'recall'"));
+        QHash<QString, QList<QDateTime>> reminderDues;
+        for (const auto &row : reminders.rows) {
+            const QString patient = cellText(row[0]);
+            if (!patient.isEmpty())
+                reminderDues[patient] << QDateTime::fromSecsSinceEpoch(cellInteger(row[1]));
+        }
+        const auto recalled = [includeInactive](const QString &status) { return recallsStatus(status, includeInactive); };
+        QList<RecallCandidate> out;
+        for (const VisitFacts &p : visitFactsOn(c, startOfLocalDay(at), recalled)) {
+            if (p.stillComing)
+                continue;
+            const auto due = recallDueAfter(p.lastCompleted, months, at, workingDays);
+            if (!due)
+                continue;
+            const QDateTime chaseFrom = due->due.addSecs(-kChasingWindowSecs);
+            const QList<QDateTime> dues = reminderDues.value(p.id);
+            const bool chasing =
+                std::any_of(dues.begin(), dues.end(), [&](const QDateTime &d) { return d >= chaseFrom; });
+            out << RecallCandidate{p.id, p.name, due->lastVisit, due->due, chasing};
+        }
+        sortByDue(out);
+        return out;
     };
-    auto folding = foldPatientVisits<RecallCandidate>(db, fold);
-    QList<RecallCandidate> out = co_await std::move(folding);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const RecallCandidate &a, const RecallCandidate &b) { return a.due < b.due; });
-    co_return out;
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<ReactivationCandidate>> OperationsService::reactivationCandidates()
 {
     const QDateTime now = resolveNow(QDateTime());
-    const QDateTime today = startOfLocalDay(now);
-    db::AppDatabase &db = *db_;
-
-    using Named = std::pair<QString, QString>;
-    std::function<std::optional<Named>(const PatientVisitRead &)> fold = [today](const PatientVisitRead &p) -> std::optional<Named> {
-        if (!PatientStatus::inWorkingSet(p.status))
-            return std::nullopt;
-        if (std::any_of(p.visits.begin(), p.visits.end(), [&](const Appointment &a) { return visitStillComing(a, today); }))
-            return std::nullopt;
-        return Named{p.id, practiceDisplayName(p.firstName, p.lastName)};
-    };
-    auto reading = foldPatientVisits<Named>(db, fold);
-    const QList<Named> eligibleList = co_await std::move(reading);
-    QHash<QString, QString> eligible;
-    eligible.reserve(eligibleList.size());
-    for (const auto &[id, name] : eligibleList)
-        eligible.insert(id, name);
-
-    auto backlogReading = unscheduledTreatment();
-    const auto backlog = co_await std::move(backlogReading);
-    auto pastDueReading = pastDueBalances(now);
-    const auto pastDue = co_await std::move(pastDueReading);
-
+    const int months = config_.recallIntervalMonths;
+    const QList<int> workingDays = config_.workingDays;
+    const int overdueDays = config_.overdueBalanceDays;
     const std::optional<double> exam = config_.procedureCatalog.feeFor(QStringLiteral("D0120"));
     const std::optional<double> scaling = config_.procedureCatalog.feeFor(QStringLiteral("D1110"));
-    QList<double> values;
-    for (const TreatmentBacklog &b : backlog)
-        if (eligible.contains(b.patientId))
-            values << b.value;
-    for (const BalanceDue &b : pastDue)
-        if (eligible.contains(b.patientId))
-            values << b.amount;
-    const double visitValue = recallVisitValueFor(scaling, exam, values);
 
-    QStringList order;
-    QHash<QString, ReactivationCandidate> merged;
-    auto merge = [&](const QString &patient, double unscheduled, double balance, int recallDays) {
-        if (!eligible.contains(patient))
-            return;
-        if (!merged.contains(patient)) {
-            order << patient;
-            merged.insert(patient, ReactivationCandidate{patient, eligible.value(patient), 0, 0, 0, visitValue});
+    // Every read, the three worklists' rules over them and the ranking run as one job on the database
+    // worker; a patient is eligible when in the working set with no visit still coming.
+    std::function<QList<ReactivationCandidate>(db::SqliteConnection &)> work = [=](db::SqliteConnection &c) {
+        QHash<QString, QString> eligible;
+        QList<RecallCandidate> recalls;
+        const auto working = [](const QString &status) { return PatientStatus::inWorkingSet(status); };
+        for (const VisitFacts &p : visitFactsOn(c, startOfLocalDay(now), working)) {
+            if (p.stillComing)
+                continue;
+            eligible.insert(p.id, p.name);
+            // the working set is the recall's own set when inactive patients are included
+            if (const auto due = recallDueAfter(p.lastCompleted, months, now, workingDays))
+                recalls << RecallCandidate{p.id, p.name, due->lastVisit, due->due, false};
         }
-        ReactivationCandidate &c = merged[patient];
-        c.unscheduled += unscheduled;
-        c.balance += balance;
-        if (recallDays != 0)
-            c.recall = recallDays;
-    };
-    for (const TreatmentBacklog &b : backlog)
-        merge(b.patientId, b.value, 0, 0);
-    for (const BalanceDue &b : pastDue)
-        merge(b.patientId, 0, b.amount, 0);
-    auto recallReading = recallsDue(true, now);
-    const auto recalls = co_await std::move(recallReading);
-    for (const RecallCandidate &r : recalls)
-        if (r.overdueDays(now) > 0)
-            merge(r.patientId, 0, 0, r.overdueDays(now));
+        sortByDue(recalls);
+        const auto isEligible = [&](const QString &p) { return eligible.contains(p); };
+        const QList<TreatmentBacklog> backlog =
+            backlogOf(backlogTallies(c), isEligible, [&](const QString &p) { return eligible.value(p); });
+        QList<BalanceDue> pastDue;
+        for (const ArPatientOverdue &o : overdueOn(c, now, overdueDays))
+            if (isEligible(o.patientId))
+                pastDue << BalanceDue{o.patientId, eligible.value(o.patientId), o.amount};
+        sortByAmountOwed(pastDue);
 
-    QList<ReactivationCandidate> candidates;
-    for (const QString &p : order)
-        candidates << merged.value(p);
-    co_return rankReactivation(candidates);
+        QList<double> values;
+        for (const TreatmentBacklog &b : backlog)
+            values << b.value;
+        for (const BalanceDue &b : pastDue)
+            values << b.amount;
+        const double visitValue = recallVisitValueFor(scaling, exam, values);
+
+        QStringList order;
+        QHash<QString, ReactivationCandidate> merged;
+        auto merge = [&](const QString &patient, double unscheduled, double balance, int recallDays) {
+            if (!merged.contains(patient)) {
+                order << patient;
+                merged.insert(patient, ReactivationCandidate{patient, eligible.value(patient), 0, 0, 0, visitValue});
+            }
+            ReactivationCandidate &m = merged[patient];
+            m.unscheduled += unscheduled;
+            m.balance += balance;
+            if (recallDays != 0)
+                m.recall = recallDays;
+        };
+        for (const TreatmentBacklog &b : backlog)
+            merge(b.patientId, b.value, 0, 0);
+        for (const BalanceDue &b : pastDue)
+            merge(b.patientId, 0, b.amount, 0);
+        for (const RecallCandidate &r : recalls)
+            if (r.overdueDays(now) > 0)
+                merge(r.patientId, 0, 0, r.overdueDays(now));
+
+        QList<ReactivationCandidate> candidates;
+        for (const QString &p : order)
+            candidates << merged.value(p);
+        return rankReactivation(candidates);
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 std::pair<int, int> OperationsService::reminderCounts(const QList<QDateTime> &dueDates, const QDateTime &now)
@@ -633,69 +675,71 @@ QCoro::Task<TodayBoard> OperationsService::today(QDateTime now)
             board.tagsByPatient[tag.patientId] << tag;
         }
 
-        QVariantList args = analytics::bind(startOfLocalDay(at));
-        args << ofDay.args;
-        auto coverageReading =
-            rowsOf(db, db::patientCoveragesTable(),
-                   liveAnd(QStringLiteral("active = 1 AND (expiry_date IS NULL OR expiry_date >= ?) AND (%1 OR "
-                                          "covers_family = 1)")
-                               .arg(ofDay.sql)),
-                   args);
-        const auto coverageRows = co_await std::move(coverageReading);
-        if (!coverageRows.empty()) {
-            auto contractReading = rowsOf(db, db::payerContractsTable(), kLive);
-            const auto contractRows = co_await std::move(contractReading);
-            QList<PayerContract> contracts;
-            for (const auto &row : contractRows)
-                contracts << billing_mapping::contractOf(row);
-            QList<PatientCoverage> coverages;
-            for (const auto &row : coverageRows)
-                coverages << billing_mapping::coverageOf(row);
+        // The coverage badges, read and worked out in one job on the database worker.
+        const QDateTime dayStart = startOfLocalDay(at);
+        std::function<QHash<QString, CoverageBadge>(db::SqliteConnection &)> badgesOf =
+            [ofDay, dayStart, onSchedule](db::SqliteConnection &c) {
+                QHash<QString, CoverageBadge> badges;
+                QVariantList args = analytics::bind(dayStart);
+                args << ofDay.args;
+                const auto coverageRows = tableRowsOn(
+                    c, db::patientCoveragesTable(),
+                    liveAnd(QStringLiteral("active = 1 AND (expiry_date IS NULL OR expiry_date >= ?) AND (%1 OR "
+                                           "covers_family = 1)")
+                                .arg(ofDay.sql)),
+                    args);
+                if (coverageRows.empty())
+                    return badges;
+                QList<PayerContract> contracts;
+                for (const auto &row : tableRowsOn(c, db::payerContractsTable(), kLive))
+                    contracts << billing_mapping::contractOf(row);
+                QList<PatientCoverage> coverages;
+                for (const auto &row : coverageRows)
+                    coverages << billing_mapping::coverageOf(row);
 
-            // The families of the day's patients and of the holders, the only ones the badges look at.
-            QStringList familyReaders = onSchedule;
-            for (const PatientCoverage &c : coverages)
-                familyReaders << c.patientId;
-            auto familyOfReading = fetch(db,
-                                         QStringLiteral("SELECT id, family_id FROM patients WHERE deleted = 0 AND id")
-                                             + kInIds,
-                                         {jsonIds(familyReaders)});
-            const auto familyOfRows = co_await std::move(familyOfReading);
-            QHash<QString, std::optional<QString>> familyOfPatient;
-            for (const auto &row : familyOfRows.rows)
-                familyOfPatient.insert(cellText(row[0]), analytics::cellTextOrNull(row[1]));
-            QStringList familyIds;
-            QSet<QString> seenFamilies;
-            for (const PatientCoverage &c : coverages) {
-                const auto family = familyOfPatient.value(c.patientId);
-                if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
-                    seenFamilies.insert(*family);
-                    familyIds << *family;
+                // The families of the day's patients and of the holders, the only ones the badges look at.
+                QStringList familyReaders = onSchedule;
+                for (const PatientCoverage &cv : coverages)
+                    familyReaders << cv.patientId;
+                const db::ResultSet familyOfRows = rowsOn(
+                    c, QStringLiteral("SELECT id, family_id FROM patients WHERE deleted = 0 AND id") + kInIds,
+                    {jsonIds(familyReaders)});
+                QHash<QString, std::optional<QString>> familyOfPatient;
+                for (const auto &row : familyOfRows.rows)
+                    familyOfPatient.insert(cellText(row[0]), analytics::cellTextOrNull(row[1]));
+                QStringList familyIds;
+                QSet<QString> seenFamilies;
+                for (const PatientCoverage &cv : coverages) {
+                    const auto family = familyOfPatient.value(cv.patientId);
+                    if (family && !family->isEmpty() && !seenFamilies.contains(*family)) {
+                        seenFamilies.insert(*family);
+                        familyIds << *family;
+                    }
                 }
-            }
-            QHash<QString, std::optional<QString>> headOf;
-            if (!familyIds.isEmpty()) {
-                const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
-                auto familyReading = rowsOf(db, db::familiesTable(), liveAnd(ofFamilies.sql), ofFamilies.args);
-                const auto familyRows = co_await std::move(familyReading);
-                for (const auto &row : familyRows)
-                    headOf.insert(row.text(QStringLiteral("id")),
-                                  row.textOrNull(QStringLiteral("head_of_household_patient_id")));
-            }
-            // A holder's family counts for family-wide policies only when the holder heads it.
-            QHash<QString, QString> headFamilyOf;
-            for (const PatientCoverage &c : coverages) {
-                const auto family = familyOfPatient.value(c.patientId);
-                if (family && !family->isEmpty() && familyPolicyReachesHousehold(headOf.value(*family), c.patientId))
-                    headFamilyOf.insert(c.patientId, *family);
-            }
-            for (const QString &patient : onSchedule) {
-                const QList<PatientCoverage> applying =
-                    effectiveCoverages(coverages, familyOfPatient.value(patient), headFamilyOf, patient);
-                if (const auto badge = coverageBadgeFor(applying, contracts))
-                    board.coverageBadges.insert(patient, *badge);
-            }
-        }
+                QHash<QString, std::optional<QString>> headOf;
+                if (!familyIds.isEmpty()) {
+                    const auto ofFamilies = inList(QStringLiteral("id"), familyIds);
+                    for (const auto &row : tableRowsOn(c, db::familiesTable(), liveAnd(ofFamilies.sql), ofFamilies.args))
+                        headOf.insert(row.text(QStringLiteral("id")),
+                                      row.textOrNull(QStringLiteral("head_of_household_patient_id")));
+                }
+                // A holder's family counts for family-wide policies only when the holder heads it.
+                QHash<QString, QString> headFamilyOf;
+                for (const PatientCoverage &cv : coverages) {
+                    const auto family = familyOfPatient.value(cv.patientId);
+                    if (family && !family->isEmpty() && familyPolicyReachesHousehold(headOf.value(*family), cv.patientId))
+                        headFamilyOf.insert(cv.patientId, *family);
+                }
+                for (const QString &patient : onSchedule) {
+                    const QList<PatientCoverage> applying =
+                        effectiveCoverages(coverages, familyOfPatient.value(patient), headFamilyOf, patient);
+                    if (const auto badge = coverageBadgeFor(applying, contracts))
+                        badges.insert(patient, *badge);
+                }
+                return badges;
+            };
+        auto badgeReading = db.readOnWorker(std::move(badgesOf));
+        board.coverageBadges = co_await std::move(badgeReading);
     }
 
     InsuranceExpiryWorklist expiry(db_);

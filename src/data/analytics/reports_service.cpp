@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace orvik {
 
@@ -34,15 +36,33 @@ namespace {
 const QString kUnassigned = QStringLiteral("Unassigned");
 const QString kNoName = QStringLiteral("—");
 
+// Larger values first, then the names in collated order; ties keep their order. Each name's collation
+// key is made once, not once per comparison.
 template <class Row, class Key>
 void sortByCollated(QList<Row> &rows, Key key)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
-        const auto ka = key(a), kb = key(b);
-        if (ka.first != kb.first)
-            return ka.first > kb.first;
-        return compareCollated(ka.second, kb.second) < 0;
+    using Value = std::decay_t<decltype(key(rows.front()).first)>;
+    struct Keyed {
+        Value value;
+        QString collated;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto k = key(rows.at(i));
+        keyed.push_back(Keyed{k.first, collationKey(k.second), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.value != b.value)
+            return a.value > b.value;
+        return a.collated.compare(b.collated) < 0;
     });
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed &k : keyed)
+        sorted << std::move(rows[k.index]);
+    rows = std::move(sorted);
 }
 
 // Keys in order of first appearance with their accumulated value.
@@ -249,32 +269,20 @@ QCoro::Task<ArAgingReport> ReportsService::arAging()
 {
     ArAgingReport out;
     out.asOf = clock_.now().toLocalTime();
-    // The aging, then the names of the patients aged, each turned into rows on the database worker.
+    // The aging, the names of the patients aged and the report's order, as one job on the database worker.
     const QDateTime asOf = out.asOf;
-    std::function<QList<ArPatientAging>(const db::ResultSet &)> age = [asOf](const db::ResultSet &rs) {
-        return ageReceivablesByPatient(AnalyticsService::agingFeedOf(rs), asOf);
-    };
-    auto aging = db_->readMapped<QList<ArPatientAging>>(AnalyticsService::agingFeedSelect(), std::move(age));
-    const QList<ArPatientAging> aged = co_await std::move(aging);
-    QJsonArray ids;
-    for (const ArPatientAging &a : aged)
-        ids.append(a.patientId);
-    db::Statement naming{QStringLiteral("SELECT id, first_name, last_name FROM patients WHERE deleted = 0 AND id IN "
-                                        "(SELECT value FROM json_each(?))"),
-                         {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
-                         {}};
-    std::function<QList<ArAgingRow>(const db::ResultSet &)> agingRows = [aged](const db::ResultSet &names) {
+    std::function<QList<ArAgingRow>(db::SqliteConnection &)> work = [asOf](db::SqliteConnection &c) {
         QHash<QString, QString> nameOf;
-        for (const auto &row : names.rows)
-            nameOf.insert(cellText(row[0]), practiceDisplayName(cellText(row[1]), cellText(row[2])));
+        const QList<ArPatientAging> aged = ageReceivablesByPatient(AnalyticsService::agingFeedOn(c, &nameOf), asOf);
         QList<ArAgingRow> rows;
+        rows.reserve(aged.size());
         for (const ArPatientAging &a : aged)
             rows << ArAgingRow{a.patientId, nameOf.value(a.patientId, a.patientId), a.current, a.days31to60,
                                a.days61to90, a.over90};
         sortByCollated(rows, [](const ArAgingRow &r) { return std::make_pair(r.total(), r.name); });
         return rows;
     };
-    auto building = db_->readMapped<QList<ArAgingRow>>(std::move(naming), std::move(agingRows));
+    auto building = db_->readOnWorker(std::move(work));
     out.rows = co_await std::move(building);
     co_return out;
 }

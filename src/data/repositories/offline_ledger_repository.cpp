@@ -4,7 +4,14 @@
 #include "data/local/tables/ledger_entries_table.h"
 #include "data/repositories/billing_mapping.h"
 #include "data/repositories/store_frame.h"
+#include "domain/entities/insurance_claim.h"
 #include "domain/use_cases/billing/ledger_balance.h"
+#include "domain/use_cases/billing/statement_totals.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
 
 namespace orvik {
 
@@ -12,6 +19,16 @@ namespace {
 const QString kLedgerEntriesTable = QStringLiteral("ledger_entries");
 const QString kLiveOfPatient = QStringLiteral("patient_id = ? AND deleted = 0");
 const QString kLatestFirst = QStringLiteral("date DESC");
+
+// ledgerBalance in SQL, unrounded, for the patient the expression names: the same signed amounts of the
+// same rows, added one by one in the ledger's own order (float addition is not associative).
+QString signedLedgerSumOf(const QString &patient)
+{
+    return QStringLiteral("SELECT orvik_money_sum(delta) FROM (SELECT CASE WHEN type = 'Charge' THEN amount ELSE "
+                          "-amount END AS delta FROM ledger_entries WHERE patient_id = %1 AND deleted = 0 ORDER BY "
+                          "date DESC)")
+        .arg(patient);
+}
 } // namespace
 
 std::shared_ptr<OfflineLedgerRepository> OfflineLedgerRepository::create(std::shared_ptr<db::AppDatabase> db,
@@ -47,15 +64,46 @@ Stream<QList<LedgerEntry>> OfflineLedgerRepository::watchLedgerForPatient(QStrin
 
 QCoro::Task<double> OfflineLedgerRepository::getPatientBalance(QString patientId)
 {
-    // ledgerBalance in SQL: the same signed amounts of the same rows, added one by one in the ledger's
-    // own order (float addition is not associative), then rounded as the rule rounds.
-    auto reading = db_->query(QStringLiteral("SELECT orvik_money_sum(delta) FROM (SELECT CASE WHEN type = 'Charge' "
-                                             "THEN amount ELSE -amount END AS delta FROM ledger_entries WHERE ")
-                                  + kLiveOfPatient + QStringLiteral(" ORDER BY ") + kLatestFirst
-                                  + QLatin1Char(')'),
-                              {patientId});
+    auto reading = db_->query(signedLedgerSumOf(QStringLiteral("?")), {patientId});
     const db::ResultSet rs = co_await std::move(reading);
     co_return roundMoney(rs.isEmpty() ? 0.0 : rs.rows[0][0].toDouble());
+}
+
+QCoro::Task<FamilyBalance> OfflineLedgerRepository::getFamilyBalance(QList<Patient> members)
+{
+    QJsonArray ids;
+    for (const Patient &p : members)
+        ids.append(p.id);
+    const QString idList = QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
+    // Per member the two sums of the statement totals, in one job on the database worker: the ledger as
+    // getPatientBalance sums it, and the finite positive insurer shares of the live claims whose status
+    // reads as submitted, added in the claims' own order (latest claim date first).
+    std::function<QHash<QString, StatementTotals>(db::SqliteConnection &)> work = [idList](db::SqliteConnection &c) {
+        QJsonArray submitted;
+        for (const auto &row : c.execute(QStringLiteral("SELECT DISTINCT IFNULL(status, '') FROM insurance_claims "
+                                                        "WHERE deleted = 0"))
+                                   .rows.rows)
+            if (ClaimStatus::normalize(row[0].toString()) == ClaimStatus::submitted)
+                submitted.append(row[0].toString());
+        const db::ResultSet rs =
+            c.execute(QStringLiteral("SELECT m.value, (%1), (SELECT orvik_money_sum(insurer_share) FROM (SELECT "
+                                     "insurer_share FROM insurance_claims WHERE patient_id = m.value AND deleted = 0 "
+                                     "AND IFNULL(status, '') IN (SELECT value FROM json_each(?2)) AND insurer_share > "
+                                     "0 AND insurer_share < 9e999 ORDER BY claim_date DESC)) FROM json_each(?1) AS m")
+                          .arg(signedLedgerSumOf(QStringLiteral("m.value"))),
+                      {idList, QString::fromUtf8(QJsonDocument(submitted).toJson(QJsonDocument::Compact))})
+                .rows;
+        QHash<QString, StatementTotals> totals;
+        for (const auto &row : rs.rows) {
+            const double balance = roundMoney(row[1].isNull() ? 0.0 : row[1].toDouble());
+            const double awaited = roundMoney(row[2].isNull() ? 0.0 : row[2].toDouble());
+            totals.insert(row[0].toString(), StatementTotals(std::abs(balance) <= kMoneyZero ? 0.0 : balance, awaited));
+        }
+        return totals;
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    const QHash<QString, StatementTotals> totals = co_await std::move(reading);
+    co_return FamilyBalance::of(members, totals);
 }
 
 QCoro::Task<> OfflineLedgerRepository::addLedgerEntry(LedgerEntry entry)

@@ -28,6 +28,7 @@ public:
     QCoro::Task<QList<LedgerEntry>> getLedgerForPatient(QString patientId) override;
     Stream<QList<LedgerEntry>> watchLedgerForPatient(QString patientId) override;
     QCoro::Task<double> getPatientBalance(QString patientId) override;
+    QCoro::Task<FamilyBalance> getFamilyBalance(QList<Patient> members) override;
     QCoro::Task<> addLedgerEntry(LedgerEntry entry) override;
     QCoro::Task<> deleteLedgerEntry(QString id) override;
 

@@ -1,5 +1,7 @@
 #include "data/repositories/offline_patient_repository.h"
 
+#include "data/datasources/local/raster_worker.h"
+
 #include "core/utils/sync_date.h"
 #include "data/local/database/sql_functions.h"
 #include "data/local/tables/families_table.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -467,12 +470,20 @@ QCoro::Task<QList<Patient>> OfflinePatientRepository::searchPatients(QString que
 {
     const PatientQuery parsed = PatientSearch::parse(query);
     if (lastSearch_ && lastSearch_->generation == generation_ && parsed.narrows(lastSearch_->query)) {
-        QList<KeyedPatient> hits;
-        for (const KeyedPatient &k : std::as_const(lastSearch_->hits))
-            if (PatientSearch::matches(k.keys, query))
-                hits << k;
-        lastSearch_ = LastSearch{query, parsed, hits, generation_};
-        co_return patientsOf(hits);
+        // The last hits tested again, and the list made, away from the UI thread.
+        const quint64 noted = generation_;
+        auto result = std::make_shared<std::pair<QList<KeyedPatient>, QList<Patient>>>();
+        IsolateRasterWorker worker;
+        auto filtering = worker.run([last = lastSearch_->hits, query, result] {
+            for (const KeyedPatient &k : last)
+                if (PatientSearch::matches(k.keys, query))
+                    result->first << k;
+            result->second = patientsOf(result->first);
+        });
+        co_await std::move(filtering);
+        keepLastSearch(generation_ == noted ? std::optional<LastSearch>(LastSearch{query, parsed, result->first, noted})
+                                            : std::nullopt);
+        co_return result->second;
     }
     const quint64 noted = generation_;
     QList<KeyedPatient> hits;
@@ -488,11 +499,18 @@ QCoro::Task<QList<Patient>> OfflinePatientRepository::searchPatients(QString que
                 hits << k;
     }
     // A change committed during the read may not be in it: returned, not kept for the next keystroke.
-    if (generation_ == noted)
-        lastSearch_ = LastSearch{query, parsed, hits, noted};
-    else
-        lastSearch_.reset();
+    keepLastSearch(generation_ == noted ? std::optional<LastSearch>(LastSearch{query, parsed, hits, noted})
+                                        : std::nullopt);
     co_return patientsOf(hits);
+}
+
+void OfflinePatientRepository::keepLastSearch(std::optional<LastSearch> search)
+{
+    // The hits let go are often the last hold on thousands of patients: they are freed on a pool thread,
+    // not on the UI thread.
+    if (lastSearch_ && !lastSearch_->hits.isEmpty())
+        QThreadPool::globalInstance()->start([gone = std::move(lastSearch_->hits)]() mutable { gone = {}; });
+    lastSearch_ = std::move(search);
 }
 
 QCoro::Task<QList<Patient>> OfflinePatientRepository::findPossibleDuplicates(DedupCandidate candidate)

@@ -72,6 +72,7 @@ private:
         quint64 generation = 0;
     };
     std::optional<LastSearch> lastSearch_;
+    void keepLastSearch(std::optional<LastSearch> search);
     quint64 generation_ = 0; // of the patients table, one more at every committed change
     Subscription tableChanges_;
     Subscription rosterChanges_;

@@ -9,6 +9,7 @@
 #include "data/datasources/remote/supabase_client.h"
 #include "data/local/lifecycle/local_data_generation.h"
 #include "data/local/session/clinic_session.h"
+#include "data/local/table/sql_value.h"
 #include "data/local/tables/audit_log_table.h"
 #include "data/local/tables/outbox_entries_table.h"
 #include "data/sync/realtime/realtime_feed.h"
@@ -141,16 +142,21 @@ QCoro::Task<> SyncEngine::commitWrite(WriteStamp stamp, WriteBody body)
         LocalDataGeneration::assertCurrent(stamp.tag);
         *queued = scope.queuedRows_;
     };
-    auto committing = db_->transaction(transactionBody);
-    co_await std::move(committing);
+    // the counts are read in the commit's own worker job
+    auto committing = db_->transactionThenRead(transactionBody, countsStatement());
+    const db::ResultSet counts = co_await std::move(committing);
     if (queued->empty())
         co_return;
     const QDateTime now = options_.clock->now();
     for (const auto &[table, rowId] : *queued)
         stamps_.note(table, rowId, stamp.now, now);
     fault(FaultPoint::afterCommit);
-    auto recounting = recount();
-    co_await std::move(recounting);
+    if (counts.isEmpty()) {
+        auto recounting = recount();
+        co_await std::move(recounting);
+    } else {
+        applyCounts(counts);
+    }
     fireAndForget(syncNow(), kSyncEngineTag, QStringLiteral("sync cycle"));
 }
 
@@ -178,47 +184,74 @@ QCoro::Task<> WriteScope::enqueueUpsert(QString table, QString rowId, json::Obje
     LocalDataGeneration::assertCurrent(stamp_.tag);
     if (queuedRows_.empty())
         engine_.fault(SyncFaultPoint::afterLocalWrite);
-    auto outboxInsert = engine_.insertOutboxRow(tx_, table, rowId, payload);
-    co_await std::move(outboxInsert);
-    queuedRows_.emplace_back(table, rowId);
-    LocalWriteCounter::instance().count(stamp_.now);
-    engine_.fault(SyncFaultPoint::afterOutboxRow);
-    if (auditExempt(table))
-        co_return;
-    // The audit row is best effort: a savepoint lets its failure go without undoing the change. The
-    // savepoint, the two rows and the release go to the database in one round trip.
+    // The outbox row, then the audit row: best effort, a savepoint lets its failure go without undoing the
+    // change. The outbox row, the savepoint, the two audit rows and the release go to the database in one
+    // round trip.
     std::vector<db::Statement> statements;
-    statements.push_back(db::Statement{QStringLiteral("SAVEPOINT audit_row"), {}, {}});
-    bool audited = false;
-    bool sent = false;
-    try {
-        for (db::Statement &s : engine_.auditRowStatements(table, rowId, std::move(payload)))
-            statements.push_back(std::move(s));
-        statements.push_back(db::Statement{QStringLiteral("RELEASE audit_row"), {}, {}});
-        sent = true;
-        auto auditing = tx_.runAll(std::move(statements));
-        co_await std::move(auditing);
-        audited = true;
-    } catch (const std::exception &e) {
-        AppLogger::info(kSyncEngineTag, QStringLiteral("audit log skipped: ") + errorText(e));
+    statements.push_back(engine_.outboxRowStatement(table, rowId, payload));
+    bool auditing = !auditExempt(table);
+    if (auditing) {
+        try {
+            std::vector<db::Statement> audit = engine_.auditRowStatements(table, rowId, std::move(payload));
+            statements.push_back(db::Statement{QStringLiteral("SAVEPOINT audit_row"), {}, {}});
+            for (db::Statement &s : audit)
+                statements.push_back(std::move(s));
+            statements.push_back(db::Statement{QStringLiteral("RELEASE audit_row"), {}, {}});
+        } catch (const std::exception &e) {
+            AppLogger::info(kSyncEngineTag, QStringLiteral("audit log skipped: ") + errorText(e));
+            auditing = false;
+        }
     }
-    if (!audited && sent) {
-        // nothing is left of the audit row; a savepoint that was never opened fails the write
+    bool audited = auditing;
+    std::exception_ptr failed;
+    try {
+        auto writing = tx_.runAll(std::move(statements));
+        co_await std::move(writing);
+    } catch (const std::exception &) {
+        if (!auditing)
+            throw;
+        failed = std::current_exception();
+        audited = false;
+    }
+    if (failed) {
+        // Nothing is left of the audit row. The savepoint is open only when the outbox row was written: when
+        // it cannot be rolled back to, the outbox row (or the savepoint) failed, and so does the write.
         std::vector<db::Statement> undo;
         undo.push_back(db::Statement{QStringLiteral("ROLLBACK TO audit_row"), {}, {}});
         undo.push_back(db::Statement{QStringLiteral("RELEASE audit_row"), {}, {}});
-        auto undoing = tx_.runAll(std::move(undo));
-        co_await std::move(undoing);
+        // the outbox row stands: its table is announced with the commit, as a write of its own would be
+        undo.push_back(db::Statement{QStringLiteral("UPDATE outbox_entries SET attempts = attempts WHERE rowid = "
+                                                    "(SELECT MAX(rowid) FROM outbox_entries)"),
+                                     {},
+                                     {QStringLiteral("outbox_entries")}});
+        bool undone = false;
+        try {
+            auto undoing = tx_.runAll(std::move(undo));
+            co_await std::move(undoing);
+            undone = true;
+        } catch (...) {
+        }
+        if (!undone)
+            std::rethrow_exception(failed);
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception &e) {
+            AppLogger::info(kSyncEngineTag, QStringLiteral("audit log skipped: ") + errorText(e));
+        }
     }
+    queuedRows_.emplace_back(table, rowId);
+    LocalWriteCounter::instance().count(stamp_.now);
+    engine_.fault(SyncFaultPoint::afterOutboxRow);
     if (audited)
         engine_.fault(SyncFaultPoint::afterAuditRow);
 }
 
-QCoro::Task<> SyncEngine::insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload)
+db::Statement SyncEngine::outboxRowStatement(const QString &table, const QString &rowId, const json::Object &payload) const
 {
-    auto inserting = tx.insert(
-        db::outboxEntryInsert(table, rowId, QStringLiteral("upsert"), json::write(payload), options_.clock->now()));
-    co_await std::move(inserting);
+    const db::Companion row =
+        db::outboxEntryInsert(table, rowId, QStringLiteral("upsert"), json::write(payload), options_.clock->now());
+    db::validateIntegrity(row, true);
+    return db::insertStatement(row);
 }
 
 std::vector<db::Statement> SyncEngine::auditRowStatements(const QString &table, const QString &rowId,
@@ -304,17 +337,28 @@ QCoro::Task<int> SyncEngine::unsyncedChangeCount()
     co_return rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
 }
 
-QCoro::Task<> SyncEngine::recount()
+db::Statement SyncEngine::countsStatement()
 {
     // unsyncedChangeCount and the parked count in one read
-    auto countRead = db_->query(
+    return db::Statement{
         QStringLiteral("SELECT COUNT(*) FILTER (WHERE attempts > ? AND remote_table NOT IN ('audit_log', 'alerts', "
                        "'alert_receipts')), COUNT(*) FILTER (WHERE attempts <= ?) FROM outbox_entries"),
-        {kParkedAt, kParkedAt});
-    const auto rs = co_await std::move(countRead);
+        db::argumentsToStorage({kParkedAt, kParkedAt}),
+        {}};
+}
+
+void SyncEngine::applyCounts(const db::ResultSet &rs)
+{
     const int unsent = rs.isEmpty() || !rs.rows[0][0].isValid() ? 0 : rs.rows[0][0].toInt();
     const int parked = rs.isEmpty() ? 0 : rs.rows[0][1].toInt();
     update({.pending = unsent, .parked = parked});
+}
+
+QCoro::Task<> SyncEngine::recount()
+{
+    auto countRead = db_->run(countsStatement());
+    const auto result = co_await std::move(countRead);
+    applyCounts(result.rows);
 }
 
 void SyncEngine::publish(SyncSnapshot snapshot)

@@ -206,8 +206,10 @@ private:
     void publish(SyncSnapshot snapshot);
     void update(const SyncSnapshot::Change &change) { publish(status_.value().copyWith(change)); }
     QCoro::Task<> recount();
+    static db::Statement countsStatement();
+    void applyCounts(const db::ResultSet &counts);
     friend class WriteScope;
-    QCoro::Task<> insertOutboxRow(db::SqlExecutor &tx, QString table, QString rowId, const json::Object &payload);
+    db::Statement outboxRowStatement(const QString &table, const QString &rowId, const json::Object &payload) const;
     // The local audit row of a change and the audit row's outbox row, as statements.
     std::vector<db::Statement> auditRowStatements(const QString &table, const QString &rowId,
                                                   const json::Object &payload) const;

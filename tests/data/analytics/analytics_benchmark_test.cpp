@@ -122,14 +122,19 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
     report("compute (Gregorian)", msOf([&] { w.wait(w.analytics.compute(false)); }), bareRead(w, dashboard));
     report("compute (Jalali)", msOf([&] { w.wait(w.analytics.compute(true)); }), bareRead(w, dashboard));
     watchdog.reset();
-    const double today = msOf([&] { w.wait(w.operations.today(kNow)); });
+    // Each result is kept until its stall is read: the stall is the call's, not the freeing of what it returned.
+    TodayBoard theBoard;
+    const double today = msOf([&] { theBoard = w.wait(w.operations.today(kNow)); });
     stall("today");
     report("today", today, bareRead(w, board));
     watchdog.reset();
-    const double recallMs = msOf([&] { w.wait(w.operations.recallsDue(false, kNow)); });
+    QList<RecallCandidate> recalled;
+    const double recallMs = msOf([&] { recalled = w.wait(w.operations.recallsDue(false, kNow)); });
     stall("recallsDue");
     report("recallsDue", recallMs, bareRead(w, recalls));
-    const double reactivationMs = msOf([&] { w.wait(w.operations.reactivationCandidates()); });
+    watchdog.reset(); // the bare reads' results are freed on the UI thread: not the call's stall
+    QList<ReactivationCandidate> lapsed;
+    const double reactivationMs = msOf([&] { lapsed = w.wait(w.operations.reactivationCandidates()); });
     stall("reactivationCandidates");
     report("reactivationCandidates", reactivationMs,
            bareRead(w, recalls + money + QStringList{QStringLiteral("treatment_plans"),
@@ -139,12 +144,14 @@ TEST(AnalyticsBenchmark, DISABLED_CallsAgainstABareReadOfTheirTables)
            msOf([&] { w.wait(w.reports.productionByProcedure(local(2026, 1, 1), local(2027, 2, 1))); }),
            bareRead(w, {QStringLiteral("ledger_entries"), QStringLiteral("treatment_plan_items")}));
     watchdog.reset();
-    const double agingMs = msOf([&] { w.wait(w.reports.arAging()); });
+    ArAgingReport aged;
+    const double agingMs = msOf([&] { aged = w.wait(w.reports.arAging()); });
     stall("arAging");
     report("arAging", agingMs, bareRead(w, money));
 
     // A burst of 1,000 pulled writes while the board is watched.
     int builds = 0;
+    watchdog.reset();
     Subscription watching = w.operations.watchToday().listen([&](const TodayBoard &) { ++builds; });
     ASSERT_TRUE(test::waitUntil([&] { return builds == 1; }, 600000));
     QElapsedTimer burst;

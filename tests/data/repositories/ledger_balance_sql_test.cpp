@@ -2,6 +2,7 @@
 // double, bit for bit, over generated ledgers.
 #include "billing_store_fixture.h"
 #include "domain/use_cases/billing/ledger_balance.h"
+#include "domain/use_cases/billing/statement_totals.h"
 
 #include <QRandomGenerator>
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace orvik;
 
@@ -133,4 +135,125 @@ TEST(LedgerBalanceSql, HandWorkedSignsAndRounding)
         const double balance = test::run(w.ledger->getPatientBalance(QStringLiteral("p1")));
         EXPECT_TRUE(sameBits(balance, c.balance)) << balance;
     }
+}
+
+namespace {
+
+// Claims of one patient with every status spelling and share the awaited sum meets.
+void insertClaims(test::BillingStoreWorld &w, const QString &patient, quint32 seedValue, int count)
+{
+    QRandomGenerator random(seedValue);
+    static const char *const statuses[] = {"submitted", "Sent", " SUBMITTED ", "paid", "Draft", "denied", ""};
+    static const double shares[] = {0.0, -0.0, -12.5, 0.005, 0.004, 1.0 / 3.0, 0.1, 0.2, 1e6 + 0.005};
+    for (int i = 0; i < count; ++i) {
+        QVariant share;
+        switch (random.bounded(5)) {
+        case 0: share = QVariant(); break;
+        case 1: share = shares[random.bounded(int(std::size(shares)))]; break;
+        case 2: share = random.bounded(8) == 0 ? std::numeric_limits<double>::infinity() : 7.77; break;
+        default: share = double(random.bounded(500000)) / 100.0;
+        }
+        test::run(w.db->execute(
+            QStringLiteral("INSERT INTO insurance_claims (id, patient_id, claim_date, status, procedures_list, "
+                           "insurer_share, clinic_id, updated_at, deleted) VALUES (?, ?, ?, ?, '', ?, 'c1', 1, ?)"),
+            {QStringLiteral("cl-%1-%2").arg(patient).arg(i), patient, 1767225600 + qint64(random.bounded(20)) * 86400,
+             QString::fromLatin1(statuses[random.bounded(int(std::size(statuses)))]), share,
+             random.bounded(10) == 0 ? 1 : 0},
+            {}));
+    }
+}
+
+void insertLedger(test::BillingStoreWorld &w, const QString &patient, quint32 seedValue, int count)
+{
+    for (const Line &l : generated(seedValue, count))
+        test::run(w.db->execute(
+            QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
+                           "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', 'c1', 1, ?)"),
+            {l.id + QLatin1Char('-') + patient, patient, l.type, l.amount, l.date, l.deleted ? 1 : 0}, {}));
+}
+
+Patient member(const char *id, const char *status)
+{
+    Patient p;
+    p.id = QString::fromLatin1(id);
+    p.status = QString::fromLatin1(status);
+    return p;
+}
+
+} // namespace
+
+// The household read in SQL against FamilyBalance::of over each member's statement totals from the ledger and
+// the claims as the stores read them.
+TEST(LedgerBalanceSql, TheFamilyBalanceIsTheLandedRulesOverTheMembersLedgersAndClaims)
+{
+    test::BillingStoreWorld w;
+    struct Seeded {
+        const char *patient;
+        quint32 seed;
+        int lines;
+        int claims;
+    };
+    const Seeded seeded[] = {{"f-head", 11, 400, 30}, {"f-child", 12, 60, 8},    {"f-archived", 13, 90, 12},
+                             {"f-credit", 14, 25, 0}, {"f-claims", 15, 0, 40},   {"f-outside", 16, 300, 30},
+                             {"f-big", 17, 2000, 200}, {"f-settled", 18, 0, 0}};
+    for (const Seeded &s : seeded) {
+        insertLedger(w, QString::fromLatin1(s.patient), s.seed, s.lines);
+        insertClaims(w, QString::fromLatin1(s.patient), s.seed + 100, s.claims);
+    }
+    // a credit and a settled archived member, and one line of half a cent
+    test::run(w.db->execute(QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, "
+                                           "clinic_id, updated_at) VALUES ('cr', 'f-credit', 'Payment', 900, 1767225600, "
+                                           "'', 'c1', 1), ('half', 'f-settled', 'Charge', 0.004, 1767225600, '', 'c1', 1)"),
+                            {}, {}));
+
+    const struct {
+        const char *name;
+        QList<Patient> members;
+    } households[] = {
+        {"a household with an archived member",
+         {member("f-head", "active"), member("f-child", "active"), member("f-archived", "archived")}},
+        {"credit and claims only", {member("f-credit", "active"), member("f-claims", "Archived ")}},
+        {"a large ledger", {member("f-big", "inactive"), member("f-head", "active")}},
+        {"a settled archived member", {member("f-settled", "archived")}},
+        {"a member without lines", {member("nobody", "archived"), member("f-child", "active")}},
+        {"no members", {}},
+    };
+    for (const auto &h : households) {
+        SCOPED_TRACE(h.name);
+        QHash<QString, StatementTotals> totals;
+        for (const Patient &p : h.members)
+            totals.insert(p.id, StatementTotals::of(test::run(w.ledger->getLedgerForPatient(p.id)),
+                                                    test::run(w.claims->getClaimsForPatient(p.id)), p.id));
+        const FamilyBalance landed = FamilyBalance::of(h.members, totals);
+        const FamilyBalance read = test::run(w.ledger->getFamilyBalance(h.members));
+        EXPECT_TRUE(sameBits(read.due, landed.due)) << read.due << " against " << landed.due;
+        EXPECT_TRUE(sameBits(read.awaitingInsurance, landed.awaitingInsurance))
+            << read.awaitingInsurance << " against " << landed.awaitingInsurance;
+        EXPECT_TRUE(sameBits(read.credit, landed.credit)) << read.credit << " against " << landed.credit;
+        EXPECT_EQ(read.includesArchived, landed.includesArchived);
+    }
+}
+
+TEST(LedgerBalanceSql, HandWorkedFamilyFigures)
+{
+    test::BillingStoreWorld w;
+    test::run(w.db->execute(
+        QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, updated_at, "
+                       "deleted) VALUES ('a1', 'a', 'Charge', 120, 1, '', 'c1', 1, 0), ('a2', 'a', 'Payment', 20, 2, '', "
+                       "'c1', 1, 0), ('a3', 'a', 'Charge', 500, 3, '', 'c1', 1, 1), ('b1', 'b', 'Payment', 35.5, 1, '', "
+                       "'c1', 1, 0), ('c1', 'c', 'Charge', 10, 1, '', 'c1', 1, 0)"),
+        {}, {}));
+    test::run(w.db->execute(
+        QStringLiteral("INSERT INTO insurance_claims (id, patient_id, claim_date, status, procedures_list, insurer_share, "
+                       "clinic_id, updated_at, deleted) VALUES ('k1', 'a', 1, 'submitted', '', 30, 'c1', 1, 0), ('k2', "
+                       "'a', 2, 'paid', '', 40, 'c1', 1, 0), ('k3', 'c', 1, 'Sent', '', 25, 'c1', 1, 0), ('k4', 'a', 3, "
+                       "'submitted', '', 50, 'c1', 1, 1)"),
+        {}, {}));
+    // a owes 100 with 30 awaited: 70 due; b has 35.50 of credit; c owes 10 but 25 is awaited: nothing due
+    const FamilyBalance f =
+        test::run(w.ledger->getFamilyBalance({member("a", "active"), member("b", "archived"), member("c", "active")}));
+    EXPECT_EQ(f.due, 70.0);
+    EXPECT_EQ(f.awaitingInsurance, 55.0);
+    EXPECT_EQ(f.credit, 35.5);
+    EXPECT_TRUE(f.includesArchived);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace orvik;
@@ -57,28 +58,44 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAndRosterAgainstBareReads)
     const QString like = QStringLiteral("%") + normalizeSearchText(prefix) + QStringLiteral("%");
     const QString bareSql = QStringLiteral("SELECT p.* FROM patient_search AS s JOIN patients AS p ON p.id = s.id WHERE "
                                            "s.live = 1 AND s.names LIKE ?");
+    // the longest UI-thread stall of each measured step, the bare reads' own apart
+    QStringList stalls;
+    auto stallOf = [&](const char *what) {
+        stalls << QStringLiteral("%1 %2 ms").arg(QString::fromLatin1(what)).arg(watchdog.longestStallMs(), 0, 'f', 1);
+        watchdog.reset();
+    };
     QElapsedTimer timer;
     timer.start();
     int bareHits = 0;
     for (int r = 0; r < kRounds; ++r)
         bareHits = test::run(w.db->query(bareSql, {like})).size();
     const double bare = msSince(timer) / kRounds;
+    stallOf("bare LIKE");
 
     double first = 0;
     double keystroke = 0;
+    double firstStall = 0;
+    double nextStall = 0;
     int hits = 0;
     int nextHits = 0;
     for (int r = 0; r < kRounds; ++r) {
         // a committed change of the table: nothing of an earlier search is reused
         test::run(w.db->execute(QStringLiteral("UPDATE patients SET deleted = 0 WHERE id = 'p0'"), {},
                                 {QStringLiteral("patients")}));
+        watchdog.reset();
         timer.restart();
         hits = test::run(w.patients->searchPatients(prefix)).size();
         first += msSince(timer);
+        firstStall = std::max(firstStall, watchdog.longestStallMs());
+        watchdog.reset();
         timer.restart();
         nextHits = test::run(w.patients->searchPatients(next)).size();
         keystroke += msSince(timer);
+        nextStall = std::max(nextStall, watchdog.longestStallMs());
     }
+    stalls << QStringLiteral("first search %1 ms").arg(firstStall, 0, 'f', 1)
+           << QStringLiteral("next keystroke %1 ms").arg(nextStall, 0, 'f', 1);
+    watchdog.reset();
     first /= kRounds;
     keystroke /= kRounds;
     EXPECT_EQ(hits, bareHits);
@@ -92,6 +109,7 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAndRosterAgainstBareReads)
     });
     ASSERT_TRUE(test::waitUntil([&] { return emissions > 0; }, 600000));
     EXPECT_EQ(listed, kPatients);
+    stallOf("roster load");
     timer.restart();
     double bareRow = 0;
     for (int r = 0; r < kRounds; ++r)
@@ -108,6 +126,7 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAndRosterAgainstBareReads)
         rosterUpdate += msSince(timer);
     }
     rosterUpdate /= kRounds;
+    stallOf("roster update, watched");
     watching.cancel();
     double rosterAlone = 0;
     for (int r = 0; r < kRounds; ++r) {
@@ -119,6 +138,7 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAndRosterAgainstBareReads)
         rosterAlone += msSince(timer);
     }
     rosterAlone /= kRounds;
+    stallOf("roster update, alone");
 
     std::cout << kPatients << " patients; \"" << prefix.toStdString() << "\" finds " << hits << ", \""
               << next.toStdString() << "\" " << nextHits << "\n"
@@ -130,5 +150,5 @@ TEST(PatientSearchBenchmark, DISABLED_SearchAndRosterAgainstBareReads)
               << "\n"
               << "roster update after one change, with the 100,000-patient list sent to a watcher " << rosterUpdate
               << " ms = x" << rosterUpdate / bareRow << "\n"
-              << "longest UI-thread stall " << watchdog.longestStallMs() << " ms" << std::endl;
+              << "longest UI-thread stall: " << stalls.join(QStringLiteral("; ")).toStdString() << std::endl;
 }

@@ -97,10 +97,24 @@ QCoro::Task<std::vector<ExecResult>> AppDatabase::runAll(std::vector<Statement> 
 
 QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &)> body)
 {
+    auto running = runTransaction(std::move(body), std::nullopt);
+    co_await std::move(running);
+}
+
+QCoro::Task<ResultSet> AppDatabase::transactionThenRead(std::function<QCoro::Task<>(SqlExecutor &)> body, Statement read)
+{
+    auto running = runTransaction(std::move(body), std::move(read));
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<ResultSet> AppDatabase::runTransaction(std::function<QCoro::Task<>(SqlExecutor &)> body,
+                                                   std::optional<Statement> read)
+{
     auto locking = mutex_.lock();
     auto guard = co_await locking;
     Transaction tx(*executor_);
     std::exception_ptr error;
+    ResultSet afterCommit;
     try {
         co_await body(tx);
     } catch (...) {
@@ -108,8 +122,20 @@ QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &
     }
     if (!error && tx.begun) {
         try {
-            Statement commit{QStringLiteral("COMMIT"), {}, {}};
-            co_await executor_->run(commit);
+            // The read after the commit rides in the commit's own worker job. Once committed, the write
+            // stands: a failed read gives no rows and is not the write's failure.
+            std::function<ResultSet(SqliteConnection &)> commit = [&read](SqliteConnection &c) {
+                c.execute(QStringLiteral("COMMIT"));
+                if (!read)
+                    return ResultSet{};
+                try {
+                    return c.execute(read->sql, read->args).rows;
+                } catch (...) {
+                    return ResultSet{};
+                }
+            };
+            auto committing = executor_->withConnection(std::move(commit));
+            afterCommit = co_await std::move(committing);
         } catch (...) {
             error = std::current_exception();
         }
@@ -127,6 +153,7 @@ QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>(SqlExecutor &
     guard.release();
     if (!tx.touched.isEmpty())
         notify(tx.touched, std::move(tx.noted));
+    co_return afterCommit;
 }
 
 void AppDatabase::notify(const QStringList &tables, NotedChanges noted)

@@ -32,6 +32,9 @@ public:
     // rollback they hear nothing. Inside the body use only the executor it is given: a statement on
     // the database itself would wait for the transaction to end. A nested call joins the outer one.
     QCoro::Task<> transaction(std::function<QCoro::Task<>(SqlExecutor &)> body) override;
+    // The same, with one read run right after a successful COMMIT in the same worker job; its rows (none when
+    // the body ran no statement, so nothing was committed).
+    QCoro::Task<ResultSet> transactionThenRead(std::function<QCoro::Task<>(SqlExecutor &)> body, Statement read);
     template <class T>
     QCoro::Task<T> transactionWithResult(std::function<QCoro::Task<T>(SqlExecutor &)> body)
     {
@@ -79,9 +82,24 @@ public:
         guard.release();
         co_return out;
     }
+    // Several reads and the work over their rows as one job on the database worker: nothing of it runs on
+    // the UI thread but the hand-over of T. `work` only reads (it announces nothing) and must touch nothing
+    // but the connection and what it owns.
+    template <class T>
+    QCoro::Task<T> readOnWorker(std::function<T(SqliteConnection &)> work)
+    {
+        auto locking = mutex_.lock();
+        auto guard = co_await locking;
+        auto *executor = executor_.get();
+        auto working = executor->withConnection(std::move(work));
+        T out = co_await std::move(working);
+        guard.release();
+        co_return out;
+    }
 
 private:
     class Transaction;
+    QCoro::Task<ResultSet> runTransaction(std::function<QCoro::Task<>(SqlExecutor &)> body, std::optional<Statement> read);
     void notify(const QStringList &tables, NotedChanges noted = {});
     static void rerun(std::shared_ptr<struct WatchState> state);
 

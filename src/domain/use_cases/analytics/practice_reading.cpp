@@ -79,8 +79,7 @@ bool visitStillComing(const Appointment &appointment, const QDateTime &today)
 std::optional<RecallDue> recallDueFor(const QList<Appointment> &appointments, int months, const QDateTime &now,
                                       const QString &status, const QList<int> &workingDays, bool includeInactive)
 {
-    const QString normalized = PatientStatus::normalize(status);
-    if (normalized != PatientStatus::active && !(includeInactive && normalized == PatientStatus::inactive))
+    if (!recallsStatus(status, includeInactive))
         return std::nullopt;
     const QDateTime today = startOfLocalDay(now);
     std::optional<QDateTime> last;
@@ -90,12 +89,24 @@ std::optional<RecallDue> recallDueFor(const QList<Appointment> &appointments, in
         if (VisitStatus::countsAsCompleted(a.status) && (!last || a.startTime > *last))
             last = a.startTime;
     }
-    if (!last)
+    return recallDueAfter(last, months, now, workingDays);
+}
+
+bool recallsStatus(const QString &status, bool includeInactive)
+{
+    const QString normalized = PatientStatus::normalize(status);
+    return normalized == PatientStatus::active || (includeInactive && normalized == PatientStatus::inactive);
+}
+
+std::optional<RecallDue> recallDueAfter(const std::optional<QDateTime> &lastCompleted, int months, const QDateTime &now,
+                                        const QList<int> &workingDays)
+{
+    if (!lastCompleted)
         return std::nullopt;
-    const QDateTime due = RecallService::nextRecallDue(*last, months, workingDays);
+    const QDateTime due = RecallService::nextRecallDue(*lastCompleted, months, workingDays);
     if (!RecallService::isDue(due, now))
         return std::nullopt;
-    return RecallDue{*last, due};
+    return RecallDue{*lastCompleted, due};
 }
 
 int RecallCandidate::overdueDays(const QDateTime &asOf) const

@@ -41,6 +41,11 @@ struct RecallDue {
 std::optional<RecallDue> recallDueFor(const QList<Appointment> &appointments, int months, const QDateTime &now,
                                       const QString &status, const QList<int> &workingDays,
                                       bool includeInactive = false);
+// The two halves of that rule, for readers that find the last completed visit and the visits still coming
+// themselves: whether the status is recalled at all, and the recall from the last completed visit.
+bool recallsStatus(const QString &status, bool includeInactive);
+std::optional<RecallDue> recallDueAfter(const std::optional<QDateTime> &lastCompleted, int months, const QDateTime &now,
+                                        const QList<int> &workingDays);
 
 struct RecallCandidate {
     QString patientId;
