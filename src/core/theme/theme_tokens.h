@@ -71,6 +71,9 @@ inline constexpr int floatingClearance = 96; // room under a list, so that a flo
 inline constexpr int cardColumn = 360; // the width a card of a card grid asks for
 inline constexpr int illustration = 56; // a large icon standing for a whole page or card
 inline constexpr int contentMax = 1760; // the widest a page's content column grows
+inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
+inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
+inline constexpr int rosterColumn = 680; // the widest the team roster grows
 } // namespace size
 
 // Line widths, in pixels.
