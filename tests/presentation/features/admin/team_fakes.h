@@ -66,7 +66,7 @@ public:
         }
         if (pendingFailure)
             std::rethrow_exception(pendingFailure);
-        co_return pending;
+        co_return QList<PendingInvitation>(pending); // a copy: co_return moves from what it is given
     }
     QCoro::Task<QString> createInvitation(UserRole role, std::optional<QString> displayName,
                                           std::optional<QString> contactPhone, bool isProvider,
@@ -79,7 +79,7 @@ public:
                           providerId.value_or(QStringLiteral("-")), doctorMemberId.value_or(QStringLiteral("-")));
         auto acting = act();
         co_await std::move(acting);
-        co_return code;
+        co_return QString(code);
     }
     QCoro::Task<> setCapability(QString, QString, std::optional<bool>) override { co_return; }
     QCoro::Task<> disableMember(QString id) override { return record(QStringLiteral("disable|") + id); }
@@ -93,7 +93,7 @@ public:
         calls << QStringLiteral("reset|") + id;
         auto acting = act();
         co_await std::move(acting);
-        co_return tempPassword;
+        co_return QString(tempPassword);
     }
     QCoro::Task<> setAssistantLinks(QString id, QStringList ids) override
     {
@@ -139,7 +139,7 @@ public:
     {
         if (fail)
             throw MemberAdminException(QStringLiteral("offline"));
-        co_return providers;
+        co_return QList<Provider>(providers);
     }
     Stream<QList<Provider>> watchProviders() override { return Stream<QList<Provider>>::just(providers); }
     QCoro::Task<> saveProvider(Provider) override { co_return; }

@@ -297,6 +297,7 @@ void AdminTeamCubit::markInvite(const QString &id, bool busy)
 
 void AdminTeamCubit::dropInvite(const QString &id)
 {
+
     AdminTeamState next = state_;
     next.pending.removeIf([&id](const PendingInvitation &p) { return p.id == id; });
     emitState(std::move(next));
