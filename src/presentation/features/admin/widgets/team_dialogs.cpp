@@ -110,7 +110,7 @@ QString TeamChoiceRow::title() const
 
 QString TeamChoiceRow::subtitle() const
 {
-    return subtitle_->isVisible() ? subtitle_->text() : QString();
+    return !subtitle_->isHidden() ? subtitle_->text() : QString();
 }
 
 QSize TeamChoiceRow::sizeHint() const
