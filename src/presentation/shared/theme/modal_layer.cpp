@@ -118,6 +118,10 @@ void ModalLayer::relayout()
             h = std::min({h, height() - 2 * ends, e.panel->maximumHeight()});
             e.panel->setGeometry(QRect((width() - w) / 2, ends, std::max(0, w), std::max(0, h)));
         } else {
+            // wrapped lines make a panel taller than its size hint says
+            size.setWidth(std::min(size.width(), e.panel->maximumWidth()));
+            if (e.panel->hasHeightForWidth())
+                size.setHeight(std::min(height(), std::max(size.height(), e.panel->heightForWidth(size.width()))));
             e.panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
         }
     }

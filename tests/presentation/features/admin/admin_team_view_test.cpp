@@ -433,6 +433,57 @@ TEST(AdminTeamView, PresetsDecideTheRoleAndTheProviderFlag)
     EXPECT_EQ(w.store->calls.last(), QStringLiteral("create|assistant|Sam|-|-|-|m2"));
 }
 
+TEST(AdminTeamView, TheDialogsLookRightInBothLanguagesWideAndNarrow)
+{
+    // the narrow one is the main window's least width
+    const QSize sizes[] = {{1280, 860}, {480, 860}};
+    for (const char *language : {"en", "fa"}) {
+        for (const QSize size : sizes) {
+            const QString lang = QString::fromLatin1(language);
+            SCOPED_TRACE(lang.toStdString() + " " + std::to_string(size.width()));
+            const QString suffix = QStringLiteral("%1_%2x%3").arg(lang).arg(size.width()).arg(size.height());
+            ViewWorld w;
+            test::PageHost host(lang, size);
+            AdminTeamView *view = w.open(host, TeamClinic::full());
+
+            fireAndForget(view->invite(), QStringLiteral("test"), QStringLiteral("invite"));
+            test::drainEvents();
+            auto *wizard = topPanel<InviteWizard>(&host);
+            ASSERT_TRUE(wizard);
+            wizard->choosePreset(InvitePreset::advanced);
+            wizard->chooseAdvancedRole(UserRole::assistant);
+            test::drainEvents();
+            EXPECT_LE(wizard->width(), size.width());
+            EXPECT_EQ(wizard->x(), (size.width() - wizard->width()) / 2);
+            test::renderToPng(&host, QStringLiteral("admin_team_wizard_") + suffix, size);
+            pressEscape(&host);
+            EXPECT_FALSE(topPanel<InviteWizard>(&host));
+
+            fireAndForget(ShareCodeDialog::show(&host, QStringLiteral("K7Q2M9XA"), kNow.addDays(7),
+                                                QStringLiteral("Lotus Dental"), w.share.get()),
+                          QStringLiteral("test"), QStringLiteral("share"));
+            test::drainEvents();
+            auto *share = topPanel<ShareCodeDialog>(&host);
+            ASSERT_TRUE(share);
+            EXPECT_LE(share->width(), size.width());
+            test::renderToPng(&host, QStringLiteral("admin_team_share_") + suffix, size);
+            share->doneButton()->click();
+            test::drainEvents();
+            EXPECT_FALSE(topPanel<ShareCodeDialog>(&host));
+
+            fireAndForget(view->runAction(QStringLiteral("m3"), TeamAction::editRole), QStringLiteral("test"),
+                          QStringLiteral("role"));
+            test::drainEvents();
+            ASSERT_TRUE(topPanel<RoleDialog>(&host));
+            // a long hint wraps rather than being cut
+            TeamChoiceRow *dentist = topPanel<RoleDialog>(&host)->row(UserRole::dentist);
+            EXPECT_GE(dentist->height(), dentist->heightForWidth(dentist->width()));
+            test::renderToPng(&host, QStringLiteral("admin_team_role_") + suffix, size);
+            pressEscape(&host);
+        }
+    }
+}
+
 TEST(AdminTeamView, ShareTextsNameTheClinicAndTheExpiryInBothLanguages)
 {
     test::PageHost english(QStringLiteral("en"));

@@ -178,7 +178,8 @@ void AdminTeamView::retranslate()
 {
     const auto l10n = TeamTexts::of(this);
     invite_->setText(l10n->teamInvite());
-    roles_->setText(l10n->teamRoles());
+    // a button reads a lone '&' as a shortcut marker
+    roles_->setText(l10n->teamRoles().replace(QLatin1Char('&'), QStringLiteral("&&")));
     membersHeader_->setText(l10n->teamMembersHeader().toUpper());
     pendingHeader_->setText(l10n->teamPendingHeader().toUpper());
     pendingStale_->setText(l10n->teamPendingStale());

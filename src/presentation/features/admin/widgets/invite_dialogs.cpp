@@ -163,7 +163,7 @@ InviteWizard::InviteWizard(AdminTeamCubit *holder, AdminTeamState snapshot, Team
     phone_ = new AppTextField(phoneArgs, this);
     column->addWidget(phone_);
 
-    role_ = new QComboBox;
+    role_ = new FieldDropDown;
     for (UserRole role : assignableRoles(viewer_))
         role_->addItem(roleLabel(*chrome, role), int(role));
     roleRow_ = boxRow(this, l10n->inviteRoleLabel(), role_, QStringLiteral("invite:role"));
@@ -183,7 +183,7 @@ InviteWizard::InviteWizard(AdminTeamCubit *holder, AdminTeamState snapshot, Team
     });
 
     // the schedule providers nobody holds: not linked to an active member, not held by an open invitation
-    schedule_ = new QComboBox;
+    schedule_ = new FieldDropDown;
     schedule_->addItem(l10n->teamNotLinked(), QString());
     const QDateTime now = holder_ ? holder_->clock().now() : QDateTime::currentDateTimeUtc();
     for (const Provider &p : providerChoices(snapshot_.providers)) {
@@ -198,7 +198,7 @@ InviteWizard::InviteWizard(AdminTeamCubit *holder, AdminTeamState snapshot, Team
         providerId_ = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     });
 
-    doctor_ = new QComboBox;
+    doctor_ = new FieldDropDown;
     doctor_->addItem(l10n->inviteGeneralChoice(), QString());
     for (const ClinicMember &m : snapshot_.dentistChoices())
         doctor_->addItem(snapshot_.labelFor(*chrome, m), m.id);

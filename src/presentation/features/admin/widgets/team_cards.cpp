@@ -105,7 +105,8 @@ QString teamActionText(const TeamTexts &t, TeamAction action, const ClinicMember
 
 TeamPill::TeamPill(Kind kind, QWidget *parent) : QWidget(parent), kind_(kind)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // a long tag shortens on a narrow card and keeps its whole text as tooltip
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void TeamPill::setBadge(const QString &text, bool highlighted)
@@ -113,6 +114,7 @@ void TeamPill::setBadge(const QString &text, bool highlighted)
     text_ = text;
     highlighted_ = highlighted;
     setAccessibleName(text);
+    setToolTip(width() < sizeHint().width() ? text_ : QString());
     updateGeometry();
     update();
 }
@@ -122,6 +124,7 @@ void TeamPill::setTag(const QString &text, QColor RudodazaColors::*ink)
     text_ = text;
     ink_ = ink;
     setAccessibleName(text);
+    setToolTip(width() < sizeHint().width() ? text_ : QString());
     updateGeometry();
     update();
 }
@@ -144,7 +147,13 @@ QSize TeamPill::sizeHint() const
 
 QSize TeamPill::minimumSizeHint() const
 {
-    return sizeHint();
+    const QSize hint = sizeHint();
+    return QSize(std::min(hint.width(), 4 * hint.height()), hint.height());
+}
+
+void TeamPill::resizeEvent(QResizeEvent *)
+{
+    setToolTip(width() < sizeHint().width() ? text_ : QString());
 }
 
 void TeamPill::paintEvent(QPaintEvent *)
@@ -165,8 +174,12 @@ void TeamPill::paintEvent(QPaintEvent *)
     }
     p.drawRoundedRect(box, tokens::radius::xs, tokens::radius::xs);
     p.setPen(ink());
-    p.setFont(Theme::font(this, Theme::mt(this).label, text_));
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    const QFont font = Theme::font(this, Theme::mt(this).label, text_);
+    p.setFont(font);
+    const QRect inside = rect().adjusted(tokens::space::xs, 0, -tokens::space::xs, 0);
+    const bool whole = width() >= sizeHint().width();
+    p.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
+               whole ? text_ : QFontMetrics(font).elidedText(text_, Qt::ElideRight, inside.width()));
 }
 
 // --- the member card ---

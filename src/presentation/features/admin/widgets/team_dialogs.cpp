@@ -76,6 +76,10 @@ QLabel *oneTimeValueLabel(QWidget *parent, const QString &value)
 TeamChoiceRow::TeamChoiceRow(Mark mark, const QString &title, QWidget *parent) : QAbstractButton(parent), mark_(mark)
 {
     setCheckable(true);
+    // a button is fixed in height by default, which would cut a wrapped subtitle
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
