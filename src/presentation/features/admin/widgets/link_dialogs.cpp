@@ -76,11 +76,13 @@ LinksDialog::LinksDialog(AdminTeamState snapshot, ClinicMember member, QWidget *
         rows_ << std::make_pair(d.id, row);
     }
     for (const QString &id : std::as_const(stale_)) {
-        const std::optional<ClinicMember> gone = snapshot_.memberById(id);
+        const std::optional<ClinicMember> still = snapshot_.memberById(id);
         auto *row = new TeamChoiceRow(TeamChoiceRow::Mark::check,
-                                      gone ? snapshot_.labelFor(*chrome, *gone) : l10n->teamDoctorGone(), this);
+                                      still ? snapshot_.labelFor(*chrome, *still) : l10n->teamDoctorGone(), this);
         row->setObjectName(QStringLiteral("links:") + id);
-        row->setSubtitle(staleProblemText(*l10n, doctorLinkProblem(id, snapshot_.members)), true);
+        // one who left is named by the problem itself
+        if (still)
+            row->setSubtitle(staleProblemText(*l10n, doctorLinkProblem(id, snapshot_.members)), true);
         connect(row, &QAbstractButton::clicked, this, [this, id](bool on) {
             if (!on)
                 selected_.removeAll(id);
