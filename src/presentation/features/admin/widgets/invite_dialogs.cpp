@@ -112,7 +112,7 @@ InviteRoleChoice inviteRoleChoice(InvitePreset preset, UserRole advancedRole, bo
 // --- the wizard ---
 
 InviteWizard::InviteWizard(AdminTeamCubit *holder, AdminTeamState snapshot, TeamViewer viewer, QWidget *parent)
-    : ModalPanel(parent), holder_(holder), snapshot_(std::move(snapshot)), viewer_(std::move(viewer))
+    : TeamDialog(parent), holder_(holder), snapshot_(std::move(snapshot)), viewer_(std::move(viewer))
 {
     setObjectName(QStringLiteral("team:inviteWizard"));
     setClosesOnBarrierTap(false);
@@ -362,11 +362,6 @@ QCoro::Task<> InviteWizard::submit()
     self->error_->show();
 }
 
-void InviteWizard::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the QR code ---
 
 QrCodeView::QrCodeView(const QString &text, QWidget *parent) : QWidget(parent), text_(text)
@@ -401,7 +396,7 @@ void QrCodeView::paintEvent(QPaintEvent *)
 
 ShareCodeDialog::ShareCodeDialog(const QString &code, const QDateTime &expiry, const QString &clinicName,
                                  ShareSheet *share, QWidget *parent)
-    : ModalPanel(parent), clinicName_(clinicName), expiry_(expiry), sheet_(share)
+    : TeamDialog(parent), clinicName_(clinicName), expiry_(expiry), sheet_(share)
 {
     setObjectName(QStringLiteral("team:shareDialog"));
     setClosesOnBarrierTap(false);
@@ -463,11 +458,6 @@ QString ShareCodeDialog::shareText(const TeamTexts &texts, const QString &clinic
     if (name.isEmpty())
         return texts.shareCodeMessageNoName(isolatedCode, expiry);
     return texts.shareCodeMessage(isolatedText(name), isolatedCode, expiry);
-}
-
-void ShareCodeDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
 }
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "presentation/features/admin/bloc/admin_team_cubit.h"
 #include "presentation/features/admin/rules/team_rules.h"
+#include "presentation/features/admin/widgets/team_dialogs.h"
 #include "presentation/shared/theme/modal_layer.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ InviteRoleChoice inviteRoleChoice(InvitePreset preset, UserRole advancedRole, bo
 
 // Collects who the invited person is and what they will be, creates the invitation through the holder and
 // closes with its code. The snapshot of the team is read once; busy, nothing but the call closes it.
-class InviteWizard : public ModalPanel {
+class InviteWizard : public TeamDialog {
 public:
     InviteWizard(AdminTeamCubit *holder, AdminTeamState snapshot, TeamViewer viewer, QWidget *parent = nullptr);
     // The code, or none when cancelled.
@@ -58,9 +59,6 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
     InviteRoleChoice effective() const;
     QCoro::Task<> submit();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void render();
@@ -107,7 +105,7 @@ private:
 };
 
 // Presents an invitation code once, as text and as a QR code, with Copy and Share; only Done closes it.
-class ShareCodeDialog : public ModalPanel {
+class ShareCodeDialog : public TeamDialog {
 public:
     ShareCodeDialog(const QString &code, const QDateTime &expiry, const QString &clinicName, ShareSheet *share,
                     QWidget *parent = nullptr);
@@ -121,9 +119,6 @@ public:
     QPushButton *copyButton() const { return copy_; }
     QPushButton *shareButton() const { return share_; }
     QPushButton *doneButton() const { return done_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString clinicName_;

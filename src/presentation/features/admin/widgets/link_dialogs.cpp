@@ -34,7 +34,7 @@ QString staleProblemText(const TeamTexts &l10n, std::optional<DoctorLinkProblem>
 // --- the doctor links ---
 
 LinksDialog::LinksDialog(AdminTeamState snapshot, ClinicMember member, QWidget *parent)
-    : ModalPanel(parent), snapshot_(std::move(snapshot)), member_(std::move(member)),
+    : TeamDialog(parent), snapshot_(std::move(snapshot)), member_(std::move(member)),
       selected_(member_.assignedDoctorMemberIds)
 {
     setObjectName(QStringLiteral("team:linksDialog"));
@@ -172,15 +172,10 @@ TeamChoiceRow *LinksDialog::rowFor(const QString &memberId) const
     return nullptr;
 }
 
-void LinksDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the provider link ---
 
 ProviderLinkDialog::ProviderLinkDialog(ClinicMember member, AdminTeamState snapshot, QDateTime now, QWidget *parent)
-    : ModalPanel(parent)
+    : TeamDialog(parent)
 {
     setObjectName(QStringLiteral("team:providerLinkDialog"));
     const auto l10n = TeamTexts::of(parent);
@@ -253,11 +248,6 @@ TeamChoiceRow *ProviderLinkDialog::rowFor(const QString &providerId) const
         if (id == providerId)
             return row;
     return nullptr;
-}
-
-void ProviderLinkDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
 }
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/admin/bloc/admin_team_cubit.h"
+#include "presentation/features/admin/widgets/team_dialogs.h"
 #include "presentation/shared/theme/modal_layer.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ class TeamChoiceRow;
 
 // Chooses the providers an assistant works for; none checked makes a general assistant. Closes with the
 // ids to save (stale links are never among them).
-class LinksDialog : public ModalPanel {
+class LinksDialog : public TeamDialog {
 public:
     LinksDialog(AdminTeamState snapshot, ClinicMember member, QWidget *parent = nullptr);
     static QCoro::Task<std::optional<QStringList>> ask(QWidget *context, AdminTeamState snapshot, ClinicMember member);
@@ -29,9 +30,6 @@ public:
     QPushButton *saveButton() const { return save_; }
     QStringList idsToSave() const;
     QCoro::Task<> save();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void render();
@@ -52,7 +50,7 @@ struct ProviderLinkChoice {
 };
 
 // Links a member to one schedule provider, or unlinks them; providers held by someone else cannot be picked.
-class ProviderLinkDialog : public ModalPanel {
+class ProviderLinkDialog : public TeamDialog {
 public:
     ProviderLinkDialog(ClinicMember member, AdminTeamState snapshot, QDateTime now, QWidget *parent = nullptr);
     static QCoro::Task<std::optional<ProviderLinkChoice>> ask(QWidget *context, ClinicMember member,
@@ -60,9 +58,6 @@ public:
     // "" is the row of "Not linked".
     TeamChoiceRow *rowFor(const QString &providerId) const;
     QPushButton *saveButton() const { return save_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void pick(const QString &providerId);

@@ -71,6 +71,11 @@ QLabel *oneTimeValueLabel(QWidget *parent, const QString &value)
     return label;
 }
 
+void TeamDialog::paintEvent(QPaintEvent *)
+{
+    paintDialogSurface(this);
+}
+
 // --- a row of a choice list ---
 
 TeamChoiceRow::TeamChoiceRow(Mark mark, const QString &title, QWidget *parent) : QAbstractButton(parent), mark_(mark)
@@ -155,7 +160,7 @@ void TeamChoiceRow::paintEvent(QPaintEvent *)
 
 TeamConfirmDialog::TeamConfirmDialog(const QString &title, const QString &body, const QString &yes,
                                      const QString &dangerNote, QWidget *parent)
-    : ModalPanel(parent)
+    : TeamDialog(parent)
 {
     setObjectName(QStringLiteral("team:confirmDialog"));
     const auto l10n = TeamTexts::of(parent);
@@ -187,14 +192,9 @@ QCoro::Task<bool> TeamConfirmDialog::ask(QWidget *context, QString title, QStrin
     co_return answer && answer->toBool();
 }
 
-void TeamConfirmDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the role dialog ---
 
-RoleDialog::RoleDialog(const ClinicMember &member, const QList<UserRole> &roles, QWidget *parent) : ModalPanel(parent)
+RoleDialog::RoleDialog(const ClinicMember &member, const QList<UserRole> &roles, QWidget *parent) : TeamDialog(parent)
 {
     setObjectName(QStringLiteral("team:roleDialog"));
     const auto l10n = TeamTexts::of(parent);
@@ -242,15 +242,10 @@ TeamChoiceRow *RoleDialog::row(UserRole role) const
     return nullptr;
 }
 
-void RoleDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the transfer dialog ---
 
 TransferDialog::TransferDialog(const QString &label, Action action, QWidget *parent)
-    : ModalPanel(parent), action_(std::move(action))
+    : TeamDialog(parent), action_(std::move(action))
 {
     setObjectName(QStringLiteral("team:transferDialog"));
     setClosesOnBarrierTap(false);
@@ -353,15 +348,10 @@ QCoro::Task<bool> TransferDialog::ask(QWidget *context, QString label, Action ac
     co_return answer && answer->toBool();
 }
 
-void TransferDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the reset dialog ---
 
 ResetPasswordDialog::ResetPasswordDialog(const QString &label, Action action, QWidget *parent)
-    : ModalPanel(parent), action_(std::move(action))
+    : TeamDialog(parent), action_(std::move(action))
 {
     setObjectName(QStringLiteral("team:resetDialog"));
     setClosesOnBarrierTap(false);
@@ -426,15 +416,10 @@ QCoro::Task<std::optional<QString>> ResetPasswordDialog::ask(QWidget *context, Q
     co_return answer->toString();
 }
 
-void ResetPasswordDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
-}
-
 // --- the temporary password ---
 
 TempPasswordDialog::TempPasswordDialog(const QString &label, const QString &password, QWidget *parent)
-    : ModalPanel(parent)
+    : TeamDialog(parent)
 {
     setObjectName(QStringLiteral("team:tempDialog"));
     setClosesOnBarrierTap(false);
@@ -465,11 +450,6 @@ QCoro::Task<> TempPasswordDialog::show(QWidget *context, QString label, QString 
 {
     auto shown = showModalPanel(context, new TempPasswordDialog(label, password, context));
     co_await std::move(shown);
-}
-
-void TempPasswordDialog::paintEvent(QPaintEvent *)
-{
-    paintDialogSurface(this);
 }
 
 } // namespace orvik

@@ -18,6 +18,15 @@ class QToolButton;
 
 namespace orvik {
 
+// A team dialog: a modal panel drawn on the dialog surface.
+class TeamDialog : public ModalPanel {
+public:
+    using ModalPanel::ModalPanel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 class AppTextField;
 class DirectedText;
 class PrimaryButton;
@@ -45,7 +54,7 @@ private:
 };
 
 // A two-button question: Cancel and a filled confirming action; any other way out is no.
-class TeamConfirmDialog : public ModalPanel {
+class TeamConfirmDialog : public TeamDialog {
 public:
     TeamConfirmDialog(const QString &title, const QString &body, const QString &yes, const QString &dangerNote,
                       QWidget *parent = nullptr);
@@ -54,9 +63,6 @@ public:
     QPushButton *yesButton() const { return yes_; }
     QPushButton *cancelButton() const { return cancel_; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QPushButton *yes_ = nullptr;
     QPushButton *cancel_ = nullptr;
@@ -64,21 +70,18 @@ private:
 
 // Picks a new role for a member among the offered ones; a role the rules refuse shows why and cannot be
 // chosen. Closes with the role tapped (the current one too).
-class RoleDialog : public ModalPanel {
+class RoleDialog : public TeamDialog {
 public:
     RoleDialog(const ClinicMember &member, const QList<UserRole> &roles, QWidget *parent = nullptr);
     static QCoro::Task<std::optional<UserRole>> ask(QWidget *context, ClinicMember member, QList<UserRole> roles);
     TeamChoiceRow *row(UserRole role) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<std::pair<UserRole, TeamChoiceRow *>> rows_;
 };
 
 // Hands the clinic to the member once the owner has typed their password; the action runs the transfer.
-class TransferDialog : public ModalPanel {
+class TransferDialog : public TeamDialog {
 public:
     using Action = std::function<QCoro::Task<>(QString password)>;
     TransferDialog(const QString &label, Action action, QWidget *parent = nullptr);
@@ -89,9 +92,6 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
     QToolButton *eyeButton() const { return eye_; }
     QCoro::Task<> submit();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setBusy(bool busy);
@@ -107,7 +107,7 @@ private:
 };
 
 // Asks before a member's password is reset; the action returns the temporary password.
-class ResetPasswordDialog : public ModalPanel {
+class ResetPasswordDialog : public TeamDialog {
 public:
     using Action = std::function<QCoro::Task<QString>()>;
     ResetPasswordDialog(const QString &label, Action action, QWidget *parent = nullptr);
@@ -117,9 +117,6 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
     QLabel *errorLine() const { return error_; }
     QCoro::Task<> submit();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setBusy(bool busy);
@@ -131,16 +128,13 @@ private:
 };
 
 // Shows a temporary password once; only Done closes it.
-class TempPasswordDialog : public ModalPanel {
+class TempPasswordDialog : public TeamDialog {
 public:
     TempPasswordDialog(const QString &label, const QString &password, QWidget *parent = nullptr);
     static QCoro::Task<> show(QWidget *context, QString label, QString password);
     QLabel *passwordView() const { return password_; }
     QPushButton *copyButton() const { return copy_; }
     QPushButton *doneButton() const { return done_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *password_ = nullptr;
