@@ -277,21 +277,21 @@ QCoro::Task<QString> AdminTeamCubit::createInvitation(InvitationRequest r)
 
 void AdminTeamCubit::markMember(const QString &id, bool busy)
 {
-    AdminTeamState next = state_;
-    if (busy)
-        next.busyMembers.insert(id);
-    else
-        next.busyMembers.remove(id);
-    emitState(std::move(next));
+    mark(&AdminTeamState::busyMembers, id, busy);
 }
 
 void AdminTeamCubit::markInvite(const QString &id, bool busy)
 {
+    mark(&AdminTeamState::busyInvites, id, busy);
+}
+
+void AdminTeamCubit::mark(QSet<QString> AdminTeamState::*marks, const QString &id, bool busy)
+{
     AdminTeamState next = state_;
     if (busy)
-        next.busyInvites.insert(id);
+        (next.*marks).insert(id);
     else
-        next.busyInvites.remove(id);
+        (next.*marks).remove(id);
     emitState(std::move(next));
 }
 

@@ -114,6 +114,7 @@ private:
     void onConnection(const SyncSnapshot &snapshot);
     void markMember(const QString &id, bool busy);
     void markInvite(const QString &id, bool busy);
+    void mark(QSet<QString> AdminTeamState::*marks, const QString &id, bool busy);
     void dropInvite(const QString &id);
     QCoro::Task<> runMember(QString memberId, std::function<QCoro::Task<>()> action);
 

@@ -29,6 +29,14 @@ QString staleProblemText(const TeamTexts &l10n, std::optional<DoctorLinkProblem>
     return l10n.teamDoctorGone();
 }
 
+TeamChoiceRow *rowOf(const QList<std::pair<QString, TeamChoiceRow *>> &rows, const QString &key)
+{
+    for (const auto &[id, row] : rows)
+        if (id == key)
+            return row;
+    return nullptr;
+}
+
 } // namespace
 
 // --- the doctor links ---
@@ -166,10 +174,7 @@ QCoro::Task<std::optional<QStringList>> LinksDialog::ask(QWidget *context, Admin
 
 TeamChoiceRow *LinksDialog::rowFor(const QString &memberId) const
 {
-    for (const auto &[id, row] : rows_)
-        if (id == memberId)
-            return row;
-    return nullptr;
+    return rowOf(rows_, memberId);
 }
 
 // --- the provider link ---
@@ -244,10 +249,7 @@ QCoro::Task<std::optional<ProviderLinkChoice>> ProviderLinkDialog::ask(QWidget *
 
 TeamChoiceRow *ProviderLinkDialog::rowFor(const QString &providerId) const
 {
-    for (const auto &[id, row] : rows_)
-        if (id == providerId)
-            return row;
-    return nullptr;
+    return rowOf(rows_, providerId);
 }
 
 } // namespace orvik

@@ -379,22 +379,27 @@ QString TeamMemberCard::label() const
     return title_->text();
 }
 
-QStringList TeamMemberCard::badges() const
+namespace {
+
+QStringList shownTexts(const QList<TeamPill *> &pills)
 {
     QStringList out;
-    for (const TeamPill *b : badges_)
-        if (!b->isHidden())
-            out << b->text();
+    for (const TeamPill *pill : pills)
+        if (!pill->isHidden())
+            out << pill->text();
     return out;
+}
+
+} // namespace
+
+QStringList TeamMemberCard::badges() const
+{
+    return shownTexts(badges_);
 }
 
 QStringList TeamMemberCard::tags() const
 {
-    QStringList out;
-    for (const TeamPill *t : tags_)
-        if (!t->isHidden())
-            out << t->text();
-    return out;
+    return shownTexts(tags_);
 }
 
 QString TeamMemberCard::lastSeenText() const
