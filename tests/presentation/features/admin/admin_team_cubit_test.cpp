@@ -14,7 +14,7 @@ namespace {
 // A holder over the fakes, started, with its first roster in.
 struct TeamWorld {
     std::shared_ptr<test::FakeTeamStore> store = std::make_shared<test::FakeTeamStore>();
-    std::shared_ptr<test::FakeProviders> providers = std::make_shared<test::FakeProviders>();
+    std::shared_ptr<test::TeamProviders> providers = std::make_shared<test::TeamProviders>();
     Observable<SyncSnapshot> sync;
     FakeClock clock;
     std::unique_ptr<AdminTeamCubit> cubit;

@@ -91,7 +91,7 @@ struct TeamClinic {
 
 struct ViewWorld {
     std::shared_ptr<test::FakeTeamStore> store = std::make_shared<test::FakeTeamStore>();
-    std::shared_ptr<test::FakeProviders> providers = std::make_shared<test::FakeProviders>();
+    std::shared_ptr<test::TeamProviders> providers = std::make_shared<test::TeamProviders>();
     std::shared_ptr<RecordingShare> share = std::make_shared<RecordingShare>();
     Observable<SyncSnapshot> sync;
     FakeClock clock{kNow};

@@ -131,7 +131,7 @@ private:
     }
 };
 
-class FakeProviders final : public ProviderRepository {
+class TeamProviders final : public ProviderRepository {
 public:
     QList<Provider> providers;
     bool fail = false;
