@@ -90,8 +90,8 @@ TeamChoiceRow::TeamChoiceRow(Mark mark, const QString &title, QWidget *parent) :
     setAccessibleName(title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(tokens::space::xs, tokens::space::xs, tokens::space::xs, tokens::space::xs);
-    row->setSpacing(tokens::space::md);
-    row->addSpacing(tokens::size::iconMd);
+    // the mark is painted in this room; a layout adds no spacing beside a spacer, so the gap is part of it
+    row->addSpacing(tokens::size::iconMd + tokens::space::md);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(tokens::space::micro);
     title_ = new DirectedText(title, this, &RudodazaText::body, &RudodazaColors::ink);
