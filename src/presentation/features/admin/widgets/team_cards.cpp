@@ -75,6 +75,19 @@ protected:
     void paintEvent(QPaintEvent *) override { paintCard(this); }
 };
 
+// The card's painted frame filling the widget, and the row inside it.
+QHBoxLayout *cardRow(QWidget *card, QWidget *&frame)
+{
+    auto *outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frame = new CardFrame(card);
+    outer->addWidget(frame);
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(tokens::space::lg, tokens::space::md, tokens::space::md, tokens::space::md);
+    row->setSpacing(tokens::space::md);
+    return row;
+}
+
 QString dateText(const TeamTexts &texts, const QDateTime &at)
 {
     return AppDate::formatFor(at.toLocalTime().date(), isPersian(texts));
@@ -187,13 +200,8 @@ void TeamPill::paintEvent(QPaintEvent *)
 TeamMemberCard::TeamMemberCard(OnAction onAction, QWidget *parent) : QWidget(parent), onAction_(std::move(onAction))
 {
     setObjectName(QStringLiteral("team:member"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new CardFrame(this);
-    outer->addWidget(frame);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(tokens::space::lg, tokens::space::md, tokens::space::md, tokens::space::md);
-    row->setSpacing(tokens::space::md);
+    QWidget *frame = nullptr;
+    QHBoxLayout *row = cardRow(this, frame);
     avatar_ = new RudodazaInitialsAvatar(QString(), tokens::size::tile, frame);
     avatar_->setGround(&RudodazaColors::surface);
     row->addWidget(avatar_, 0, Qt::AlignTop);
@@ -434,13 +442,8 @@ TeamInviteCard::TeamInviteCard(std::function<void(const QString &)> onRevoke, Ph
     : QWidget(parent), onRevoke_(std::move(onRevoke)), isolatedPhone_(std::move(isolatedPhone))
 {
     setObjectName(QStringLiteral("team:invite"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new CardFrame(this);
-    outer->addWidget(frame);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(tokens::space::lg, tokens::space::md, tokens::space::md, tokens::space::md);
-    row->setSpacing(tokens::space::md);
+    QWidget *frame = nullptr;
+    QHBoxLayout *row = cardRow(this, frame);
     auto *hourglass = new IconView(MaterialIcon{QStringLiteral("hourglass_top")}, tokens::size::iconMd,
                                    &RudodazaColors::attentionInk, frame);
     auto *avatar = new QWidget(frame);

@@ -59,6 +59,27 @@ QString failureText(const TeamTexts &l10n, std::exception_ptr error)
     return l10n.teamErrorGeneric();
 }
 
+// Cancel (refused while the dialog is busy) and the dialog's action, which runs `submit`, under its column.
+std::pair<TextButton *, PrimaryButton *> addCancelAndAction(TeamDialog *dialog, QVBoxLayout *column,
+                                                            const QString &action, const QString &name,
+                                                            const bool &busy, std::function<QCoro::Task<>()> submit)
+{
+    const auto l10n = TeamTexts::of(dialog);
+    auto *cancel = new TextButton(l10n->teamCancel(), dialog);
+    cancel->setObjectName(QStringLiteral("team:cancel"));
+    auto *button = new PrimaryButton(action, dialog);
+    button->setObjectName(name);
+    column->addLayout(dialogButtonRow(cancel, button));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, &busy] {
+        if (!busy)
+            dialog->closeWith();
+    });
+    QObject::connect(button, &QPushButton::clicked, dialog, [submit = std::move(submit)] {
+        fireAndForget(submit(), QStringLiteral("AdminTeam"), QStringLiteral("dialog action"));
+    });
+    return {cancel, button};
+}
+
 } // namespace
 
 QLabel *oneTimeValueLabel(QWidget *parent, const QString &value)
@@ -272,18 +293,11 @@ TransferDialog::TransferDialog(const QString &label, Action action, QWidget *par
         password_->setError(QString());
         refreshButtons();
     });
-    connect(password_, &AppTextField::submitted, this, [this] { fireAndForget(submit(), QStringLiteral("AdminTeam"), QStringLiteral("dialog action")); });
+    connect(password_, &AppTextField::submitted, this,
+            [this] { fireAndForget(submit(), QStringLiteral("AdminTeam"), QStringLiteral("dialog action")); });
 
-    cancel_ = new TextButton(l10n->teamCancel(), this);
-    cancel_->setObjectName(QStringLiteral("team:cancel"));
-    transfer_ = new PrimaryButton(l10n->transferAction(), this);
-    transfer_->setObjectName(QStringLiteral("team:transfer"));
-    column->addLayout(dialogButtonRow(cancel_, transfer_));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (!busy_)
-            closeWith();
-    });
-    connect(transfer_, &QPushButton::clicked, this, [this] { fireAndForget(submit(), QStringLiteral("AdminTeam"), QStringLiteral("dialog action")); });
+    std::tie(cancel_, transfer_) = addCancelAndAction(this, column, l10n->transferAction(),
+                                                      QStringLiteral("team:transfer"), busy_, [this] { return submit(); });
     setHidden(true);
     refreshButtons();
     setFocusProxy(password_->lineEdit());
@@ -361,16 +375,8 @@ ResetPasswordDialog::ResetPasswordDialog(const QString &label, Action action, QW
     column->addWidget(styledLabel(this, l10n->resetBody(), &RudodazaText::body, &RudodazaColors::inkSoft));
     error_ = dangerLine(this, QStringLiteral("team:error"));
     column->addWidget(error_);
-    cancel_ = new TextButton(l10n->teamCancel(), this);
-    cancel_->setObjectName(QStringLiteral("team:cancel"));
-    reset_ = new PrimaryButton(l10n->teamActionResetPassword(), this);
-    reset_->setObjectName(QStringLiteral("team:reset"));
-    column->addLayout(dialogButtonRow(cancel_, reset_));
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (!busy_)
-            closeWith();
-    });
-    connect(reset_, &QPushButton::clicked, this, [this] { fireAndForget(submit(), QStringLiteral("AdminTeam"), QStringLiteral("dialog action")); });
+    std::tie(cancel_, reset_) = addCancelAndAction(this, column, l10n->teamActionResetPassword(),
+                                                   QStringLiteral("team:reset"), busy_, [this] { return submit(); });
     setFocusProxy(cancel_);
 }
 
