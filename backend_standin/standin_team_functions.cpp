@@ -217,6 +217,12 @@ Response FunctionsApi::createInvitation(const Request &request, const QJsonObjec
                          QStringLiteral("clinic = ? AND json_extract(data, '$.provider_id') = ?"), {clinicId, providerId})
                  .empty())
             return functionError(409, QStringLiteral("provider_taken"));
+        // an open invitation holds its provider until it is used, revoked or expired
+        if (!db_.query(QStringLiteral("SELECT id FROM invitations WHERE clinic_id = ? AND used = 0 AND revoked = 0 "
+                                      "AND expires_ms > ? AND json_extract(fields, '$.provider_id') = ?"),
+                       {clinicId, QDateTime::currentMSecsSinceEpoch(), providerId})
+                 .empty())
+            return functionError(409, QStringLiteral("provider_taken"));
     }
     QJsonObject fields;
     for (const char *key : {"role", "is_provider", "provider_id", "doctor_member_id", "display_name", "contact_phone"})

@@ -452,6 +452,52 @@ TEST(StandinFunctions, ThePreSignInFunctionsAreThrottled)
               QStringLiteral("invalid_code"));
 }
 
+TEST(StandinFunctions, AnOpenInvitationHoldsItsScheduleProviderUntilItIsRevoked)
+{
+    test::Standin standin;
+    SignedIn owner = signIn(standin, QStringLiteral("owner"));
+    // a schedule provider no member is linked to
+    standin.exec(QStringLiteral("INSERT INTO rest_rows(tbl, id, clinic, updated_us, data) SELECT 'providers', 'p-free', "
+                                "clinic, updated_us + 1, json_set(data, '$.id', 'p-free', '$.name', 'Free Chair') "
+                                "FROM rest_rows WHERE tbl = 'providers' LIMIT 1"),
+                 {});
+    auto invite = [&](const QString &name) -> QJsonObject {
+        try {
+            return test::run(owner.c.client->invoke(
+                                 QStringLiteral("create-invitation"),
+                                 jsonBodyOf(QStringLiteral("role"), QStringLiteral("dentist"), QStringLiteral("is_provider"),
+                                            true, QStringLiteral("provider_id"), QStringLiteral("p-free"),
+                                            QStringLiteral("doctor_member_id"), QJsonValue(),
+                                            QStringLiteral("display_name"), name, QStringLiteral("contact_phone"),
+                                            QJsonValue())))
+                .data.toObject();
+        } catch (const FunctionException &e) {
+            QJsonObject o = e.details().toObject();
+            o.insert(QStringLiteral("status"), e.status());
+            return o;
+        }
+    };
+    const QJsonObject first = invite(QStringLiteral("First"));
+    ASSERT_FALSE(first.value(QStringLiteral("code")).toString().isEmpty()) << QJsonDocument(first).toJson().toStdString();
+    const QJsonObject second = invite(QStringLiteral("Second"));
+    EXPECT_EQ(second.value(QStringLiteral("status")).toInt(), 409);
+    EXPECT_EQ(second.value(QStringLiteral("error")).toString(), QStringLiteral("provider_taken"));
+
+    // revoked, the provider is free again
+    const QJsonArray pending = test::run(owner.c.client->invoke(QStringLiteral("manage-member"),
+                                                                jsonBodyOf(QStringLiteral("action"),
+                                                                           QStringLiteral("list_pending"))))
+                                   .data.toObject()
+                                   .value(QStringLiteral("invitations"))
+                                   .toArray();
+    ASSERT_EQ(pending.size(), 1);
+    test::run(owner.c.client->invoke(QStringLiteral("manage-member"),
+                                     jsonBodyOf(QStringLiteral("action"), QStringLiteral("revoke_invitation"),
+                                                QStringLiteral("invitation_id"),
+                                                pending.first().toObject().value(QStringLiteral("id")).toString())));
+    EXPECT_FALSE(invite(QStringLiteral("Third")).value(QStringLiteral("code")).toString().isEmpty());
+}
+
 TEST(StandinFunctions, InvitationsExpireAfterSevenDays)
 {
     test::Standin standin;

@@ -75,6 +75,9 @@ inline constexpr int colourChoice = 36; // a round colour choice in a wrapping r
 inline constexpr int entryMark = 34; // the round mark before a line of a log
 inline constexpr int emptyIllustration = 268; // the width of an empty page's illustration (220 high)
 inline constexpr int avatarRow = 52; // the round initial of a directory card
+inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
+inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
+inline constexpr int rosterColumn = 680; // the widest the team roster grows
 } // namespace size
 
 // Line widths, in pixels.

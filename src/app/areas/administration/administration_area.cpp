@@ -17,6 +17,7 @@
 #include "data/repositories/offline_device_repository.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "data/sync/sync_engine.h"
+#include "presentation/features/admin/bloc/admin_team_cubit.h"
 
 namespace orvik {
 
@@ -76,6 +77,15 @@ AreaModule administrationArea()
                 fireAndForget(DeviceGate::instance().refresh(), QStringLiteral("DeviceGate"),
                               QStringLiteral("own device row refresh"));
             });
+    });
+    // the team tab asks for a holder of its own every time it is built
+    area.setup([](ServiceLocator &registry) {
+        registry.registerFactory<AdminTeamCubit>([] {
+            return std::make_shared<AdminTeamCubit>(
+                sl().isRegistered<ClinicMemberRepository>() ? sl().get<ClinicMemberRepository>() : nullptr,
+                sl().isRegistered<ProviderRepository>() ? sl().get<ProviderRepository>() : nullptr,
+                SyncEngine::globalStatus());
+        });
     });
     area.pages.push_back(registerDevicesPages);
     area.pages.push_back(registerProvidersAuditPages);

@@ -22,6 +22,11 @@
 #include "domain/repositories/clinic_settings_repository.h"
 #include "domain/repositories/provider_repository.h"
 #include "presentation/features/admin/admin_shell_page.h"
+#include "presentation/features/admin/pages/admin_team_view.h"
+#include "presentation/router/app_router.h"
+#include "platform/share/share_sheet.h"
+#include "core/async/deadline.h"
+#include "core/async/fire_and_forget.h"
 #include "presentation/features/services/services_fees_page.h"
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/shared/images/file_dialog_picture_picker.h"
@@ -184,6 +189,45 @@ DeviceSettingsServices deviceServices()
     return device;
 }
 
+// The team tab: a holder of its own from the registry, the signed-in user as the team rules see them, and
+// the session reload after an ownership transfer.
+AdminTeamViewActions adminTeamActions(QWidget *slot)
+{
+    AdminTeamViewActions team;
+    team.makeHolder = []() -> std::shared_ptr<AdminTeamCubit> {
+        return sl().isRegistered<AdminTeamCubit>() ? sl().get<AdminTeamCubit>() : nullptr;
+    };
+    team.viewer = [] {
+        const ClinicSession &session = ClinicSession::instance();
+        return TeamViewer{session.userId, session.isOwner, Permissions::can(Capability::transferOwnership)};
+    };
+    team.canSee = [](const QString &surface) { return Access::canSee(surface); };
+    team.sessionRevision = [] { return Access::revision(); };
+    team.clinicName = [] { return ClinicSession::instance().clinicName; };
+    team.isolatedPhone = [](const QString &phone) { return ClinicConfig::instance().isolatedPhone(phone); };
+    team.adoptTransfer = []() -> QCoro::Task<> {
+        try {
+            auto loading = withDeadline(ClinicSession::instance().load(), std::chrono::seconds(10), Clock::system());
+            co_await std::move(loading);
+        } catch (...) {
+            // the rights are read again below whatever the reload did
+        }
+        ClinicSession::instance().bumpRevision();
+    };
+    QPointer<QWidget> place(slot);
+    team.push = [place](const QString &location) {
+        if (place)
+            fireAndForget(AppScope::of(place).router().push(location), QStringLiteral("AdminTeam"), location);
+    };
+    team.go = [place](const QString &location) {
+        if (place)
+            fireAndForget(AppScope::of(place).router().go(location), QStringLiteral("AdminTeam"), location);
+    };
+    team.share = std::make_shared<DesktopShareSheet>();
+    team.clock = &Clock::system();
+    return team;
+}
+
 } // namespace
 
 void registerSettingsPages()
@@ -193,7 +237,7 @@ void registerSettingsPages()
             AdminShellPage::tabOf(arguments.text(QStringLiteral("tab"))),
             [](AdminTab tab, QWidget *slot) -> QWidget * {
                 if (tab == AdminTab::team)
-                    return new AdminTeamView(slot);
+                    return new AdminTeamView(adminTeamActions(slot), slot);
                 return new AdminClinicView(clinicServices(slot), deviceServices(), slot);
             },
             parent);

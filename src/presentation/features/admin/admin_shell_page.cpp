@@ -41,15 +41,6 @@ AdminBarHolder *AdminBottomBarSlot::maybeOf(const QWidget *place)
     return nullptr;
 }
 
-AdminTeamView::AdminTeamView(QWidget *parent) : QWidget(parent)
-{
-    auto *layout = new QVBoxLayout(this);
-    EmptyState::Args args;
-    args.title = SettingsTexts::of(parent ? parent : this)->adminTabTeam();
-    args.message = SettingsTexts::of(parent ? parent : this)->adminTeamComingSoon();
-    layout->addWidget(new EmptyState(args, this));
-}
-
 QString AdminShellPage::titleFor(AdminTab tab, QWidget *context)
 {
     const auto l10n = SettingsTexts::of(context);

@@ -44,12 +44,6 @@ private:
     QPointer<AdminBarHolder> holder_;
 };
 
-// The Team tab's content until the member administration lands: it stores nothing in the slot.
-class AdminTeamView : public QWidget {
-public:
-    explicit AdminTeamView(QWidget *parent = nullptr);
-};
-
 // The one page frame of the clinic's administration: title, back button, the tab's body and the bar the
 // tab page hands over through the slot.
 class AdminShellPage : public QWidget {

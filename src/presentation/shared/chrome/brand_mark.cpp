@@ -1,6 +1,6 @@
 #include "presentation/shared/chrome/brand_mark.h"
 
-#include "l10n/app_localizations.h"
+#include "l10n/areas/chrome_texts.h"
 #include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -71,14 +71,47 @@ void RudodazaBrandMark::paintEvent(QPaintEvent *)
     paintBrandMark(painter, size_, fill, ink, Theme::mt(this).wordmark);
 }
 
-QString initialsOf(const QString &name)
+namespace {
+
+// Courtesy titles a name may start with; compared without case and without a trailing dot.
+bool isCourtesyTitle(const QString &word)
 {
-    const QStringList words = name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QStringList titles{QStringLiteral("dr"),   QStringLiteral("mr"),   QStringLiteral("mrs"),
+                                    QStringLiteral("ms"),   QStringLiteral("miss"), QStringLiteral("prof"),
+                                    QStringLiteral("sir"),  QStringLiteral("دکتر"), QStringLiteral("مهندس"),
+                                    QStringLiteral("آقای"), QStringLiteral("آقا"),  QStringLiteral("خانم"),
+                                    QStringLiteral("استاد")};
+    QString bare = word;
+    while (bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    return titles.contains(bare.toLower());
+}
+
+// The first letter of a word, or none when it has no letter.
+QString firstLetter(const QString &word)
+{
+    for (const QChar c : word)
+        if (c.isLetter())
+            return QString(c);
+    return {};
+}
+
+} // namespace
+
+QString rudodazaInitials(const QString &name)
+{
+    QStringList words;
+    for (const QString &word : name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!firstLetter(word).isEmpty())
+            words << word;
+    // titles lead a name; a name that is only a title keeps it
+    while (words.size() > 1 && isCourtesyTitle(words.first()))
+        words.removeFirst();
     if (words.isEmpty())
         return QString();
-    QString initials = words.first().left(1);
+    QString initials = firstLetter(words.first());
     if (words.size() > 1)
-        initials += words.last().left(1);
+        initials += firstLetter(words.last());
     return initials.toUpper();
 }
 
@@ -90,9 +123,21 @@ RudodazaInitialsAvatar::RudodazaInitialsAvatar(const QString &name, int size, QW
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+void RudodazaInitialsAvatar::setName(const QString &name)
+{
+    name_ = name;
+    update();
+}
+
+void RudodazaInitialsAvatar::setMuted(bool muted)
+{
+    muted_ = muted;
+    update();
+}
+
 QString RudodazaInitialsAvatar::initials() const
 {
-    return initialsOf(name_);
+    return rudodazaInitials(name_);
 }
 
 void RudodazaInitialsAvatar::setGround(QColor RudodazaColors::*ground)
@@ -104,13 +149,15 @@ void RudodazaInitialsAvatar::setGround(QColor RudodazaColors::*ground)
 QColor RudodazaInitialsAvatar::fill() const
 {
     const RudodazaColors &colours = Theme::mc(this);
+    if (muted_)
+        return colours.surfaceSunken;
     // the tint is translucent: what shows is the tint over the ground
     return compositeOver(colours.brandTint, colours.*ground_);
 }
 
 QColor RudodazaInitialsAvatar::ink() const
 {
-    return readableOn(Theme::mc(this).brandOnTint, fill(), 0);
+    return readableOn(muted_ ? Theme::mc(this).inkMuted : Theme::mc(this).brandOnTint, fill(), 0);
 }
 
 void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
@@ -120,7 +167,7 @@ void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill());
     painter.drawEllipse(QRectF(0, 0, size_, size_));
-    const QString text = initials();
+    const QString text = initials().isEmpty() ? QStringLiteral("?") : initials();
     QFont font = Theme::mt(this).labelStrong.font(1.0, text);
     font.setPixelSize(qMax(8, size_ * 2 / 5));
     painter.setFont(font);
@@ -128,7 +175,7 @@ void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text);
 }
 
-QString rudodazaRoleLabel(const AppLocalizations &l10n, UserRole role)
+QString roleLabel(const ChromeTexts &l10n, UserRole role)
 {
     switch (role) {
     case UserRole::owner: return l10n.roleLabelOwner();

@@ -9,7 +9,7 @@
 
 namespace orvik {
 
-class AppLocalizations;
+class ChromeTexts;
 
 // The product's mark: a rounded square with the word "ORVIK" scaled to fit; in the brand colours, or in the
 // rail's colours on the dark side rail. Follows the theme (the clinic's brand colour recolours it).
@@ -34,6 +34,9 @@ class RudodazaInitialsAvatar : public QWidget {
 public:
     explicit RudodazaInitialsAvatar(const QString &name, int size = 32, QWidget *parent = nullptr);
     QString initials() const;
+    void setName(const QString &name);
+    // On the sunken surface in the muted ink (a member who is disabled).
+    void setMuted(bool muted);
     // The colour of the palette the avatar stands on (default canvas), e.g. the rail's background.
     void setGround(QColor RudodazaColors::*ground);
     // The fill and the initials' ink in the theme in force.
@@ -49,14 +52,19 @@ private:
     QString name_;
     int size_;
     QColor RudodazaColors::*ground_ = &RudodazaColors::canvas;
+    bool muted_ = false;
 };
 
-// The first letters of the first and last words of a name ("Sara Ahmadi" gives "SA"), upper-cased.
-QString initialsOf(const QString &name);
+// The initials of a person's name for an avatar: leading courtesy titles dropped ("Dr. Sara Rahimi" gives
+// "SR"), one letter for a one-word name, else the first letters of the first and last words, upper-cased;
+// "" when the name has no letters (an avatar then shows "?").
+QString rudodazaInitials(const QString &name);
 
 // The application's icon: the brand mark in the design system's brand colours.
 QIcon orvikAppIcon();
 
-QString rudodazaRoleLabel(const AppLocalizations &l10n, UserRole role);
+// The word for a role on every screen: "Owner", "Manager", "Dentist", "Assistant", "Receptionist",
+// "Lab technician" (a full catalogue passes as well).
+QString roleLabel(const ChromeTexts &texts, UserRole role);
 
 } // namespace orvik

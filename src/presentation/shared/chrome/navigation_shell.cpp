@@ -673,7 +673,7 @@ RudodazaNavRail::Args shellRailArgs(QWidget *context, const QString &location)
     rail.onNavigate = [context](const QString &route) { shellNavigate(context, route); };
     rail.clinicName = session.clinicName;
     rail.userName = shellUserName(*l10n, shellDisplayName(context), session.clinicName);
-    rail.roleLabel = rudodazaRoleLabel(*l10n, session.role);
+    rail.roleLabel = roleLabel(*l10n, session.role);
     if (Access::canSee(QStringLiteral("alerts")))
         rail.onAlerts = [context] { shellOpen(context, QStringLiteral("/alerts")); };
     rail.onSettings = [context] { shellOpen(context, QStringLiteral("/admin/clinic")); };

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -1113,6 +1114,26 @@ QLabel *styledLabel(QWidget *parent, const QString &text, StyleRole style, InkRo
     label->setText(text);
     Theme::styleText(label, style, ink);
     return label;
+}
+
+FieldDropDown::FieldDropDown(QWidget *parent) : QComboBox(parent)
+{
+    setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: %1px; }")
+                      .arg(tokens::size::iconMd + tokens::space::md));
+}
+
+void FieldDropDown::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect opener = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const MaterialIcon icon{QStringLiteral("expand_more")};
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(icon.font(tokens::size::iconSm));
+    p.setPen(isEnabled() ? Theme::mc(this).inkSoft : Theme::mc(this).inkFaint);
+    p.drawText(opener, Qt::AlignCenter, icon.glyph());
 }
 
 } // namespace orvik

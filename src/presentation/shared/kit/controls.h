@@ -4,6 +4,7 @@
 #include "presentation/shared/theme/material_icon.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -302,6 +303,16 @@ private:
     void redrawIcon();
     std::optional<MaterialIcon> icon_;
     int iconSize_;
+};
+
+// A drop-down whose opener is the icon font's "expand_more" inside the field's rounded outline, in place of the
+// style's square button, which the application's rounded field outline cuts through.
+class FieldDropDown : public QComboBox {
+public:
+    explicit FieldDropDown(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // An icon button whose action is asynchronous: while it runs the button is disabled and a spinner stands

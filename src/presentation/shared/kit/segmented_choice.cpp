@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+
 namespace orvik {
 
 // One painted segment: it draws its own part of the shared outline, its rounded ends at the outer edges.
@@ -27,10 +29,18 @@ public:
         last_ = last;
         update();
     }
+    void setGlyph(const MaterialIcon &glyph)
+    {
+        glyph_ = glyph;
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override
     {
         const QFont font = Theme::font(this, Theme::mt(this).button, text());
-        return QSize(QFontMetrics(font).horizontalAdvance(text()) + 2 * tokens::space::lg, tokens::size::segment);
+        const int glyph = glyph_ ? tokens::size::iconXs + tokens::space::xxs : 0;
+        return QSize(QFontMetrics(font).horizontalAdvance(text()) + glyph + 2 * tokens::space::lg,
+                     tokens::size::segment);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -79,11 +89,27 @@ protected:
         if (!isEnabled())
             ink = c.inkFaint;
         p.setPen(ink);
-        p.setFont(Theme::font(this, Theme::mt(this).button, text()));
-        p.drawText(rect().adjusted(tokens::space::xs, 0, -tokens::space::xs, 0), Qt::AlignCenter, text());
+        const QFont font = Theme::font(this, Theme::mt(this).button, text());
+        p.setFont(font);
+        if (!glyph_) {
+            p.drawText(rect().adjusted(tokens::space::xs, 0, -tokens::space::xs, 0), Qt::AlignCenter, text());
+            return;
+        }
+        // the glyph and the label as one group in the middle, the glyph at the reading start
+        const int textWidth = QFontMetrics(font).horizontalAdvance(text());
+        const int glyph = tokens::size::iconXs;
+        const int group = glyph + tokens::space::xxs + textWidth;
+        const int left = (width() - group) / 2;
+        const int glyphLeft = rtl ? left + textWidth + tokens::space::xxs : left;
+        const int textLeft = rtl ? left : left + glyph + tokens::space::xxs;
+        p.setFont(glyph_->font(glyph));
+        p.drawText(QRect(glyphLeft, 0, glyph, height()), Qt::AlignCenter, glyph_->glyph());
+        p.setFont(font);
+        p.drawText(QRect(textLeft, 0, textWidth + 1, height()), Qt::AlignCenter, text());
     }
 
 private:
+    std::optional<MaterialIcon> glyph_;
     bool first_;
     bool last_ = true;
 };
@@ -121,6 +147,13 @@ void SegmentedChoice::setLabel(const QString &value, const QString &label)
         s->setAccessibleName(label);
         s->updateGeometry();
     }
+}
+
+void SegmentedChoice::setGlyph(const QString &value, const MaterialIcon &glyph)
+{
+    const int index = int(values_.indexOf(value));
+    if (index >= 0)
+        segments_.at(index)->setGlyph(glyph);
 }
 
 void SegmentedChoice::setValue(const QString &value)

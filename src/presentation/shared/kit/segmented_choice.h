@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "presentation/shared/theme/material_icon.h"
+
 class QHBoxLayout;
 
 namespace orvik {
@@ -22,6 +24,8 @@ public:
     // Appends a segment (built once); its label is set with setLabel.
     void addSegment(const QString &value, const QString &label = QString());
     void setLabel(const QString &value, const QString &label);
+    // A glyph drawn before the segment's label.
+    void setGlyph(const QString &value, const MaterialIcon &glyph);
     // Selects the segment without reporting it; an unknown value selects none.
     void setValue(const QString &value);
     QString value() const;

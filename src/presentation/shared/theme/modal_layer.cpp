@@ -120,6 +120,10 @@ void ModalLayer::relayout()
             h = std::min({h, height() - 2 * ends, e.panel->maximumHeight()});
             e.panel->setGeometry(QRect((width() - w) / 2, ends, std::max(0, w), std::max(0, h)));
         } else {
+            // wrapped lines make a panel taller than its size hint says
+            size.setWidth(std::min(size.width(), e.panel->maximumWidth()));
+            if (e.panel->hasHeightForWidth())
+                size.setHeight(std::min(height(), std::max(size.height(), e.panel->heightForWidth(size.width()))));
             e.panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
         }
     }
@@ -132,23 +136,57 @@ void ModalLayer::paintEvent(QPaintEvent *)
     p.fillRect(rect(), entries_.empty() ? kDefaultBarrier : entries_.back().barrier);
 }
 
+bool ModalLayer::dismissTop()
+{
+    QWidget *panel = top();
+    if (!panel || panel->property(kHoldsDismissal).toBool())
+        return false;
+    close(panel);
+    return true;
+}
+
 void ModalLayer::mousePressEvent(QMouseEvent *event)
 {
     // a tap outside the top panel dismisses it, unless the panel keeps its barrier
     QWidget *panel = top();
     if (panel && !panel->property(kKeepOnBarrierTap).toBool() && !panel->geometry().contains(event->position().toPoint()))
-        close(panel);
+        dismissTop();
     event->accept();
 }
 
 void ModalLayer::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && top()) {
-        close(top());
+    const bool back = event->key() == Qt::Key_Back
+        || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if ((event->key() == Qt::Key_Escape || back) && top()) {
+        // a panel that holds its dismissal swallows the key, so nothing under the layer acts on it either
+        dismissTop();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+ModalPanel::ModalPanel(QWidget *parent) : QWidget(parent) { }
+
+void ModalPanel::setHoldsDismissal(bool holds)
+{
+    setProperty(ModalLayer::kHoldsDismissal, holds);
+}
+
+bool ModalPanel::holdsDismissal() const
+{
+    return property(ModalLayer::kHoldsDismissal).toBool();
+}
+
+void ModalPanel::setClosesOnBarrierTap(bool closes)
+{
+    setProperty(ModalLayer::kKeepOnBarrierTap, !closes);
+}
+
+void ModalPanel::closeWith(const std::optional<QVariant> &answer)
+{
+    ModalLayer::of(this).close(this, answer);
 }
 
 QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, QWidget *panel, ModalLayer::Placement placement,

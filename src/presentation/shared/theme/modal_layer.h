@@ -25,6 +25,9 @@ public:
     using Closed = std::function<void(const std::optional<QVariant> &)>;
     // A panel with this property true is not closed by a tap on the barrier.
     static constexpr const char *kKeepOnBarrierTap = "keepOnBarrierTap";
+    // While a panel has this property true, nothing but the panel itself closes it: Escape, the back key
+    // (Alt+Left) and a tap on the barrier are refused (ModalPanel sets it).
+    static constexpr const char *kHoldsDismissal = "holdsDismissal";
 
     // The layer of the window the view is in, created at the first use.
     static ModalLayer &of(QWidget *context);
@@ -37,6 +40,9 @@ public:
     void close(QWidget *panel, const std::optional<QVariant> &result = std::nullopt);
     int depth() const { return static_cast<int>(entries_.size()); }
     QWidget *top() const;
+    // Closes the top panel as Escape, the back key or a tap outside would: not while it holds its dismissal.
+    // True when it closed.
+    bool dismissTop();
 
 protected:
     bool event(QEvent *event) override;
@@ -57,6 +63,20 @@ private:
         QColor barrier;
     };
     std::vector<Entry> entries_;
+};
+
+// A panel of the modal layer that decides when it may be dismissed: while it holds its dismissal (busy with
+// a call, or showing a value that only its own button may close), Escape, the back key and a tap on the
+// barrier do nothing; it closes itself with an answer.
+class ModalPanel : public QWidget {
+public:
+    explicit ModalPanel(QWidget *parent = nullptr);
+    void setHoldsDismissal(bool holds);
+    bool holdsDismissal() const;
+    // Whether a tap on the barrier dismisses it when it does not hold its dismissal (default yes).
+    void setClosesOnBarrierTap(bool closes);
+    // Closes the panel with the answer (none: dismissed).
+    void closeWith(const std::optional<QVariant> &answer = std::nullopt);
 };
 
 // Opens the panel on the window's modal layer and waits for it: the value it is closed with, or none when

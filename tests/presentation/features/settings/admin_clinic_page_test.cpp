@@ -1,4 +1,5 @@
 #include "presentation/features/admin/admin_shell_page.h"
+#include "presentation/features/admin/pages/admin_team_view.h"
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/features/settings/settings_fakes_fixture.h"
 #include "presentation/features/settings/widgets/reminder_email_preview.h"
@@ -82,7 +83,7 @@ struct SettingsWorld {
                 AdminShellPage::tabOf(args.text(QStringLiteral("tab"))),
                 [this](AdminTab tab, QWidget *slot) -> QWidget * {
                     if (tab == AdminTab::team)
-                        return new AdminTeamView(slot);
+                        return new AdminTeamView(AdminTeamViewActions{}, slot);
                     return view(slot);
                 },
                 parent);
