@@ -9,6 +9,7 @@
 #include "domain/access/access.h"
 #include "domain/repositories/appointment_repository.h"
 #include "domain/repositories/provider_repository.h"
+#include "l10n/app_localizations.h"
 #include "core/di/service_locator.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_page.h"
 #include "presentation/router/page_registry.h"
@@ -83,7 +84,7 @@ RudodazaHomePageServices homeServices(const PageArguments &arguments)
     };
     services.clinicName = [] { return ClinicSession::instance().clinicName; };
     services.roleLabel = [](const AppLocalizations &l10n) {
-        return rudodazaRoleLabel(l10n, ClinicSession::instance().role);
+        return roleLabel(l10n, ClinicSession::instance().role);
     };
     services.sessionRevisions = [] { return ClinicSession::instance().revision().changes(); };
     services.accessRevisions = [] { return Access::revision(); };

@@ -164,7 +164,7 @@ struct HomeWorld {
         s.worksOn = [this](int weekday) { return home.clinic.worksOn(weekday); };
         s.persona = [this] { return persona; };
         s.clinicName = [] { return QStringLiteral("Lotus Dental"); };
-        s.roleLabel = [this](const AppLocalizations &l10n) { return rudodazaRoleLabel(l10n, role); };
+        s.roleLabel = [this](const AppLocalizations &l10n) { return roleLabel(l10n, role); };
         s.displayName = [] { return std::optional<QString>(QStringLiteral("Ruvo Karimi")); };
         s.placeholder = [](QWidget *parent) {
             auto *label = new QLabel(QStringLiteral("placeholder"), parent);
