@@ -41,7 +41,9 @@ TEST(SetupWizardJourney, TheDemoOwnerAnswersTheFiveStepsAndReachesHomeWithTheChe
 
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/home"))) << journey.location().toStdString();
     ASSERT_TRUE(journey.waitFor(QStringLiteral("setupChecklist")));
-    EXPECT_TRUE(journey.find(QStringLiteral("setupChecklist:title")).visible);
+    // the home lays its columns out after its first read; the card is shown once they stand
+    EXPECT_TRUE(orvik::test::waitUntil(
+        [&] { return journey.find(QStringLiteral("setupChecklist:title")).visible; }, 10000));
     journey.screenshot(QStringLiteral("setup_wizard_home"));
 
     // the stand-in holds the clinic's first settings, once the device has sent them
