@@ -449,6 +449,16 @@ bool Journey::signIn(const QString &user)
     return arrived;
 }
 
+bool Journey::openPalette()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        press(QStringLiteral("ctrl+k"));
+        if (waitFor(QStringLiteral("paletteQuery"), 4000))
+            return true;
+    }
+    return false;
+}
+
 QJsonObject Journey::ask(const QJsonObject &question)
 {
     if (!probe_ || probe_->state() != QLocalSocket::ConnectedState)

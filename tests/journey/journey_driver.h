@@ -116,6 +116,9 @@ public:
     bool stopStandin();
     bool startStandin();
 
+    // Ctrl+K as a user presses it, again when the command palette did not come up; whether it is open.
+    bool openPalette();
+
     // The demo user's password as the stand-in printed it.
     QString password(const QString &user) const;
     // The demo user's recovery code as the stand-in printed it.

@@ -12,17 +12,6 @@ using orvik::test::JourneyOptions;
 
 namespace {
 
-// Ctrl+K as a user presses it: again when the palette did not come up.
-bool openPalette(Journey &journey)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        journey.press(QStringLiteral("ctrl+k"));
-        if (journey.waitFor(QStringLiteral("paletteQuery"), 4000))
-            return true;
-    }
-    return false;
-}
-
 // Types the query and waits out the palette's search pause, so that Return chooses what the text found.
 bool choose(Journey &journey, const QString &query)
 {
@@ -44,7 +33,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     ASSERT_TRUE(journey.waitFor(QStringLiteral("homeDesktop"), 30000));
 
     // Ctrl+K, then "Worklist" (the triage list, outside the shell, no screen yet)
-    ASSERT_TRUE(openPalette(journey));
+    ASSERT_TRUE(journey.openPalette());
     ASSERT_TRUE(choose(journey, QStringLiteral("Worklist")));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/triage"))) << journey.location().toStdString();
     EXPECT_EQ(journey.stack(), (QStringList{QStringLiteral("/home"), QStringLiteral("/triage")}));
@@ -61,7 +50,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
 
     // Ctrl+K opens the palette there too; Escape closes it and leaves the page where it was
-    ASSERT_TRUE(openPalette(journey));
+    ASSERT_TRUE(journey.openPalette());
     journey.press(QStringLiteral("Escape"));
     ASSERT_TRUE(journey.waitUntilGone(QStringLiteral("paletteQuery")));
     EXPECT_EQ(journey.location(), QStringLiteral("/triage"));
@@ -75,7 +64,7 @@ TEST(PlaceholderJourney, TheWorklistFromThePaletteLeadsBackAndAsksBeforeSigningO
     for (const QString &way : {QStringLiteral("arrow"), QStringLiteral("alt+Left")}) {
         SCOPED_TRACE(way.toStdString());
         ASSERT_TRUE(journey.waitFor(QStringLiteral("homeDesktop"), 30000));
-        ASSERT_TRUE(openPalette(journey));
+        ASSERT_TRUE(journey.openPalette());
         ASSERT_TRUE(choose(journey, QStringLiteral("Worklist")));
         ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/triage")));
         ASSERT_TRUE(journey.waitFor(QStringLiteral("placeholderBack")));

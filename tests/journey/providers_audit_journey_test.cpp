@@ -12,23 +12,12 @@ using orvik::test::JourneyOptions;
 
 namespace {
 
-// Ctrl+K as a user presses it: again when the palette did not come up.
-bool openPalette(Journey &journey)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        journey.press(QStringLiteral("ctrl+k"));
-        if (journey.waitFor(QStringLiteral("paletteQuery"), 4000))
-            return true;
-    }
-    return false;
-}
-
 // Opens the palette, types the query and waits out its search pause before Return; again when the location
 // did not come.
 bool goThroughPalette(Journey &journey, const QString &query, const QString &location)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!openPalette(journey) || !journey.fill(QStringLiteral("paletteQuery"), query))
+        if (!journey.openPalette() || !journey.fill(QStringLiteral("paletteQuery"), query))
             continue;
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         journey.press(QStringLiteral("Return"));
