@@ -1,13 +1,16 @@
 // The probe of the journey application (orvik_journey_app: the application's own main with this file beside it).
 // When ORVIK_JOURNEY_PROBE names a socket path, it answers the journey driver there, one JSON line a question:
 //   {"op":"find","name":N}        the widgets whose object name or accessible name is N, shown ones first
-//   {"op":"location"}             the router's location and stack, the window and the focused widget
+//   {"op":"location"}             the router's location and stack, the window that takes input (a modal dialog
+//                                 above the main window while one is open) and the focused widget
 //   {"op":"screenshot","path":P}  the whole screen as the X server shows it, saved as PNG
 // It never acts on the application: the driver's clicks and keys go through the X server.
 #include "app/root_view.h"
 #include "presentation/router/app_router.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +35,14 @@ QString widgetText(QWidget *w)
         return label->text();
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         return edit->text();
+    // a list's rows are no widgets: their accessible texts, one a line
+    if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+        QStringList rows;
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            rows << model->index(row, 0, view->rootIndex()).data(Qt::AccessibleTextRole).toString();
+        return rows.join(QLatin1Char('\n'));
+    }
     return QString();
 }
 
@@ -89,7 +100,8 @@ QJsonObject location()
     if (orvik::App *a = app()) {
         out.insert(QStringLiteral("location"), a->router().location());
         out.insert(QStringLiteral("stack"), QJsonArray::fromStringList(a->router().stackLocations()));
-        QWidget *window = a->window();
+        // a modal dialog of its own (the file dialog) takes the input while it is open
+        QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : a->window();
         out.insert(QStringLiteral("window"), QString::number(window->winId()));
         out.insert(QStringLiteral("windowActive"), window->isActiveWindow());
         const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
