@@ -1,12 +1,14 @@
 // The probe of the journey application (orvik_journey_app: the application's own main with this file beside it).
 // When ORVIK_JOURNEY_PROBE names a socket path, it answers the journey driver there, one JSON line a question:
-//   {"op":"find","name":N}        the widgets whose object name or accessible name is N, shown ones first
+//   {"op":"find","name":N}        the widgets whose object name or accessible name is N, shown ones first, and
+//                                 the entries of an open menu whose object name or text is N
 //   {"op":"location"}             the router's location and stack, the window that takes input (a modal dialog
 //                                 above the main window while one is open) and the focused widget
 //   {"op":"screenshot","path":P}  the whole screen as the X server shows it, saved as PNG
 // It never acts on the application: the driver's clicks and keys go through the X server.
 #include "app/root_view.h"
 #include "presentation/router/app_router.h"
+#include "presentation/shared/kit/controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -35,6 +38,8 @@ QString widgetText(QWidget *w)
         return label->text();
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         return edit->text();
+    if (auto *directed = dynamic_cast<orvik::DirectedText *>(w))
+        return directed->text();
     // a list's rows are no widgets: their accessible texts, one a line
     if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
         QStringList rows;
@@ -77,6 +82,30 @@ QJsonObject find(const QString &name)
         if (w->objectName() != name && w->accessibleName() != name)
             continue;
         (onScreen(w) ? shown : hidden).append(describe(w));
+    }
+    // a menu's entries are actions, not widgets: an open menu's entry is found as the rectangle it is drawn in
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(w);
+        if (!menu || !onScreen(menu))
+            continue;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || (action->objectName() != name && action->text() != name))
+                continue;
+            const QRect drawn = menu->actionGeometry(action);
+            const QRect global(menu->mapToGlobal(drawn.topLeft()), drawn.size());
+            shown.append(QJsonObject{{QStringLiteral("objectName"), action->objectName()},
+                                     {QStringLiteral("accessibleName"), action->text()},
+                                     {QStringLiteral("className"), QStringLiteral("QAction")},
+                                     {QStringLiteral("text"), action->text()},
+                                     {QStringLiteral("visible"), action->isVisible() && !drawn.isEmpty()},
+                                     {QStringLiteral("enabled"), action->isEnabled()},
+                                     {QStringLiteral("focused"), menu->activeAction() == action},
+                                     {QStringLiteral("rightToLeft"), menu->layoutDirection() == Qt::RightToLeft},
+                                     {QStringLiteral("x"), global.x()},
+                                     {QStringLiteral("y"), global.y()},
+                                     {QStringLiteral("width"), global.width()},
+                                     {QStringLiteral("height"), global.height()}});
+        }
     }
     for (const QJsonValue &v : hidden)
         shown.append(v);
