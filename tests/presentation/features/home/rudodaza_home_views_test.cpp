@@ -7,6 +7,7 @@
 #include "presentation/features/home/widgets/rudodaza_day_ribbon.h"
 #include "presentation/features/home/widgets/rudodaza_figure_views.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
+#include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/kit/time_axis_rule.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
@@ -233,10 +234,12 @@ TEST(RudodazaHomeViews, Initials)
         {"Prof. Mrs. Ann Lee", "AL"},
         {"   ", ""},
         {"دکتر علی رضایی", QStringLiteral("ع\u200Cر")},
+        // a letter with its combining mark is one initial; a leading mark of punctuation is no initial
+        {"E\xCC\x81lodie (Park)", QStringLiteral("E\u0301P")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(homeInitials(QString::fromUtf8(c.name)), c.initials);
+        EXPECT_EQ(rudodazaInitials(QString::fromUtf8(c.name)), c.initials);
     }
 }
 
