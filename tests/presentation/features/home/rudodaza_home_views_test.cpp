@@ -243,6 +243,31 @@ TEST(RudodazaHomeViews, Initials)
     }
 }
 
+// A name without initials leaves the tinted circle empty; a caller's placeholder is drawn instead.
+TEST(RudodazaHomeViews, AnAvatarWithoutInitialsIsAnEmptyCircle)
+{
+    const auto inkedPixels = [](RudodazaInitialsAvatar &avatar) {
+        const QImage image = avatar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor fill = avatar.fill();
+        int inked = 0;
+        // the inner square, clear of the circle's antialiased edge
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                if (QColor(image.pixel(x, y)).rgb() != fill.rgb())
+                    ++inked;
+        return inked;
+    };
+    RudodazaInitialsAvatar avatar(QStringLiteral("  "));
+    EXPECT_EQ(avatar.width(), 34);
+    EXPECT_EQ(avatar.initials(), QString());
+    EXPECT_EQ(inkedPixels(avatar), 0);
+    avatar.setPlaceholder(QStringLiteral("?"));
+    EXPECT_GT(inkedPixels(avatar), 0);
+    avatar.setPlaceholder(QString());
+    avatar.setName(QStringLiteral("Ruvo Karimi"));
+    EXPECT_GT(inkedPixels(avatar), 0);
+}
+
 // --- presenter ---
 
 TEST(RudodazaHomePresenter, NeedsTitlesInBothLanguages)
