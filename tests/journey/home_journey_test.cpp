@@ -140,11 +140,14 @@ TEST(HomeJourney, AnotherDevicesBookingsShowOnTheRibbonAndABlockOpensThePatient)
         90000))
         << journey.screenshot(QStringLiteral("home_bookings_missing")).toStdString() << "\n"
         << QJsonDocument(journey.serverRows(QStringLiteral("appointments"))).toJson().toStdString();
+    journey.screenshot(QStringLiteral("home_bookings_from_another_device"));
     if (bookings.last().start > now) {
         EXPECT_TRUE(orvik::test::waitUntil(
             [&] { return shownWithin(journey, QStringLiteral("upNextCard"), second); }, 10000));
+        ASSERT_TRUE(journey.scroll(QStringLiteral("homeScroll"), 10));
+        journey.screenshot(QStringLiteral("home_bookings_up_next"));
+        ASSERT_TRUE(journey.scroll(QStringLiteral("homeScroll"), -10));
     }
-    journey.screenshot(QStringLiteral("home_bookings_from_another_device"));
 
     // an occupied block opens its patient; back returns to the home
     const QString patientLocation = QStringLiteral("/patients/") + bookings.first().patientId;

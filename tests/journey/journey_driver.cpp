@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -575,6 +576,23 @@ bool Journey::click(const QString &name)
     xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
          QStringLiteral("1")});
     pause(150);
+    return true;
+}
+
+bool Journey::scroll(const QString &name, int notches)
+{
+    focusWindow();
+    const JourneyWidget w = find(name);
+    if (!w.visible) {
+        ADD_FAILURE() << "no widget " << name.toStdString() << " is shown";
+        return false;
+    }
+    const QPoint centre = w.rect.center();
+    // X buttons 5 and 4 are the wheel's notches down and up
+    xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
+         QStringLiteral("--repeat"), QString::number(std::abs(notches)), QStringLiteral("--delay"),
+         QStringLiteral("30"), notches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+    pause(300);
     return true;
 }
 

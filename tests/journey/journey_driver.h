@@ -97,6 +97,8 @@ public:
     bool waitUntilGone(const QString &name, int timeoutMs = 10000);
     // Moves the pointer to the middle of the shown widget and clicks it; false when none is shown.
     bool click(const QString &name);
+    // Turns the mouse wheel over the middle of the shown widget: notches > 0 down, < 0 up.
+    bool scroll(const QString &name, int notches);
     // Clicks the shown widget named `name` that lies inside the shown widget named `container`.
     bool clickWithin(const QString &container, const QString &name);
     // Clicks the field until it has the focus, replaces its text and waits until it holds the text.
