@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -147,6 +148,8 @@ private:
     // Whether the stand-in holds a live device of this user that the gate lets through.
     bool deviceLetThrough(const QString &user);
     QJsonObject ask(const QJsonObject &question);
+    // The middle of the shown widget on the screen (the window raised first); none, with a failure, when none is.
+    std::optional<QPoint> shownCentre(const QString &name);
     void xdo(const QStringList &arguments);
     void focusWindow();
     void stopAll();
