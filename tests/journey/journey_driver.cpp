@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -573,18 +574,38 @@ void Journey::focusWindow()
         ADD_FAILURE() << "the application's window did not become active";
 }
 
-bool Journey::click(const QString &name)
+std::optional<QPoint> Journey::shownCentre(const QString &name)
 {
     focusWindow();
     const JourneyWidget w = find(name);
     if (!w.visible) {
         ADD_FAILURE() << "no widget " << name.toStdString() << " is shown";
-        return false;
+        return std::nullopt;
     }
-    const QPoint centre = w.rect.center();
-    xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
+    return w.rect.center();
+}
+
+bool Journey::click(const QString &name)
+{
+    const auto centre = shownCentre(name);
+    if (!centre)
+        return false;
+    xdo({QStringLiteral("mousemove"), QString::number(centre->x()), QString::number(centre->y()), QStringLiteral("click"),
          QStringLiteral("1")});
     pause(150);
+    return true;
+}
+
+bool Journey::scroll(const QString &name, int notches)
+{
+    const auto centre = shownCentre(name);
+    if (!centre)
+        return false;
+    // X buttons 5 and 4 are the wheel's notches down and up
+    xdo({QStringLiteral("mousemove"), QString::number(centre->x()), QString::number(centre->y()), QStringLiteral("click"),
+         QStringLiteral("--repeat"), QString::number(std::abs(notches)), QStringLiteral("--delay"),
+         QStringLiteral("30"), notches > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+    pause(300);
     return true;
 }
 

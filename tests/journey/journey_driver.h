@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -97,6 +98,8 @@ public:
     bool waitUntilGone(const QString &name, int timeoutMs = 10000);
     // Moves the pointer to the middle of the shown widget and clicks it; false when none is shown.
     bool click(const QString &name);
+    // Turns the mouse wheel over the middle of the shown widget: notches > 0 down, < 0 up.
+    bool scroll(const QString &name, int notches);
     // Clicks the shown widget named `name` that lies inside the shown widget named `container`.
     bool clickWithin(const QString &container, const QString &name);
     // Clicks the field until it has the focus, replaces its text and waits until it holds the text.
@@ -148,6 +151,8 @@ private:
     // Whether the stand-in holds a live device of this user that the gate lets through.
     bool deviceLetThrough(const QString &user);
     QJsonObject ask(const QJsonObject &question);
+    // The middle of the shown widget on the screen (the window raised first); none, with a failure, when none is.
+    std::optional<QPoint> shownCentre(const QString &name);
     void xdo(const QStringList &arguments);
     void focusWindow();
     void stopAll();

@@ -4,8 +4,13 @@
 #include "presentation/shared/kit/readable_colour.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -13,6 +18,7 @@ namespace {
 
 constexpr double kBrandMarkRadius = 9;
 constexpr double kBrandMarkInset = 0.16; // of the side, around the word
+constexpr double kAvatarInset = 4;
 
 void paintBrandMark(QPainter &painter, double side, const QColor &fill, const QColor &ink, const TextStyle &wordmark)
 {
@@ -73,27 +79,57 @@ void RudodazaBrandMark::paintEvent(QPaintEvent *)
 
 namespace {
 
-// Courtesy titles a name may start with; compared without case and without a trailing dot.
-bool isCourtesyTitle(const QString &word)
+// ", DDS", ", MSc" at the end of a name; a run with fewer than two capitals (", Jr") is part of the name.
+QString withoutCredentials(const QString &name)
 {
-    static const QStringList titles{QStringLiteral("dr"),   QStringLiteral("mr"),   QStringLiteral("mrs"),
-                                    QStringLiteral("ms"),   QStringLiteral("miss"), QStringLiteral("prof"),
-                                    QStringLiteral("sir"),  QStringLiteral("دکتر"), QStringLiteral("مهندس"),
-                                    QStringLiteral("آقای"), QStringLiteral("آقا"),  QStringLiteral("خانم"),
-                                    QStringLiteral("استاد")};
-    QString bare = word;
-    while (bare.endsWith(QLatin1Char('.')))
-        bare.chop(1);
-    return titles.contains(bare.toLower());
+    static const QRegularExpression tail(QStringLiteral(",\\s*([A-Za-z.]+)\\s*$"));
+    QString text = name.trimmed();
+    for (;;) {
+        const QRegularExpressionMatch m = tail.match(text);
+        if (!m.hasMatch())
+            break;
+        const QString run = m.captured(1);
+        if (std::count_if(run.begin(), run.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; }) < 2)
+            break;
+        text = text.left(m.capturedStart()).trimmed();
+    }
+    return text;
 }
 
-// The first letter of a word, or none when it has no letter.
+// Courtesy titles a name may start with; compared in lower case without one trailing dot.
+bool isCourtesyTitle(const QString &word)
+{
+    static const QStringList titles{
+        QStringLiteral("dr"),   QStringLiteral("prof"),  QStringLiteral("mr"),    QStringLiteral("mrs"),
+        QStringLiteral("ms"),   QStringLiteral("miss"),  QStringLiteral("دکتر"),  QStringLiteral("دكتر"),
+        QStringLiteral("آقای"), QStringLiteral("آقاي"), QStringLiteral("خانم"), QStringLiteral("مهندس"),
+        QStringLiteral("جناب"), QStringLiteral("سرکار"), QStringLiteral("سركار")};
+    QString bare = word.toLower();
+    if (bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    return titles.contains(bare);
+}
+
+// The word's first letter as the reader sees it (with its combining marks), or none when it has no letter.
 QString firstLetter(const QString &word)
 {
-    for (const QChar c : word)
-        if (c.isLetter())
-            return QString(c);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
+        const QString cluster = word.mid(start, end - start);
+        if (QChar::isLetter(cluster.toUcs4().first()))
+            return cluster;
+    }
     return {};
+}
+
+bool isArabicScript(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const char32_t u = text.toUcs4().first();
+    return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0x08A0 && u <= 0x08FF)
+        || (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
 }
 
 } // namespace
@@ -101,7 +137,7 @@ QString firstLetter(const QString &word)
 QString rudodazaInitials(const QString &name)
 {
     QStringList words;
-    for (const QString &word : name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word : withoutCredentials(name).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         if (!firstLetter(word).isEmpty())
             words << word;
     // titles lead a name; a name that is only a title keeps it
@@ -109,10 +145,11 @@ QString rudodazaInitials(const QString &name)
         words.removeFirst();
     if (words.isEmpty())
         return QString();
-    QString initials = firstLetter(words.first());
-    if (words.size() > 1)
-        initials += firstLetter(words.last());
-    return initials.toUpper();
+    const QString first = firstLetter(words.first()).toUpper();
+    if (words.size() == 1)
+        return first;
+    // two Arabic-script letters side by side would join into one shape
+    return first + (isArabicScript(first) ? QString(QChar(0x200C)) : QString()) + firstLetter(words.last()).toUpper();
 }
 
 RudodazaInitialsAvatar::RudodazaInitialsAvatar(const QString &name, int size, QWidget *parent)
@@ -126,6 +163,12 @@ RudodazaInitialsAvatar::RudodazaInitialsAvatar(const QString &name, int size, QW
 void RudodazaInitialsAvatar::setName(const QString &name)
 {
     name_ = name;
+    update();
+}
+
+void RudodazaInitialsAvatar::setPlaceholder(const QString &text)
+{
+    placeholder_ = text;
     update();
 }
 
@@ -167,9 +210,15 @@ void RudodazaInitialsAvatar::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill());
     painter.drawEllipse(QRectF(0, 0, size_, size_));
-    const QString text = initials().isEmpty() ? QStringLiteral("?") : initials();
-    QFont font = Theme::mt(this).labelStrong.font(1.0, text);
-    font.setPixelSize(qMax(8, size_ * 2 / 5));
+    const QString text = initials().isEmpty() ? placeholder_ : initials();
+    if (text.isEmpty())
+        return;
+    // the heading style, scaled down only when the initials would not fit inside the inset
+    QFont font = Theme::font(this, Theme::mt(this).heading, text);
+    const double room = size_ - 2 * kAvatarInset;
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > room && natural > 0)
+        font.setPointSizeF(font.pointSizeF() * room / natural);
     painter.setFont(font);
     painter.setPen(ink());
     painter.drawText(rect(), Qt::AlignCenter, text);

@@ -346,7 +346,7 @@ TEST(Initials, LeadingTitlesAreDroppedAndOneWordGivesOneLetter)
         {"Prof. Dr. Kian", "K"},
         {"Mina", "M"},
         {"Dr.", "D"},
-        {"دکتر سارا رحیمی", "سر"},
+        {"دکتر سارا رحیمی", "س\u200Cر"}, // two Arabic-script letters kept apart
         {"  ", ""},
         {"123 --", ""},
         {"(Ali) Moradi", "AM"},

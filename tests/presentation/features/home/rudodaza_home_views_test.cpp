@@ -7,6 +7,7 @@
 #include "presentation/features/home/widgets/rudodaza_day_ribbon.h"
 #include "presentation/features/home/widgets/rudodaza_figure_views.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
+#include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/kit/time_axis_rule.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
@@ -233,11 +234,38 @@ TEST(RudodazaHomeViews, Initials)
         {"Prof. Mrs. Ann Lee", "AL"},
         {"   ", ""},
         {"دکتر علی رضایی", QStringLiteral("ع\u200Cر")},
+        // a letter with its combining mark is one initial; a leading mark of punctuation is no initial
+        {"E\xCC\x81lodie (Park)", QStringLiteral("E\u0301P")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(homeInitials(QString::fromUtf8(c.name)), c.initials);
+        EXPECT_EQ(rudodazaInitials(QString::fromUtf8(c.name)), c.initials);
     }
+}
+
+// A name without initials leaves the tinted circle empty; a caller's placeholder is drawn instead.
+TEST(RudodazaHomeViews, AnAvatarWithoutInitialsIsAnEmptyCircle)
+{
+    const auto inkedPixels = [](RudodazaInitialsAvatar &avatar) {
+        const QImage image = avatar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor fill = avatar.fill();
+        int inked = 0;
+        // the inner square, clear of the circle's antialiased edge
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                if (QColor(image.pixel(x, y)).rgb() != fill.rgb())
+                    ++inked;
+        return inked;
+    };
+    RudodazaInitialsAvatar avatar(QStringLiteral("  "));
+    EXPECT_EQ(avatar.width(), 34);
+    EXPECT_EQ(avatar.initials(), QString());
+    EXPECT_EQ(inkedPixels(avatar), 0);
+    avatar.setPlaceholder(QStringLiteral("?"));
+    EXPECT_GT(inkedPixels(avatar), 0);
+    avatar.setPlaceholder(QString());
+    avatar.setName(QStringLiteral("Ruvo Karimi"));
+    EXPECT_GT(inkedPixels(avatar), 0);
 }
 
 // --- presenter ---

@@ -204,6 +204,7 @@ TeamMemberCard::TeamMemberCard(OnAction onAction, QWidget *parent) : QWidget(par
     QHBoxLayout *row = cardRow(this, frame);
     avatar_ = new RudodazaInitialsAvatar(QString(), tokens::size::tile, frame);
     avatar_->setGround(&RudodazaColors::surface);
+    avatar_->setPlaceholder(QStringLiteral("?"));
     row->addWidget(avatar_, 0, Qt::AlignTop);
 
     auto *middle = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "presentation/features/home/widgets/day_ribbon_rules.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/digits.h"
+#include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/material_icon.h"
 #include "presentation/shared/theme/theme.h"
@@ -15,8 +16,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,44 +29,6 @@ namespace {
 bool rtlOf(const QWidget *w)
 {
     return w->layoutDirection() == Qt::RightToLeft;
-}
-
-const QRegularExpression &credentialTail()
-{
-    static const QRegularExpression pattern(QStringLiteral(",\\s*([A-Za-z.]+)\\s*$"));
-    return pattern;
-}
-
-QString withoutCredentials(const QString &name)
-{
-    QString text = name.trimmed();
-    for (;;) {
-        const QRegularExpressionMatch m = credentialTail().match(text);
-        if (!m.hasMatch())
-            break;
-        const QString run = m.captured(1);
-        const auto capitals = std::count_if(run.begin(), run.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
-        if (capitals < 2)
-            break;
-        text = text.left(m.capturedStart()).trimmed();
-    }
-    return text;
-}
-
-bool isArabicScript(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    const char32_t u = text.toUcs4().first();
-    return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0x08A0 && u <= 0x08FF)
-        || (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
-}
-
-QString firstGrapheme(const QString &word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end < 0 ? word.size() : end);
 }
 
 QWidget *rowLine(QWidget *parent)
@@ -113,31 +74,6 @@ int fillRowPool(QWidget *owner, QVBoxLayout *column, QList<Row *> &pool, QList<Q
 }
 
 } // namespace
-
-QString homeInitials(const QString &name)
-{
-    QStringList words = withoutCredentials(name).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    static const QStringList titles{
-        QStringLiteral("dr"),   QStringLiteral("prof"),  QStringLiteral("mr"),    QStringLiteral("mrs"),
-        QStringLiteral("ms"),   QStringLiteral("miss"),  QStringLiteral("دکتر"),  QStringLiteral("دكتر"),
-        QStringLiteral("آقای"), QStringLiteral("آقاي"), QStringLiteral("خانم"), QStringLiteral("مهندس"),
-        QStringLiteral("جناب"), QStringLiteral("سرکار"), QStringLiteral("سركار")};
-    while (words.size() >= 2) {
-        QString first = words.first().toLower();
-        if (first.endsWith(QLatin1Char('.')))
-            first.chop(1);
-        if (!titles.contains(first))
-            break;
-        words.removeFirst();
-    }
-    if (words.isEmpty())
-        return {};
-    const QString a = firstGrapheme(words.first()).toUpper();
-    if (words.size() == 1)
-        return a;
-    const QString b = firstGrapheme(words.last()).toUpper();
-    return isArabicScript(a) ? a + QChar(0x200C) + b : a + b;
-}
 
 QList<int> rudodazaNextWeekWorkingDays(const QDate &today, const std::function<bool(int weekday)> &worksOn)
 {
@@ -496,43 +432,6 @@ void RudodazaNeedsQueue::paintEvent(QPaintEvent *)
 
 // --- avatar and up next ---
 
-HomeInitialsAvatar::HomeInitialsAvatar(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("homeAvatar"));
-    setFixedSize(T::avatar, T::avatar);
-}
-
-void HomeInitialsAvatar::setName(const QString &name)
-{
-    initials_ = homeInitials(name);
-    update();
-}
-
-QSize HomeInitialsAvatar::sizeHint() const
-{
-    return QSize(T::avatar, T::avatar);
-}
-
-void HomeInitialsAvatar::paintEvent(QPaintEvent *)
-{
-    const RudodazaColors &c = Theme::mc(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c.brandTint);
-    p.drawEllipse(QRectF(rect()));
-    if (initials_.isEmpty())
-        return;
-    QFont font = Theme::font(this, Theme::mt(this).heading, initials_);
-    const double room = width() - 2 * T::avatarInset;
-    const double natural = QFontMetricsF(font).horizontalAdvance(initials_);
-    if (natural > room && natural > 0)
-        font.setPointSizeF(font.pointSizeF() * room / natural);
-    p.setFont(font);
-    p.setPen(c.brandOnTint);
-    p.drawText(rect(), Qt::AlignCenter, initials_);
-}
-
 RudodazaUpNextRow::RudodazaUpNextRow(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("upNextRow"));
@@ -540,7 +439,8 @@ RudodazaUpNextRow::RudodazaUpNextRow(QWidget *parent) : QAbstractButton(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, T::rowPadV, 0, T::rowPadV);
     row->setSpacing(0);
-    avatar_ = new HomeInitialsAvatar(this);
+    avatar_ = new RudodazaInitialsAvatar(QString(), T::avatar, this);
+    avatar_->setGround(&RudodazaColors::surface);
     row->addWidget(avatar_);
     row->addSpacing(T::avatarGap);
     auto *texts = new QVBoxLayout;

@@ -20,11 +20,9 @@ class QHBoxLayout;
 namespace orvik {
 
 class DirectedText;
+class RudodazaInitialsAvatar;
 class ScaleDownLabel;
 
-// At most two initials of a name: trailing comma-separated credentials and leading titles dropped, the first and
-// last words' first characters (user-perceived), a zero-width non-joiner between two Arabic-script letters.
-QString homeInitials(const QString &name);
 // The hover tint of a tappable row or link, over the whole view (from its paintEvent).
 void paintHomeHover(QWidget *view, double radius);
 // A one-line mono text on a rounded pill of the fill colour.
@@ -130,21 +128,6 @@ private:
     int shown_ = 0;
 };
 
-// A round avatar with the initials of a name (home's own until the chrome's takes these rules).
-class HomeInitialsAvatar : public QWidget {
-public:
-    explicit HomeInitialsAvatar(QWidget *parent = nullptr);
-    void setName(const QString &name);
-    QString initials() const { return initials_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString initials_;
-};
-
 class RudodazaUpNextRow : public QAbstractButton {
 public:
     explicit RudodazaUpNextRow(QWidget *parent = nullptr);
@@ -156,7 +139,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HomeInitialsAvatar *avatar_ = nullptr;
+    RudodazaInitialsAvatar *avatar_ = nullptr;
     DirectedText *name_ = nullptr;
     DirectedText *detail_ = nullptr;
     RudodazaStatusChip *chip_ = nullptr;
