@@ -323,6 +323,17 @@ TEST(SettingsPageLive, ALanguageSwitchRewordsThePageWhereItStandsMakingAndRemovi
     };
     for (const Sample &sample : samples)
         EXPECT_EQ(sample.read(), sample.en) << sample.what;
+    // the page as it looks, at its top and at the device's cards, before and after each switch
+    auto shoot = [&](const QString &shot) {
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        const int kept = bar->value();
+        test::renderToPng(&host, shot, host.size());
+        QWidget *card = page->card(QStringLiteral("appearance"));
+        bar->setValue(card->mapTo(page->scrollArea()->widget(), QPoint()).y());
+        test::renderToPng(&host, shot + QStringLiteral("_device"), host.size());
+        bar->setValue(kept);
+    };
+    shoot(QStringLiteral("settings_switch_en_before"));
 
     const QSet<QObject *> before = objectsOf(page);
     int destroyed = 0;
@@ -335,6 +346,7 @@ TEST(SettingsPageLive, ALanguageSwitchRewordsThePageWhereItStandsMakingAndRemovi
         const bool fa = QString::fromLatin1(language) == QStringLiteral("fa");
         for (const Sample &sample : samples)
             EXPECT_EQ(sample.read(), fa ? sample.fa : sample.en) << sample.what << " in " << language;
+        shoot(QStringLiteral("settings_switch_%1_after").arg(QString::fromLatin1(language)));
         EXPECT_EQ(destroyed, 0) << language;
         EXPECT_EQ(objectsOf(page), before) << language;
         EXPECT_EQ(named<AppTextField>(page, QStringLiteral("setting:clinicName")), name) << language;
