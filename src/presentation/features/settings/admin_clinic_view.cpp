@@ -268,7 +268,12 @@ void AdminClinicView::showEvent(QShowEvent *event)
 
 void AdminClinicView::renewReadOnlyNotice()
 {
-    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place
+    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place (a
+    // language switch keeps the colours, and the notice)
+    const QColor ink = Theme::mc(this).inkSoft;
+    if (ink == noticeInk_)
+        return;
+    noticeInk_ = ink;
     auto *column = static_cast<QVBoxLayout *>(form_->layout());
     const int at = column->indexOf(readOnly_);
     if (at < 0)
@@ -324,6 +329,7 @@ void AdminClinicView::buildContent()
     formColumn->setSpacing(tokens::space::lg);
 
     readOnly_ = new ReadOnlyNotice(l10n->settingsReadOnly(), form_);
+    noticeInk_ = Theme::mc(this).inkSoft;
     texts_->add([this](const AppLocalizations &t) {
         // the kit's notice holds its one label
         if (auto *label = readOnly_->findChild<QLabel *>())

@@ -6,6 +6,7 @@
 #include "presentation/features/settings/widgets/data_account_cards.h"
 #include "presentation/router/leave_guard.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -109,6 +110,7 @@ private:
     AppTextField *search_ = nullptr;
     QLabel *noResults_ = nullptr;
     QWidget *readOnly_ = nullptr;
+    QColor noticeInk_; // the ink the read-only notice was built in
     QHash<QString, QWidget *> cards_;
     QStringList cardOrder_;
     QList<SettingField *> fields_;

@@ -250,15 +250,31 @@ TEST(SettingsPageLive, ALanguageSwitchKeepsTheScrollAndTheCaretOfTheFieldBeingEd
 
 namespace {
 
-void switchLanguage(test::PageHost &host, const char *language)
-{
-    const QString code = QString::fromLatin1(language);
-    AppLocalizations::install(&host, lookupAppLocalizations(QLocale(code)));
-    host.setLayoutDirection(code == QStringLiteral("fa") ? Qt::RightToLeft : Qt::LeftToRight);
-    QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(&host, &change);
-    test::drainEvents();
-}
+// A host whose language changes as the root view changes it: the catalogue, then the language's theme
+// (type, direction, style sheet), then the event.
+class SwitchingHost : public test::PageHost {
+public:
+    using PageHost::PageHost;
+
+    void switchTo(const char *language)
+    {
+        const QLocale locale(QString::fromLatin1(language));
+        switched_ = RudodazaTheme::light(locale, std::nullopt);
+        AppLocalizations::install(this, lookupAppLocalizations(locale));
+        QApplication::setPalette(switched_->palette());
+        setPalette(switched_->palette());
+        setFont(switched_->baseFont());
+        setLayoutDirection(switched_->layoutDirection);
+        setStyleSheet(switched_->styleSheet());
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &change);
+        test::drainEvents();
+    }
+    const RudodazaThemeData &scopedTheme() const override { return switched_ ? *switched_ : PageHost::scopedTheme(); }
+
+private:
+    std::optional<RudodazaThemeData> switched_;
+};
 
 QSet<QObject *> objectsOf(QWidget *page)
 {
@@ -272,7 +288,7 @@ TEST(SettingsPageLive, ALanguageSwitchRewordsThePageWhereItStandsMakingAndRemovi
 {
     LiveSettingsWorld w;
     w.clinicAdmin = true; // the data cards too
-    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    SwitchingHost host(QStringLiteral("en"), QSize(1280, 800));
     AdminClinicView *page = w.openIn(host);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->shownCards().contains(QStringLiteral("exportData"))) << page->shownCards().join(u' ').toStdString();
@@ -342,7 +358,7 @@ TEST(SettingsPageLive, ALanguageSwitchRewordsThePageWhereItStandsMakingAndRemovi
         QObject::connect(object, &QObject::destroyed, &counting, [&destroyed] { ++destroyed; });
 
     for (const char *language : {"fa", "en"}) {
-        switchLanguage(host, language);
+        host.switchTo(language);
         const bool fa = QString::fromLatin1(language) == QStringLiteral("fa");
         for (const Sample &sample : samples)
             EXPECT_EQ(sample.read(), fa ? sample.fa : sample.en) << sample.what << " in " << language;
