@@ -130,21 +130,25 @@ QString entryId(const SettingsEntry &entry)
 SettingsSaveBar::SettingsSaveBar(std::function<void()> onSave, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settings:saveBar"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(tokens::space::lg, tokens::space::md, tokens::space::lg, tokens::space::md);
     row->setSpacing(tokens::space::md);
     row->addWidget(new IconView(icon("edit"), tokens::size::iconSm, &RudodazaColors::inkMuted, this));
-    auto *text = new QLabel(l10n->settingsUnsavedChanges(), this);
+    auto *text = new QLabel(this);
     text->setTextFormat(Qt::PlainText);
     Theme::styleText(text, &RudodazaText::body, &RudodazaColors::inkSoft);
     row->addWidget(text, 1);
-    auto *save = new PrimaryButton(l10n->settingsSave(), this);
+    auto *save = new PrimaryButton(QString(), this);
     save->setObjectName(QStringLiteral("settings:save"));
     save->setMaterialIcon(icon("save"));
     connect(save, &QPushButton::clicked, this, [onSave] { onSave(); });
     row->addWidget(save);
     save_ = save;
+    // the bar may sit in the shell's frame: it words itself wherever it is
+    (new Retranslation(this))->add([text, save](const AppLocalizations &t) {
+        text->setText(t.settingsUnsavedChanges());
+        save->setText(t.settingsSave());
+    });
 }
 
 void SettingsSaveBar::setSaving(bool saving)
@@ -209,6 +213,7 @@ AdminClinicView::AdminClinicView(AdminClinicActions services, DeviceSettingsServ
 {
     setObjectName(QStringLiteral("AdminClinicView"));
     cubit_ = new AdminClinicCubit(std::move(services), this);
+    texts_ = new Retranslation(this);
     stack_ = new QStackedLayout(this);
     loadingView_ = new QWidget(this);
     auto *centre = new QVBoxLayout(loadingView_);
@@ -261,67 +266,14 @@ void AdminClinicView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-AdminClinicView::KeptPlace AdminClinicView::keptPlace() const
-{
-    KeptPlace kept;
-    kept.scroll = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
-    QWidget *focused = window()->focusWidget();
-    if (!focused || !isAncestorOf(focused))
-        return kept;
-    for (QWidget *w = focused; w && w != this; w = w->parentWidget()) {
-        auto *field = dynamic_cast<AppTextField *>(w);
-        if (!field || field->objectName().isEmpty())
-            continue;
-        kept.field = field->objectName();
-        if (QLineEdit *line = field->lineEdit()) {
-            kept.caret = line->cursorPosition();
-            kept.anchor = line->hasSelectedText() ? line->selectionStart() + line->selectionLength() : kept.caret;
-            if (line->hasSelectedText() && line->cursorPosition() == line->selectionStart() + line->selectionLength())
-                kept.anchor = line->selectionStart();
-        } else if (QPlainTextEdit *box = field->textEdit()) {
-            kept.caret = box->textCursor().position();
-            kept.anchor = box->textCursor().anchor();
-        }
-        break;
-    }
-    return kept;
-}
-
-void AdminClinicView::restorePlace(const KeptPlace &kept)
-{
-    if (QLayout *layout = scroll_->widget()->layout())
-        layout->activate();
-    scroll_->verticalScrollBar()->setValue(kept.scroll);
-    // the new cards are laid out once the events run: the place is set again then
-    QPointer<QScrollArea> area(scroll_);
-    QTimer::singleShot(0, this, [area, value = kept.scroll] {
-        if (area)
-            area->verticalScrollBar()->setValue(value);
-    });
-    if (kept.field.isEmpty())
-        return;
-    AppTextField *field = nullptr;
-    for (QWidget *w : page_->findChildren<QWidget *>(kept.field))
-        if ((field = dynamic_cast<AppTextField *>(w)))
-            break;
-    if (!field)
-        return;
-    if (QLineEdit *line = field->lineEdit()) {
-        line->setFocus(Qt::OtherFocusReason);
-        line->setCursorPosition(kept.anchor);
-        line->cursorForward(true, kept.caret - kept.anchor);
-    } else if (QPlainTextEdit *box = field->textEdit()) {
-        box->setFocus(Qt::OtherFocusReason);
-        QTextCursor cursor = box->textCursor();
-        cursor.setPosition(kept.anchor);
-        cursor.setPosition(kept.caret, QTextCursor::KeepAnchor);
-        box->setTextCursor(cursor);
-    }
-}
-
 void AdminClinicView::renewReadOnlyNotice()
 {
-    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place
+    // the kit's notice keeps the ink it was built with: a theme switch gets a new one in its place (a
+    // language switch keeps the colours, and the notice)
+    const QColor ink = Theme::mc(this).inkSoft;
+    if (ink == noticeInk_)
+        return;
+    noticeInk_ = ink;
     auto *column = static_cast<QVBoxLayout *>(form_->layout());
     const int at = column->indexOf(readOnly_);
     if (at < 0)
@@ -339,12 +291,11 @@ void AdminClinicView::renewReadOnlyNotice()
 
 void AdminClinicView::changeEvent(QEvent *event)
 {
+    // a language change words every text again where it stands (each part its own, as the event reaches
+    // it): nothing is made again, so the scroll, the fields, the caret and the selection stay
     if (event->type() == QEvent::LanguageChange && built_) {
         cubit_->refreshDevice();
-        const KeptPlace kept = keptPlace();
-        buildContent();
         redraw();
-        restorePlace(kept);
     }
     QWidget::changeEvent(event);
     // what the refreshers colour themselves (the brand card's accent, the e-mail preview's lines) is read again
@@ -358,16 +309,7 @@ void AdminClinicView::changeEvent(QEvent *event)
 
 void AdminClinicView::buildContent()
 {
-    if (page_) {
-        stack_->removeWidget(page_);
-        page_->deleteLater();
-    }
-    cards_.clear();
-    cardOrder_.clear();
-    fields_.clear();
-    sectionChips_.clear();
-    refreshers_.clear();
-    bodies_.clear();
+    // built once: a language change words it again in place
     const auto l10n = AppLocalizations::of(this);
 
     page_ = new QWidget(this);
@@ -387,21 +329,29 @@ void AdminClinicView::buildContent()
     formColumn->setSpacing(tokens::space::lg);
 
     readOnly_ = new ReadOnlyNotice(l10n->settingsReadOnly(), form_);
+    noticeInk_ = Theme::mc(this).inkSoft;
+    texts_->add([this](const AppLocalizations &t) {
+        // the kit's notice holds its one label
+        if (auto *label = readOnly_->findChild<QLabel *>())
+            label->setText(t.settingsReadOnly());
+    });
     readOnly_->setObjectName(QStringLiteral("settings:readOnly"));
     formColumn->addWidget(readOnly_);
 
     AppTextField::Args searchArgs;
     searchArgs.name = QStringLiteral("settingsSearch");
-    searchArgs.hintText = l10n->settingsSearchHint();
     searchArgs.prefixIcon = icon("search");
     auto *clear = new QToolButton;
     clear->setObjectName(QStringLiteral("settings:searchClear"));
     clear->setAutoRaise(true);
     styleIcon(clear, icon("close"), &RudodazaColors::inkMuted, tokens::size::iconSm);
-    clear->setToolTip(l10n->settingsSearchClear().toHtmlEscaped());
     searchArgs.suffix = clear;
     search_ = new AppTextField(searchArgs, form_);
     search_->setObjectName(QStringLiteral("settings:search"));
+    texts_->add([this, clear](const AppLocalizations &t) {
+        search_->setHint(t.settingsSearchHint());
+        clear->setToolTip(t.settingsSearchClear().toHtmlEscaped());
+    });
     search_->setText(cubit_->state().searchText);
     connect(search_, &AppTextField::changed, this, [this](const QString &text) {
         if (const auto direction = ownTextDirection(text))
@@ -465,7 +415,6 @@ void AdminClinicView::buildContent()
 
 QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
 {
-    const auto l10n = AppLocalizations::of(this);
     auto fieldFor = [this](const SettingSpec &spec, bool showLabel, QWidget *parent) {
         SettingField::Args args;
         args.spec = spec;
@@ -491,21 +440,23 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
 
     const SettingSpec &first = specs.front();
     QWidget *body = nullptr;
-    QString title;
+    std::function<QString(const AppLocalizations &)> title;
+    DirectedText *intro = nullptr;
     MaterialIcon cardIcon;
     if (specs.size() == 1) {
-        title = settingLabel(*l10n, first);
+        title = [first](const AppLocalizations &t) { return settingLabel(t, first); };
         cardIcon = generatedIcon(first);
         body = fieldFor(first, false, this);
     } else {
         const QString group = first.card.value_or(QString());
-        const SettingGroupTexts texts = settingGroupLabel(*l10n, group);
-        title = texts.title;
+        title = [group](const AppLocalizations &t) { return settingGroupLabel(t, group).title; };
         cardIcon = group == QStringLiteral("letterhead") ? icon("business")
             : group == QStringLiteral("dayHours")        ? outlined("schedule")
                                                          : icon("checklist");
         body = settingsColumn(this, tokens::space::md);
-        settingsColumnOf(body)->addWidget(settingsHelpLine(texts.intro, &RudodazaColors::inkMuted, body));
+        intro = settingsHelpLine(QString(), &RudodazaColors::inkMuted, body);
+        settingsColumnOf(body)->addWidget(intro);
+        texts_->add([intro, group](const AppLocalizations &t) { intro->setText(settingGroupLabel(t, group).intro); });
         QList<const SettingSpec *> gridded;
         for (const SettingSpec &spec : specs)
             if (spec.kind != SettingKind::multilineText)
@@ -538,40 +489,46 @@ QWidget *AdminClinicView::buildGeneratedCard(const QList<SettingSpec> &specs)
             };
         }
     }
-    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+    return titledCard(cardIcon, std::move(title), body);
 }
 
-QWidget *AdminClinicView::bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body)
+QWidget *AdminClinicView::titledCard(const MaterialIcon &cardIcon, CardText title, QWidget *body)
+{
+    auto *card = new SettingsCard(cardIcon, QString(), body, std::nullopt, this);
+    texts_->add([card, title = std::move(title)](const AppLocalizations &t) { card->setTitle(title(t)); });
+    return card;
+}
+
+QWidget *AdminClinicView::bodyCard(const MaterialIcon &cardIcon, CardText title, SettingsCardBody *body)
 {
     bodies_ << body;
-    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+    return titledCard(cardIcon, std::move(title), body);
 }
 
 QWidget *AdminClinicView::buildHandMade(int entry)
 {
-    const auto l10n = AppLocalizations::of(this);
     AdminClinicCubit &cubit = *cubit_;
     switch (static_cast<HandMadeEntry>(entry)) {
     case HandMadeEntry::alertNotifications:
-        return bodyCard(outlined("notifications"), l10n->settingsNotifyTitle(), new AlertNotificationsBody(cubit, this));
+        return bodyCard(outlined("notifications"), [](const AppLocalizations &t) { return t.settingsNotifyTitle(); }, new AlertNotificationsBody(cubit, this));
     case HandMadeEntry::language:
-        return bodyCard(icon("translate"), l10n->settingsLanguageTitle(), new LanguageBody(cubit, this));
+        return bodyCard(icon("translate"), [](const AppLocalizations &t) { return t.settingsLanguageTitle(); }, new LanguageBody(cubit, this));
     case HandMadeEntry::appearance:
-        return bodyCard(icon("contrast"), l10n->settingsAppearanceTitle(), new AppearanceBody(cubit, this));
+        return bodyCard(icon("contrast"), [](const AppLocalizations &t) { return t.settingsAppearanceTitle(); }, new AppearanceBody(cubit, this));
     case HandMadeEntry::appVersion:
-        return bodyCard(icon("download"), l10n->settingsAppVersionTitle(), new AppVersionBody(cubit, device_, this));
+        return bodyCard(icon("download"), [](const AppLocalizations &t) { return t.settingsAppVersionTitle(); }, new AppVersionBody(cubit, device_, this));
     case HandMadeEntry::mySchedule:
-        return bodyCard(outlined("badge"), l10n->settingsMyScheduleTitle(), new MyScheduleBody(cubit, this));
+        return bodyCard(outlined("badge"), [](const AppLocalizations &t) { return t.settingsMyScheduleTitle(); }, new MyScheduleBody(cubit, this));
     case HandMadeEntry::setupChecklist:
-        return bodyCard(icon("checklist"), l10n->settingsFinishSetupTitle(), new ChecklistBody(cubit, this));
+        return bodyCard(icon("checklist"), [](const AppLocalizations &t) { return t.settingsFinishSetupTitle(); }, new ChecklistBody(cubit, this));
     case HandMadeEntry::emailPreview:
-        return bodyCard(icon("mail_outline"), l10n->settingsEmailPreviewTitle(), new EmailPreviewBody(cubit, this));
+        return bodyCard(icon("mail_outline"), [](const AppLocalizations &t) { return t.settingsEmailPreviewTitle(); }, new EmailPreviewBody(cubit, this));
     case HandMadeEntry::onlineBooking:
-        return bodyCard(icon("public"), l10n->settingsBookingTitle(),
+        return bodyCard(icon("public"), [](const AppLocalizations &t) { return t.settingsBookingTitle(); },
                         new BookingBody(cubit, [this](const QString &route) { openRoute(route); }, this));
     case HandMadeEntry::branding: {
         auto *body = new BrandingBody(cubit, this);
-        auto *card = static_cast<SettingsCard *>(bodyCard(outlined("brush"), l10n->brandCardTitle(), body));
+        auto *card = static_cast<SettingsCard *>(bodyCard(outlined("brush"), [](const AppLocalizations &t) { return t.brandCardTitle(); }, body));
         QPointer<SettingsCard> target(card);
         body->setAccentTarget([target](const QColor &accent) {
             if (target)
@@ -580,42 +537,41 @@ QWidget *AdminClinicView::buildHandMade(int entry)
         return card;
     }
     case HandMadeEntry::chartColours:
-        return bodyCard(outlined("palette"), l10n->colourCardChartTitle(),
+        return bodyCard(outlined("palette"), [](const AppLocalizations &t) { return t.colourCardChartTitle(); },
                         new StatusColoursBody(cubit, StatusColourMap::tooth, this));
     case HandMadeEntry::flowBoardColours:
-        return bodyCard(outlined("view_kanban"), l10n->colourCardFlowTitle(),
+        return bodyCard(outlined("view_kanban"), [](const AppLocalizations &t) { return t.colourCardFlowTitle(); },
                         new StatusColoursBody(cubit, StatusColourMap::visit, this));
     case HandMadeEntry::confirmationColours:
-        return bodyCard(outlined("mark_email_read"), l10n->colourCardConfirmationTitle(),
+        return bodyCard(outlined("mark_email_read"), [](const AppLocalizations &t) { return t.colourCardConfirmationTitle(); },
                         new StatusColoursBody(cubit, StatusColourMap::confirmation, this));
     case HandMadeEntry::servicesLink:
-        return linkCard(HandMadeEntry::servicesLink, outlined("sell"), l10n->settingsLinkServicesTitle(),
-                        l10n->settingsLinkServicesHelp());
+        return linkCard(HandMadeEntry::servicesLink, outlined("sell"), [](const AppLocalizations &t) { return t.settingsLinkServicesTitle(); },
+                        [](const AppLocalizations &t) { return t.settingsLinkServicesHelp(); });
     case HandMadeEntry::insuranceLink:
-        return linkCard(HandMadeEntry::insuranceLink, outlined("shield"), l10n->settingsLinkInsuranceTitle(),
-                        l10n->settingsLinkInsuranceHelp());
+        return linkCard(HandMadeEntry::insuranceLink, outlined("shield"), [](const AppLocalizations &t) { return t.settingsLinkInsuranceTitle(); },
+                        [](const AppLocalizations &t) { return t.settingsLinkInsuranceHelp(); });
     case HandMadeEntry::formsLink:
-        return linkCard(HandMadeEntry::formsLink, icon("assignment_add"), l10n->settingsLinkFormsTitle(),
-                        l10n->settingsLinkFormsHelp());
+        return linkCard(HandMadeEntry::formsLink, icon("assignment_add"), [](const AppLocalizations &t) { return t.settingsLinkFormsTitle(); },
+                        [](const AppLocalizations &t) { return t.settingsLinkFormsHelp(); });
     case HandMadeEntry::devicesLink:
-        return linkCard(HandMadeEntry::devicesLink, outlined("devices"), l10n->settingsLinkDevicesTitle(),
-                        std::nullopt);
+        return linkCard(HandMadeEntry::devicesLink, outlined("devices"), [](const AppLocalizations &t) { return t.settingsLinkDevicesTitle(); },
+                        nullptr);
     case HandMadeEntry::demoPatient: return new DemoPatientCard(device_.data, this);
     case HandMadeEntry::sampleData: return new SampleDataCard(device_.data, this);
     case HandMadeEntry::exportData: return new ExportDataCard(device_.data, this);
     case HandMadeEntry::accountDeletion: return new DeleteAccountCard(device_.data, this);
     case HandMadeEntry::about:
-        return bodyCard(icon("info_outline"), l10n->settingsAboutTitle(), new AboutBody(cubit, device_, this));
+        return bodyCard(icon("info_outline"), [](const AppLocalizations &t) { return t.settingsAboutTitle(); }, new AboutBody(cubit, device_, this));
     }
     return new QWidget(this);
 }
 
-QWidget *AdminClinicView::linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
-                                   const std::optional<QString> &help)
+QWidget *AdminClinicView::linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, CardText title, CardText help)
 {
     const QString route = settingsLinkTarget(entry)->route;
-    QWidget *body = linkCardBody(title, help, [this, route] { openRoute(route); }, this);
-    return new SettingsCard(cardIcon, title, body, std::nullopt, this);
+    QWidget *body = linkCardBody(title, std::move(help), [this, route] { openRoute(route); }, this);
+    return titledCard(cardIcon, std::move(title), body);
 }
 
 void AdminClinicView::openRoute(const QString &route)
@@ -642,20 +598,22 @@ SettingsEntryFacts AdminClinicView::entryFacts() const
 
 QWidget *AdminClinicView::sectionSwitcher()
 {
-    const auto l10n = AppLocalizations::of(this);
     auto *box = new QWidget(form_);
     box->setObjectName(QStringLiteral("settings:sections"));
     auto *wrap = new WrapLayout(box, tokens::space::xs, tokens::space::xs);
-    auto add = [this, box, wrap](const QString &label, const QString &name, std::optional<SettingSection> section) {
-        auto *chip = new SettingsChip(label, false, box);
+    auto add = [this, box, wrap](const QString &name, std::optional<SettingSection> section) {
+        auto *chip = new SettingsChip(QString(), false, box);
+        texts_->add([chip, section](const AppLocalizations &t) {
+            chip->setText(section ? settingSectionLabel(t, *section) : t.settingsAllSections());
+        });
         chip->setObjectName(QStringLiteral("settingsSection:") + name);
         wrap->addWidget(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, section] { cubit_->setSection(section); });
         sectionChips_.append({chip, section});
     };
-    add(l10n->settingsAllSections(), QStringLiteral("all"), std::nullopt);
+    add(QStringLiteral("all"), std::nullopt);
     for (SettingSection section : settingSections())
-        add(settingSectionLabel(*l10n, section), settingSectionName(section), section);
+        add(settingSectionName(section), section);
     return box;
 }
 

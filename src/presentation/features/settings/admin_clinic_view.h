@@ -6,6 +6,7 @@
 #include "presentation/features/settings/widgets/data_account_cards.h"
 #include "presentation/router/leave_guard.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,9 @@ class QVBoxLayout;
 
 namespace orvik {
 
+class AppLocalizations;
 class AppTextField;
+class Retranslation;
 class SettingField;
 class SettingsCardBody;
 class SettingsChip;
@@ -78,28 +81,24 @@ private:
     void buildContent();
     QWidget *buildGeneratedCard(const QList<SettingSpec> &specs);
     QWidget *buildHandMade(int entry);
+    // A card's title in the language of the moment.
+    using CardText = std::function<QString(const AppLocalizations &)>;
+    QWidget *titledCard(const MaterialIcon &cardIcon, CardText title, QWidget *body);
     // A card around a hand-made body; the body is rendered with the page.
-    QWidget *bodyCard(const MaterialIcon &cardIcon, const QString &title, SettingsCardBody *body);
-    QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, const QString &title,
-                      const std::optional<QString> &help);
+    QWidget *bodyCard(const MaterialIcon &cardIcon, CardText title, SettingsCardBody *body);
+    // none as the help: the card has no help line
+    QWidget *linkCard(HandMadeEntry entry, const MaterialIcon &cardIcon, CardText title, CardText help);
     void openRoute(const QString &route);
     SettingsEntryFacts entryFacts() const;
     QWidget *sectionSwitcher();
     void redraw();
     void storeBar();
     void renewReadOnlyNotice();
-    // Where the user was on the page: the scroll, and the field being edited with its caret and selection.
-    struct KeptPlace {
-        int scroll = 0;
-        QString field;
-        int caret = -1;
-        int anchor = -1;
-    };
-    KeptPlace keptPlace() const;
-    void restorePlace(const KeptPlace &kept);
     void scrollToCard(const QString &cardKey);
 
     AdminClinicCubit *cubit_ = nullptr;
+    // the page's own catalogue texts, set again on a language change
+    Retranslation *texts_ = nullptr;
     DeviceSettingsServices device_;
     QStackedLayout *stack_ = nullptr;
     QWidget *loadingView_ = nullptr;
@@ -111,6 +110,7 @@ private:
     AppTextField *search_ = nullptr;
     QLabel *noResults_ = nullptr;
     QWidget *readOnly_ = nullptr;
+    QColor noticeInk_; // the ink the read-only notice was built in
     QHash<QString, QWidget *> cards_;
     QStringList cardOrder_;
     QList<SettingField *> fields_;

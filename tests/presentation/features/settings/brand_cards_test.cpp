@@ -285,7 +285,7 @@ TEST(StatusColourEditor, EditsTheMapInPlaceAndResetsClearEveryEntry)
                                    {QStringLiteral("retired_code"), QStringLiteral("#000000")}};
     int changes = 0;
     StatusColourEditor::Args args;
-    args.help = QStringLiteral("help");
+    args.help = [] { return QStringLiteral("help"); };
     args.codes = {QStringLiteral("scheduled"), QStringLiteral("confirmed")};
     args.label = [](const QString &code) { return code.toUpper(); };
     args.fallback = [](const QString &) { return QColor(0x11, 0x22, 0x33); };

@@ -28,6 +28,7 @@ struct LiveSettingsWorld {
     FakeClock clock;
     std::function<bool()> canEdit = [] { return true; };
     std::function<void(const ClinicSettings &)> applyConfig = [](const ClinicSettings &) {};
+    bool clinicAdmin = false;
 
     LiveSettingsWorld() { store->row = test::storedRow(); }
 
@@ -37,6 +38,8 @@ struct LiveSettingsWorld {
         services.applyConfig = [this](const ClinicSettings &saved) { applyConfig(saved); };
         DeviceSettingsServices device;
         device.currency = [] { return std::pair<QString, bool>(QStringLiteral("$"), false); };
+        if (clinicAdmin)
+            device.data.clinicAdmin = [] { return true; };
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *page = new AdminClinicView(std::move(services), device, &host);
@@ -243,4 +246,126 @@ TEST(SettingsPageLive, ALanguageSwitchKeepsTheScrollAndTheCaretOfTheFieldBeingEd
     // the texts are the new language's
     EXPECT_NE(named<AppTextField>(page, QStringLiteral("settings:search"))->lineEdit()->placeholderText(),
               QStringLiteral("Search settings"));
+}
+
+namespace {
+
+// A host whose language changes as the root view changes it: the catalogue, then the language's theme
+// (type, direction, style sheet), then the event.
+class SwitchingHost : public test::PageHost {
+public:
+    using PageHost::PageHost;
+
+    void switchTo(const char *language)
+    {
+        const QLocale locale(QString::fromLatin1(language));
+        switched_ = RudodazaTheme::light(locale, std::nullopt);
+        AppLocalizations::install(this, lookupAppLocalizations(locale));
+        QApplication::setPalette(switched_->palette());
+        setPalette(switched_->palette());
+        setFont(switched_->baseFont());
+        setLayoutDirection(switched_->layoutDirection);
+        setStyleSheet(switched_->styleSheet());
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &change);
+        test::drainEvents();
+    }
+    const RudodazaThemeData &scopedTheme() const override { return switched_ ? *switched_ : PageHost::scopedTheme(); }
+
+private:
+    std::optional<RudodazaThemeData> switched_;
+};
+
+QSet<QObject *> objectsOf(QWidget *page)
+{
+    const QList<QObject *> all = page->findChildren<QObject *>();
+    return QSet<QObject *>(all.cbegin(), all.cend());
+}
+
+} // namespace
+
+TEST(SettingsPageLive, ALanguageSwitchRewordsThePageWhereItStandsMakingAndRemovingNothing)
+{
+    LiveSettingsWorld w;
+    w.clinicAdmin = true; // the data cards too
+    SwitchingHost host(QStringLiteral("en"), QSize(1280, 800));
+    AdminClinicView *page = w.openIn(host);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->shownCards().contains(QStringLiteral("exportData"))) << page->shownCards().join(u' ').toStdString();
+    // an edit, so that the save bar is there too
+    auto *name = named<AppTextField>(page, QStringLiteral("setting:clinicName"));
+    ASSERT_NE(name, nullptr);
+    name->lineEdit()->setFocus();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral(" Care"));
+    test::drainEvents();
+    ASSERT_TRUE(page->saveBar()->isVisible());
+
+    auto chip = [page](const char *id) { return named<SettingsChip>(page, QString::fromLatin1(id))->text(); };
+    auto cardTitle = [page](const char *id) {
+        QWidget *card = page->card(QString::fromLatin1(id));
+        if (!card)
+            return QStringLiteral("(no card)");
+        auto *frame = dynamic_cast<SettingsCard *>(card);
+        return (frame ? frame : card->findChild<SettingsCard *>())->titleText();
+    };
+    auto firstWorkingDayChip = [page] {
+        QWidget *day = named<QWidget>(page, QStringLiteral("setting:workingDays:1"))->parentWidget();
+        return day->layout()->itemAt(0)->widget()->objectName();
+    };
+    struct Sample {
+        const char *what;
+        std::function<QString()> read;
+        QString en;
+        QString fa;
+    };
+    const QList<Sample> samples{
+        {"a hand-made card's title", [&] { return cardTitle("language"); }, QStringLiteral("Language"),
+         QStringLiteral("زبان")},
+        {"a data card's title", [&] { return cardTitle("exportData"); }, QStringLiteral("Export clinic data"),
+         QStringLiteral("خروجی داده‌های مطب")},
+        {"the section chip of all", [&] { return chip("settingsSection:all"); }, QStringLiteral("All settings"),
+         QStringLiteral("همهٔ تنظیمات")},
+        {"a theme chip", [&] { return chip("theme:dark"); }, QStringLiteral("Dark"), QStringLiteral("تیره")},
+        {"a weekday chip", [&] { return chip("setting:workingDays:6"); }, QStringLiteral("Sat"), QStringLiteral("شنبه")},
+        {"the week's first day", firstWorkingDayChip, QStringLiteral("setting:workingDays:7"),
+         QStringLiteral("setting:workingDays:6")},
+        {"a field's label", [&] { return name->labelView()->text(); }, QStringLiteral("Clinic Name"),
+         QStringLiteral("نام مطب")},
+        {"the search hint",
+         [&] { return named<AppTextField>(page, QStringLiteral("settings:search"))->lineEdit()->placeholderText(); },
+         QStringLiteral("Search settings"), QStringLiteral("جست\u200Cوجو در تنظیمات")},
+        {"the save button", [&] { return page->saveBar()->saveButton()->text(); }, QStringLiteral("Save"),
+         QStringLiteral("ذخیره")},
+    };
+    for (const Sample &sample : samples)
+        EXPECT_EQ(sample.read(), sample.en) << sample.what;
+    // the page as it looks, at its top and at the device's cards, before and after each switch
+    auto shoot = [&](const QString &shot) {
+        QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+        const int kept = bar->value();
+        test::renderToPng(&host, shot, host.size());
+        QWidget *card = page->card(QStringLiteral("appearance"));
+        bar->setValue(card->mapTo(page->scrollArea()->widget(), QPoint()).y());
+        test::renderToPng(&host, shot + QStringLiteral("_device"), host.size());
+        bar->setValue(kept);
+    };
+    shoot(QStringLiteral("settings_switch_en_before"));
+
+    const QSet<QObject *> before = objectsOf(page);
+    int destroyed = 0;
+    QObject counting; // goes before the page: no count after the test
+    for (QObject *object : before)
+        QObject::connect(object, &QObject::destroyed, &counting, [&destroyed] { ++destroyed; });
+
+    for (const char *language : {"fa", "en"}) {
+        host.switchTo(language);
+        const bool fa = QString::fromLatin1(language) == QStringLiteral("fa");
+        for (const Sample &sample : samples)
+            EXPECT_EQ(sample.read(), fa ? sample.fa : sample.en) << sample.what << " in " << language;
+        shoot(QStringLiteral("settings_switch_%1_after").arg(QString::fromLatin1(language)));
+        EXPECT_EQ(destroyed, 0) << language;
+        EXPECT_EQ(objectsOf(page), before) << language;
+        EXPECT_EQ(named<AppTextField>(page, QStringLiteral("setting:clinicName")), name) << language;
+        EXPECT_EQ(name->lineEdit()->text().endsWith(QStringLiteral(" Care")), true) << language;
+    }
 }

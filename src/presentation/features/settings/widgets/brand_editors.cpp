@@ -232,9 +232,11 @@ void ColourSwatch::paintEvent(QPaintEvent *)
 
 StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(parent), args_(std::move(args))
 {
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     QVBoxLayout *column = brandColumn(this);
-    column->addWidget(settingsHelpLine(args_.help, &RudodazaColors::inkMuted, this));
+    DirectedText *help = settingsHelpLine(QString(), &RudodazaColors::inkMuted, this);
+    column->addWidget(help);
+    texts->add([this, help](const AppLocalizations &) { help->setText(args_.help ? args_.help() : QString()); });
     column->addSpacing(tokens::space::xs);
     auto *grid = new QWidget(this);
     auto *layout = new AdaptiveFieldGrid(grid, tokens::size::fieldColumn, tokens::space::lg, 0);
@@ -244,18 +246,22 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, tokens::space::xxs, 0, tokens::space::xxs);
         line->setSpacing(tokens::space::md);
-        const QString label = args_.label(code);
-        auto *swatch = new ColourSwatch(effective(code), false, l10n->colourFor(label), [this, code] { choose(code); },
-                                        row);
+        auto *swatch = new ColourSwatch(effective(code), false, QString(), [this, code] { choose(code); }, row);
         swatch->setObjectName(QStringLiteral("statusColour:swatch:") + code);
         line->addWidget(swatch);
-        line->addWidget(new DirectedText(label, row, &RudodazaText::body, &RudodazaColors::ink), 1, Qt::AlignVCenter);
+        auto *name = new DirectedText(QString(), row, &RudodazaText::body, &RudodazaColors::ink);
+        line->addWidget(name, 1, Qt::AlignVCenter);
         auto *reset = new QToolButton(row);
         reset->setObjectName(QStringLiteral("statusColour:reset:") + code);
         reset->setAutoRaise(true);
         styleIcon(reset, brandGlyph("refresh"), &RudodazaColors::inkMuted, tokens::size::iconSm);
-        reset->setToolTip(l10n->colourResetToDefaults().toHtmlEscaped());
-        reset->setAccessibleName(l10n->colourResetToDefaults());
+        texts->add([this, code, swatch, name, reset](const AppLocalizations &t) {
+            const QString label = args_.label(code);
+            swatch->setAccessibleName(t.colourFor(label));
+            name->setText(label);
+            reset->setToolTip(t.colourResetToDefaults().toHtmlEscaped());
+            reset->setAccessibleName(t.colourResetToDefaults());
+        });
         connect(reset, &QToolButton::clicked, this, [this, code] {
             if (args_.onColour)
                 args_.onColour(code, std::nullopt);
@@ -266,7 +272,8 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
         resets_.insert(code, reset);
     }
     column->addWidget(grid);
-    auto *resetAll = new TextButton(l10n->colourResetToDefaults(), this, brandGlyph("restart_alt"), tokens::size::iconSm);
+    auto *resetAll = new TextButton(QString(), this, brandGlyph("restart_alt"), tokens::size::iconSm);
+    texts->add([resetAll](const AppLocalizations &t) { resetAll->setText(t.colourResetToDefaults()); });
     resetAll->setObjectName(QStringLiteral("statusColour:resetAll"));
     connect(resetAll, &QPushButton::clicked, this, [this] {
         if (args_.onResetAll)
@@ -322,11 +329,13 @@ void StatusColourEditor::choose(const QString &code)
 BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(parent), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("brandingEditor"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     QVBoxLayout *column = brandColumn(this);
-    column->addWidget(settingsHelpLine(l10n->brandDescription(), &RudodazaColors::inkMuted, this));
+    DirectedText *description = settingsHelpLine(QString(), &RudodazaColors::inkMuted, this);
+    column->addWidget(description);
     column->addSpacing(tokens::space::lg);
-    column->addWidget(settingsCaption(l10n->brandLogo(), this));
+    QLabel *logoCaption = settingsCaption(QString(), this);
+    column->addWidget(logoCaption);
     column->addSpacing(tokens::space::xs);
 
     auto *logoRow = new QHBoxLayout;
@@ -370,7 +379,7 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
             actions_.uploadLogo();
     });
     logoRow->addWidget(upload_);
-    logoReset_ = textAction(l10n->brandReset(), QStringLiteral("brand:logoReset"), this);
+    logoReset_ = textAction(QString(), QStringLiteral("brand:logoReset"), this);
     connect(logoReset_, &QPushButton::clicked, this, [this] {
         if (actions_.removeLogo)
             actions_.removeLogo();
@@ -388,13 +397,13 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
     colourText_ = styledLabel(this, QString(), &RudodazaText::heading, &RudodazaColors::ink);
     colourText_->setObjectName(QStringLiteral("brand:colourText"));
     colourRow->addWidget(colourText_, 1);
-    choose_ = textAction(l10n->brandChoose(), QStringLiteral("brand:choose"), this);
+    choose_ = textAction(QString(), QStringLiteral("brand:choose"), this);
     connect(choose_, &QPushButton::clicked, this, [this] {
         if (actions_.chooseColour)
             actions_.chooseColour();
     });
     colourRow->addWidget(choose_);
-    colourReset_ = textAction(l10n->brandReset(), QStringLiteral("brand:colourReset"), this);
+    colourReset_ = textAction(QString(), QStringLiteral("brand:colourReset"), this);
     connect(colourReset_, &QPushButton::clicked, this, [this] {
         if (actions_.resetColour)
             actions_.resetColour();
@@ -403,22 +412,34 @@ BrandingEditor::BrandingEditor(Actions actions, QWidget *parent) : QWidget(paren
     column->addLayout(colourRow);
     column->addSpacing(tokens::space::xl);
 
-    column->addWidget(settingsCaption(l10n->brandDefaultLanguage(), this));
+    QLabel *languageCaption = settingsCaption(QString(), this);
+    column->addWidget(languageCaption);
     column->addSpacing(tokens::space::xs);
     auto *languageRow = new QHBoxLayout;
     languageRow->setSpacing(tokens::space::md);
     languageRow->addWidget(new IconView(brandGlyph("translate"), tokens::size::iconSm, &RudodazaColors::inkMuted, this));
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("brand:language"));
-    language_->addItem(l10n->brandRegionDefault(), QString());
-    language_->addItem(l10n->settingOptionEnglish(), QStringLiteral("en"));
-    language_->addItem(l10n->settingOptionPersian(), QStringLiteral("fa"));
+    language_->addItem(QString(), QString());
+    language_->addItem(QString(), QStringLiteral("en"));
+    language_->addItem(QString(), QStringLiteral("fa"));
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (actions_.chooseLanguage)
             actions_.chooseLanguage(index < 0 ? QString() : language_->itemData(index).toString());
     });
     languageRow->addWidget(language_, 1);
     column->addLayout(languageRow);
+    texts->add([this, description, logoCaption, languageCaption](const AppLocalizations &t) {
+        description->setText(t.brandDescription());
+        logoCaption->setText(t.brandLogo());
+        logoReset_->setText(t.brandReset());
+        choose_->setText(t.brandChoose());
+        colourReset_->setText(t.brandReset());
+        languageCaption->setText(t.brandDefaultLanguage());
+        language_->setItemText(0, t.brandRegionDefault());
+        language_->setItemText(1, t.settingOptionEnglish());
+        language_->setItemText(2, t.settingOptionPersian());
+    });
     setValues(values_);
 }
 
@@ -480,7 +501,6 @@ QColor BrandingEditor::circleColour() const
 BookingLinkRow::BookingLinkRow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("bookingLinkRow"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(tokens::space::md, tokens::space::tight, tokens::space::md, tokens::space::tight);
     row->setSpacing(tokens::space::xs);
@@ -494,8 +514,10 @@ BookingLinkRow::BookingLinkRow(QWidget *parent) : QWidget(parent)
     copy->setObjectName(QStringLiteral("bookingLink:copy"));
     copy->setAutoRaise(true);
     styleIcon(copy, brandGlyph("content_copy"), &RudodazaColors::inkMuted, tokens::size::iconSm);
-    copy->setToolTip(l10n->bookingLinkCopy().toHtmlEscaped());
-    copy->setAccessibleName(l10n->bookingLinkCopy());
+    (new Retranslation(this))->add([copy](const AppLocalizations &t) {
+        copy->setToolTip(t.bookingLinkCopy().toHtmlEscaped());
+        copy->setAccessibleName(t.bookingLinkCopy());
+    });
     connect(copy, &QToolButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(link());
         // the notice follows once the copy is done, and only while the row is still shown
@@ -536,16 +558,21 @@ QString asButtonLabel(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, std::function<void()> onOpen,
+QWidget *linkCardBody(std::function<QString(const AppLocalizations &)> title,
+                      std::function<QString(const AppLocalizations &)> help, std::function<void()> onOpen,
                       QWidget *parent)
 {
     auto *body = new QWidget(parent);
+    auto *texts = new Retranslation(body);
     QVBoxLayout *column = brandColumn(body);
     if (help) {
-        column->addWidget(settingsHelpLine(*help, &RudodazaColors::inkMuted, body));
+        DirectedText *line = settingsHelpLine(QString(), &RudodazaColors::inkMuted, body);
+        texts->add([line, help](const AppLocalizations &t) { line->setText(help(t)); });
+        column->addWidget(line);
         column->addSpacing(tokens::space::xs);
     }
-    auto *open = new SecondaryButton(asButtonLabel(title), body, brandGlyph("open_in_new"), tokens::size::iconSm);
+    auto *open = new SecondaryButton(QString(), body, brandGlyph("open_in_new"), tokens::size::iconSm);
+    texts->add([open, title](const AppLocalizations &t) { open->setText(asButtonLabel(title(t))); });
     open->setObjectName(QStringLiteral("linkCard:open"));
     QObject::connect(open, &QPushButton::clicked, body, [onOpen] {
         if (onOpen)

@@ -21,6 +21,8 @@ class QStackedLayout;
 
 namespace orvik {
 
+class AppLocalizations;
+
 class DirectedText;
 class R2Image;
 
@@ -66,7 +68,7 @@ private:
 class StatusColourEditor : public QWidget {
 public:
     struct Args {
-        QString help;
+        std::function<QString()> help;
         QStringList codes;
         std::function<QString(const QString &)> label;
         std::function<QColor(const QString &)> fallback;
@@ -165,7 +167,8 @@ QString asButtonLabel(QString text);
 
 // The body of a card that opens another administration page: its help text, when given, above an outlined
 // button labelled with the title.
-QWidget *linkCardBody(const QString &title, const std::optional<QString> &help, std::function<void()> onOpen,
+QWidget *linkCardBody(std::function<QString(const AppLocalizations &)> title,
+                      std::function<QString(const AppLocalizations &)> help, std::function<void()> onOpen,
                       QWidget *parent);
 
 } // namespace orvik

@@ -46,22 +46,28 @@ MaterialIcon dataCardGlyph(const char *name)
 }
 
 // The card's body: its description first, then whatever the card adds.
-QVBoxLayout *dataCardBody(QWidget *body, const QString &description)
+using CardText = std::function<QString(const AppLocalizations &)>;
+
+QVBoxLayout *dataCardBody(QWidget *body, Retranslation *texts, CardText description)
 {
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::md);
-    column->addWidget(settingsHelpLine(description, &RudodazaColors::inkMuted, body));
+    DirectedText *line = settingsHelpLine(QString(), &RudodazaColors::inkMuted, body);
+    texts->add([line, description](const AppLocalizations &t) { line->setText(description(t)); });
+    column->addWidget(line);
     return column;
 }
 
 // The card in the page's frame, filling the card widget.
-void frameDataCard(QWidget *card, const MaterialIcon &glyph, const QString &title, QWidget *body,
+void frameDataCard(QWidget *card, Retranslation *texts, const MaterialIcon &glyph, CardText title, QWidget *body,
                    std::optional<QColor> accent = std::nullopt)
 {
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsCard(glyph, title, body, accent, card));
+    auto *frame = new SettingsCard(glyph, QString(), body, accent, card);
+    texts->add([frame, title](const AppLocalizations &t) { frame->setTitle(title(t)); });
+    layout->addWidget(frame);
 }
 
 void pushDataRoute(const DataAccountServices &services, QWidget *context, const QString &location)
@@ -143,10 +149,13 @@ CrashReportsToggle::CrashReportsToggle(const DataAccountServices &services, QWid
     if (!set_)
         set_ = [](bool on) { return CrashReporter::setUserEnabled(on); };
     on_ = services.crashReportsOn ? services.crashReportsOn() : CrashReporter::userEnabled();
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    row_ = new SwitchRow(l10n->settingsSendErrorReports(), l10n->settingsCrashReportsLine(), std::nullopt, this);
+    row_ = new SwitchRow(QString(), QStringLiteral(" "), std::nullopt, this);
+    (new Retranslation(this))->add([this](const AppLocalizations &t) {
+        row_->title()->setText(t.settingsSendErrorReports());
+        row_->subtitle()->setText(t.settingsCrashReportsLine());
+    });
     row_->toggle()->setObjectName(QStringLiteral("about:crashReportsSwitch"));
     row_->toggle()->setChecked(on_);
     layout->addWidget(row_);
@@ -207,21 +216,26 @@ DemoPatientCard::DemoPatientCard(DataAccountServices services, QWidget *parent)
     : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("demoCard"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     auto *body = new QWidget(this);
-    QVBoxLayout *column = dataCardBody(body, l10n->demoCardDescription());
+    QVBoxLayout *column = dataCardBody(body, texts, [](const AppLocalizations &t) { return t.demoCardDescription(); });
     auto *buttons = new QWidget(body);
     auto *wrap = new WrapLayout(buttons, tokens::space::xs, tokens::space::xs);
-    add_ = new PrimaryButton(l10n->demoCardAdd(), buttons, dataCardGlyph("person_add"));
+    add_ = new PrimaryButton(QString(), buttons, dataCardGlyph("person_add"));
     add_->setObjectName(QStringLiteral("demo:add"));
     add_->setTone(PrimaryButton::Tone::tonal);
     wrap->addWidget(add_);
-    remove_ = new SecondaryButton(l10n->demoCardRemove(), buttons, dataCardGlyph("delete"));
+    remove_ = new SecondaryButton(QString(), buttons, dataCardGlyph("delete"));
     remove_->setObjectName(QStringLiteral("demo:remove"));
     remove_->setDanger(true);
     wrap->addWidget(remove_);
     column->addWidget(buttons);
-    frameDataCard(this, dataCardGlyph("person_add"), l10n->demoCardTitle(), body);
+    texts->add([this](const AppLocalizations &t) {
+        add_->setText(t.demoCardAdd());
+        remove_->setText(t.demoCardRemove());
+    });
+    frameDataCard(this, texts, dataCardGlyph("person_add"), [](const AppLocalizations &t) { return t.demoCardTitle(); },
+                  body);
     connect(add_, &QPushButton::clicked, this,
             [this] { fireAndForget(seed(), kDataCardsTag, QStringLiteral("demo add")); });
     connect(remove_, &QPushButton::clicked, this,
@@ -351,13 +365,20 @@ SampleDataCard::SampleDataCard(DataAccountServices services, QWidget *parent)
     : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("sampleCard"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     auto *body = new QWidget(this);
-    QVBoxLayout *column = dataCardBody(body, l10n->sampleCardDescription());
+    QVBoxLayout *column =
+        dataCardBody(body, texts, [](const AppLocalizations &t) { return t.sampleCardDescription(); });
     button_ = new SecondaryButton(QString(), body, dataCardGlyph("delete_sweep"));
     button_->setObjectName(QStringLiteral("sample:clear"));
     column->addWidget(button_, 0, Qt::AlignLeading);
-    frameDataCard(this, dataCardGlyph("cleaning_services"), l10n->sampleCardTitle(), body);
+    frameDataCard(this, texts, dataCardGlyph("cleaning_services"),
+                  [](const AppLocalizations &t) { return t.sampleCardTitle(); }, body);
+    // the button's count is worded again with the rest
+    texts->add([this](const AppLocalizations &) {
+        if (button_)
+            render();
+    });
     connect(button_, &QPushButton::clicked, this,
             [this] { fireAndForget(clear(), kDataCardsTag, QStringLiteral("sample clearing")); });
     render();
@@ -426,13 +447,16 @@ ExportDataCard::ExportDataCard(DataAccountServices services, QWidget *parent)
     setObjectName(QStringLiteral("exportCard"));
     if (!services_.syncState)
         services_.syncState = [] { return ClinicDataExport::currentSyncState(); };
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     auto *body = new QWidget(this);
-    QVBoxLayout *column = dataCardBody(body, l10n->exportCardDescription());
-    button_ = new SecondaryButton(l10n->exportCardButton(), body, dataCardGlyph("download"), tokens::size::spinner);
+    QVBoxLayout *column =
+        dataCardBody(body, texts, [](const AppLocalizations &t) { return t.exportCardDescription(); });
+    button_ = new SecondaryButton(QString(), body, dataCardGlyph("download"), tokens::size::spinner);
+    texts->add([this](const AppLocalizations &t) { button_->setText(t.exportCardButton()); });
     button_->setObjectName(QStringLiteral("export:run"));
     column->addWidget(button_, 0, Qt::AlignLeading);
-    frameDataCard(this, dataCardGlyph("download"), l10n->exportCardTitle(), body);
+    frameDataCard(this, texts, dataCardGlyph("download"), [](const AppLocalizations &t) { return t.exportCardTitle(); },
+                  body);
     connect(button_, &QPushButton::clicked, this,
             [this] { fireAndForget(exportData(), kDataCardsTag, QStringLiteral("export")); });
 }
@@ -583,15 +607,16 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("deleteAccountCard"));
-    const auto l10n = AppLocalizations::of(parent ? parent : this);
+    auto *texts = new Retranslation(this);
     auto *body = new QWidget(this);
-    QVBoxLayout *column = dataCardBody(body, l10n->deleteAccountDescription());
+    QVBoxLayout *column =
+        dataCardBody(body, texts, [](const AppLocalizations &t) { return t.deleteAccountDescription(); });
 
     spinner_ = new SpinnerView(tokens::size::spinnerLg, tokens::stroke::spinner, &RudodazaColors::brand, body);
     spinner_->setObjectName(QStringLiteral("deletion:loading"));
     column->addWidget(spinner_, 0, Qt::AlignLeading);
 
-    request_ = new SecondaryButton(l10n->deleteAccountRequest(), body, dataCardGlyph("delete_forever"));
+    request_ = new SecondaryButton(QString(), body, dataCardGlyph("delete_forever"));
     request_->setObjectName(QStringLiteral("deletion:request"));
     request_->setDanger(true);
     column->addWidget(request_, 0, Qt::AlignLeading);
@@ -606,15 +631,21 @@ DeleteAccountCard::DeleteAccountCard(DataAccountServices services, QWidget *pare
     line->addWidget(
         new IconView(dataCardGlyph("hourglass_top"), tokens::size::iconSm, &RudodazaColors::dangerDeep, pending_), 0,
         Qt::AlignTop);
-    line->addWidget(
-        new DirectedText(l10n->deleteAccountPending(), pending_, &RudodazaText::meta, &RudodazaColors::dangerDeep), 1);
+    auto *pendingText = new DirectedText(QString(), pending_, &RudodazaText::meta, &RudodazaColors::dangerDeep);
+    line->addWidget(pendingText, 1);
     pendingColumn->addLayout(line);
-    withdraw_ = new TextButton(l10n->deleteAccountWithdraw(), pending_);
+    withdraw_ = new TextButton(QString(), pending_);
+    texts->add([this, pendingText](const AppLocalizations &t) {
+        request_->setText(t.deleteAccountRequest());
+        pendingText->setText(t.deleteAccountPending());
+        withdraw_->setText(t.deleteAccountWithdraw());
+    });
     withdraw_->setObjectName(QStringLiteral("deletion:withdraw"));
     pendingColumn->addWidget(withdraw_, 0, Qt::AlignLeading);
     column->addWidget(pending_);
 
-    frameDataCard(this, dataCardGlyph("no_accounts"), l10n->deleteAccountTitle(), body,
+    frameDataCard(this, texts, dataCardGlyph("no_accounts"),
+                  [](const AppLocalizations &t) { return t.deleteAccountTitle(); }, body,
                   Theme::mc(parent ? parent : this).danger);
     connect(request_, &QPushButton::clicked, this,
             [this] { fireAndForget(requestDeletion(), kDataCardsTag, QStringLiteral("deletion request")); });

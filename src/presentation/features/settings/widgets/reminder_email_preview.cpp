@@ -25,10 +25,14 @@ ReminderEmailPreview::ReminderEmailPreview(QWidget *parent) : QWidget(parent)
     lines_->setContentsMargins(tokens::space::lg, tokens::space::lg, tokens::space::lg, tokens::space::xs);
     lines_->setSpacing(tokens::space::xs);
     column->addWidget(box_);
-    auto *note = new DirectedText(AppLocalizations::of(parent ? parent : this)->emailPreviewNote(), this,
-                                  &RudodazaText::meta, &RudodazaColors::inkSoft);
+    auto *note = new DirectedText(QString(), this, &RudodazaText::meta, &RudodazaColors::inkSoft);
     note->setObjectName(QStringLiteral("emailPreview:note"));
     column->addWidget(note);
+    (new Retranslation(this))->add([this, note](const AppLocalizations &t) {
+        note->setText(t.emailPreviewNote());
+        if (drawn_)
+            draw();
+    });
 }
 
 void ReminderEmailPreview::setCopy(const ReminderEmailCopy &copy)
@@ -37,16 +41,29 @@ void ReminderEmailPreview::setCopy(const ReminderEmailCopy &copy)
         return;
     drawn_ = true;
     shown_ = copy;
-    while (QLayoutItem *item = lines_->takeAt(0)) {
+    draw();
+}
+
+void ReminderEmailPreview::draw()
+{
+    // the lines there are keep their labels: only a line more or fewer makes or removes one
+    const QList<EmailPreviewLine> lines = emailPreviewLines(*AppLocalizations::of(this), shown_);
+    while (lines_->count() > lines.size()) {
+        QLayoutItem *item = lines_->takeAt(lines_->count() - 1);
         delete item->widget();
         delete item;
     }
-    int n = 0;
-    for (const EmailPreviewLine &line : emailPreviewLines(*AppLocalizations::of(this), copy)) {
-        auto *label = new QLabel(line.text, box_);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setObjectName(QStringLiteral("emailPreview:line%1").arg(n++));
+    for (int n = 0; n < lines.size(); ++n) {
+        const EmailPreviewLine &line = lines.at(n);
+        QLabel *label = n < lines_->count() ? static_cast<QLabel *>(lines_->itemAt(n)->widget()) : nullptr;
+        if (!label) {
+            label = new QLabel(box_);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setObjectName(QStringLiteral("emailPreview:line%1").arg(n));
+            lines_->addWidget(label);
+        }
+        label->setText(line.text);
         label->setProperty("placeholder", line.placeholder);
         TextStyle style = Theme::mt(this).body;
         style.italic = line.placeholder;
@@ -55,8 +72,10 @@ void ReminderEmailPreview::setCopy(const ReminderEmailCopy &copy)
         if (const auto direction = ownTextDirection(line.text)) {
             label->setLayoutDirection(*direction);
             label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        } else {
+            label->unsetLayoutDirection();
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         }
-        lines_->addWidget(label);
     }
 }
 

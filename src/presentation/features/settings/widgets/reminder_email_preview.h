@@ -15,6 +15,9 @@ public:
     void setCopy(const ReminderEmailCopy &copy);
 
 private:
+    void draw();
+
+private:
     QWidget *box_ = nullptr;
     QVBoxLayout *lines_ = nullptr;
     ReminderEmailCopy shown_;

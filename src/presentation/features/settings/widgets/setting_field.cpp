@@ -118,10 +118,16 @@ void directLine(QWidget *editor, const QString &text)
 
 } // namespace
 
-SettingField::SettingField(Args args, QWidget *parent) : QWidget(parent), args_(std::move(args))
+SettingField::SettingField(Args args, QWidget *parent)
+    : QWidget(parent), args_(std::move(args)), texts_(new Retranslation(this))
 {
     build();
     refresh();
+    // the problems, the counter and the digits are worded again
+    texts_->addOnSwitch([this](const AppLocalizations &) {
+        refreshBoxText();
+        refresh();
+    });
 }
 
 void SettingField::refresh()
@@ -155,15 +161,15 @@ void SettingField::build()
     case SettingKind::timezone: editor = buildTimezone(); break;
     }
     column->addWidget(editor);
-    const auto l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
-    if (args_.spec.kind != SettingKind::boolean)
-        if (const auto help = settingHelp(*l10n, args_.spec))
-            column->addWidget(settingsHelpLine(*help, &RudodazaColors::inkSoft, this));
+    if (args_.spec.kind != SettingKind::boolean && settingHelp(*AppLocalizations::of(this), args_.spec)) {
+        DirectedText *help = settingsHelpLine(QString(), &RudodazaColors::inkSoft, this);
+        texts_->add([this, help](const AppLocalizations &t) { help->setText(settingHelp(t, args_.spec).value_or(QString())); });
+        column->addWidget(help);
+    }
 }
 
 QWidget *SettingField::buildText()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     const bool phone = spec.key == QStringLiteral("clinicPhone");
     const bool email = spec.key == QStringLiteral("emailReplyTo");
@@ -173,13 +179,14 @@ QWidget *SettingField::buildText()
     column->setSpacing(tokens::space::micro);
     AppTextField::Args fieldArgs;
     fieldArgs.name = QStringLiteral("setting_") + spec.key;
-    fieldArgs.label = args_.showLabel ? settingLabel(*l10n, spec) : QString();
+    fieldArgs.label = args_.showLabel ? QStringLiteral(" ") : QString();
     fieldArgs.maxLines = spec.kind == SettingKind::multilineText ? 3 : 1;
     fieldArgs.inputHints = phone ? Qt::ImhDialableCharactersOnly : email ? Qt::ImhEmailCharactersOnly : Qt::ImhNone;
     if (phone || email)
         fieldArgs.textDirection = Qt::LeftToRight;
     auto *field = new AppTextField(fieldArgs, box);
     field->setObjectName(key(spec));
+    labelField(field);
     column->addWidget(field);
     auto *counter = settingsHelpLine(QString(), &RudodazaColors::inkMuted, box);
     counter->setVisible(false);
@@ -235,11 +242,10 @@ void SettingField::bindBox(AppTextField *field, std::function<void()> show, std:
 
 QWidget *SettingField::buildNumber()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     AppTextField::Args fieldArgs;
     fieldArgs.name = QStringLiteral("setting_") + spec.key;
-    fieldArgs.label = args_.showLabel ? settingLabel(*l10n, spec) : QString();
+    fieldArgs.label = args_.showLabel ? QStringLiteral(" ") : QString();
     fieldArgs.inputHints = Qt::ImhDigitsOnly;
     fieldArgs.latinDigits = true;
     if (spec.key == QStringLiteral("dailyProductionGoal") && !args_.currencySymbol.isEmpty()) {
@@ -250,6 +256,7 @@ QWidget *SettingField::buildNumber()
     }
     auto *field = new AppTextField(fieldArgs, this);
     field->setObjectName(key(spec));
+    labelField(field);
     auto show = [this, field, spec] {
         field->setError(settingNumberProblem(*AppLocalizations::of(this), spec, field->text()).value_or(QString()));
     };
@@ -259,14 +266,13 @@ QWidget *SettingField::buildNumber()
 
 QWidget *SettingField::buildHour()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
-        column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
+        column->addWidget(caption(box));
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::space::xs);
     row->addWidget(
@@ -299,12 +305,16 @@ QWidget *SettingField::buildHour()
 
 QWidget *SettingField::buildSwitch()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
-    const auto help = settingHelp(*l10n, spec);
-    const QString label = settingLabel(*l10n, spec);
-    auto *row = args_.showLabel ? new SwitchRow(label, help.value_or(QString()), std::nullopt, this)
-                                : new SwitchRow(help.value_or(label), QString(), std::nullopt, this);
+    const bool subtitled = args_.showLabel && settingHelp(*AppLocalizations::of(this), spec);
+    auto *row = new SwitchRow(QString(), subtitled ? QStringLiteral(" ") : QString(), std::nullopt, this);
+    texts_->add([this, row, subtitled](const AppLocalizations &t) {
+        const auto help = settingHelp(t, args_.spec);
+        const QString label = settingLabel(t, args_.spec);
+        row->title()->setText(args_.showLabel ? label : help.value_or(label));
+        if (subtitled)
+            row->subtitle()->setText(help.value_or(QString()));
+    });
     row->toggle()->setObjectName(key(spec));
     connect(row->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
         if (args_.onChanged)
@@ -320,14 +330,13 @@ QWidget *SettingField::buildSwitch()
 
 QWidget *SettingField::buildChips()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
-        column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
+        column->addWidget(caption(box));
     auto *chipsBox = new QWidget(box);
     auto *chips = new WrapLayout(chipsBox, tokens::space::xs, tokens::space::xs);
     column->addWidget(chipsBox);
@@ -338,14 +347,13 @@ QWidget *SettingField::buildChips()
     };
     auto list = std::make_shared<QList<Chip>>();
     if (spec.kind == SettingKind::weekdays) {
-        const bool persian = isPersian(*l10n);
-        const QList<int> order = AppDate::weekdayOrder(persian);
-        for (int day : order) {
-            auto *chip = new SettingsChip(weekdayLabel(*l10n, day), true, chipsBox);
+        for (int day : AppDate::weekdayOrder(isPersian(*AppLocalizations::of(this)))) {
+            auto *chip = new SettingsChip(QString(), true, chipsBox);
             chip->setObjectName(key(spec) + QLatin1Char(':') + QString::number(day));
             chips->addWidget(chip);
             list->append({QString::number(day), chip});
-            connect(chip, &QAbstractButton::clicked, this, [this, order, day] {
+            connect(chip, &QAbstractButton::clicked, this, [this, day] {
+                const QList<int> order = AppDate::weekdayOrder(isPersian(*AppLocalizations::of(this)));
                 QList<int> selected = selectedWeekdays(args_.value());
                 const auto next = toggleWeekday(order, selected, day);
                 if (!next) {
@@ -364,7 +372,7 @@ QWidget *SettingField::buildChips()
     } else {
         const bool multi = spec.kind == SettingKind::multiChoice;
         for (const QString &option : spec.options) {
-            auto *chip = new SettingsChip(settingOptionLabel(*l10n, spec, option), multi, chipsBox);
+            auto *chip = new SettingsChip(QString(), multi, chipsBox);
             chip->setObjectName(key(spec) + QLatin1Char(':') + option);
             chips->addWidget(chip);
             list->append({option, chip});
@@ -379,6 +387,22 @@ QWidget *SettingField::buildChips()
             });
         }
     }
+    texts_->add([this, list, chips, spec](const AppLocalizations &t) {
+        if (spec.kind != SettingKind::weekdays) {
+            for (const Chip &chip : *list)
+                chip.button->setText(settingOptionLabel(t, spec, chip.option));
+            return;
+        }
+        // the week starts where the language's week does: the same chips, laid out again in that order
+        while (QLayoutItem *item = chips->takeAt(0))
+            delete item;
+        for (int day : AppDate::weekdayOrder(isPersian(t)))
+            for (const Chip &chip : *list)
+                if (chip.option == QString::number(day)) {
+                    chip.button->setText(weekdayLabel(t, day));
+                    chips->addWidget(chip.button);
+                }
+    });
     refresh_ = [this, list, spec] {
         const QVariant value = args_.value();
         QStringList selected;
@@ -401,7 +425,6 @@ QWidget *SettingField::buildChips()
 
 QWidget *SettingField::buildTags()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     auto *box = new QWidget(this);
     box->setObjectName(key(spec));
@@ -409,7 +432,7 @@ QWidget *SettingField::buildTags()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
-        column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
+        column->addWidget(caption(box));
     auto *chipsBox = new QWidget(box);
     auto *chips = new WrapLayout(chipsBox, tokens::space::xs, tokens::space::xs);
     column->addWidget(chipsBox);
@@ -420,11 +443,14 @@ QWidget *SettingField::buildTags()
     row->setSpacing(tokens::space::xs);
     AppTextField::Args entryArgs;
     entryArgs.name = QStringLiteral("settingTagEntry_") + spec.key;
-    entryArgs.hintText = l10n->settingTagHint();
     auto *entry = new AppTextField(entryArgs, entryRow);
     entry->setObjectName(key(spec) + QStringLiteral(":entry"));
     row->addWidget(entry, 1, Qt::AlignTop);
-    auto *add = new TextButton(l10n->settingTagAdd(), entryRow);
+    auto *add = new TextButton(QString(), entryRow);
+    texts_->add([entry, add](const AppLocalizations &t) {
+        entry->setHint(t.settingTagHint());
+        add->setText(t.settingTagAdd());
+    });
     add->setObjectName(key(spec) + QStringLiteral(":add"));
     row->addWidget(add, 0, Qt::AlignTop);
     column->addWidget(entryRow);
@@ -479,7 +505,24 @@ QWidget *SettingField::buildTags()
         showProblem();
     };
     refreshBox_();
-    refresh_ = [this, chipsBox, chips, entryRow, keepOne, shownTags, enabledShown, spec] {
+    struct TagChip {
+        QString tag;
+        DirectedText *text;
+        QToolButton *remove;
+    };
+    auto tagChips = std::make_shared<QList<TagChip>>();
+    auto wordTags = [this, tagChips, spec](const AppLocalizations &t) {
+        const bool persian = isPersian(t);
+        for (const TagChip &chip : *tagChips) {
+            chip.text->setText(persian ? faDigits(settingOptionLabel(t, spec, chip.tag)) : chip.tag);
+            if (chip.remove) {
+                chip.remove->setToolTip(t.settingTagRemove(chip.tag).toHtmlEscaped());
+                chip.remove->setAccessibleName(t.settingTagRemove(chip.tag));
+            }
+        }
+    };
+    texts_->addOnSwitch(wordTags);
+    refresh_ = [this, chipsBox, chips, entryRow, keepOne, shownTags, enabledShown, spec, tagChips, wordTags] {
         const QStringList tags = args_.value().toStringList();
         const bool enabled = args_.enabled();
         entryRow->setVisible(enabled);
@@ -491,8 +534,7 @@ QWidget *SettingField::buildTags()
             delete item->widget();
             delete item;
         }
-        const auto catalogue = AppLocalizations::of(this);
-        const bool persian = isPersian(*catalogue);
+        tagChips->clear();
         const bool removable = enabled && !(keepOne && tags.size() <= 1);
         for (int i = 0; i < tags.size(); ++i) {
             const QString tag = tags.at(i);
@@ -502,17 +544,15 @@ QWidget *SettingField::buildTags()
             chip->setFixedHeight(tokens::size::chip);
             chipRow->setContentsMargins(tokens::space::md, 0, removable ? tokens::space::micro : tokens::space::md, 0);
             chipRow->setSpacing(tokens::space::micro);
-            auto *text =
-                new DirectedText(persian ? faDigits(settingOptionLabel(*catalogue, spec, tag)) : tag, chip,
-                                 &RudodazaText::chip, enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
+            auto *text = new DirectedText(QString(), chip, &RudodazaText::chip,
+                                          enabled ? &RudodazaColors::ink : &RudodazaColors::inkFaint);
             chipRow->addWidget(text, 0, Qt::AlignVCenter);
+            QToolButton *remove = nullptr;
             if (removable) {
-                auto *remove = new QToolButton(chip);
+                remove = new QToolButton(chip);
                 remove->setObjectName(QStringLiteral("setting:%1:%2:remove").arg(spec.key, tag));
                 styleIcon(remove, MaterialIcon{QStringLiteral("close")}, &RudodazaColors::inkMuted, tokens::size::iconXs);
                 remove->setAutoRaise(true);
-                remove->setToolTip(catalogue->settingTagRemove(tag).toHtmlEscaped());
-                remove->setAccessibleName(catalogue->settingTagRemove(tag));
                 connect(remove, &QToolButton::clicked, this, [this, tag] {
                     QStringList next = args_.value().toStringList();
                     next.removeOne(tag);
@@ -526,7 +566,9 @@ QWidget *SettingField::buildTags()
             ground.setColor(QPalette::Window, Theme::mc(this).surfaceSunken);
             chip->setPalette(ground);
             chips->addWidget(chip);
+            tagChips->append({tag, text, remove});
         }
+        wordTags(*AppLocalizations::of(this));
         chipsBox->updateGeometry();
     };
     return box;
@@ -534,14 +576,13 @@ QWidget *SettingField::buildTags()
 
 QWidget *SettingField::buildTimezone()
 {
-    const auto l10n = AppLocalizations::of(parentWidget());
     const SettingSpec &spec = args_.spec;
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::space::tight);
     if (args_.showLabel)
-        column->addWidget(settingsCaption(settingLabel(*l10n, spec), box));
+        column->addWidget(caption(box));
     auto *button = new TimezoneFieldButton(box);
     button->setObjectName(key(spec));
     column->addWidget(button);
@@ -553,6 +594,19 @@ QWidget *SettingField::buildTimezone()
         button->setAccessibleName(button->shownText());
     };
     return box;
+}
+
+void SettingField::labelField(AppTextField *field)
+{
+    if (args_.showLabel)
+        texts_->add([this, field](const AppLocalizations &t) { field->setLabel(settingLabel(t, args_.spec)); });
+}
+
+QLabel *SettingField::caption(QWidget *parent)
+{
+    QLabel *label = settingsCaption(QString(), parent);
+    texts_->add([this, label](const AppLocalizations &t) { label->setText(settingLabel(t, args_.spec)); });
+    return label;
 }
 
 QCoro::Task<> SettingField::pickTimezone()

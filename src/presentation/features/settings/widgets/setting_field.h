@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 
@@ -13,6 +15,7 @@
 namespace orvik {
 
 class AppTextField;
+class Retranslation;
 
 // The editor of one generated setting, chosen by its kind, with the setting's help below. It stores
 // nothing: values go out through the callbacks, and refresh() shows the page's current value again.
@@ -56,7 +59,12 @@ private:
     // refresh_ follow the page.
     void bindBox(AppTextField *field, std::function<void()> show, std::function<QString(const QString &)> typed);
 
+    // The field's label (when shown) and the caption above an editor, in the language of the moment.
+    void labelField(AppTextField *field);
+    QLabel *caption(QWidget *parent);
+
     Args args_;
+    Retranslation *texts_;
     std::function<void()> refresh_;
     std::function<void()> refreshBox_;
 };

@@ -27,7 +27,8 @@
 
 namespace orvik {
 
-SettingsCardBody::SettingsCardBody(AdminClinicCubit &cubit, QWidget *parent) : QWidget(parent), cubit_(&cubit)
+SettingsCardBody::SettingsCardBody(AdminClinicCubit &cubit, QWidget *parent)
+    : QWidget(parent), cubit_(&cubit), texts_(new Retranslation(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,19 +50,25 @@ void SettingsCardBody::hold(QWidget *content)
 AlertNotificationsBody::AlertNotificationsBody(AdminClinicCubit &cubit, QWidget *parent)
     : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
     QWidget *body = settingsColumn(this);
-    auto *master = new SwitchRow(l10n->settingsNotifySwitch(), QString(), std::nullopt, body);
+    auto *master = new SwitchRow(QString(), QString(), std::nullopt, body);
     master->toggle()->setObjectName(QStringLiteral("alerts:notify"));
     settingsColumnOf(body)->addWidget(master);
-    settingsColumnOf(body)->addWidget(settingsCaption(l10n->settingsNotifyAbout(), body));
+    QLabel *about = settingsCaption(QString(), body);
+    settingsColumnOf(body)->addWidget(about);
     QList<std::pair<AlertKind, SwitchRow *>> kinds;
     for (AlertKind kind : allAlertKinds) {
-        auto *row = new SwitchRow(alertKindName(*l10n, kind), QString(), std::nullopt, body);
+        auto *row = new SwitchRow(QString(), QString(), std::nullopt, body);
         row->toggle()->setObjectName(QStringLiteral("alerts:notify:") + AlertPrefs::kindKey(kind));
         settingsColumnOf(body)->addWidget(row);
         kinds.append({kind, row});
     }
+    texts_->add([master, about, kinds](const AppLocalizations &t) {
+        master->title()->setText(t.settingsNotifySwitch());
+        about->setText(t.settingsNotifyAbout());
+        for (const auto &[kind, row] : kinds)
+            row->title()->setText(alertKindName(t, kind));
+    });
     connect(master->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
         fireAndForget(cubit_->setAlertsEnabled(on), QStringLiteral("Settings"),
                       QStringLiteral("alert notification switch"));
@@ -87,9 +94,12 @@ AlertNotificationsBody::AlertNotificationsBody(AdminClinicCubit &cubit, QWidget 
 
 LanguageBody::LanguageBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
-    SettingsChoiceRow row = settingsChoiceRow(this, {l10n->settingOptionEnglish(), l10n->settingOptionPersian()},
-                                              QStringLiteral("language:"), {QStringLiteral("en"), QStringLiteral("fa")});
+    SettingsChoiceRow row = settingsChoiceRow(this, {QString(), QString()}, QStringLiteral("language:"),
+                                              {QStringLiteral("en"), QStringLiteral("fa")});
+    texts_->add([row](const AppLocalizations &t) {
+        row.chips.at(0)->setText(t.settingOptionEnglish());
+        row.chips.at(1)->setText(t.settingOptionPersian());
+    });
     const QStringList codes{QStringLiteral("en"), QStringLiteral("fa")};
     for (int i = 0; i < row.chips.size(); ++i) {
         const QString code = codes.at(i);
@@ -109,12 +119,12 @@ LanguageBody::LanguageBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsC
 
 AppearanceBody::AppearanceBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
     QWidget *body = settingsColumn(this);
-    settingsColumnOf(body)->addWidget(settingsCaption(l10n->settingsTheme(), body));
-    SettingsChoiceRow modes = settingsChoiceRow(
-        body, {l10n->settingsThemeSystem(), l10n->settingsThemeLight(), l10n->settingsThemeDark()},
-        QStringLiteral("theme:"), {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
+    QLabel *themeCaption = settingsCaption(QString(), body);
+    settingsColumnOf(body)->addWidget(themeCaption);
+    SettingsChoiceRow modes =
+        settingsChoiceRow(body, {QString(), QString(), QString()}, QStringLiteral("theme:"),
+                          {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")});
     settingsColumnOf(body)->addWidget(modes.box);
     const QList<ThemeMode> modeValues{ThemeMode::system, ThemeMode::light, ThemeMode::dark};
     for (int i = 0; i < modes.chips.size(); ++i) {
@@ -125,12 +135,13 @@ AppearanceBody::AppearanceBody(AdminClinicCubit &cubit, QWidget *parent) : Setti
         });
     }
     settingsColumnOf(body)->addSpacing(tokens::space::xs);
-    settingsColumnOf(body)->addWidget(settingsCaption(l10n->settingsTextSize(), body));
+    QLabel *sizeCaption = settingsCaption(QString(), body);
+    settingsColumnOf(body)->addWidget(sizeCaption);
     const QList<double> scales = textScaleSteps();
     QStringList scaleLabels;
     QStringList scaleKeys;
     for (double s : scales) {
-        scaleLabels << formatPercent(isPersian(*l10n), s);
+        scaleLabels << QString();
         scaleKeys << QString::number(s);
     }
     SettingsChoiceRow sizes = settingsChoiceRow(body, scaleLabels, QStringLiteral("textScale:"), scaleKeys);
@@ -142,8 +153,19 @@ AppearanceBody::AppearanceBody(AdminClinicCubit &cubit, QWidget *parent) : Setti
             redraw();
         });
     }
-    auto *glass =
-        new SwitchRow(l10n->settingsReduceTransparency(), l10n->settingsReduceTransparencyLine(), std::nullopt, body);
+    // the subtitle is made now and worded with the rest
+    auto *glass = new SwitchRow(QString(), QStringLiteral(" "), std::nullopt, body);
+    texts_->add([themeCaption, modes, sizeCaption, sizes, scales, glass](const AppLocalizations &t) {
+        themeCaption->setText(t.settingsTheme());
+        modes.chips.at(0)->setText(t.settingsThemeSystem());
+        modes.chips.at(1)->setText(t.settingsThemeLight());
+        modes.chips.at(2)->setText(t.settingsThemeDark());
+        sizeCaption->setText(t.settingsTextSize());
+        for (int i = 0; i < sizes.chips.size(); ++i)
+            sizes.chips.at(i)->setText(formatPercent(isPersian(t), scales.at(i)));
+        glass->title()->setText(t.settingsReduceTransparency());
+        glass->subtitle()->setText(t.settingsReduceTransparencyLine());
+    });
     glass->toggle()->setObjectName(QStringLiteral("appearance:reduceTransparency"));
     settingsColumnOf(body)->addWidget(glass);
     connect(glass->toggle(), &QAbstractButton::clicked, this, [this](bool on) {
@@ -171,18 +193,23 @@ AppVersionBody::AppVersionBody(AdminClinicCubit &cubit, DeviceSettingsServices d
 
 MyScheduleBody::MyScheduleBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
     QWidget *body = settingsColumn(this, tokens::space::xxs);
-    settingsColumnOf(body)->addWidget(settingsCaption(l10n->settingsDefaultProvider(), body));
+    QLabel *caption = settingsCaption(QString(), body);
+    settingsColumnOf(body)->addWidget(caption);
     auto *combo = new QComboBox(body);
     combo->setObjectName(QStringLiteral("mySchedule:provider"));
     combo->setItemDelegate(new DirectedItemDelegate(combo));
-    combo->addItem(l10n->settingsAllProviders(), QString());
+    combo->addItem(QString(), QString());
     for (const Provider &p : cubit_->state().providers)
         combo->addItem(p.displayName(), p.id);
     settingsColumnOf(body)->addWidget(combo);
-    settingsColumnOf(body)->addWidget(
-        settingsHelpLine(l10n->settingsDefaultProviderLine(), &RudodazaColors::inkSoft, body));
+    DirectedText *line = settingsHelpLine(QString(), &RudodazaColors::inkSoft, body);
+    settingsColumnOf(body)->addWidget(line);
+    texts_->add([caption, combo, line](const AppLocalizations &t) {
+        caption->setText(t.settingsDefaultProvider());
+        combo->setItemText(0, t.settingsAllProviders());
+        line->setText(t.settingsDefaultProviderLine());
+    });
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         const QString id = combo->itemData(index).toString();
         fireAndForget(cubit_->setDefaultProvider(id.isEmpty() ? std::nullopt : std::optional<QString>(id)),
@@ -202,8 +229,8 @@ MyScheduleBody::MyScheduleBody(AdminClinicCubit &cubit, QWidget *parent) : Setti
 
 ChecklistBody::ChecklistBody(AdminClinicCubit &cubit, QWidget *parent) : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
-    auto *row = new SwitchRow(l10n->settingsShowChecklist(), QString(), std::nullopt, this);
+    auto *row = new SwitchRow(QString(), QString(), std::nullopt, this);
+    texts_->add([row](const AppLocalizations &t) { row->title()->setText(t.settingsShowChecklist()); });
     row->toggle()->setObjectName(QStringLiteral("setupChecklist:show"));
     connect(row->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setChecklistShown(on); });
     refreshers_ << [this, row] {
@@ -223,19 +250,19 @@ EmailPreviewBody::EmailPreviewBody(AdminClinicCubit &cubit, QWidget *parent) : S
 BookingBody::BookingBody(AdminClinicCubit &cubit, std::function<void(const QString &)> open, QWidget *parent)
     : SettingsCardBody(cubit, parent), openRoute_(std::move(open))
 {
-    const auto l10n = AppLocalizations::of(this);
     QWidget *body = settingsColumn(this, tokens::space::md);
-    settingsColumnOf(body)->addWidget(
-        settingsHelpLine(l10n->settingsBookingDescription(), &RudodazaColors::inkMuted, body));
-    auto *enable = new SwitchRow(l10n->settingsBookingEnable(), QString(), settingsIcon("toggle_on"), body);
+    DirectedText *description = settingsHelpLine(QString(), &RudodazaColors::inkMuted, body);
+    settingsColumnOf(body)->addWidget(description);
+    auto *enable = new SwitchRow(QString(), QString(), settingsIcon("toggle_on"), body);
     enable->toggle()->setObjectName(QStringLiteral("setting:publicBookingEnabled"));
     settingsColumnOf(body)->addWidget(enable);
     connect(enable->toggle(), &QAbstractButton::clicked, this, [this](bool on) { cubit_->setBookingOn(on); });
 
     AppTextField::Args nameArgs;
     nameArgs.name = QStringLiteral("bookingSlug");
-    nameArgs.label = l10n->settingLabelPublicBookingSlug();
-    nameArgs.helperText = l10n->settingHelpPublicBookingSlug();
+    // the label and the helper are there from the start, worded with the rest
+    nameArgs.label = QStringLiteral(" ");
+    nameArgs.helperText = QStringLiteral(" ");
     nameArgs.prefixIcon = settingsIcon("link");
     nameArgs.textDirection = Qt::LeftToRight;
     nameArgs.inputHints = Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
@@ -250,8 +277,14 @@ BookingBody::BookingBody(AdminClinicCubit &cubit, std::function<void(const QStri
     });
     auto *link = new BookingLinkRow(body);
     settingsColumnOf(body)->addWidget(link);
-    auto *share =
-        new TextButton(asButtonLabel(l10n->bookingLinkShareQr()), body, settingsIcon("qr_code_2"), tokens::size::iconSm);
+    auto *share = new TextButton(QString(), body, settingsIcon("qr_code_2"), tokens::size::iconSm);
+    texts_->add([description, enable, name, share](const AppLocalizations &t) {
+        description->setText(t.settingsBookingDescription());
+        enable->title()->setText(t.settingsBookingEnable());
+        name->setLabel(t.settingLabelPublicBookingSlug());
+        name->setHelper(t.settingHelpPublicBookingSlug());
+        share->setText(asButtonLabel(t.bookingLinkShareQr()));
+    });
     share->setObjectName(QStringLiteral("booking:shareQr"));
     connect(share, &QPushButton::clicked, this, [this] { openRoute(QStringLiteral("/booking-link")); });
     settingsColumnOf(body)->addWidget(share, 0, Qt::AlignLeading);
@@ -275,14 +308,15 @@ BookingBody::BookingBody(AdminClinicCubit &cubit, std::function<void(const QStri
 AboutBody::AboutBody(AdminClinicCubit &cubit, DeviceSettingsServices device, QWidget *parent)
     : SettingsCardBody(cubit, parent), device_(std::move(device))
 {
-    const auto l10n = AppLocalizations::of(this);
     QWidget *body = settingsColumn(this, tokens::space::xxs);
     auto *name = new QLabel(QStringLiteral("Orvik"), body);
     name->setObjectName(QStringLiteral("about:name"));
     name->setTextFormat(Qt::PlainText);
     Theme::styleText(name, &RudodazaText::body, &RudodazaColors::ink);
     settingsColumnOf(body)->addWidget(name);
-    settingsColumnOf(body)->addWidget(settingsHelpLine(l10n->settingsAboutLine(), &RudodazaColors::inkMuted, body));
+    DirectedText *line = settingsHelpLine(QString(), &RudodazaColors::inkMuted, body);
+    settingsColumnOf(body)->addWidget(line);
+    texts_->add([line](const AppLocalizations &t) { line->setText(t.settingsAboutLine()); });
     settingsColumnOf(body)->addWidget(new CrashReportsToggle(device_.data, body));
     // the version as the update service knows it by now; only "Orvik" before
     refreshers_ <<
@@ -293,9 +327,8 @@ AboutBody::AboutBody(AdminClinicCubit &cubit, DeviceSettingsServices device, QWi
 StatusColoursBody::StatusColoursBody(AdminClinicCubit &cubit, StatusColourMap which, QWidget *parent)
     : SettingsCardBody(cubit, parent)
 {
-    const auto l10n = AppLocalizations::of(this);
     StatusColourEditor::Args args;
-    args.help = l10n->colourCardHelp();
+    args.help = [this] { return AppLocalizations::of(this)->colourCardHelp(); };
     args.onColour = [this, which](const QString &code, const std::optional<QString> &colour) {
         cubit_->setStatusColour(which, code, colour);
     };

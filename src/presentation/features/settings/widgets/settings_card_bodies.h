@@ -2,6 +2,7 @@
 
 #include "presentation/features/settings/admin_clinic_view.h"
 #include "presentation/features/settings/bloc/admin_clinic_cubit.h"
+#include "presentation/features/settings/widgets/settings_controls.h"
 
 #include <QColor>
 #include <QList>
@@ -11,8 +12,9 @@
 
 namespace orvik {
 
-// The body of a hand-made card of the settings page: built once per language over the holder, then
-// rendered from the holder's value after every change; its controls send the holder's intents.
+// The body of a hand-made card of the settings page: built once over the holder, then rendered from the
+// holder's value after every change; its controls send the holder's intents, and a language change
+// sets its texts again.
 class SettingsCardBody : public QWidget {
 public:
     SettingsCardBody(AdminClinicCubit &cubit, QWidget *parent);
@@ -27,6 +29,8 @@ protected:
 
     AdminClinicCubit *cubit_;
     QList<std::function<void()>> refreshers_;
+    // the body's catalogue texts, set again on a language change
+    Retranslation *texts_;
 };
 
 // This device's desktop notifications of practice alerts: the master switch and one per kind.

@@ -1,9 +1,12 @@
 #include "presentation/features/settings/widgets/settings_controls.h"
 
+#include "l10n/app_localizations.h"
+
 #include "core/theme/theme_tokens.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +15,31 @@
 #include <QVBoxLayout>
 
 namespace orvik {
+
+Retranslation::Retranslation(QWidget *owner) : QObject(owner), owner_(owner)
+{
+    owner->installEventFilter(this);
+}
+
+void Retranslation::add(Setter set)
+{
+    set(*AppLocalizations::of(owner_));
+    setters_ << std::move(set);
+}
+
+void Retranslation::retranslate()
+{
+    const auto texts = AppLocalizations::of(owner_);
+    for (const Setter &set : setters_)
+        set(*texts);
+}
+
+bool Retranslation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == owner_ && event->type() == QEvent::LanguageChange)
+        retranslate();
+    return false;
+}
 
 namespace {
 
@@ -325,6 +353,11 @@ void SettingsCard::setAccent(std::optional<QColor> accent)
     accent_ = accent;
     glyph_->setColour(accent);
     update();
+}
+
+void SettingsCard::setTitle(const QString &title)
+{
+    title_->setText(title);
 }
 
 QString SettingsCard::titleText() const

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace orvik {
 
+class AppLocalizations;
+
 class DirectedText;
 class IconView;
 
@@ -31,6 +33,25 @@ inline QRectF hairlineBox(const QRect &rect)
 // Gives the button the glyph in the palette's ink, and again whenever the palette or the style changes, so a
 // theme switch never leaves the old theme's ink on it.
 void styleIcon(QAbstractButton *button, const MaterialIcon &glyph, QColor RudodazaColors::*ink, int size);
+
+// The catalogue texts a widget shows. Each setter runs at once and again when the language changes, so a
+// switch changes texts only: every widget, value, caret, selection and scroll position stays as it was.
+class Retranslation : public QObject {
+public:
+    using Setter = std::function<void(const AppLocalizations &)>;
+    explicit Retranslation(QWidget *owner);
+    void add(Setter set);
+    // Runs on a language change only, for what is set from the catalogue elsewhere first.
+    void addOnSwitch(Setter set) { setters_ << std::move(set); }
+    void retranslate();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *owner_;
+    QList<Setter> setters_;
+};
 
 class WrapLayout : public QLayout {
 public:
@@ -102,6 +123,7 @@ public:
     SettingsCard(const MaterialIcon &icon, const QString &title, QWidget *body,
                  std::optional<QColor> accent = std::nullopt, QWidget *parent = nullptr);
     QString titleText() const;
+    void setTitle(const QString &title);
     // The icon in the accent on the accent at 12 %; none: the brand on its tint.
     void setAccent(std::optional<QColor> accent);
 
