@@ -7,6 +7,8 @@ namespace orvik::tokens::home {
 // The day ribbon, regular and compact.
 inline constexpr int ribbonLabelWidth = 64;
 inline constexpr int ribbonLabelWidthCompact = 24;
+inline constexpr int ribbonLegendWidth = 256; // the legend's asked width: its three entries side by side
+inline constexpr int ribbonWidth = 384; // the ribbon's asked width: the labels and a readable stretch of day
 inline constexpr int ribbonLabelSpacing = 10;
 inline constexpr int ribbonLabelSpacingCompact = 6;
 inline constexpr int ribbonLaneSpacing = 6;

@@ -104,6 +104,8 @@ inline constexpr int lg = 12; // boxes inside a card
 inline constexpr int xl = 16; // cards and dialogs
 inline constexpr int sheet = 24; // the top corners of a bottom sheet
 inline constexpr int box = 14; // a preview box inside a card
+// the round ends of a pill: half its height
+constexpr double pill(double height) { return height / 2.0; }
 } // namespace radius
 
 } // namespace orvik::tokens

@@ -1,6 +1,7 @@
 #include "presentation/features/home/widgets/rudodaza_day_ribbon.h"
 
 #include "core/theme/home_tokens.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date.h"
 #include "l10n/app_localizations.h"
 #include "l10n/duration_label.h"
@@ -341,7 +342,7 @@ void RudodazaNowLine::paintEvent(QPaintEvent *)
     const double w = fm.horizontalAdvance(label_) + 2 * T::nowPillPadH;
     const double h = fm.height() + 2 * T::nowPillPadV;
     const QRectF pill(*left + T::nowLine / 2.0 - w / 2, top_ - h, w, h);
-    p.drawRoundedRect(pill, h / 2, h / 2);
+    p.drawRoundedRect(pill, tokens::radius::pill(h), tokens::radius::pill(h));
     p.setFont(font);
     p.setPen(c.onDanger);
     p.drawText(pill, Qt::AlignCenter, label_);
@@ -367,7 +368,7 @@ void RudodazaRibbonLegend::setLabels(const QString &inChair, const QString &book
 QSize RudodazaRibbonLegend::sizeHint() const
 {
     const QFontMetricsF fm(Theme::font(this, Theme::mt(this).caption, inChair_ + booked_ + open_));
-    return QSize(T::ribbonLabelWidth * 4, int(std::ceil(fm.height())));
+    return QSize(T::ribbonLegendWidth, int(std::ceil(fm.height())));
 }
 
 void RudodazaRibbonLegend::paintEvent(QPaintEvent *)
@@ -461,8 +462,8 @@ QSize RudodazaDayRibbon::sizeHint() const
     const int spacing = compact_ ? T::ribbonLaneSpacingCompact : T::ribbonLaneSpacing;
     const int lanes = std::max(1, shown_);
     const int body = (compact_ ? 0 : T::ribbonAxis) + lanes * lane + (lanes - 1) * spacing;
-    return QSize(T::ribbonLabelWidth * 6, body + (compact_ ? T::ribbonLegendGapCompact : T::ribbonLegendGap)
-                                              + legend_->sizeHint().height());
+    return QSize(T::ribbonWidth,
+                 body + (compact_ ? T::ribbonLegendGapCompact : T::ribbonLegendGap) + legend_->sizeHint().height());
 }
 
 void RudodazaDayRibbon::resizeEvent(QResizeEvent *event)

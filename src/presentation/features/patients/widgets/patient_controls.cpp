@@ -218,8 +218,9 @@ int PatientTagChip::paintPill(QPainter &painter, const QWidget *context, const Q
     border.setAlphaF(0.5f);
     painter.setBrush(fill);
     painter.setPen(QPen(border, tokens::size::hairline));
-    const double radius = pill.height() / 2.0;
-    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const double half = tokens::size::hairline / 2.0; // the border's stroke inside the pill
+    const QRectF inside = pill.adjusted(half, half, -half, -half);
+    painter.drawRoundedRect(inside, tokens::radius::pill(pill.height()), tokens::radius::pill(pill.height()));
     TextStyle style = Theme::mt(context).label;
     style.weight = 600;
     painter.setFont(Theme::font(context, style, tag.label));
