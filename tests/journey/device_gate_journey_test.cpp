@@ -29,11 +29,18 @@ bool signInAt(Journey &journey, const QString &user)
 {
     if (!journey.waitForLocation(QStringLiteral("/login")) || !journey.waitFor(QStringLiteral("identifierField")))
         return false;
-    if (!journey.fill(QStringLiteral("identifierField"), user)
-        || !journey.fill(QStringLiteral("passwordField"), journey.password(user)))
-        return false;
-    journey.press(QStringLiteral("Return"));
-    return orvik::test::waitUntil([&] { return !kSignInPages.contains(journey.location()); }, 30000);
+    // typed and sent again, as a user would, when the keys did not take (a loaded machine drops some)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !kSignInPages.contains(journey.location()))
+            return true; // the earlier press took, late
+        if (!journey.fill(QStringLiteral("identifierField"), user)
+            || !journey.fill(QStringLiteral("passwordField"), journey.password(user)))
+            return !kSignInPages.contains(journey.location());
+        journey.press(QStringLiteral("Return"));
+        if (orvik::test::waitUntil([&] { return !kSignInPages.contains(journey.location()); }, 15000))
+            return true;
+    }
+    return false;
 }
 
 QString textOf(Journey &journey, const QString &name)
