@@ -18,9 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyleOptionComboBox>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
@@ -42,32 +40,6 @@ public:
 
 private:
     int maximum_;
-};
-
-// The hour drop-down: its opener drawn as the icon font's "expand_more" inside the field's rounded outline, in
-// place of the style's square button, which the application's rounded field outline cuts through.
-class SetupHourBox : public QComboBox {
-public:
-    explicit SetupHourBox(QWidget *parent) : QComboBox(parent)
-    {
-        setStyleSheet(QStringLiteral("QComboBox::drop-down { border: none; width: %1px; }")
-                          .arg(tokens::size::iconMd + tokens::space::md));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QComboBox::paintEvent(event);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const QRect opener = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-        const MaterialIcon icon{QStringLiteral("expand_more")};
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(icon.font(tokens::size::iconSm));
-        p.setPen(isEnabled() ? Theme::mc(this).inkSoft : Theme::mc(this).inkFaint);
-        p.drawText(opener, Qt::AlignCenter, icon.glyph());
-    }
 };
 
 int capOf(const QString &key)
@@ -173,7 +145,7 @@ SetupHourField::SetupHourField(const QString &key, QWidget *parent) : QWidget(pa
     row->setSpacing(tokens::space::xs);
     row->addWidget(
         new IconView(MaterialIcon{QStringLiteral("schedule")}, tokens::size::iconSm, &RudodazaColors::inkSoft, this));
-    combo_ = new SetupHourBox(this);
+    combo_ = new FieldDropDown(this);
     combo_->setObjectName(QStringLiteral("setupHourBox:") + key);
     combo_->setMinimumHeight(tokens::size::control);
     combo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
