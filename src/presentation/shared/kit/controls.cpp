@@ -8,6 +8,7 @@
 #include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -142,12 +143,12 @@ void SpinnerView::hideEvent(QHideEvent *event)
 
 // --- directed text ---
 
-QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
-                             int maxLines)
+namespace {
+
+QList<QString> layDirectedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                                int maxLines)
 {
     QList<QString> lines;
-    if (text.isEmpty())
-        return lines;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(direction);
@@ -173,6 +174,25 @@ QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutD
             piece.chop(1);
         lines << piece;
     }
+    return lines;
+}
+
+} // namespace
+
+QList<QString> directedLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                             int maxLines)
+{
+    if (text.isEmpty())
+        return {};
+    // Layouts ask a text's height at the same widths again and again (every pass, every row of a list), and
+    // each answer is a shaping of the whole text: the answers are kept, per thread, as the layout is pure.
+    thread_local QCache<QString, QList<QString>> laidOut(4096);
+    const QString key = QString::number(width, 'g', 17) + QLatin1Char('\x1f') + QString::number(maxLines)
+        + QLatin1Char(direction == Qt::RightToLeft ? 'r' : 'l') + font.key() + QLatin1Char('\x1f') + text;
+    if (const QList<QString> *known = laidOut.object(key))
+        return *known;
+    QList<QString> lines = layDirectedLines(text, font, direction, width, maxLines);
+    laidOut.insert(key, new QList<QString>(lines));
     return lines;
 }
 

@@ -194,14 +194,14 @@ void FittedListView::setModel(QAbstractItemModel *model)
 
 void FittedListView::contentChanged()
 {
-    cachedWidth_ = -1;
+    heightAt_.clear();
     updateGeometry();
 }
 
 int FittedListView::heightForWidth(int width) const
 {
-    if (width == cachedWidth_)
-        return cachedHeight_;
+    if (const auto known = heightAt_.constFind(width); known != heightAt_.constEnd())
+        return *known;
     int height = 0;
     if (model() && itemDelegate()) {
         QStyleOptionViewItem option;
@@ -211,8 +211,7 @@ int FittedListView::heightForWidth(int width) const
         for (int i = 0; i < rows; ++i)
             height += itemDelegate()->sizeHint(option, model()->index(i, 0, rootIndex())).height();
     }
-    cachedWidth_ = width;
-    cachedHeight_ = height;
+    heightAt_.insert(width, height);
     return height;
 }
 

@@ -4,6 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "presentation/shared/kit/controls.h"
 
+#include <QHash>
 #include <QListView>
 #include <QMargins>
 #include <QStyledItemDelegate>
@@ -82,8 +83,9 @@ protected:
 
 private:
     void contentChanged();
-    mutable int cachedWidth_ = -1;
-    mutable int cachedHeight_ = 0;
+    // the height at each width a layout asked for since the rows last changed: a layout asks at several
+    // widths in one pass, and each answer is a text layout of every row
+    mutable QHash<int, int> heightAt_;
 };
 
 } // namespace orvik

@@ -146,14 +146,15 @@ TEST(ServicesFeesPage, DISABLED_BenchmarkOneSearchKeystrokeOnThreeHundredService
             } else {
                 test::typeKeys(page->searchField()->lineEdit(), text);
             }
-            QCoreApplication::processEvents();
+            // each side's own layout and paint run to the end here, so neither is billed for the other's
+            test::drainEvents();
             modelNs += clock.nsecsElapsed();
 
             clock.start();
             delete grid;
             grid = rebuiltGrid(column, catalog, text, false);
             columnLayout->addWidget(grid);
-            QCoreApplication::processEvents();
+            test::drainEvents();
             rebuildNs += clock.nsecsElapsed();
         }
     }
