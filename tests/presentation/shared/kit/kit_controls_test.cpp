@@ -118,6 +118,23 @@ TEST(DirectedText, ALatinNameInAPersianPageReadsLeftToRightAtTheRightEdge)
     EXPECT_EQ(name->textDirection(), Qt::RightToLeft);
 }
 
+// The lines are kept between layout passes: an answer asked again must still follow every input.
+TEST(DirectedLines, AKeptAnswerFollowsTheFontTheWidthTheLimitAndTheText)
+{
+    const QString text = QStringLiteral("Scaling and root planing of one quadrant");
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(12);
+    QFont large = small;
+    large.setPixelSize(24);
+    const auto asked = directedLines(text, small, Qt::LeftToRight, 200, 0);
+    ASSERT_EQ(directedLines(text, small, Qt::LeftToRight, 200, 0), asked);
+    EXPECT_GT(directedLines(text, large, Qt::LeftToRight, 200, 0).size(), asked.size()) << "the font";
+    EXPECT_LT(directedLines(text, small, Qt::LeftToRight, 1000, 0).size(), asked.size()) << "the width";
+    EXPECT_EQ(directedLines(text, large, Qt::LeftToRight, 200, 1).size(), 1) << "the limit";
+    EXPECT_EQ(directedLines(QStringLiteral("Crown"), small, Qt::LeftToRight, 200, 0), QList<QString>{"Crown"});
+    EXPECT_TRUE(directedLines(QString(), small, Qt::LeftToRight, 200, 0).isEmpty());
+}
+
 TEST(LatinDigitsField, TypedPersianDigitsBecomeLatinWithTheCaretInPlace)
 {
     Stage stage("fa");
