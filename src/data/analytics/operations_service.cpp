@@ -967,37 +967,42 @@ QHash<QString, QStringList> OperationsService::expiringFamilyMembersComing(const
 QCoro::Task<PatientDerivedStates> OperationsService::patientDerivedStates()
 {
     const QDateTime now = resolveNow(QDateTime());
-    const QDateTime today = startOfLocalDay(now);
-    db::AppDatabase &db = *db_;
-    auto patientReading = fetch(db, QStringLiteral("SELECT id, status, created_at FROM patients WHERE deleted = 0"));
-    const auto patients = co_await std::move(patientReading);
-    auto visitReading = rowsOf(db, db::appointmentsTable(), kLive);
-    const auto visitRows = co_await std::move(visitReading);
-    QSet<QString> completed;
-    QSet<QString> upcoming;
-    for (const auto &row : visitRows) {
-        const Appointment a = schedule_mapping::appointmentOf(row);
-        if (isCompletedVisit(a))
-            completed.insert(a.patientId);
-        if (isUpcomingVisit(a, today))
-            upcoming.insert(a.patientId);
-    }
-    const auto visits = byPatient(visitRows);
-    PatientDerivedStates out;
-    for (const auto &row : patients.rows) {
-        const QString id = cellText(row[0]);
-        if (isNewPatient(QDateTime::fromSecsSinceEpoch(cellInteger(row[2])), now, completed.contains(id),
-                         upcoming.contains(id)))
-            out.newIds.insert(id);
-        if (recallDueFor(visits.value(id), config_.recallIntervalMonths, now, cellText(row[1]), config_.workingDays))
-            out.recallDueIds.insert(id);
-    }
-    auto planReading = fetch(db, QStringLiteral("SELECT patient_id, status FROM treatment_plans WHERE deleted = 0"));
-    const auto plans = co_await std::move(planReading);
-    for (const auto &row : plans.rows)
-        if (planUnderway(cellText(row[1])))
-            out.inTreatmentIds.insert(cellText(row[0]));
-    co_return out;
+    const int recallMonths = config_.recallIntervalMonths;
+    const auto workingDays = config_.workingDays;
+    // The reads and the rules over every patient run on the worker as one job: at a large clinic they cost
+    // hundreds of milliseconds, which the UI thread would otherwise spend frozen.
+    std::function<PatientDerivedStates(db::SqliteConnection &)> work = [now, recallMonths,
+                                                                        workingDays](db::SqliteConnection &c) {
+        const QDateTime today = startOfLocalDay(now);
+        const db::ResultSet patients = rowsOn(c, QStringLiteral("SELECT id, status, created_at FROM patients WHERE deleted = 0"));
+        const std::vector<db::TableRow> visitRows = tableRowsOn(c, db::appointmentsTable(), kLive);
+        QSet<QString> completed;
+        QSet<QString> upcoming;
+        for (const auto &row : visitRows) {
+            const Appointment a = schedule_mapping::appointmentOf(row);
+            if (isCompletedVisit(a))
+                completed.insert(a.patientId);
+            if (isUpcomingVisit(a, today))
+                upcoming.insert(a.patientId);
+        }
+        const auto visits = byPatient(visitRows);
+        PatientDerivedStates out;
+        for (const auto &row : patients.rows) {
+            const QString id = cellText(row[0]);
+            if (isNewPatient(QDateTime::fromSecsSinceEpoch(cellInteger(row[2])), now, completed.contains(id),
+                             upcoming.contains(id)))
+                out.newIds.insert(id);
+            if (recallDueFor(visits.value(id), recallMonths, now, cellText(row[1]), workingDays))
+                out.recallDueIds.insert(id);
+        }
+        const db::ResultSet plans = rowsOn(c, QStringLiteral("SELECT patient_id, status FROM treatment_plans WHERE deleted = 0"));
+        for (const auto &row : plans.rows)
+            if (planUnderway(cellText(row[1])))
+                out.inTreatmentIds.insert(cellText(row[0]));
+        return out;
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<PatientDerivedState> OperationsService::derivedStateFor(QString patientId)

@@ -1,5 +1,6 @@
 #include "data/repositories/offline_patient_tag_repository.h"
 
+#include "data/local/table/statements.h"
 #include "data/local/tables/patient_tags_table.h"
 #include "data/repositories/patient_record_mapping.h"
 #include "data/repositories/record_store_support.h"
@@ -28,13 +29,17 @@ OfflinePatientTagRepository::OfflinePatientTagRepository(Token, std::shared_ptr<
 
 QCoro::Task<QList<PatientTag>> OfflinePatientTagRepository::read(QString where, QVariantList args)
 {
-    auto reading = db_->select(db::patientTagsTable(), where, args, kNewestFirst);
-    const auto rows = co_await std::move(reading);
-    QList<PatientTag> tags;
-    tags.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto &row : rows)
-        tags << patient_record_mapping::tagOf(row);
-    co_return tags;
+    // the tags are made from the rows on the worker: a clinic's whole set is tens of thousands
+    db::Statement select = db::selectStatement(db::patientTagsTable(), where, args, kNewestFirst);
+    auto reading = db_->readMapped<QList<PatientTag>>(std::move(select), [](const db::ResultSet &result) {
+        const auto rows = db::TableRow::allFromResult(db::patientTagsTable(), result);
+        QList<PatientTag> tags;
+        tags.reserve(static_cast<qsizetype>(rows.size()));
+        for (const auto &row : rows)
+            tags << patient_record_mapping::tagOf(row);
+        return tags;
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<PatientTag>> OfflinePatientTagRepository::getAllTags()

@@ -73,6 +73,14 @@ QCoro::Task<ExecResult> AppDatabase::run(Statement statement)
     co_return result;
 }
 
+QCoro::Task<std::vector<TableRow>> AppDatabase::selectRows(const TableDef &table, Statement statement)
+{
+    const TableDef *def = &table;
+    auto reading = readMapped<std::vector<TableRow>>(
+        std::move(statement), [def](const ResultSet &rows) { return TableRow::allFromResult(*def, rows); });
+    co_return co_await std::move(reading);
+}
+
 QCoro::Task<std::vector<ExecResult>> AppDatabase::runAll(std::vector<Statement> statements)
 {
     auto locking = mutex_.lock();

@@ -97,6 +97,9 @@ public:
         co_return out;
     }
 
+protected:
+    QCoro::Task<std::vector<TableRow>> selectRows(const TableDef &table, Statement statement) override;
+
 private:
     class Transaction;
     QCoro::Task<ResultSet> runTransaction(std::function<QCoro::Task<>(SqlExecutor &)> body, std::optional<Statement> read);

@@ -33,7 +33,13 @@ QCoro::Task<std::vector<TableRow>> SqlExecutor::select(const TableDef &table, QS
                                                        QString orderBy)
 {
     Statement s = selectStatement(table, where, args, orderBy);
-    auto r = co_await run(std::move(s));
+    auto reading = selectRows(table, std::move(s));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::vector<TableRow>> SqlExecutor::selectRows(const TableDef &table, Statement statement)
+{
+    auto r = co_await run(std::move(statement));
     co_return TableRow::allFromResult(table, r.rows);
 }
 

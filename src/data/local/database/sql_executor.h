@@ -43,6 +43,11 @@ public:
     QCoro::Task<qint64> insertOrUpdate(Companion values);
     QCoro::Task<qint64> update(Companion values, QString where, QVariantList args = {});
     QCoro::Task<qint64> deleteWhere(const TableDef &table, QString where, QVariantList args = {});
+
+protected:
+    // A select's rows as the table's rows. An executor that can makes them where it reads them, off the
+    // calling thread: for a large table the conversion costs as much as the read.
+    virtual QCoro::Task<std::vector<TableRow>> selectRows(const TableDef &table, Statement statement);
 };
 
 } // namespace orvik::db
