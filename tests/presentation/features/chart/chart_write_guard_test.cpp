@@ -255,3 +255,33 @@ TEST(ChartWriteGuard, PersianNoticesRestoreTheirNonJoiners)
     EXPECT_EQ(shownOn(&host).text,
               QStringLiteral("روی چارت ثبت شد، اما طرح درمان و صورتحساب به\u200Cروز نشد؛ آن\u200Cها را بررسی کنید."));
 }
+
+TEST(ChartWriteGuard, NoticesLookAsAUserSeesThem)
+{
+    for (const char *language : {"en", "fa"}) {
+        for (const auto &[name, error] :
+             std::vector<std::pair<QString, std::exception_ptr>>{
+                 {QStringLiteral("scope"), std::make_exception_ptr(DoctorScopeRefused())},
+                 {QStringLiteral("correction"),
+                  std::make_exception_ptr(ChartWriteRefused(ChartWriteRefusal::correctionNotOnPlan))},
+                 {QStringLiteral("charged"),
+                  std::make_exception_ptr(ChartWriteRefused(ChartWriteRefusal::chargedCompletion))}}) {
+            test::PageHost host(QString::fromLatin1(language), QSize(420, 860));
+            host.show();
+            showChartWriteError(&host, error);
+            AppNotice *notice = AppNotice::current(&host);
+            ASSERT_NE(notice, nullptr);
+            ASSERT_TRUE(test::waitUntil([&] { return notice->isVisible(); }));
+            test::waitUntil([] { return false; }, AppNotice::kFadeMs * 2); // faded in
+            test::renderToPng(&host, QStringLiteral("chart_notice_") + name + QLatin1Char('_') + QString::fromLatin1(language),
+                              host.size());
+        }
+        test::PageHost host(QString::fromLatin1(language), QSize(1280, 800));
+        host.show();
+        ChartWriteOutcome o{ChartWriteKind::saved};
+        o.planError = std::make_exception_ptr(ChargeVoidNeedsAdmin(QStringLiteral("L1")));
+        reportChartWrite(&host, o);
+        test::waitUntil([] { return false; }, AppNotice::kFadeMs * 2);
+        test::renderToPng(&host, QStringLiteral("chart_notice_charge_stays_") + QString::fromLatin1(language), host.size());
+    }
+}

@@ -41,6 +41,14 @@ ChartWriteOutcome refusedFor(ChartWriteRefusal reason)
 {
     return ChartWriteOutcome::refused(std::make_exception_ptr(ChartWriteRefused(reason)));
 }
+
+// A plan-line follow-up failed: the chart change stands, and no completion or take is reported.
+void lineFollowUpFailed(ChartWriteOutcome &outcome)
+{
+    outcome.planError = std::current_exception();
+    outcome.completedItemId.reset();
+    outcome.take.reset();
+}
 } // namespace
 
 // --- shared steps ---
@@ -304,10 +312,8 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::statusChange(ClinicalRecor
             outcome.reopenedItemId = co_await std::move(reopeningLine);
         }
     } catch (...) {
-        outcome.planError = std::current_exception();
-        outcome.completedItemId.reset();
+        lineFollowUpFailed(outcome);
         outcome.reopenedItemId.reset();
-        outcome.take.reset();
     }
     co_return outcome;
 }
@@ -394,9 +400,7 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::restoring(ClinicalRecord r
             outcome.take = co_await std::move(taking);
         }
     } catch (...) {
-        outcome.planError = std::current_exception();
-        outcome.completedItemId.reset();
-        outcome.take.reset();
+        lineFollowUpFailed(outcome);
     }
     co_return outcome;
 }
@@ -455,9 +459,7 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::correction(ClinicalRecord 
             outcome.take = co_await std::move(taking);
         }
     } catch (...) {
-        outcome.planError = std::current_exception();
-        outcome.completedItemId.reset();
-        outcome.take.reset();
+        lineFollowUpFailed(outcome);
     }
     co_return outcome;
 }
