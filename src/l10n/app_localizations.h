@@ -9,6 +9,7 @@
 #include "l10n/areas/billing_texts.h"
 #include "l10n/areas/branding_texts.h"
 #include "l10n/areas/catalogue_texts.h"
+#include "l10n/areas/chart_texts.h"
 #include "l10n/areas/chrome_texts.h"
 #include "l10n/areas/clinical_texts.h"
 #include "l10n/areas/dental_texts.h"
@@ -45,7 +46,7 @@ namespace orvik {
 // the catalogue composes; a source that shows one area's texts includes that area's header and asks
 // <Area>Texts::of(view). The tables all_texts.def still lists are pure virtual members here, which
 // AppLocalizationsEn and AppLocalizationsFa override.
-using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts>;
+using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts, ChartTexts>;
 
 class AppLocalizations : public CatalogueAreas {
 public:

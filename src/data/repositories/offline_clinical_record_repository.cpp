@@ -89,38 +89,62 @@ Stream<QList<ChartedRecord>> OfflineClinicalRecordRepository::watchRecordHistory
                                            {patientId}, kByDate, &charted);
 }
 
+namespace {
+// The upsert of a save, inside an open write: live again, the author kept or taken from the session.
+QCoro::Task<> writeSaved(WriteScope &write, ClinicalRecord record, QString clinicId, QString sessionUser)
+{
+    const auto &table = db::clinicalRecordsTable();
+    auto reading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{record.id});
+    const auto stored = co_await std::move(reading);
+    std::optional<QString> author = record.createdBy;
+    if (!author && stored)
+        author = stored->textOrNull(QStringLiteral("created_by"));
+    if (!author && !sessionUser.isEmpty())
+        author = sessionUser;
+    db::Companion values(table);
+    values.set(QStringLiteral("id"), record.id)
+        .set(QStringLiteral("patient_id"), record.patientId)
+        .set(QStringLiteral("tooth_number"), qint64(record.toothNumber))
+        .set(QStringLiteral("surface_id"), record.surfaceId)
+        .set(QStringLiteral("condition_code"), record.conditionCode)
+        .set(QStringLiteral("status"), record.status)
+        .set(QStringLiteral("date_recorded"), record.dateRecorded)
+        .set(QStringLiteral("notes"), record.notes ? QVariant(*record.notes) : QVariant())
+        .set(QStringLiteral("created_by"), author ? QVariant(*author) : QVariant())
+        .set(QStringLiteral("clinic_id"), clinicId)
+        .set(QStringLiteral("updated_at"), write.now())
+        .set(QStringLiteral("deleted"), false)
+        .setNull(QStringLiteral("removed_at"))
+        .set(QStringLiteral("established_at"), record.establishedAt ? QVariant(*record.establishedAt) : QVariant());
+    auto upserting = write.db().insertOrUpdate(values);
+    co_await std::move(upserting);
+    auto queueing = chart::enqueueStored(write, table, record.id, kLocalOnly);
+    co_await std::move(queueing);
+}
+
+// The soft removal of a live row, inside an open write; a row already removed is left as it is.
+QCoro::Task<> writeRemoved(WriteScope &write, QString id, QDateTime removedAt)
+{
+    const auto &table = db::clinicalRecordsTable();
+    db::Companion changes(table);
+    changes.set(QStringLiteral("updated_at"), write.now())
+        .set(QStringLiteral("deleted"), true)
+        .set(QStringLiteral("removed_at"), removedAt);
+    auto marking = write.db().update(changes, QStringLiteral("id = ? AND deleted = 0"), QVariantList{id});
+    if (co_await std::move(marking) == 0)
+        co_return;
+    auto queueing = chart::enqueueStored(write, table, id, kLocalOnly);
+    co_await std::move(queueing);
+}
+} // namespace
+
 QCoro::Task<> OfflineClinicalRecordRepository::saveRecord(ClinicalRecord record)
 {
     const auto &table = db::clinicalRecordsTable();
     const QString clinicId = session_.clinicId;
     const QString sessionUser = session_.userId.value_or(QString());
-    SyncEngine::WriteBody body = [record, clinicId, sessionUser, &table](WriteScope &write) -> QCoro::Task<> {
-        auto reading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{record.id});
-        const auto stored = co_await std::move(reading);
-        std::optional<QString> author = record.createdBy;
-        if (!author && stored)
-            author = stored->textOrNull(QStringLiteral("created_by"));
-        if (!author && !sessionUser.isEmpty())
-            author = sessionUser;
-        db::Companion values(table);
-        values.set(QStringLiteral("id"), record.id)
-            .set(QStringLiteral("patient_id"), record.patientId)
-            .set(QStringLiteral("tooth_number"), qint64(record.toothNumber))
-            .set(QStringLiteral("surface_id"), record.surfaceId)
-            .set(QStringLiteral("condition_code"), record.conditionCode)
-            .set(QStringLiteral("status"), record.status)
-            .set(QStringLiteral("date_recorded"), record.dateRecorded)
-            .set(QStringLiteral("notes"), record.notes ? QVariant(*record.notes) : QVariant())
-            .set(QStringLiteral("created_by"), author ? QVariant(*author) : QVariant())
-            .set(QStringLiteral("clinic_id"), clinicId)
-            .set(QStringLiteral("updated_at"), write.now())
-            .set(QStringLiteral("deleted"), false)
-            .setNull(QStringLiteral("removed_at"))
-            .set(QStringLiteral("established_at"), record.establishedAt ? QVariant(*record.establishedAt) : QVariant());
-        auto upserting = write.db().insertOrUpdate(values);
-        co_await std::move(upserting);
-        auto queueing = chart::enqueueStored(write, table, record.id, kLocalOnly);
-        co_await std::move(queueing);
+    SyncEngine::WriteBody body = [record, clinicId, sessionUser](WriteScope &write) -> QCoro::Task<> {
+        return writeSaved(write, record, clinicId, sessionUser);
     };
     auto writing = chart::chartWrite(db_, engine_, session_, kClinicalRecordsTable,
                                      chart::writtenAndStored(db_, table, record.id, record.patientId), std::move(body));
@@ -131,19 +155,40 @@ QCoro::Task<> OfflineClinicalRecordRepository::deleteRecord(QString id)
 {
     const auto &table = db::clinicalRecordsTable();
     Clock *clock = &clock_;
-    SyncEngine::WriteBody body = [id, clock, &table](WriteScope &write) -> QCoro::Task<> {
-        db::Companion changes(table);
-        changes.set(QStringLiteral("updated_at"), write.now())
-            .set(QStringLiteral("deleted"), true)
-            .set(QStringLiteral("removed_at"), clock->now().toLocalTime());
-        auto marking = write.db().update(changes, QStringLiteral("id = ? AND deleted = 0"), QVariantList{id});
-        if (co_await std::move(marking) == 0)
-            co_return;
-        auto queueing = chart::enqueueStored(write, table, id, kLocalOnly);
-        co_await std::move(queueing);
+    SyncEngine::WriteBody body = [id, clock](WriteScope &write) -> QCoro::Task<> {
+        return writeRemoved(write, id, clock->now().toLocalTime());
     };
     auto db = db_;
     chart::PatientsOf patientsOf = [db, id, &table]() { return chart::storedPatientOf(db, table, id); };
+    auto writing =
+        chart::chartWrite(db_, engine_, session_, kClinicalRecordsTable, std::move(patientsOf), std::move(body));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineClinicalRecordRepository::replaceRecord(ClinicalRecord next, QString replacedId)
+{
+    const auto &table = db::clinicalRecordsTable();
+    const QString clinicId = session_.clinicId;
+    const QString sessionUser = session_.userId.value_or(QString());
+    Clock *clock = &clock_;
+    SyncEngine::WriteBody body = [next, replacedId, clinicId, sessionUser, clock](WriteScope &write) -> QCoro::Task<> {
+        auto saving = writeSaved(write, next, clinicId, sessionUser);
+        co_await std::move(saving);
+        auto removing = writeRemoved(write, replacedId, clock->now().toLocalTime());
+        co_await std::move(removing);
+    };
+    // the gate asks for every patient either row names
+    auto db = db_;
+    chart::PatientsOf written = chart::writtenAndStored(db_, table, next.id, next.patientId);
+    chart::PatientsOf patientsOf = [db, written, replacedId, &table]() -> QCoro::Task<QStringList> {
+        auto first = written();
+        QStringList patients = co_await std::move(first);
+        auto second = chart::storedPatientOf(db, table, replacedId);
+        for (const QString &p : co_await std::move(second))
+            if (!patients.contains(p))
+                patients << p;
+        co_return patients;
+    };
     auto writing =
         chart::chartWrite(db_, engine_, session_, kClinicalRecordsTable, std::move(patientsOf), std::move(body));
     co_await std::move(writing);

@@ -33,6 +33,7 @@ public:
     Stream<QList<ChartedRecord>> watchRecordHistoryForPatient(QString patientId) override;
     QCoro::Task<> saveRecord(ClinicalRecord record) override;
     QCoro::Task<> deleteRecord(QString id) override;
+    QCoro::Task<> replaceRecord(ClinicalRecord next, QString replacedId) override;
 
 private:
     std::shared_ptr<db::AppDatabase> db_;

@@ -22,6 +22,8 @@ public:
     // Makes the record live again when it was removed.
     virtual QCoro::Task<> saveRecord(ClinicalRecord record) = 0;
     virtual QCoro::Task<> deleteRecord(QString id) = 0;
+    // Saves `next` and removes the record `replacedId` as one write: both happen or neither does.
+    virtual QCoro::Task<> replaceRecord(ClinicalRecord next, QString replacedId) = 0;
 };
 
 } // namespace orvik

@@ -91,6 +91,7 @@ public:
     Stream<QList<ChartedRecord>> watchRecordHistoryForPatient(QString) override { throw unused(); }
     QCoro::Task<> saveRecord(ClinicalRecord) override { throw unused(); }
     QCoro::Task<> deleteRecord(QString) override { throw unused(); }
+    QCoro::Task<> replaceRecord(ClinicalRecord, QString) override { throw unused(); }
 
 private:
     World &w_;

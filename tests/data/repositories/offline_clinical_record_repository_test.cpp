@@ -1,5 +1,6 @@
 #include "chart_store_fixture.h"
 
+#include "core/errors/refusals.h"
 #include "core/utils/sync_date.h"
 #include "data/local/tables/clinical_records_table.h"
 #include "data/repositories/offline_clinical_record_repository.h"
@@ -173,4 +174,52 @@ TEST(OfflineClinicalRecordRepository, PullTable)
     EXPECT_TRUE(w.row(QStringLiteral("r1")));
     EXPECT_ANY_THROW(test::run(w.store->applyRemote(QJsonObject{{"id", "r9"}, {"tooth_number", "16"}})));
     EXPECT_FALSE(w.row(QStringLiteral("r9")));
+}
+
+TEST(OfflineClinicalRecordRepository, AReplacementSavesTheNewRecordAndRemovesTheOldOneAsOneWrite)
+{
+    RecordsWorld w;
+    test::run(w.store->saveRecord(record(QStringLiteral("old"))));
+    // a write cut after the new record's outbox row leaves the old record alone
+    int outboxRows = 0;
+    bool cut = true;
+    SyncEngine::Options options;
+    auto c = w.client;
+    options.client = [c]() -> SupabaseClient & { return *c; };
+    options.faultHook = [&](SyncFaultPoint p) {
+        if (p == SyncFaultPoint::afterOutboxRow && cut && ++outboxRows == 1)
+            throw std::runtime_error("cut");
+    };
+    w.engine = std::make_unique<SyncEngine>(w.db, options);
+    auto store = OfflineClinicalRecordRepository::create(w.db, *w.engine, ClinicSession::instance(), w.removal);
+    ClinicalRecord next = record(QStringLiteral("new"));
+    next.status = QStringLiteral("COMPLETED");
+    EXPECT_THROW(test::run(store->replaceRecord(next, QStringLiteral("old"))), std::runtime_error);
+    EXPECT_FALSE(w.row(QStringLiteral("new")));
+    EXPECT_FALSE(w.row(QStringLiteral("old"))->boolean(QStringLiteral("deleted")));
+    EXPECT_EQ(w.outboxSize(QStringLiteral("clinical_records")), 1);
+
+    cut = false;
+    test::run(store->replaceRecord(next, QStringLiteral("old")));
+    EXPECT_FALSE(w.row(QStringLiteral("new"))->boolean(QStringLiteral("deleted")));
+    EXPECT_TRUE(w.row(QStringLiteral("old"))->boolean(QStringLiteral("deleted")));
+    EXPECT_EQ(w.row(QStringLiteral("old"))->dateTime(QStringLiteral("removed_at")), kMarch);
+    EXPECT_EQ(w.outboxSize(QStringLiteral("clinical_records")), 3);
+}
+
+TEST(OfflineClinicalRecordRepository, AReplacementIsGatedForThePatientsOfBothRecords)
+{
+    RecordsWorld w;
+    w.bookAppointment(QStringLiteral("a1"), QStringLiteral("p1"), QStringLiteral("doc-a"));
+    ClinicalRecord foreign = record(QStringLiteral("foreign"));
+    foreign.patientId = QStringLiteral("p-out");
+    test::run(w.store->saveRecord(foreign));
+    w.signInAs(test::linkedAssistant());
+    const int queued = w.outboxSize(QStringLiteral("clinical_records"));
+    // the new record is p1's, in scope; the record it would remove is another doctor's patient's
+    EXPECT_THROW(test::run(w.store->replaceRecord(record(QStringLiteral("mine")), QStringLiteral("foreign"))),
+                 DoctorScopeRefused);
+    EXPECT_FALSE(w.row(QStringLiteral("mine")));
+    EXPECT_FALSE(w.row(QStringLiteral("foreign"))->boolean(QStringLiteral("deleted")));
+    EXPECT_EQ(w.outboxSize(QStringLiteral("clinical_records")), queued);
 }

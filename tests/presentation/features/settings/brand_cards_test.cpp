@@ -288,7 +288,9 @@ TEST(StatusColourEditor, EditsTheMapInPlaceAndResetsClearEveryEntry)
     args.help = [] { return QStringLiteral("help"); };
     args.codes = {QStringLiteral("scheduled"), QStringLiteral("confirmed")};
     args.label = [](const QString &code) { return code.toUpper(); };
-    args.fallback = [](const QString &) { return QColor(0x11, 0x22, 0x33); };
+    args.colour = [](const QMap<QString, QString> &map, const QString &code) {
+        return colorFromHex(map.value(code)).value_or(QColor(0x11, 0x22, 0x33));
+    };
     // the holder's part: the map changes and comes back
     args.onColour = [&](const QString &code, const std::optional<QString> &colour) {
         if (colour)

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/rules/brand_rules.h"
+#include "presentation/features/chart/rules/tooth_status_visuals.h"
 
 #include "core/imaging/picture_picker.h"
 #include "core/utils/color_hex.h"
@@ -99,19 +100,18 @@ TEST(BrandRules, APickedPictureIsAtMostTheAskedWidthAtTheAskedQuality)
     EXPECT_EQ(fitPicture(text, PictureRequest{512, 90}), text);
 }
 
-TEST(BrandRules, StatusDefaultsAndLabels)
+TEST(BrandRules, TheToothCardShowsTheChartsStatusesDefaultsAndLabels)
 {
     const auto fa = lookupAppLocalizations(QLocale(QStringLiteral("fa")));
-    EXPECT_EQ(toothStatusCodes().size(), 6);
-    EXPECT_EQ(colorToHex(toothStatusDefaultColour(QStringLiteral("PLANNED"))), QStringLiteral("#EF4444"));
-    EXPECT_EQ(colorToHex(toothStatusDefaultColour(QStringLiteral("NOT_A_STATUS"))), QStringLiteral("#38BDF8"));
-    EXPECT_EQ(toothStatusLabel(*fa, QStringLiteral("PLANNED")), QStringLiteral("برنامه\u200Cریزی\u200Cشده"));
-    EXPECT_EQ(toothStatusLabel(*fa, QStringLiteral("NOT_A_STATUS")), QStringLiteral("موجود"));
+    EXPECT_EQ(ToothStatusVisuals::statuses().size(), 6);
+    EXPECT_EQ(colorToHex(ToothStatusVisuals::defaultColor(QStringLiteral("PLANNED"))), QStringLiteral("#EF4444"));
+    EXPECT_EQ(colorToHex(ToothStatusVisuals::defaultColor(QStringLiteral("NOT_A_STATUS"))), QStringLiteral("#38BDF8"));
+    EXPECT_EQ(ToothStatusVisuals::label(*fa, QStringLiteral("PLANNED")), QStringLiteral("برنامه\u200Cریزی\u200Cشده"));
+    EXPECT_EQ(ToothStatusVisuals::label(*fa, QStringLiteral("NOT_A_STATUS")), QStringLiteral("موجود"));
 
     const QMap<QString, QString> colours{{QStringLiteral("PLANNED"), QStringLiteral("22C55E")},
                                          {QStringLiteral("WATCH"), QStringLiteral("not a colour")}};
-    const QColor fallback(0x12, 0x34, 0x56);
-    EXPECT_EQ(colorToHex(effectiveStatusColour(colours, QStringLiteral("PLANNED"), fallback)), QStringLiteral("#22C55E"));
-    EXPECT_EQ(effectiveStatusColour(colours, QStringLiteral("WATCH"), fallback), fallback);
-    EXPECT_EQ(effectiveStatusColour(colours, QStringLiteral("EXISTING"), fallback), fallback);
+    EXPECT_EQ(colorToHex(ToothStatusVisuals::colorIn(colours, QStringLiteral("PLANNED"))), QStringLiteral("#22C55E"));
+    EXPECT_EQ(colorToHex(ToothStatusVisuals::colorIn(colours, QStringLiteral("WATCH"))), QStringLiteral("#EAB308"));
+    EXPECT_EQ(colorToHex(ToothStatusVisuals::colorIn(colours, QStringLiteral("EXISTING"))), QStringLiteral("#38BDF8"));
 }

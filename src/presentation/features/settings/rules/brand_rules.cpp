@@ -84,45 +84,6 @@ std::optional<QString> logoExtensionFor(const QByteArray &bytes)
     return mime.mid(mime.indexOf(QLatin1Char('/')) + 1);
 }
 
-QColor effectiveStatusColour(const QMap<QString, QString> &colours, const QString &code, const QColor &fallback)
-{
-    if (const auto read = colorFromHex(colours.value(code)))
-        return *read;
-    return fallback;
-}
-
-const QStringList &toothStatusCodes()
-{
-    static const QStringList codes{QStringLiteral("EXISTING"),  QStringLiteral("PLANNED"),  QStringLiteral("IN_PROGRESS"),
-                                   QStringLiteral("COMPLETED"), QStringLiteral("REFERRED"), QStringLiteral("WATCH")};
-    return codes;
-}
-
-QString toothStatusLabel(const AppLocalizations &l10n, const QString &code)
-{
-    if (code == QLatin1String("PLANNED"))
-        return l10n.toothStatusPlanned();
-    if (code == QLatin1String("IN_PROGRESS"))
-        return l10n.toothStatusInProgress();
-    if (code == QLatin1String("COMPLETED"))
-        return l10n.toothStatusCompleted();
-    if (code == QLatin1String("REFERRED"))
-        return l10n.toothStatusReferred();
-    if (code == QLatin1String("WATCH"))
-        return l10n.toothStatusWatch();
-    return l10n.toothStatusExisting();
-}
-
-QColor toothStatusDefaultColour(const QString &code)
-{
-    static const QMap<QString, QRgb> colours{
-        {QStringLiteral("PLANNED"), 0xFFEF4444},  {QStringLiteral("IN_PROGRESS"), 0xFFF97316},
-        {QStringLiteral("COMPLETED"), 0xFF3B82F6}, {QStringLiteral("REFERRED"), 0xFF8B5CF6},
-        {QStringLiteral("WATCH"), 0xFFEAB308},
-    };
-    return QColor::fromRgba(colours.value(code, 0xFF38BDF8));
-}
-
 const QStringList &visitStatusCodes()
 {
     static const QStringList codes{QStringLiteral("scheduled"), QStringLiteral("confirmed"), QStringLiteral("arrived"),

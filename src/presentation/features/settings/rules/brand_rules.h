@@ -34,13 +34,6 @@ QList<double> textScaleSteps();
 // are no picture the codecs read.
 std::optional<QString> logoExtensionFor(const QByteArray &bytes);
 
-// The colour a status shows: the map's colour when its text reads as one, else the default.
-QColor effectiveStatusColour(const QMap<QString, QString> &colours, const QString &code, const QColor &fallback);
-
-// Tooth status codes in the chart-colour card's order, their labels and built-in colours.
-const QStringList &toothStatusCodes();
-QString toothStatusLabel(const AppLocalizations &l10n, const QString &code);
-QColor toothStatusDefaultColour(const QString &code);
 // Visit and confirmation codes in the colour cards' order.
 const QStringList &visitStatusCodes();
 const QStringList &confirmationStatusCodes();

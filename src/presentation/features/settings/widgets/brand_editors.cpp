@@ -286,7 +286,7 @@ StatusColourEditor::StatusColourEditor(Args args, QWidget *parent) : QWidget(par
 
 QColor StatusColourEditor::effective(const QString &code) const
 {
-    return effectiveStatusColour(colours_, code, args_.fallback(code));
+    return args_.colour(colours_, code);
 }
 
 ColourSwatch *StatusColourEditor::swatch(const QString &code) const

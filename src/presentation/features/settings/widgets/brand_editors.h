@@ -71,7 +71,8 @@ public:
         std::function<QString()> help;
         QStringList codes;
         std::function<QString(const QString &)> label;
-        std::function<QColor(const QString &)> fallback;
+        // The colour a status shows with the clinic's colours of the map.
+        std::function<QColor(const QMap<QString, QString> &colours, const QString &code)> colour;
         // A status's new colour ("#RRGGBB"), or none for its default again.
         std::function<void(const QString &code, const std::optional<QString> &colour)> onColour;
         std::function<void()> onResetAll;

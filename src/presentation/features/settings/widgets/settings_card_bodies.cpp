@@ -9,6 +9,7 @@
 #include "domain/use_cases/onboarding/booking_link.h"
 #include "l10n/alert_kind_name.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/chart/rules/tooth_status_visuals.h"
 #include "presentation/features/settings/rules/brand_rules.h"
 #include "presentation/features/settings/widgets/brand_editors.h"
 #include "presentation/features/settings/widgets/reminder_email_preview.h"
@@ -335,22 +336,25 @@ StatusColoursBody::StatusColoursBody(AdminClinicCubit &cubit, StatusColourMap wh
     args.onResetAll = [this, which] { cubit_->resetStatusColours(which); };
     switch (which) {
     case StatusColourMap::tooth:
-        args.codes = toothStatusCodes();
-        args.label = [this](const QString &code) { return toothStatusLabel(*AppLocalizations::of(this), code); };
-        args.fallback = [](const QString &code) { return toothStatusDefaultColour(code); };
+        args.codes = ToothStatusVisuals::statuses();
+        args.label = [this](const QString &code) { return ToothStatusVisuals::label(*AppLocalizations::of(this), code); };
+        args.colour = &ToothStatusVisuals::colorIn;
         break;
     case StatusColourMap::visit:
         args.codes = visitStatusCodes();
         args.label = [this](const QString &code) { return VisitStatusVisuals::label(*AppLocalizations::of(this), code); };
-        args.fallback = [this](const QString &code) { return VisitStatusVisuals::defaultColor(Theme::of(this), code); };
+        args.colour = [this](const QMap<QString, QString> &colours, const QString &code) {
+            return colorFromHex(colours.value(code)).value_or(VisitStatusVisuals::defaultColor(Theme::of(this), code));
+        };
         break;
     case StatusColourMap::confirmation:
         args.codes = confirmationStatusCodes();
         args.label = [this](const QString &code) {
             return VisitStatusVisuals::confirmationLabel(*AppLocalizations::of(this), code);
         };
-        args.fallback = [this](const QString &code) {
-            return VisitStatusVisuals::confirmationDefaultColor(Theme::of(this), code);
+        args.colour = [this](const QMap<QString, QString> &colours, const QString &code) {
+            return colorFromHex(colours.value(code))
+                .value_or(VisitStatusVisuals::confirmationDefaultColor(Theme::of(this), code));
         };
         break;
     }
