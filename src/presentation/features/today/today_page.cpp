@@ -83,7 +83,8 @@ void TodayPage::build()
     });
     refresh_->setObjectName(QStringLiteral("today:refresh"));
 
-    auto *body = new QWidget;
+    // under the page from the start, so that a board delivered at once finds the page's catalogue
+    auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("today:body"));
     stack_ = new QStackedLayout(body);
     auto *loading = new QWidget(body);

@@ -94,6 +94,7 @@ InsuranceExpiringSheet::InsuranceExpiringSheet(Load load, std::function<void(con
     message_->setObjectName(QStringLiteral("today:insuranceMessage"));
     stack_->addWidget(message_);
     auto *scroll = new QScrollArea(stackBox);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -169,6 +170,11 @@ void InsuranceExpiringSheet::showRows(const ExpiringCoverageRows &rows)
     }
     listColumn_->addStretch(1);
     stack_->setCurrentIndex(2);
+    // as tall as its cards, up to two thirds of the window; beyond that the list scrolls
+    const int cap = window() ? window()->height() * 2 / 3 : list_->sizeHint().height();
+    scroll_->setMinimumHeight(std::min(list_->sizeHint().height(), cap));
+    for (QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
 }
 
 QString InsuranceExpiringSheet::coverageLine(const QString &validUntil, const ExpiringCoverage &row, bool persian)

@@ -13,6 +13,7 @@
 #include <qcorotask.h>
 
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -60,6 +61,7 @@ private:
     QLabel *header_ = nullptr;
     QStackedLayout *stack_ = nullptr;
     QLabel *message_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     QWidget *list_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QList<QWidget *> cards_;
