@@ -18,6 +18,7 @@
 #include "presentation/features/today/widgets/today_timeline.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -192,6 +193,8 @@ void TodayPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        render(); // the status colours are the theme's
 }
 
 bool TodayPage::loadingShown() const
@@ -327,7 +330,8 @@ QCoro::Task<> TodayPage::printDaySheet()
                 co_return daySheetDocument(regular, board, bold, rtl, *texts);
             },
             QStringLiteral("day-sheet"));
-        co_await std::move(presenting);
+        const QString written = co_await std::move(presenting);
+        AppLogger::info(kTodayLog, QStringLiteral("day sheet written: ") + QFileInfo(written).fileName());
     } catch (...) {
         if (self)
             showAppError(self, std::current_exception());

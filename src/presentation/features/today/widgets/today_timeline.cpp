@@ -83,7 +83,7 @@ QMenu *TodayStatusMenu::build(QWidget *anchor, const KitTexts &texts, const QStr
     menu->setToolTipsVisible(true);
     menu->setToolTip(statusLabel(texts, current));
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 %2px; }")
-                            .arg(tokens::size::rowHeight - 2 * tokens::space::xxs)
+                            .arg(tokens::size::rowHeight)
                             .arg(tokens::space::lg));
     const QString normalised = VisitStatus::normalize(current);
     for (const QString &status : statuses()) {
@@ -359,7 +359,7 @@ TodayTimelineRow::TodayTimelineRow(std::function<void(const QString &)> onOpen,
     waitIcon_ = new IconView(MaterialIcon{QStringLiteral("schedule")}, tokens::size::iconXxs,
                              &RudodazaColors::inkMuted, body);
     second->addWidget(waitIcon_);
-    wait_ = styledLabel(body, QString(), &RudodazaText::labelStrong, &RudodazaColors::inkMuted, false);
+    wait_ = new ScaleDownLabel(QString(), body, &RudodazaText::labelStrong, &RudodazaColors::inkMuted);
     wait_->setObjectName(QStringLiteral("today:rowWait"));
     second->addWidget(wait_);
     recurring_ = new RecurringBadge(QStringLiteral("series"), tokens::size::iconXxs, body);
@@ -383,8 +383,34 @@ TodayTimelineRow::TodayTimelineRow(std::function<void(const QString &)> onOpen,
 void TodayTimelineRow::render(const TodayTexts &texts, const KitTexts &kit, const TodayRowInput &input, bool persian,
                               int railWidth)
 {
-    input_ = input;
     const TodayAppointment &visit = input.visit;
+    const std::optional<int> wait = todayRowWaitMinutes(visit, input.now);
+    // a tick that changes nothing this row shows leaves it alone
+    QStringList shown{visit.id,
+                      visit.patientId,
+                      visit.patientName,
+                      visit.operatoryId,
+                      visit.startTime.toString(Qt::ISODate),
+                      visit.visitStatus,
+                      visit.confirmationStatus,
+                      visit.providerName.value_or(QString()),
+                      visit.seriesId.value_or(QString()),
+                      wait ? QString::number(*wait) : QString(),
+                      QString::number(int(input.first) | int(input.last) << 1 | int(input.mayChangeStatus) << 2
+                                      | int(persian) << 3),
+                      QString::number(railWidth),
+                      texts.todayNow()};
+    for (const PatientTag &tag : input.tags)
+        shown << tag.id << tag.label << tag.color.value_or(QString());
+    if (input.badge)
+        shown << input.badge->coverage.id << input.badge->coverage.nameFor(persian)
+              << QString::number(input.badge->hasContract);
+    const QString signature = shown.join(QChar(0x1F));
+    input_ = input;
+    if (signature == signature_ && Theme::mc(this).surface == surface_)
+        return;
+    signature_ = signature;
+    surface_ = Theme::mc(this).surface;
     const QString status = VisitStatus::normalize(visit.visitStatus);
     const QColor colour = VisitStatusVisuals::color(this, status);
     const bool terminal = VisitStatus::isTerminal(status);
@@ -404,12 +430,12 @@ void TodayTimelineRow::render(const TodayTexts &texts, const KitTexts &kit, cons
     status_->setToolTip(statusLabel(kit, status));
 
     place_->setText(todayVisitPlace(visit, persian));
-    const std::optional<int> wait = todayRowWaitMinutes(visit, input.now);
     waitIcon_->setVisible(wait.has_value());
     wait_->setVisible(wait.has_value());
     if (wait) {
         wait_->setText(texts.todayWaitMinutes(*wait));
-        Theme::applyInk(wait_, colour);
+        wait_->setColour(colour);
+        waitColour_ = colour;
         waitIcon_->setColour(colour);
     }
     recurring_->setVisible(visit.seriesId && !visit.seriesId->isEmpty());
@@ -463,7 +489,7 @@ QString TodayTimelineRow::waitText() const
 
 QColor TodayTimelineRow::waitColour() const
 {
-    return wait_->palette().color(QPalette::WindowText);
+    return waitColour_;
 }
 
 QString TodayTimelineRow::nameText() const

@@ -141,11 +141,14 @@ private:
     TodayStatusButton *status_ = nullptr;
     DirectedText *place_ = nullptr;
     IconView *waitIcon_ = nullptr;
-    QLabel *wait_ = nullptr;
+    ScaleDownLabel *wait_ = nullptr;
+    QColor waitColour_;
     QWidget *recurring_ = nullptr;
     QWidget *chips_ = nullptr;
     WrapLayout *chipLayout_ = nullptr;
     QString chipsKey_;
+    QString signature_; // what the row shows now
+    QColor surface_;
 };
 
 // The day's visits in schedule order, the now line before the first one ahead. Rows are kept by
@@ -176,7 +179,6 @@ private:
     QHash<QString, TodayTimelineRow *> rows_;
     QList<TodayTimelineRow *> order_;
     QPointer<QMenu> menu_;
-    std::shared_ptr<const KitTexts> kit_;
 };
 
 } // namespace orvik
