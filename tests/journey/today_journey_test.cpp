@@ -1,4 +1,5 @@
 #include "journey/journey_driver.h"
+#include "journey/standin_rows.h"
 #include "support/test_env.h"
 #include "data/datasources/remote/supabase_client.h"
 
@@ -16,14 +17,9 @@ using orvik::test::JourneyOptions;
 
 namespace {
 
-QString utc(const QDateTime &at) { return at.toUTC().toString(Qt::ISODateWithMs); }
-
-QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-void put(orvik::SupabaseClient &client, const QString &table, const QJsonObject &row)
-{
-    orvik::test::run(client.from(table).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
-}
+using orvik::test::newId;
+using orvik::test::put;
+using orvik::test::utc;
 
 QJsonObject rowWithId(Journey &journey, const QString &table, const QString &id)
 {
