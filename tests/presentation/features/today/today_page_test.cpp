@@ -483,3 +483,27 @@ TEST(TodayPage, LooksInBothLanguages)
                           look.size);
     }
 }
+
+TEST(TodayPage, ALanguageChangeRetextsThePageWithoutRebuildingIt)
+{
+    SignedIn signedIn;
+    TodayWorld w;
+    w.board = busyDay();
+    test::PageHost host(QStringLiteral("en"), QSize(1280, 800));
+    TodayPage *page = w.open(host);
+    TodayTimelineRow *row = page->timeline()->row(QStringLiteral("v5"));
+    ASSERT_TRUE(row);
+    const auto objects = page->findChildren<QObject *>().size();
+
+    AppLocalizations::install(&host, lookupAppLocalizations(QLocale(QLocale::Persian)));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    test::drainEvents();
+    EXPECT_EQ(page->timeline()->row(QStringLiteral("v5")), row);
+    EXPECT_EQ(page->findChildren<QObject *>().size(), objects);
+    EXPECT_EQ(page->pulse()->headlineText(), QStringLiteral("۲ از ۷ ویزیت شد"));
+    EXPECT_EQ(row->statusButton()->text(), QStringLiteral("مراجعه\u200Cکرده"));
+    EXPECT_EQ(row->waitText(), QStringLiteral("۲۰ دقیقه"));
+    EXPECT_EQ(page->followUps()->pill(TodayAlertKey::remindersDueToday)->text(), QStringLiteral("سررسید امروز"));
+    EXPECT_EQ(w.watches, 1);
+}

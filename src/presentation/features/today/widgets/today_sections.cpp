@@ -171,7 +171,9 @@ TodayPulseHeader::TodayPulseHeader(QWidget *parent) : QWidget(parent)
     pillRow->setSpacing(tokens::space::tight);
     waitIcon_ = new IconView(MaterialIcon{QStringLiteral("schedule")}, tokens::size::iconXs,
                              &RudodazaColors::attentionInk, waitPill_);
-    waitLabel_ = styledLabel(waitPill_, QString(), &RudodazaText::labelStrong, &RudodazaColors::attentionInk, false);
+    waitLabel_ = new DirectedText(QString(), waitPill_, &RudodazaText::labelStrong, &RudodazaColors::attentionInk);
+    waitLabel_->setDirected(false);
+    waitLabel_->setMaxLines(1);
     pillRow->addWidget(waitIcon_);
     pillRow->addWidget(waitLabel_, 1);
     Theme::follow(waitPill_, [this] {

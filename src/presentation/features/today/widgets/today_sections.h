@@ -71,7 +71,7 @@ private:
     DirectedText *date_ = nullptr;
     DirectedText *headline_ = nullptr;
     QWidget *waitPill_ = nullptr;
-    QLabel *waitLabel_ = nullptr;
+    DirectedText *waitLabel_ = nullptr;
     IconView *waitIcon_ = nullptr;
     QWidget *divider_ = nullptr;
     QWidget *figures_ = nullptr;
