@@ -98,6 +98,8 @@ ORVIK_L10N_AREA_OF(SignOutTexts)
 ORVIK_L10N_AREA_OF(SyncTexts)
 ORVIK_L10N_AREA_OF(UpdateTexts)
 ORVIK_L10N_AREA_OF(ChartTexts)
+ORVIK_L10N_AREA_OF(TodayTexts)
+ORVIK_L10N_AREA_OF(WorklistTexts)
 #undef ORVIK_L10N_AREA_OF
 
 std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &locale)

@@ -63,7 +63,6 @@ const QStringList kPagesNotYetLanded = {
     "InsuranceReceivablesPage",
     "InsightDrilldownPage",
     "InventoryPage",
-    "TodayPage",
     "TriagePage",
     "FlowBoardPage",
     "RecallsPage",

@@ -1,4 +1,5 @@
 #include "journey/journey_driver.h"
+#include "journey/standin_rows.h"
 #include "support/test_env.h"
 #include "data/datasources/remote/supabase_client.h"
 
@@ -15,15 +16,9 @@ using orvik::test::JourneyOptions;
 
 namespace {
 
-QString utc(const QDateTime &at) { return at.toUTC().toString(Qt::ISODateWithMs); }
-
-QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-// A row written through the stand-in's REST interface, as another device's push would write it.
-void put(orvik::SupabaseClient &client, const QString &table, const QJsonObject &row)
-{
-    orvik::test::run(client.from(table).upsert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
-}
+using orvik::test::newId;
+using orvik::test::put;
+using orvik::test::utc;
 
 // Whether a shown widget named `name` lies inside the shown widget named `container`.
 bool shownWithin(Journey &journey, const QString &container, const QString &name, const QString &objectName = {})

@@ -78,6 +78,11 @@ inline constexpr int avatarRow = 52; // the round initial of a directory card
 inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
 inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
 inline constexpr int rosterColumn = 680; // the widest the team roster grows
+inline constexpr int timelineRail = 62; // the time column of a day's timeline at text scale 1
+inline constexpr int timelineSpine = 14; // the spine with its status circles beside a timeline
+inline constexpr int progressRing = 68; // a day's progress ring
+inline constexpr int confirmationDot = 9; // the dot of a patient's confirmation answer
+inline constexpr int sheetColumn = 560; // the widest a bottom sheet of a worklist grows
 } // namespace size
 
 // Line widths, in pixels.

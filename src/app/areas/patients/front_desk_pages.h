@@ -1,0 +1,8 @@
+#pragma once
+
+namespace orvik {
+
+// The front desk's worklist pages over the appointment stores: "TodayPage".
+void registerFrontDeskPages();
+
+} // namespace orvik
