@@ -45,49 +45,6 @@ QWidget *spacer(QWidget *parent, int height)
     return gap;
 }
 
-// A text link in the brand colour with a small chevron; its accessible name is its text.
-class HomeLink : public QAbstractButton {
-public:
-    HomeLink(QWidget *parent, int maxLines) : QAbstractButton(parent), maxLines_(maxLines)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(tokens::space::xxs, tokens::space::micro, tokens::space::xxs, tokens::space::micro);
-        row->setSpacing(tokens::space::xxs);
-        text_ = new DirectedText(QString(), this, &RudodazaText::bodyStrong, &RudodazaColors::brand);
-        text_->setMaxLines(maxLines_);
-        text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        chevron_ = new QLabel(this);
-        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(text_, 1);
-        row->addWidget(chevron_, 0, Qt::AlignVCenter);
-        Theme::follow(this, [this] {
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const MaterialIcon icon{rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right")};
-            chevron_->setPixmap(icon.icon(Theme::mc(this).brand, T::pillIcon).pixmap(T::pillIcon, T::pillIcon));
-        });
-    }
-    void setLinkText(const QString &text)
-    {
-        text_->setText(text);
-        setAccessibleName(text);
-    }
-    QString linkText() const { return text_->text(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (underMouse() || hasFocus())
-            paintHomeHover(this, T::rowRadius);
-    }
-
-private:
-    int maxLines_;
-    DirectedText *text_ = nullptr;
-    QLabel *chevron_ = nullptr;
-};
-
 // Its items on one centred line when they fit, else on as many lines as they need (mirrored right to left).
 class WrapRow : public QWidget {
 public:
@@ -188,6 +145,55 @@ private:
 };
 
 } // namespace
+
+// --- home link ---
+
+RudodazaHomeLink::RudodazaHomeLink(QWidget *parent, int maxLines) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(tokens::space::xxs, tokens::space::micro, tokens::space::xxs, tokens::space::micro);
+    row->setSpacing(tokens::space::xxs);
+    text_ = new DirectedText(QString(), this, &RudodazaText::bodyStrong, &RudodazaColors::brand);
+    text_->setMaxLines(maxLines);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chevron_ = new QLabel(this);
+    chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(text_, 1);
+    row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    Theme::follow(this, [this] {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const MaterialIcon icon{rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right")};
+        chevron_->setPixmap(icon.icon(Theme::mc(this).brand, T::pillIcon).pixmap(T::pillIcon, T::pillIcon));
+    });
+}
+
+void RudodazaHomeLink::setLinkText(const QString &text)
+{
+    text_->setText(text);
+    setAccessibleName(text);
+}
+
+QString RudodazaHomeLink::linkText() const
+{
+    return text_->text();
+}
+
+void RudodazaHomeLink::setRoute(const QString &route, HomeNavigate navigate)
+{
+    disconnect(this, &QAbstractButton::clicked, this, nullptr);
+    connect(this, &QAbstractButton::clicked, this, [route, navigate = std::move(navigate)] {
+        if (navigate)
+            navigate(route);
+    });
+}
+
+void RudodazaHomeLink::paintEvent(QPaintEvent *)
+{
+    if (underMouse() || hasFocus())
+        paintHomeHover(this, T::rowRadius);
+}
 
 // --- KPI link ---
 
@@ -361,7 +367,7 @@ void RudodazaHomeDesktop::build()
     paceRow->add(pace_);
     paceRow->add(flow_);
     gaugeColumn->addWidget(paceRow);
-    ownLink_ = new HomeLink(gaugeBody, 2);
+    ownLink_ = new RudodazaHomeLink(gaugeBody, 2);
     ownLink_->setObjectName(QStringLiteral("ownProductionLink"));
     gaugeColumn->addSpacing(tokens::space::xs);
     gaugeColumn->addWidget(ownLink_);
@@ -423,9 +429,9 @@ void RudodazaHomeDesktop::build()
     auto *upHead = new QHBoxLayout;
     upNextTitle_ = plain(upBody, &RudodazaText::heading, &RudodazaColors::ink);
     upHead->addWidget(upNextTitle_, 1);
-    todayBoard_ = new HomeLink(upBody, 1);
+    todayBoard_ = new RudodazaHomeLink(upBody, 1);
     todayBoard_->setObjectName(QStringLiteral("todayBoardLink"));
-    connect(static_cast<HomeLink *>(todayBoard_), &QAbstractButton::clicked, this, [this] {
+    connect(static_cast<RudodazaHomeLink *>(todayBoard_), &QAbstractButton::clicked, this, [this] {
         if (actions_.navigate)
             actions_.navigate(QStringLiteral("/today"));
     });
@@ -523,7 +529,7 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     flow_->setText(l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount));
     static_cast<WrapRow *>(paceWrap_)->relayout();
     const std::optional<QString> own = financial ? std::nullopt : rudodazaOwnProductionRoute(state, facts.allows);
-    auto *ownLink = static_cast<HomeLink *>(ownLink_);
+    auto *ownLink = static_cast<RudodazaHomeLink *>(ownLink_);
     ownLink->setVisible(own.has_value());
     if (own) {
         ownLink->setLinkText(l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0))));
@@ -565,7 +571,7 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     needs_->setQueue(l10n.rudodazaNeedsTitle(), financial ? rudodazaOnTheTable(l10n, format, state) : std::nullopt,
                      rudodazaHomeQueueRows(l10n, format, state, actions_.navigate, financial));
     upNextTitle_->setText(l10n.rudodazaUpNextTitle());
-    static_cast<HomeLink *>(todayBoard_)->setLinkText(l10n.rudodazaTodayBoard());
+    static_cast<RudodazaHomeLink *>(todayBoard_)->setLinkText(l10n.rudodazaTodayBoard());
     todayBoard_->setVisible(allowed(QStringLiteral("/today")).has_value());
     upNext_->setRows(rudodazaUpNextTappable(rudodazaUpNextRows(l10n, format, state), state.upNext, actions_.navigate,
                                             facts.allows));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/async/stream.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_gates.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -51,6 +53,24 @@ struct RudodazaHomeDesktopFacts {
     std::function<bool(int weekday)> worksOn;
     std::function<QWidget *(QWidget *parent)> checklistCard; // none: no card
     std::function<QWidget *(QWidget *parent)> rail; // the navigation rail; none: none
+    std::function<Stream<int>()> unreadAlerts; // the bell's count (narrow); none: the alert centre's view
+};
+
+// A text link in the brand colour with a small chevron; its accessible name is its text.
+class RudodazaHomeLink : public QAbstractButton {
+public:
+    RudodazaHomeLink(QWidget *parent, int maxLines);
+    void setLinkText(const QString &text);
+    QString linkText() const;
+    // A tap navigates there (replacing the link's earlier route).
+    void setRoute(const QString &route, HomeNavigate navigate);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DirectedText *text_ = nullptr;
+    QLabel *chevron_ = nullptr;
 };
 
 // A tappable frame around a KPI tile; without a route it shows the tile and does not react.

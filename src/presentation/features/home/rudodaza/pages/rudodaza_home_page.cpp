@@ -110,6 +110,8 @@ RudodazaHomePage::RudodazaHomePage(RudodazaHomePageServices services, QWidget *p
             const bool focused = isAncestorOf(QApplication::focusWidget());
             if (desktop_)
                 desktop_->rebuildRail();
+            if (mobile_)
+                mobile_->rebuildChrome();
             render();
             if (focused && !isAncestorOf(QApplication::focusWidget()))
                 body_->setFocus(Qt::OtherFocusReason);
@@ -162,7 +164,7 @@ void RudodazaHomePage::decide()
 {
     const bool lab = services_.persona && services_.persona() == HomePersona::lab;
     const bool wide = desktopWide(window()->width());
-    const bool waiting = !lab && wide && !cubit_ && isVisible(); // a dashboard to start
+    const bool waiting = !lab && !cubit_ && isVisible(); // a dashboard to start
     if (started_ && lab == lab_ && wide == wide_ && !waiting)
         return;
     if (lab != lab_ && cubit_)
@@ -171,10 +173,10 @@ void RudodazaHomePage::decide()
     wide_ = wide;
     // the holder comes with the first dashboard shown (in the app's tree, where the user is known); a placeholder
     // reads nothing
-    if (!lab_ && wide_ && !cubit_ && isVisible())
+    if (!lab_ && !cubit_ && isVisible())
         startDashboard();
-    // the landed placeholder for a narrow window and the lab, until their homes come
-    if ((lab_ || !wide_) && !placeholder_ && services_.placeholder) {
+    // the landed placeholder for the lab, until its home comes
+    if (lab_ && !placeholder_ && services_.placeholder) {
         placeholder_ = services_.placeholder(body_);
         stack_->addWidget(placeholder_);
     }
@@ -241,6 +243,7 @@ RudodazaHomeDesktopFacts RudodazaHomePage::desktopFacts() const
     facts.canSee = services_.canSee;
     facts.worksOn = services_.worksOn;
     facts.checklistCard = services_.checklistCard;
+    facts.unreadAlerts = services_.unreadAlerts;
     auto *self = const_cast<RudodazaHomePage *>(this);
     facts.rail = [self](QWidget *parent) { return self->makeRail(parent); };
     return facts;
@@ -250,7 +253,7 @@ void RudodazaHomePage::render()
 {
     if (!started_)
         return;
-    if (lab_ || !wide_ || !cubit_) {
+    if (lab_ || !cubit_) {
         if (placeholder_)
             stack_->setCurrentWidget(placeholder_);
         return;
@@ -264,6 +267,15 @@ void RudodazaHomePage::render()
         if (const auto l10n = AppLocalizations::of(this))
             error_->findChild<RudodazaPillButton *>(QStringLiteral("homeRetry"))->setLabel(l10n->rudodazaRetry());
         stack_->setCurrentWidget(error_);
+        return;
+    }
+    if (!wide_) {
+        if (!mobile_) {
+            mobile_ = new RudodazaHomeMobile(actions_, [this] { return desktopFacts(); }, body_);
+            stack_->addWidget(mobile_);
+        }
+        mobile_->render(state);
+        stack_->setCurrentWidget(mobile_);
         return;
     }
     if (!desktop_) {

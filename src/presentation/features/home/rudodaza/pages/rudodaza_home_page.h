@@ -4,6 +4,7 @@
 #include "presentation/features/home/home_persona.h"
 #include "presentation/features/home/rudodaza/data/rudodaza_home_cubit.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_desktop.h"
+#include "presentation/features/home/rudodaza/pages/rudodaza_home_mobile.h"
 #include "presentation/router/page_arguments.h"
 
 #include <QPointer>
@@ -32,16 +33,18 @@ struct RudodazaHomePageServices {
     std::function<Stream<int>()> sessionRevisions;
     std::function<Stream<int>()> accessRevisions;
     std::function<QWidget *(QWidget *parent)> checklistCard; // none: no card
-    std::function<QWidget *(QWidget *parent)> placeholder; // the landed "/home" of a narrow window or a lab member
+    std::function<QWidget *(QWidget *parent)> placeholder; // the landed "/home" of a lab member
+    std::function<Stream<int>()> unreadAlerts; // none: the alert centre's current view
     std::function<QWidget *(QWidget *parent, RudodazaHomeActionsUi actions)> rail; // none: the shell's rail
     HomeNavigate navigate; // none: pushes on the app's router
     RouteTest allows = homeAllowsLocation();
     RouteTest canSee = homeCanSee();
 };
 
-// "/home": the clinic's day for every member but the lab. Loading, a failed load with its retry, and the
-// desktop dashboard on a window at least 1000 px wide; a narrower window and a lab member keep the landed
-// placeholder. The holder lives as long as the dashboard branch and follows whether the home is on top.
+// "/home": the clinic's day for every member but the lab. Loading, a failed load with its retry, the desktop
+// dashboard on a window at least 1000 px wide and the mobile one below; a lab member keeps the landed
+// placeholder. The holder is the page's: it lives as long as the dashboard branch, across both layouts, and
+// follows whether the home is on top.
 class RudodazaHomePage : public QWidget, public RoutedPage {
 public:
     explicit RudodazaHomePage(RudodazaHomePageServices services, QWidget *parent = nullptr);
@@ -52,6 +55,7 @@ public:
     RudodazaHomeCubit *cubit() const { return cubit_; }
     UpdateAutoPrompt *updatePrompt() const { return prompt_; }
     RudodazaHomeDesktop *desktop() const { return desktop_; }
+    RudodazaHomeMobile *mobile() const { return mobile_; }
     QWidget *placeholder() const { return placeholder_; }
     QWidget *loadingView() const { return loading_; }
     QWidget *errorView() const { return error_; }
@@ -86,6 +90,7 @@ private:
     QWidget *loading_ = nullptr;
     QWidget *error_ = nullptr;
     RudodazaHomeDesktop *desktop_ = nullptr;
+    RudodazaHomeMobile *mobile_ = nullptr;
     QWidget *placeholder_ = nullptr;
     RudodazaHomeCubit *cubit_ = nullptr;
     bool lab_ = false;
