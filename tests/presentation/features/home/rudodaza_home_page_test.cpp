@@ -169,11 +169,6 @@ struct HomeWorld {
         s.clinicName = [] { return QStringLiteral("Lotus Dental"); };
         s.roleLabel = [this](const AppLocalizations &l10n) { return roleLabel(l10n, role); };
         s.displayName = [] { return std::optional<QString>(QStringLiteral("Ruvo Karimi")); };
-        s.placeholder = [](QWidget *parent) {
-            auto *label = new QLabel(QStringLiteral("placeholder"), parent);
-            label->setObjectName(QStringLiteral("homePlaceholder"));
-            return label;
-        };
         s.navigate = [this](const QString &route) { opened << route; };
         s.allows = [this](const QString &route) { return home.allows(route); };
         s.canSee = [this](const QString &id) { return id != QLatin1String("reporting") || home.reporting; };

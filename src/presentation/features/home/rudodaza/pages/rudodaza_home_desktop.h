@@ -46,6 +46,7 @@ struct RudodazaHomeActionsUi {
 struct RudodazaHomeDesktopFacts {
     QString clinicName;
     QString memberName;
+    std::optional<QString> displayName; // the signed-in user's
     QString roleLabel;
     HomeFormat format;
     RouteTest allows = homeAllowsLocation();

@@ -5,6 +5,7 @@
 #include "presentation/features/home/rudodaza/data/rudodaza_home_cubit.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_desktop.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_mobile.h"
+#include "presentation/features/home/rudodaza/pages/rudodaza_lab_home.h"
 #include "presentation/router/page_arguments.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ struct RudodazaHomePageServices {
     std::function<Stream<int>()> sessionRevisions;
     std::function<Stream<int>()> accessRevisions;
     std::function<QWidget *(QWidget *parent)> checklistCard; // none: no card
-    std::function<QWidget *(QWidget *parent)> placeholder; // the landed "/home" of a lab member
+    std::function<LabBenchActions()> labReads; // a new bench's reads, made when a lab member's home is shown
     std::function<Stream<int>()> unreadAlerts; // none: the alert centre's current view
     std::function<QWidget *(QWidget *parent, RudodazaHomeActionsUi actions)> rail; // none: the shell's rail
     HomeNavigate navigate; // none: pushes on the app's router
@@ -42,8 +43,8 @@ struct RudodazaHomePageServices {
 };
 
 // "/home": the clinic's day for every member but the lab. Loading, a failed load with its retry, the desktop
-// dashboard on a window at least 1000 px wide and the mobile one below; a lab member keeps the landed
-// placeholder. The holder is the page's: it lives as long as the dashboard branch, across both layouts, and
+// dashboard on a window at least 1000 px wide and the mobile one below; a lab member gets the lab bench. Each
+// holder is the page's: it lives as long as its branch (the dashboard's across both layouts) and the dashboard's
 // follows whether the home is on top.
 class RudodazaHomePage : public QWidget, public RoutedPage {
 public:
@@ -56,7 +57,8 @@ public:
     UpdateAutoPrompt *updatePrompt() const { return prompt_; }
     RudodazaHomeDesktop *desktop() const { return desktop_; }
     RudodazaHomeMobile *mobile() const { return mobile_; }
-    QWidget *placeholder() const { return placeholder_; }
+    RudodazaLabHome *labHome() const { return labHome_; }
+    LabBenchCubit *labBench() const { return labBench_; }
     QWidget *loadingView() const { return loading_; }
     QWidget *errorView() const { return error_; }
     QWidget *shownView() const;
@@ -74,6 +76,8 @@ private:
     void decide();
     void startDashboard();
     void stopDashboard();
+    void startLabBench();
+    void stopLabBench();
     void render();
     void followNavigator();
     void reportRouteCurrent();
@@ -91,7 +95,8 @@ private:
     QWidget *error_ = nullptr;
     RudodazaHomeDesktop *desktop_ = nullptr;
     RudodazaHomeMobile *mobile_ = nullptr;
-    QWidget *placeholder_ = nullptr;
+    RudodazaLabHome *labHome_ = nullptr;
+    LabBenchCubit *labBench_ = nullptr;
     RudodazaHomeCubit *cubit_ = nullptr;
     bool lab_ = false;
     bool wide_ = false;
