@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int logged(const QString &tag, const QString &text)
+int benchLogged(const QString &tag, const QString &text)
 {
     int n = 0;
     for (const QString &line : AppLogger::recentLines())
@@ -34,7 +34,7 @@ int logged(const QString &tag, const QString &text)
     return n;
 }
 
-LabCase labCase(const char *id, const char *lab, const char *patient, std::optional<QDate> back,
+LabCase benchCase(const char *id, const char *lab, const char *patient, std::optional<QDate> back,
                 const char *status = "Sent")
 {
     LabCase c;
@@ -47,7 +47,7 @@ LabCase labCase(const char *id, const char *lab, const char *patient, std::optio
     return c;
 }
 
-Patient patient(const char *id, const char *first, const char *last)
+Patient benchPatient(const char *id, const char *first, const char *last)
 {
     Patient p;
     p.id = QString::fromLatin1(id);
@@ -79,18 +79,18 @@ struct FakeBench {
     }
 };
 
-const QList<Patient> kPatients = {patient("p1", "Sara", "Ahmadi"), patient("p2", "Reza", "Karimi")};
+const QList<Patient> kPatients = {benchPatient("p1", "Sara", "Ahmadi"), benchPatient("p2", "Reza", "Karimi")};
 
 // An overdue crown of yesterday, a bridge due today, one back from the lab, a seated one and one whose patient was
 // deleted (due later), given in a jumbled order.
 QList<LabCase> benchCases()
 {
     return {
-        labCase("c4", "Nova Lab", "p2", kMonday.addDays(3), "Seated"),
-        labCase("c2", "Arya Dental Lab", "p2", kMonday),
-        labCase("c3", "Nova Lab", "p1", kMonday.addDays(-3), "Received"),
-        labCase("c5", "Nova Lab", "gone", kMonday.addDays(5)),
-        labCase("c1", "Arya Dental Lab", "p1", kMonday.addDays(-1)),
+        benchCase("c4", "Nova Lab", "p2", kMonday.addDays(3), "Seated"),
+        benchCase("c2", "Arya Dental Lab", "p2", kMonday),
+        benchCase("c3", "Nova Lab", "p1", kMonday.addDays(-3), "Received"),
+        benchCase("c5", "Nova Lab", "gone", kMonday.addDays(5)),
+        benchCase("c1", "Arya Dental Lab", "p1", kMonday.addDays(-1)),
     };
 }
 
@@ -168,7 +168,7 @@ TEST(LabBenchCubit, FailuresAreLoggedAndRetryShowsTheSpinnerBeforeTheNewResult)
     EXPECT_TRUE(cubit.state()->failed);
     EXPECT_FALSE(cubit.state()->loading);
     EXPECT_TRUE(cubit.state()->view.rows.isEmpty());
-    EXPECT_EQ(logged(QStringLiteral("LabBench"), QStringLiteral("lab cases could not be read")), 1);
+    EXPECT_EQ(benchLogged(QStringLiteral("LabBench"), QStringLiteral("lab cases could not be read")), 1);
 
     // the retry ends both watches, shows loading, and listens again
     seen.clear();
@@ -178,8 +178,8 @@ TEST(LabBenchCubit, FailuresAreLoggedAndRetryShowsTheSpinnerBeforeTheNewResult)
     EXPECT_FALSE(seen.first()->failed);
     EXPECT_EQ(bench.caseListens, 2);
     bench.patients.addError(std::make_exception_ptr(std::runtime_error("no such table")));
-    EXPECT_EQ(logged(QStringLiteral("LabBench"), QStringLiteral("patient names unavailable")), 1);
-    bench.cases.add({labCase("c1", "Arya Dental Lab", "p1", kMonday)});
+    EXPECT_EQ(benchLogged(QStringLiteral("LabBench"), QStringLiteral("patient names unavailable")), 1);
+    bench.cases.add({benchCase("c1", "Arya Dental Lab", "p1", kMonday)});
     ASSERT_EQ(seen.size(), 2);
     EXPECT_FALSE(seen.last()->loading);
     ASSERT_EQ(seen.last()->view.rows.size(), 1);
@@ -189,7 +189,7 @@ TEST(LabBenchCubit, FailuresAreLoggedAndRetryShowsTheSpinnerBeforeTheNewResult)
     bench.cases.addError(std::make_exception_ptr(std::runtime_error("again")));
     EXPECT_FALSE(cubit.state()->failed);
     EXPECT_EQ(cubit.state()->view.rows.size(), 1);
-    EXPECT_EQ(logged(QStringLiteral("LabBench"), QStringLiteral("lab cases could not be read")), 2);
+    EXPECT_EQ(benchLogged(QStringLiteral("LabBench"), QStringLiteral("lab cases could not be read")), 2);
 
     // a store that throws while subscribing fails the same way
     FakeBench broken;
@@ -224,13 +224,13 @@ TEST(LabBenchTexts, ChipsAndDueLinesInBothLanguages)
         EXPECT_EQ(labBenchStatusChip(*fa, QString::fromLatin1(c.status)).label, QString::fromUtf8(c.fa));
     }
     LabBenchRow row;
-    row.labCase = labCase("c1", "Arya", "p1", kMonday.addDays(-1));
+    row.labCase = benchCase("c1", "Arya", "p1", kMonday.addDays(-1));
     row.overdue = true;
     EXPECT_EQ(labBenchDueLine(*en, row), QStringLiteral("Due back: Jan 4, 2026 · Overdue"));
     EXPECT_EQ(labBenchDueLine(*fa, row), QStringLiteral("تاریخ بازگشت: ۱۴ دی ۱۴۰۴، عقب‌افتاده"));
     row.overdue = false;
     row.dueToday = true;
-    row.labCase = labCase("c2", "Arya", "p1", kMonday);
+    row.labCase = benchCase("c2", "Arya", "p1", kMonday);
     EXPECT_EQ(labBenchDueLine(*en, row), QStringLiteral("Due back: Jan 5, 2026 · Due today"));
     EXPECT_EQ(labBenchDueLine(*fa, row), QStringLiteral("تاریخ بازگشت: ۱۵ دی ۱۴۰۴، سررسید امروز"));
     row.dueToday = false;
@@ -383,7 +383,7 @@ TEST(RudodazaLabHome, LooksTable)
         if (c.failed) {
             world.bench.cases.addError(std::make_exception_ptr(std::runtime_error("disk I/O error")));
         } else {
-            world.bench.patients.add(fa ? QList<Patient>{patient("p1", "سارا", "احمدی"), patient("p2", "رضا", "کریمی")}
+            world.bench.patients.add(fa ? QList<Patient>{benchPatient("p1", "سارا", "احمدی"), benchPatient("p2", "رضا", "کریمی")}
                                         : kPatients);
             QList<LabCase> list = benchCases();
             if (fa)
