@@ -146,6 +146,58 @@ private:
 
 } // namespace
 
+// --- what both layouts show ---
+
+RudodazaTodayTexts rudodazaTodayTexts(const AppLocalizations &l10n, const HomeFormat &format,
+                                      const RudodazaHomeState &state, bool financial, const RouteTest &allows)
+{
+    RudodazaTodayTexts t;
+    const bool hasGoal = financial && state.dailyGoal > 0;
+    t.showPace = hasGoal && state.worksToday;
+    t.title = hasGoal ? l10n.rudodazaTodayVsGoal() : financial ? l10n.rudodazaProducedToday() : l10n.rudodazaToday();
+    t.figure = financial ? format.money(state.productionToday) : localDigits(QString::number(state.visitCount), format.persian);
+    t.caption = hasGoal ? l10n.rudodazaOfGoal(format.inlineMoney(state.dailyGoal))
+                        : financial ? l10n.rudodazaNoGoalSet() : l10n.rudodazaAppointments();
+    t.paceUp = state.paceGap >= 0;
+    if (t.showPace)
+        t.pace = l10n.rudodazaVsPace(format.money(std::abs(state.paceGap)));
+    t.flow = l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount);
+    t.ownRoute = financial ? std::nullopt : rudodazaOwnProductionRoute(state, allows);
+    if (t.ownRoute)
+        t.ownText = l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0)));
+    t.progress = financial ? state.productionProgress() : rudodazaVisitProgress(state);
+    return t;
+}
+
+RudodazaDayRibbon::Data rudodazaRibbonData(const AppLocalizations &l10n, const RudodazaHomeState &state,
+                                           const QDateTime &now, bool persian)
+{
+    RudodazaDayRibbon::Data data;
+    data.lanes = state.lanes;
+    for (const ChairLane &lane : state.lanes)
+        data.laneLabels << localDigits(lane.operatoryId, persian);
+    data.now = now;
+    data.window = state.ribbonWindow;
+    data.inChairLabel = l10n.rudodazaLegendInChair();
+    data.bookedLabel = l10n.rudodazaLegendBooked();
+    data.openLabel = l10n.rudodazaLegendOpen();
+    return data;
+}
+
+void rudodazaFillBrief(RudodazaMorningBriefCard *brief, const AppLocalizations &l10n, const HomeFormat &format,
+                       const RudodazaHomeState &state, bool financial, const RouteTest &allows,
+                       const HomeNavigate &navigate, const QDateTime &now)
+{
+    const RudodazaHomeState briefState = financial ? state : rudodazaOperationalBrief(state);
+    const bool ai = rudodazaAllowedRoute(QStringLiteral("/ai"), allows).has_value();
+    brief->setBrief(l10n.rudodazaBriefTitle(), rudodazaClock(format.persian, now),
+                    rudodazaBriefBullets(l10n, format, briefState),
+                    ai ? std::optional<QString>(l10n.rudodazaOpenAiTools()) : std::nullopt, [navigate] {
+                        if (navigate)
+                            navigate(QStringLiteral("/ai"));
+                    });
+}
+
 // --- home link ---
 
 RudodazaHomeLink::RudodazaHomeLink(QWidget *parent, int maxLines) : QAbstractButton(parent)
@@ -514,30 +566,21 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     newPatient_->setVisible(allowed(QStringLiteral("/patients/new")).has_value());
 
     // gauge
-    const bool hasGoal = financial && state.dailyGoal > 0;
-    const bool showPace = hasGoal && state.worksToday;
-    gaugeCard_->setTitle(hasGoal ? l10n.rudodazaTodayVsGoal()
-                                 : financial ? l10n.rudodazaProducedToday() : l10n.rudodazaToday());
-    gauge_->setValue(financial ? state.productionProgress() : rudodazaVisitProgress(state));
-    gaugeFigure_->setText(financial ? format.money(state.productionToday)
-                                    : localDigits(QString::number(state.visitCount), persian));
-    gaugeCaption_->setText(hasGoal ? l10n.rudodazaOfGoal(format.inlineMoney(state.dailyGoal))
-                                   : financial ? l10n.rudodazaNoGoalSet() : l10n.rudodazaAppointments());
-    pace_->setVisible(showPace);
-    if (showPace)
-        pace_->setDelta(state.paceGap >= 0, l10n.rudodazaVsPace(format.money(std::abs(state.paceGap))));
-    flow_->setText(l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount));
+    const RudodazaTodayTexts today = rudodazaTodayTexts(l10n, format, state, financial, facts.allows);
+    gaugeCard_->setTitle(today.title);
+    gauge_->setValue(today.progress);
+    gaugeFigure_->setText(today.figure);
+    gaugeCaption_->setText(today.caption);
+    pace_->setVisible(today.showPace);
+    if (today.showPace)
+        pace_->setDelta(today.paceUp, today.pace);
+    flow_->setText(today.flow);
     static_cast<WrapRow *>(paceWrap_)->relayout();
-    const std::optional<QString> own = financial ? std::nullopt : rudodazaOwnProductionRoute(state, facts.allows);
     auto *ownLink = static_cast<RudodazaHomeLink *>(ownLink_);
-    ownLink->setVisible(own.has_value());
-    if (own) {
-        ownLink->setLinkText(l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0))));
-        disconnect(ownLink, &QAbstractButton::clicked, this, nullptr);
-        connect(ownLink, &QAbstractButton::clicked, this, [this, route = *own] {
-            if (actions_.navigate)
-                actions_.navigate(route);
-        });
+    ownLink->setVisible(today.ownRoute.has_value());
+    if (today.ownRoute) {
+        ownLink->setLinkText(today.ownText);
+        ownLink->setRoute(*today.ownRoute, actions_.navigate);
     }
 
     // ribbon
@@ -545,16 +588,7 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     const std::optional<QString> pill = rudodazaBookedOpenLabel(l10n, state, now);
     bookedPill_->setVisible(pill.has_value());
     bookedPill_->setText(pill.value_or(QString()));
-    RudodazaDayRibbon::Data ribbon;
-    ribbon.lanes = state.lanes;
-    for (const ChairLane &lane : state.lanes)
-        ribbon.laneLabels << localDigits(lane.operatoryId, persian);
-    ribbon.now = now;
-    ribbon.window = state.ribbonWindow;
-    ribbon.inChairLabel = l10n.rudodazaLegendInChair();
-    ribbon.bookedLabel = l10n.rudodazaLegendBooked();
-    ribbon.openLabel = l10n.rudodazaLegendOpen();
-    ribbon_->setData(ribbon);
+    ribbon_->setData(rudodazaRibbonData(l10n, state, now, persian));
 
     // KPI strip
     kpiCard_->setVisible(financial);
@@ -577,13 +611,7 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
                                             facts.allows));
     deskTitle_->setText(l10n.rudodazaFrontDesk().toUpper());
     frontDesk_->setLines(rudodazaFrontDeskLines(l10n, state));
-    const RudodazaHomeState briefState = financial ? state : rudodazaOperationalBrief(state);
-    const bool ai = allowed(QStringLiteral("/ai")).has_value();
-    brief_->setBrief(l10n.rudodazaBriefTitle(), rudodazaClock(persian, now), rudodazaBriefBullets(l10n, format, briefState),
-                     ai ? std::optional<QString>(l10n.rudodazaOpenAiTools()) : std::nullopt, [this] {
-                         if (actions_.navigate)
-                             actions_.navigate(QStringLiteral("/ai"));
-                     });
+    rudodazaFillBrief(brief_, l10n, format, state, financial, facts.allows, actions_.navigate, now);
     nextWeekGap_->setVisible(state.hasNextWeek);
     nextWeekCard_->setVisible(state.hasNextWeek);
     if (state.hasNextWeek) {

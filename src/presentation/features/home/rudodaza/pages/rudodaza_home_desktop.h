@@ -2,6 +2,7 @@
 
 #include "core/async/stream.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_gates.h"
+#include "presentation/features/home/widgets/rudodaza_day_ribbon.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@ namespace orvik {
 
 class DirectedText;
 class RudodazaAgingBar;
+class AppLocalizations;
 class RudodazaDayRibbon;
 class RudodazaDeltaPill;
 class RudodazaFrontDeskList;
@@ -73,6 +75,29 @@ private:
     DirectedText *text_ = nullptr;
     QLabel *chevron_ = nullptr;
 };
+
+// What the desktop gauge and the mobile today card both show, worked out once.
+struct RudodazaTodayTexts {
+    QString title;
+    QString figure;
+    QString caption;
+    bool showPace = false;
+    bool paceUp = true;
+    QString pace;
+    QString flow;
+    std::optional<QString> ownRoute; // the own-production link's route; none: no link
+    QString ownText;
+    double progress = 0;
+};
+RudodazaTodayTexts rudodazaTodayTexts(const AppLocalizations &l10n, const HomeFormat &format,
+                                      const RudodazaHomeState &state, bool financial, const RouteTest &allows);
+// The day ribbon's data: the lanes with their labels in the language's digits, the legend and the window.
+RudodazaDayRibbon::Data rudodazaRibbonData(const AppLocalizations &l10n, const RudodazaHomeState &state,
+                                         const QDateTime &now, bool persian);
+// The morning brief of a layout: the operational brief without the financial view, the AI action when allowed.
+void rudodazaFillBrief(RudodazaMorningBriefCard *brief, const AppLocalizations &l10n, const HomeFormat &format,
+                       const RudodazaHomeState &state, bool financial, const RouteTest &allows,
+                       const HomeNavigate &navigate, const QDateTime &now);
 
 // A tappable frame around a KPI tile; without a route it shows the tile and does not react.
 class RudodazaKpiLink : public QWidget {

@@ -128,6 +128,36 @@ private:
 
 } // namespace
 
+RudodazaTopBar::Args rudodazaHomeTopBarArgs(const RudodazaHomeActionsUi &actions, const RudodazaHomeDesktopFacts &facts,
+                                            int unread)
+{
+    RudodazaTopBar::Args args;
+    args.title = facts.clinicName;
+    args.onSearch = actions.commandPalette;
+    args.onAlerts = rudodazaHomeBell(actions.navigate, facts.canSee);
+    args.alertCount = unread;
+    args.onSettings = actions.settings;
+    args.onLogOut = actions.logOut;
+    return args;
+}
+
+RudodazaTabBar::Args rudodazaHomeTabBarArgs(const RudodazaHomeActionsUi &actions, QWidget *frame)
+{
+    RudodazaTabBar::Args tabs;
+    tabs.selectedSlot = 0;
+    tabs.onSelect = rudodazaHomeTabTap(actions.navigate);
+    tabs.onBook = actions.book;
+    tabs.frame = frame;
+    return tabs;
+}
+
+Stream<int> rudodazaUnreadAlerts(const RudodazaHomeDesktopFacts &facts)
+{
+    if (facts.unreadAlerts)
+        return facts.unreadAlerts();
+    return AlertCenter::instance().view().values().map([](const AlertView &v) { return v.unreadCount; });
+}
+
 RudodazaHomeMobile::RudodazaHomeMobile(RudodazaHomeActionsUi actions, std::function<RudodazaHomeDesktopFacts()> facts,
                                        QWidget *parent)
     : QWidget(parent), actions_(std::move(actions)), facts_(std::move(facts))
@@ -143,15 +173,7 @@ RudodazaHomeMobile::~RudodazaHomeMobile()
 
 void RudodazaHomeMobile::rebuildTopBar()
 {
-    const RudodazaHomeDesktopFacts facts = facts_();
-    RudodazaTopBar::Args args;
-    args.title = facts.clinicName;
-    args.onSearch = actions_.commandPalette;
-    args.onAlerts = rudodazaHomeBell(actions_.navigate, facts.canSee);
-    args.alertCount = unread_;
-    args.onSettings = actions_.settings;
-    args.onLogOut = actions_.logOut;
-    auto *next = new RudodazaTopBar(std::move(args), this);
+    auto *next = new RudodazaTopBar(rudodazaHomeTopBarArgs(actions_, facts_(), unread_), this);
     if (topBar_) {
         frame_->replaceWidget(topBar_, next);
         delete topBar_;
@@ -165,12 +187,7 @@ void RudodazaHomeMobile::rebuildTopBar()
 void RudodazaHomeMobile::rebuildChrome()
 {
     rebuildTopBar();
-    RudodazaTabBar::Args tabs;
-    tabs.selectedSlot = 0;
-    tabs.onSelect = rudodazaHomeTabTap(actions_.navigate);
-    tabs.onBook = actions_.book;
-    tabs.frame = this;
-    auto *next = new RudodazaTabBar(std::move(tabs), this);
+    auto *next = new RudodazaTabBar(rudodazaHomeTabBarArgs(actions_, this), this);
     if (tabBar_) {
         frame_->replaceWidget(tabBar_, next);
         delete tabBar_;
@@ -320,10 +337,7 @@ void RudodazaHomeMobile::build()
     main->addStretch(1);
 
     // the bell's badge follows each view the alert centre publishes
-    const auto counts = facts.unreadAlerts
-                            ? facts.unreadAlerts()
-                            : AlertCenter::instance().view().values().map([](const AlertView &v) { return v.unreadCount; });
-    alerts_ = counts.listen([this](int count) {
+    alerts_ = rudodazaUnreadAlerts(facts).listen([this](int count) {
         if (count == unread_ && topBar_)
             return;
         unread_ = count;
@@ -350,42 +364,28 @@ void RudodazaHomeMobile::render(const RudodazaHomeState &state)
                            state.greetingName, rudodazaHomeStatus(l10n, format, state, financial));
 
     // the today card
-    const bool hasGoal = financial && state.dailyGoal > 0;
-    const bool showPace = hasGoal && state.worksToday;
-    todayCard_->setTitle(hasGoal ? l10n.rudodazaTodayVsGoal()
-                                 : financial ? l10n.rudodazaProducedToday() : l10n.rudodazaToday());
-    pace_->setVisible(showPace);
-    if (showPace)
-        pace_->setDelta(state.paceGap >= 0, l10n.rudodazaVsPace(format.money(std::abs(state.paceGap))));
-    figure_->setText(financial ? format.money(state.productionToday)
-                               : localDigits(QString::number(state.visitCount), persian));
-    caption_->setText(hasGoal ? l10n.rudodazaOfGoal(format.inlineMoney(state.dailyGoal))
-                              : financial ? l10n.rudodazaNoGoalSet() : l10n.rudodazaAppointments());
-    flow_->setText(l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount));
-    const std::optional<QString> own = financial ? std::nullopt : rudodazaOwnProductionRoute(state, facts.allows);
-    ownGap_->setVisible(own.has_value());
-    ownLink_->setVisible(own.has_value());
-    if (own) {
-        ownLink_->setLinkText(l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0))));
-        ownLink_->setRoute(*own, actions_.navigate);
+    const RudodazaTodayTexts today = rudodazaTodayTexts(l10n, format, state, financial, facts.allows);
+    todayCard_->setTitle(today.title);
+    pace_->setVisible(today.showPace);
+    if (today.showPace)
+        pace_->setDelta(today.paceUp, today.pace);
+    figure_->setText(today.figure);
+    caption_->setText(today.caption);
+    flow_->setText(today.flow);
+    ownGap_->setVisible(today.ownRoute.has_value());
+    ownLink_->setVisible(today.ownRoute.has_value());
+    if (today.ownRoute) {
+        ownLink_->setLinkText(today.ownText);
+        ownLink_->setRoute(*today.ownRoute, actions_.navigate);
     }
-    progress_->setValue(financial ? state.productionProgress() : rudodazaVisitProgress(state));
+    progress_->setValue(today.progress);
     dayTitle_->setText(rudodazaDayTitle(l10n, state, persian).toUpper());
     const std::optional<QString> pill = rudodazaBookedOpenLabel(l10n, state, now);
     bookedPill_->setVisible(pill.has_value());
     bookedPill_->setText(pill.value_or(QString()));
     bookedPill_->setToolTip(pill.value_or(QString()));
     static_cast<SpreadWrap *>(dayRow_)->relayout();
-    RudodazaDayRibbon::Data ribbon;
-    ribbon.lanes = state.lanes;
-    for (const ChairLane &lane : state.lanes)
-        ribbon.laneLabels << localDigits(lane.operatoryId, persian);
-    ribbon.now = now;
-    ribbon.window = state.ribbonWindow;
-    ribbon.inChairLabel = l10n.rudodazaLegendInChair();
-    ribbon.bookedLabel = l10n.rudodazaLegendBooked();
-    ribbon.openLabel = l10n.rudodazaLegendOpen();
-    ribbon_->setData(ribbon);
+    ribbon_->setData(rudodazaRibbonData(l10n, state, now, persian));
 
     // the KPI rail
     kpiRail_->setVisible(financial);
@@ -410,13 +410,7 @@ void RudodazaHomeMobile::render(const RudodazaHomeState &state)
     todayBoard_->setVisible(allowed(QStringLiteral("/today")).has_value());
     upNext_->setRows(rudodazaUpNextTappable(rudodazaUpNextRows(l10n, format, state), state.upNext, actions_.navigate,
                                             facts.allows));
-    const RudodazaHomeState briefState = financial ? state : rudodazaOperationalBrief(state);
-    const bool ai = allowed(QStringLiteral("/ai")).has_value();
-    brief_->setBrief(l10n.rudodazaBriefTitle(), rudodazaClock(persian, now), rudodazaBriefBullets(l10n, format, briefState),
-                     ai ? std::optional<QString>(l10n.rudodazaOpenAiTools()) : std::nullopt, [this] {
-                         if (actions_.navigate)
-                             actions_.navigate(QStringLiteral("/ai"));
-                     });
+    rudodazaFillBrief(brief_, l10n, format, state, financial, facts.allows, actions_.navigate, now);
 }
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "core/async/stream.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_desktop.h"
+#include "presentation/shared/chrome/navigation_shell.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,10 +23,15 @@ class RudodazaMorningBriefCard;
 class RudodazaNeedsQueue;
 class RudodazaProgressBar;
 class RudodazaSectionCard;
-class RudodazaTabBar;
-class RudodazaTopBar;
 class RudodazaUpNextList;
 class ScaleDownLabel;
+
+// The narrow chrome of a home (the dashboard's and the lab bench's): the top bar with the bell's count, the tab bar
+// with the home selected, and the unread counts the bell follows.
+RudodazaTopBar::Args rudodazaHomeTopBarArgs(const RudodazaHomeActionsUi &actions, const RudodazaHomeDesktopFacts &facts,
+                                            int unread);
+RudodazaTabBar::Args rudodazaHomeTabBarArgs(const RudodazaHomeActionsUi &actions, QWidget *frame);
+Stream<int> rudodazaUnreadAlerts(const RudodazaHomeDesktopFacts &facts);
 
 // The dashboard home of a narrow window: the top bar with the bell, one scrolling column (greeting, the today
 // card that merges the gauge and the ribbon, the setup checklist, the KPI rail with the financial view, the needs

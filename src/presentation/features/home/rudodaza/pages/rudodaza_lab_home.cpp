@@ -5,8 +5,8 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date.h"
 #include "core/utils/money.h"
-#include "data/alerts/alert_center.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/home/rudodaza/pages/rudodaza_home_mobile.h"
 #include "presentation/features/home/widgets/rudodaza_figure_views.h"
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/chrome/shell_rules.h"
@@ -129,11 +129,7 @@ RudodazaLabHome::RudodazaLabHome(LabBenchCubit *cubit, RudodazaHomeActionsUi act
     setObjectName(QStringLiteral("labHome"));
     build();
     connect(cubit_, &LabBenchCubit::stateChanged, this, [this] { render(); });
-    const RudodazaHomeDesktopFacts f = facts_();
-    const auto counts = f.unreadAlerts
-                            ? f.unreadAlerts()
-                            : AlertCenter::instance().view().values().map([](const AlertView &v) { return v.unreadCount; });
-    alerts_ = counts.listen([this](int count) {
+    alerts_ = rudodazaUnreadAlerts(facts_()).listen([this](int count) {
         const bool changed = count != unread_;
         unread_ = count;
         if (changed && topBar_)
@@ -285,22 +281,10 @@ void RudodazaLabHome::rebuildChrome()
             rail_->show();
         }
     } else {
-        RudodazaTopBar::Args top;
-        top.title = facts.clinicName;
-        top.onSearch = actions_.commandPalette;
-        top.onAlerts = rudodazaHomeBell(actions_.navigate, facts.canSee);
-        top.alertCount = unread_;
-        top.onSettings = actions_.settings;
-        top.onLogOut = actions_.logOut;
-        topBar_ = new RudodazaTopBar(std::move(top), this);
+        topBar_ = new RudodazaTopBar(rudodazaHomeTopBarArgs(actions_, facts, unread_), this);
         column_->insertWidget(0, topBar_);
         topBar_->show();
-        RudodazaTabBar::Args tabs;
-        tabs.selectedSlot = 0;
-        tabs.onSelect = rudodazaHomeTabTap(actions_.navigate);
-        tabs.onBook = actions_.book;
-        tabs.frame = this;
-        tabBar_ = new RudodazaTabBar(std::move(tabs), this);
+        tabBar_ = new RudodazaTabBar(rudodazaHomeTabBarArgs(actions_, this), this);
         column_->addWidget(tabBar_);
         tabBar_->show();
     }
