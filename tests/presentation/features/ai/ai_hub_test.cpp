@@ -154,6 +154,11 @@ TEST(AiHubPage, TheBannerSaysWhenAiCannotWorkAndTheCardsStayTappable)
     test::renderToPng(shown.host.get(), QStringLiteral("ai_hub_offline"), QSize(1280, 800));
     shown.page->cards().first()->tap();
     EXPECT_EQ(world.opened, QStringList{QStringLiteral("/ai/pick/pathology")});
+    // by keyboard: Enter on a focused card opens it too
+    AiToolCard *etiology = shown.page->cards().at(1);
+    etiology->setFocus();
+    QTest::keyClick(etiology, Qt::Key_Return);
+    EXPECT_EQ(world.opened.last(), QStringLiteral("/ai/pick/etiology"));
     world.phases.add(SyncPhase::syncing);
     test::drainEvents();
     EXPECT_EQ(shown.page->banner(), nullptr);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -323,6 +324,8 @@ TEST(RudodazaLabHome, ALabMemberGetsTheBenchWithItsRowsAndLinks)
             EXPECT_EQ(row->tappable(), allowed);
         rows.at(0)->click();
         EXPECT_EQ(world.opened, allowed ? QStringList{QStringLiteral("/lab-cases")} : QStringList{});
+        QTest::keyClick(rows.at(1), Qt::Key_Return);
+        EXPECT_EQ(world.opened.size(), allowed ? 2 : 0);
         EXPECT_EQ(lab->greeting()->greetingText().contains(QStringLiteral("Mina Rahimi")), true);
     }
 }

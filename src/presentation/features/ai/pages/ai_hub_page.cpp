@@ -146,11 +146,6 @@ void AiToolCard::keyPressEvent(QKeyEvent *event)
     AppCard::keyPressEvent(event);
 }
 
-void AiToolCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    AppCard::mouseReleaseEvent(event);
-}
-
 void AiToolCard::paintEvent(QPaintEvent *event)
 {
     AppCard::paintEvent(event);

@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -118,6 +119,16 @@ void LabBenchRowTile::paintEvent(QPaintEvent *)
 {
     if (onTap_ && (underMouse() || hasFocus()))
         paintHomeHover(this, T::rowRadius);
+}
+
+void LabBenchRowTile::keyPressEvent(QKeyEvent *event)
+{
+    if (onTap_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 // --- page ---
