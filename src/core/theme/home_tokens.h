@@ -130,4 +130,53 @@ inline constexpr int desktopFrom = 1000;
 inline constexpr int errorIcon = 40;
 inline constexpr int errorGap = 14;
 
+// The mobile layout.
+inline constexpr int mobilePad = 16;
+inline constexpr int kpiRailTile = 152;
+inline constexpr int kpiRailGap = 9;
+inline constexpr int kpiRailPadH = 13;
+inline constexpr int kpiRailPadV = 11;
+inline constexpr int kpiRailContent = 124; // the width the rail's tile headers are laid out for
+inline constexpr int todayFigureGap = 8;
+inline constexpr int todayFlowGap = 4;
+inline constexpr int todayOwnGap = 6;
+inline constexpr int todayBarGap = 10;
+inline constexpr int todayDividerAbove = 12;
+inline constexpr int todayDividerBelow = 10;
+inline constexpr int todayRibbonGap = 8;
+inline constexpr int upNextHeadGap = 10;
+
+// The lab bench.
+inline constexpr int labContentMax = 1080;
+inline constexpr int labRowIcon = 22;
+inline constexpr int labRowGap = 12;
+inline constexpr int labLineGap = 2;
+
+// The AI hub and the patient picker.
+inline constexpr int aiContentMax = 1080;
+inline constexpr int aiPad = 24;
+inline constexpr int aiIntroGap = 16;
+inline constexpr int aiBannerGap = 12;
+inline constexpr int aiBannerPad = 16;
+inline constexpr int aiBannerRadius = 12;
+inline constexpr int aiHeaderGap = 12;
+inline constexpr int aiSectionGap = 20;
+inline constexpr int aiEndGap = 56;
+inline constexpr int aiColumnMin = 440;
+inline constexpr int aiColumnGap = 12;
+inline constexpr int aiCardRadius = 16;
+inline constexpr int aiCardPad = 16;
+inline constexpr int aiCardBelow = 12;
+inline constexpr int aiToolSquare = 44;
+inline constexpr int aiToolIcon = 24;
+inline constexpr int aiSparkle = 14;
+inline constexpr int aiTitleGap = 16;
+inline constexpr int aiTrailingGap = 8;
+inline constexpr int pickerMax = 680;
+inline constexpr int pickerPad = 16;
+inline constexpr int pickerListPadV = 8;
+inline constexpr int pickerRowGap = 12;
+inline constexpr int pickerAvatar = 40;
+inline constexpr int pickerEmptyArt = 220;
+
 } // namespace orvik::tokens::home

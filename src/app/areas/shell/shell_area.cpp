@@ -1,6 +1,7 @@
 #include "app/areas/areas.h"
 
 #include "app/access_wiring.h"
+#include "app/areas/shell/ai_pages.h"
 #include "app/areas/shell/update_pages.h"
 #include "app/clinic_sync.h"
 #include "app/injection.h"
@@ -114,6 +115,7 @@ AreaModule shellArea()
         [] { return std::make_shared<WebFallbackInstaller>(kUpdatePlatform, std::make_shared<DesktopBrowserOpener>()); });
     area.pages.push_back(registerShellPages);
     area.pages.push_back(registerUpdatePages);
+    area.pages.push_back(registerAiPages);
     return area;
 }
 

@@ -8,6 +8,8 @@
 #include "data/local/session/clinic_session.h"
 #include "domain/access/access.h"
 #include "domain/repositories/appointment_repository.h"
+#include "domain/repositories/lab_case_repository.h"
+#include "domain/repositories/patient_repository.h"
 #include "domain/repositories/provider_repository.h"
 #include "l10n/app_localizations.h"
 #include "core/di/service_locator.h"
@@ -64,7 +66,7 @@ RudodazaHomeActions homeReads()
     return reads;
 }
 
-RudodazaHomePageServices homeServices(const PageArguments &arguments)
+RudodazaHomePageServices homeServices()
 {
     RudodazaHomePageServices services;
     services.reads = homeReads;
@@ -89,7 +91,14 @@ RudodazaHomePageServices homeServices(const PageArguments &arguments)
     services.sessionRevisions = [] { return ClinicSession::instance().revision().changes(); };
     services.accessRevisions = [] { return Access::revision(); };
     services.checklistCard = [](QWidget *parent) { return makeSetupChecklistCard(parent); };
-    services.placeholder = [arguments](QWidget *parent) { return PageRegistry::placeholder(arguments, parent); };
+    services.labReads = [] {
+        const auto labCases = sl().get<LabCaseRepository>();
+        const auto patients = sl().get<PatientRepository>();
+        LabBenchActions reads;
+        reads.activeLabCases = [labCases] { return labCases->watchActiveLabCases(); };
+        reads.allPatients = [patients] { return patients->watchAllPatients(); };
+        return reads;
+    };
     return services;
 }
 
@@ -98,8 +107,8 @@ RudodazaHomePageServices homeServices(const PageArguments &arguments)
 void registerUpdatePages()
 {
     // the home wraps itself in the update prompt
-    PageRegistry::add(QStringLiteral("RudodazaHomePage"), [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
-        return new RudodazaHomePage(homeServices(arguments), parent);
+    PageRegistry::add(QStringLiteral("RudodazaHomePage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new RudodazaHomePage(homeServices(), parent);
     });
 }
 

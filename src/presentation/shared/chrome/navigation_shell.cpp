@@ -591,7 +591,7 @@ RudodazaTopBar::RudodazaTopBar(Args args, QWidget *parent) : QWidget(parent)
     auto *title = new DirectedText(args.title, this, &RudodazaText::caption, &RudodazaColors::inkMuted);
     title->setObjectName(QStringLiteral("topBarTitle"));
     title->setMaxLines(1);
-    row->addWidget(title, 1);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     sync_ = new ShellSyncButton(this);
     row->addWidget(sync_);
     auto *search = new ShellRoundButton(MaterialIcon{QStringLiteral("search")}, this);

@@ -9,6 +9,9 @@
 #include "presentation/shared/chrome/brand_mark.h"
 #include "presentation/shared/chrome/navigation_shell.h"
 #include "presentation/shared/kit/controls.h"
+#include "domain/access/access_fixture.h"
+#include "presentation/shared/actions/quick_actions.h"
+#include "presentation/shared/kit/app_notice.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
@@ -166,11 +169,6 @@ struct HomeWorld {
         s.clinicName = [] { return QStringLiteral("Lotus Dental"); };
         s.roleLabel = [this](const AppLocalizations &l10n) { return roleLabel(l10n, role); };
         s.displayName = [] { return std::optional<QString>(QStringLiteral("Ruvo Karimi")); };
-        s.placeholder = [](QWidget *parent) {
-            auto *label = new QLabel(QStringLiteral("placeholder"), parent);
-            label->setObjectName(QStringLiteral("homePlaceholder"));
-            return label;
-        };
         s.navigate = [this](const QString &route) { opened << route; };
         s.allows = [this](const QString &route) { return home.allows(route); };
         s.canSee = [this](const QString &id) { return id != QLatin1String("reporting") || home.reporting; };
@@ -208,6 +206,14 @@ RudodazaHomeDesktop *settledDesktop(RudodazaHomePage &page)
     if (!test::waitUntil([&] { return page.desktop() && page.shownView() == page.desktop(); }))
         return nullptr;
     return page.desktop();
+}
+
+RudodazaHomeMobile *settledMobile(RudodazaHomePage &page)
+{
+    if (!test::waitUntil([&] { return page.mobile() && page.shownView() == page.mobile(); }))
+        return nullptr;
+    test::drainEvents();
+    return page.mobile();
 }
 
 } // namespace
@@ -267,7 +273,7 @@ TEST(RudodazaHomePage, LooksTable)
     }
 }
 
-TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsAndTheLandedPlaceholderBelowAndForTheLab)
+TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsTheMobileBelowOverOneHolder)
 {
     const struct {
         int width;
@@ -276,8 +282,8 @@ TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsAndTheLandedPlaceholderBelow
     } cases[] = {
         {1000, HomePersona::owner, true},
         {999, HomePersona::owner, false},
-        {1280, HomePersona::lab, false},
         {1280, HomePersona::clinician, true},
+        {390, HomePersona::frontDesk, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -285,22 +291,23 @@ TEST(RudodazaHomePage, TheDesktopFromAThousandPixelsAndTheLandedPlaceholderBelow
         busyDay(world.home, false);
         world.persona = c.persona;
         Shown shown = showHome(world, c.width);
-        if (c.desktop) {
+        if (c.desktop)
             EXPECT_NE(settledDesktop(*shown.page), nullptr);
-        } else {
-            EXPECT_EQ(shown.page->shownView(), shown.page->placeholder());
-            EXPECT_EQ(shown.page->placeholder()->objectName(), QStringLiteral("homePlaceholder"));
-            // a placeholder reads nothing
-            EXPECT_EQ(shown.page->cubit(), nullptr);
-            EXPECT_EQ(world.reads, 0);
-        }
+        else
+            EXPECT_NE(settledMobile(*shown.page), nullptr);
     }
-    // a window widened past the bound shows the dashboard
+    // crossing the bound both ways keeps the one holder, which read once
     HomeWorld world;
     busyDay(world.home, false);
     Shown shown = showHome(world, 999);
+    ASSERT_NE(settledMobile(*shown.page), nullptr);
+    RudodazaHomeCubit *holder = shown.page->cubit();
     shown.host->resize(1200, 800);
     EXPECT_NE(settledDesktop(*shown.page), nullptr);
+    shown.host->resize(900, 800);
+    EXPECT_NE(settledMobile(*shown.page), nullptr);
+    EXPECT_EQ(shown.page->cubit(), holder);
+    EXPECT_EQ(world.reads, 1);
 }
 
 TEST(RudodazaHomePage, AFailedLoadShowsRetryWhichLoadsAgain)
@@ -433,4 +440,217 @@ TEST(RudodazaHomePage, AnOccupiedBlockOpensThePatientAndAnOpenOneTheSchedule)
             break;
         }
     EXPECT_EQ(world.opened.last(), QStringLiteral("/schedule"));
+}
+
+// --- the mobile layout ---
+
+TEST(RudodazaHomeMobile, LooksAt390)
+{
+    const struct {
+        const char *name;
+        const char *language;
+        bool financial;
+    } cases[] = {
+        {"owner", "en", true},
+        {"owner_fa", "fa", true},
+        {"reception", "en", false},
+        {"reception_fa", "fa", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fa = QLatin1String(c.language) == QLatin1String("fa");
+        HomeWorld world;
+        busyDay(world.home, fa);
+        world.home.reporting = c.financial;
+        if (!c.financial)
+            world.home.production = {{QStringLiteral("dr-0"), QStringLiteral("Dr. Karimi"), 850, 1, false}};
+        Broadcaster<int> unread;
+        auto services = world.services();
+        services.unreadAlerts = [&unread] { return unread.stream(); };
+        Shown shown = showPage(std::move(services), QSize(390, 844), QString::fromLatin1(c.language));
+        RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+        ASSERT_NE(mobile, nullptr);
+        unread.add(3);
+        test::drainEvents();
+        ASSERT_NE(mobile->topBar()->bellButton(), nullptr);
+        EXPECT_EQ(mobile->topBar()->bellButton()->count(), 3);
+        EXPECT_NE(mobile->tabBar()->bookTab(), nullptr);
+        const QString path = test::renderToPng(shown.host.get(), QStringLiteral("home_mobile_") + QString::fromLatin1(c.name),
+                                               QSize(390, 844));
+        EXPECT_FALSE(path.isEmpty());
+    }
+}
+
+TEST(RudodazaHomeMobile, TheBellFollowsTheAlertViewAndNeedsTheRightToSeeAlerts)
+{
+    for (const bool alerts : {true, false}) {
+        SCOPED_TRACE(alerts);
+        HomeWorld world;
+        busyDay(world.home, false);
+        Broadcaster<int> unread;
+        auto services = world.services();
+        services.unreadAlerts = [&unread] { return unread.stream(); };
+        services.canSee = [alerts](const QString &id) { return id != QLatin1String("alerts") || alerts; };
+        Shown shown = showPage(std::move(services), QSize(390, 844));
+        RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+        ASSERT_NE(mobile, nullptr);
+        if (!alerts) {
+            unread.add(2);
+            EXPECT_EQ(mobile->topBar()->bellButton(), nullptr);
+            continue;
+        }
+        ASSERT_NE(mobile->topBar()->bellButton(), nullptr);
+        EXPECT_EQ(mobile->topBar()->bellButton()->count(), 0);
+        unread.add(2);
+        EXPECT_EQ(mobile->topBar()->bellButton()->count(), 2);
+        unread.add(7);
+        EXPECT_EQ(mobile->topBar()->bellButton()->count(), 7);
+        mobile->topBar()->bell()->accessiblePress();
+        EXPECT_EQ(world.opened.last(), QStringLiteral("/alerts"));
+    }
+}
+
+TEST(RudodazaHomeMobile, TheTabBarSelectsHomeAndOpensTheOtherSlots)
+{
+    HomeWorld world;
+    busyDay(world.home, false);
+    Shown shown = showPage(world.services(), QSize(390, 844));
+    RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+    ASSERT_NE(mobile, nullptr);
+    RudodazaTabBar *tabs = mobile->tabBar();
+    ASSERT_NE(tabs->tab(0), nullptr);
+    tabs->tab(0)->click();
+    EXPECT_TRUE(world.opened.isEmpty());
+    const struct {
+        int slot;
+        const char *route;
+    } tabSlots[] = {{1, "/schedule"}, {3, "/patients"}, {4, "/ai"}, {5, "/lab-cases"}};
+    int shownTabs = 0;
+    for (const auto &s : tabSlots) {
+        SCOPED_TRACE(s.slot);
+        if (!tabs->tab(s.slot))
+            continue; // the bar shows four tabs at most
+        ++shownTabs;
+        tabs->tab(s.slot)->click();
+        EXPECT_EQ(world.opened.last(), QString::fromLatin1(s.route));
+    }
+    EXPECT_GE(shownTabs, 3);
+    EXPECT_EQ(world.opened.size(), shownTabs);
+    // the tab handler itself knows every slot
+    const auto tap = rudodazaHomeTabTap([&world](const QString &route) { world.opened << route; });
+    tap(5);
+    EXPECT_EQ(world.opened.last(), QStringLiteral("/lab-cases"));
+}
+
+TEST(RudodazaHomeMobile, BookRunsTheBookingGate)
+{
+    test::SignedInFixture signedIn;
+    HomeWorld world;
+    busyDay(world.home, false);
+    Shown shown = showPage(world.services(), QSize(390, 844));
+    RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+    ASSERT_NE(mobile, nullptr);
+    // a member who may not book gets the gate's refusal and nothing opens
+    *signedIn.member = test::memberOf(UserRole::lab);
+    ASSERT_TRUE(BookGate::refusal().has_value());
+    mobile->tabBar()->bookTab()->click();
+    EXPECT_TRUE(world.opened.isEmpty());
+    AppNotice *notice = AppNotice::current(shown.host.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->message().isEmpty());
+    *signedIn.member = test::memberOf(UserRole::owner, true);
+    ASSERT_FALSE(BookGate::refusal().has_value());
+    mobile->tabBar()->bookTab()->click();
+    EXPECT_EQ(world.opened, QStringList{QStringLiteral("/schedule/new")});
+}
+
+TEST(RudodazaHomeMobile, WithoutReportingTheTodayCardCountsVisitsAndLinksOwnProduction)
+{
+    struct Case {
+        const char *name;
+        bool reporting;
+        bool ownKnown;
+        bool mineAllowed;
+        bool link;
+    };
+    const Case cases[] = {
+        {"financial", true, true, true, false},
+        {"operational, own production", false, true, true, true},
+        {"operational, own production refused", false, true, false, false},
+        {"operational, own production unknown", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeWorld world;
+        busyDay(world.home, false);
+        world.home.reporting = c.reporting;
+        if (!c.ownKnown)
+            world.home.provider.reset();
+        world.home.production = {{QStringLiteral("dr-0"), QStringLiteral("Dr. Karimi"), 850, 1, false}};
+        const bool mine = c.mineAllowed;
+        world.home.allows = [mine](const QString &route) { return mine || route != QLatin1String("/reports/mine"); };
+        Shown shown = showPage(world.services(), QSize(390, 844));
+        RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+        ASSERT_NE(mobile, nullptr);
+        EXPECT_EQ(mobile->kpiRail()->isVisibleTo(mobile), c.reporting);
+        EXPECT_FALSE(mobile->pacePill()->isVisibleTo(mobile) && !c.reporting);
+        EXPECT_EQ(mobile->ownProductionLink()->isVisibleTo(mobile), c.link);
+        if (c.reporting) {
+            EXPECT_EQ(mobile->todayCard()->title().toLower(), QStringLiteral("today vs goal"));
+            EXPECT_TRUE(mobile->pacePill()->isVisibleTo(mobile));
+            EXPECT_EQ(mobile->todayFigure()->text(), QStringLiteral("$2,150"));
+            EXPECT_DOUBLE_EQ(mobile->progress()->fillWidth(), mobile->progress()->width() * 2150.0 / 4000.0);
+            continue;
+        }
+        EXPECT_EQ(mobile->todayCard()->title().toLower(), QStringLiteral("today"));
+        EXPECT_EQ(mobile->todayFigure()->text(), QStringLiteral("13"));
+        EXPECT_EQ(mobile->todayCaption()->text(), QStringLiteral("Appointments"));
+        // 4 of 13 visits are done
+        EXPECT_DOUBLE_EQ(mobile->progress()->fillWidth(), mobile->progress()->width() * 4.0 / 13.0);
+        for (const RudodazaQueueRow *row : mobile->needs()->rows())
+            EXPECT_FALSE(row->amount()->isVisibleTo(row));
+        if (c.link) {
+            EXPECT_EQ(mobile->ownProductionLink()->linkText(), QStringLiteral("Your production today: $850"));
+            mobile->ownProductionLink()->click();
+            EXPECT_EQ(world.opened.last(), QStringLiteral("/reports/mine"));
+        }
+    }
+}
+
+TEST(RudodazaHomeMobile, TheKpiRailTheMissingDesktopPartsAndTheCompactRibbon)
+{
+    HomeWorld world;
+    busyDay(world.home, false);
+    Shown shown = showPage(world.services(), QSize(390, 844));
+    RudodazaHomeMobile *mobile = settledMobile(*shown.page);
+    ASSERT_NE(mobile, nullptr);
+    // five tiles 152 wide and 9 apart, in boxes on one sideways row
+    const QList<RudodazaKpiLink *> links = mobile->kpiLinks();
+    ASSERT_EQ(links.size(), 5);
+    for (int i = 0; i < links.size(); ++i) {
+        QWidget *box = links.at(i)->parentWidget();
+        EXPECT_EQ(box->width(), 152);
+        if (i > 0) {
+            EXPECT_EQ(box->geometry().left() - links.at(i - 1)->parentWidget()->geometry().right() - 1, 9);
+        }
+    }
+    EXPECT_GT(links.last()->parentWidget()->geometry().right(), 390);
+    // the desktop's front desk, next week, search field and new-patient button are not here
+    for (QWidget *child : mobile->findChildren<QWidget *>()) {
+        EXPECT_EQ(dynamic_cast<RudodazaFrontDeskList *>(child), nullptr);
+        EXPECT_EQ(dynamic_cast<RudodazaWeekStrip *>(child), nullptr);
+        EXPECT_EQ(dynamic_cast<RudodazaSearchField *>(child), nullptr);
+    }
+    EXPECT_EQ(mobile->findChild<QWidget *>(QStringLiteral("homeNewPatient")), nullptr);
+    // compact lanes 24 high; a label cut to fit carries the whole one as its tooltip
+    const QList<RudodazaChairLane *> lanes = mobile->ribbon()->lanes();
+    ASSERT_GE(lanes.size(), 3);
+    for (RudodazaChairLane *lane : lanes) {
+        EXPECT_EQ(lane->height(), 24);
+        if (!lane->toolTip().isEmpty()) {
+            EXPECT_NE(lane->label(), lane->toolTip());
+        }
+    }
+    EXPECT_NE(lanes.first()->label(), QStringLiteral("Chair 1"));
+    EXPECT_EQ(lanes.first()->toolTip(), QStringLiteral("Chair 1"));
 }

@@ -45,49 +45,6 @@ QWidget *spacer(QWidget *parent, int height)
     return gap;
 }
 
-// A text link in the brand colour with a small chevron; its accessible name is its text.
-class HomeLink : public QAbstractButton {
-public:
-    HomeLink(QWidget *parent, int maxLines) : QAbstractButton(parent), maxLines_(maxLines)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(tokens::space::xxs, tokens::space::micro, tokens::space::xxs, tokens::space::micro);
-        row->setSpacing(tokens::space::xxs);
-        text_ = new DirectedText(QString(), this, &RudodazaText::bodyStrong, &RudodazaColors::brand);
-        text_->setMaxLines(maxLines_);
-        text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        chevron_ = new QLabel(this);
-        chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(text_, 1);
-        row->addWidget(chevron_, 0, Qt::AlignVCenter);
-        Theme::follow(this, [this] {
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const MaterialIcon icon{rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right")};
-            chevron_->setPixmap(icon.icon(Theme::mc(this).brand, T::pillIcon).pixmap(T::pillIcon, T::pillIcon));
-        });
-    }
-    void setLinkText(const QString &text)
-    {
-        text_->setText(text);
-        setAccessibleName(text);
-    }
-    QString linkText() const { return text_->text(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (underMouse() || hasFocus())
-            paintHomeHover(this, T::rowRadius);
-    }
-
-private:
-    int maxLines_;
-    DirectedText *text_ = nullptr;
-    QLabel *chevron_ = nullptr;
-};
-
 // Its items on one centred line when they fit, else on as many lines as they need (mirrored right to left).
 class WrapRow : public QWidget {
 public:
@@ -188,6 +145,107 @@ private:
 };
 
 } // namespace
+
+// --- what both layouts show ---
+
+RudodazaTodayTexts rudodazaTodayTexts(const AppLocalizations &l10n, const HomeFormat &format,
+                                      const RudodazaHomeState &state, bool financial, const RouteTest &allows)
+{
+    RudodazaTodayTexts t;
+    const bool hasGoal = financial && state.dailyGoal > 0;
+    t.showPace = hasGoal && state.worksToday;
+    t.title = hasGoal ? l10n.rudodazaTodayVsGoal() : financial ? l10n.rudodazaProducedToday() : l10n.rudodazaToday();
+    t.figure = financial ? format.money(state.productionToday) : localDigits(QString::number(state.visitCount), format.persian);
+    t.caption = hasGoal ? l10n.rudodazaOfGoal(format.inlineMoney(state.dailyGoal))
+                        : financial ? l10n.rudodazaNoGoalSet() : l10n.rudodazaAppointments();
+    t.paceUp = state.paceGap >= 0;
+    if (t.showPace)
+        t.pace = l10n.rudodazaVsPace(format.money(std::abs(state.paceGap)));
+    t.flow = l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount);
+    t.ownRoute = financial ? std::nullopt : rudodazaOwnProductionRoute(state, allows);
+    if (t.ownRoute)
+        t.ownText = l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0)));
+    t.progress = financial ? state.productionProgress() : rudodazaVisitProgress(state);
+    return t;
+}
+
+RudodazaDayRibbon::Data rudodazaRibbonData(const AppLocalizations &l10n, const RudodazaHomeState &state,
+                                           const QDateTime &now, bool persian)
+{
+    RudodazaDayRibbon::Data data;
+    data.lanes = state.lanes;
+    for (const ChairLane &lane : state.lanes)
+        data.laneLabels << localDigits(lane.operatoryId, persian);
+    data.now = now;
+    data.window = state.ribbonWindow;
+    data.inChairLabel = l10n.rudodazaLegendInChair();
+    data.bookedLabel = l10n.rudodazaLegendBooked();
+    data.openLabel = l10n.rudodazaLegendOpen();
+    return data;
+}
+
+void rudodazaFillBrief(RudodazaMorningBriefCard *brief, const AppLocalizations &l10n, const HomeFormat &format,
+                       const RudodazaHomeState &state, bool financial, const RouteTest &allows,
+                       const HomeNavigate &navigate, const QDateTime &now)
+{
+    const RudodazaHomeState briefState = financial ? state : rudodazaOperationalBrief(state);
+    const bool ai = rudodazaAllowedRoute(QStringLiteral("/ai"), allows).has_value();
+    brief->setBrief(l10n.rudodazaBriefTitle(), rudodazaClock(format.persian, now),
+                    rudodazaBriefBullets(l10n, format, briefState),
+                    ai ? std::optional<QString>(l10n.rudodazaOpenAiTools()) : std::nullopt, [navigate] {
+                        if (navigate)
+                            navigate(QStringLiteral("/ai"));
+                    });
+}
+
+// --- home link ---
+
+RudodazaHomeLink::RudodazaHomeLink(QWidget *parent, int maxLines) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(tokens::space::xxs, tokens::space::micro, tokens::space::xxs, tokens::space::micro);
+    row->setSpacing(tokens::space::xxs);
+    text_ = new DirectedText(QString(), this, &RudodazaText::bodyStrong, &RudodazaColors::brand);
+    text_->setMaxLines(maxLines);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chevron_ = new QLabel(this);
+    chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(text_, 1);
+    row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    Theme::follow(this, [this] {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const MaterialIcon icon{rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right")};
+        chevron_->setPixmap(icon.icon(Theme::mc(this).brand, T::pillIcon).pixmap(T::pillIcon, T::pillIcon));
+    });
+}
+
+void RudodazaHomeLink::setLinkText(const QString &text)
+{
+    text_->setText(text);
+    setAccessibleName(text);
+}
+
+QString RudodazaHomeLink::linkText() const
+{
+    return text_->text();
+}
+
+void RudodazaHomeLink::setRoute(const QString &route, HomeNavigate navigate)
+{
+    disconnect(this, &QAbstractButton::clicked, this, nullptr);
+    connect(this, &QAbstractButton::clicked, this, [route, navigate = std::move(navigate)] {
+        if (navigate)
+            navigate(route);
+    });
+}
+
+void RudodazaHomeLink::paintEvent(QPaintEvent *)
+{
+    if (underMouse() || hasFocus())
+        paintHomeHover(this, T::rowRadius);
+}
 
 // --- KPI link ---
 
@@ -361,7 +419,7 @@ void RudodazaHomeDesktop::build()
     paceRow->add(pace_);
     paceRow->add(flow_);
     gaugeColumn->addWidget(paceRow);
-    ownLink_ = new HomeLink(gaugeBody, 2);
+    ownLink_ = new RudodazaHomeLink(gaugeBody, 2);
     ownLink_->setObjectName(QStringLiteral("ownProductionLink"));
     gaugeColumn->addSpacing(tokens::space::xs);
     gaugeColumn->addWidget(ownLink_);
@@ -423,9 +481,9 @@ void RudodazaHomeDesktop::build()
     auto *upHead = new QHBoxLayout;
     upNextTitle_ = plain(upBody, &RudodazaText::heading, &RudodazaColors::ink);
     upHead->addWidget(upNextTitle_, 1);
-    todayBoard_ = new HomeLink(upBody, 1);
+    todayBoard_ = new RudodazaHomeLink(upBody, 1);
     todayBoard_->setObjectName(QStringLiteral("todayBoardLink"));
-    connect(static_cast<HomeLink *>(todayBoard_), &QAbstractButton::clicked, this, [this] {
+    connect(static_cast<RudodazaHomeLink *>(todayBoard_), &QAbstractButton::clicked, this, [this] {
         if (actions_.navigate)
             actions_.navigate(QStringLiteral("/today"));
     });
@@ -508,30 +566,21 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     newPatient_->setVisible(allowed(QStringLiteral("/patients/new")).has_value());
 
     // gauge
-    const bool hasGoal = financial && state.dailyGoal > 0;
-    const bool showPace = hasGoal && state.worksToday;
-    gaugeCard_->setTitle(hasGoal ? l10n.rudodazaTodayVsGoal()
-                                 : financial ? l10n.rudodazaProducedToday() : l10n.rudodazaToday());
-    gauge_->setValue(financial ? state.productionProgress() : rudodazaVisitProgress(state));
-    gaugeFigure_->setText(financial ? format.money(state.productionToday)
-                                    : localDigits(QString::number(state.visitCount), persian));
-    gaugeCaption_->setText(hasGoal ? l10n.rudodazaOfGoal(format.inlineMoney(state.dailyGoal))
-                                   : financial ? l10n.rudodazaNoGoalSet() : l10n.rudodazaAppointments());
-    pace_->setVisible(showPace);
-    if (showPace)
-        pace_->setDelta(state.paceGap >= 0, l10n.rudodazaVsPace(format.money(std::abs(state.paceGap))));
-    flow_->setText(l10n.rudodazaFlowCounts(state.doneCount, state.inChairCount, state.toGoCount));
+    const RudodazaTodayTexts today = rudodazaTodayTexts(l10n, format, state, financial, facts.allows);
+    gaugeCard_->setTitle(today.title);
+    gauge_->setValue(today.progress);
+    gaugeFigure_->setText(today.figure);
+    gaugeCaption_->setText(today.caption);
+    pace_->setVisible(today.showPace);
+    if (today.showPace)
+        pace_->setDelta(today.paceUp, today.pace);
+    flow_->setText(today.flow);
     static_cast<WrapRow *>(paceWrap_)->relayout();
-    const std::optional<QString> own = financial ? std::nullopt : rudodazaOwnProductionRoute(state, facts.allows);
-    auto *ownLink = static_cast<HomeLink *>(ownLink_);
-    ownLink->setVisible(own.has_value());
-    if (own) {
-        ownLink->setLinkText(l10n.rudodazaOwnProduction(format.inlineMoney(state.ownProductionToday.value_or(0))));
-        disconnect(ownLink, &QAbstractButton::clicked, this, nullptr);
-        connect(ownLink, &QAbstractButton::clicked, this, [this, route = *own] {
-            if (actions_.navigate)
-                actions_.navigate(route);
-        });
+    auto *ownLink = static_cast<RudodazaHomeLink *>(ownLink_);
+    ownLink->setVisible(today.ownRoute.has_value());
+    if (today.ownRoute) {
+        ownLink->setLinkText(today.ownText);
+        ownLink->setRoute(*today.ownRoute, actions_.navigate);
     }
 
     // ribbon
@@ -539,16 +588,7 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     const std::optional<QString> pill = rudodazaBookedOpenLabel(l10n, state, now);
     bookedPill_->setVisible(pill.has_value());
     bookedPill_->setText(pill.value_or(QString()));
-    RudodazaDayRibbon::Data ribbon;
-    ribbon.lanes = state.lanes;
-    for (const ChairLane &lane : state.lanes)
-        ribbon.laneLabels << localDigits(lane.operatoryId, persian);
-    ribbon.now = now;
-    ribbon.window = state.ribbonWindow;
-    ribbon.inChairLabel = l10n.rudodazaLegendInChair();
-    ribbon.bookedLabel = l10n.rudodazaLegendBooked();
-    ribbon.openLabel = l10n.rudodazaLegendOpen();
-    ribbon_->setData(ribbon);
+    ribbon_->setData(rudodazaRibbonData(l10n, state, now, persian));
 
     // KPI strip
     kpiCard_->setVisible(financial);
@@ -565,19 +605,13 @@ void RudodazaHomeDesktop::render(const RudodazaHomeState &state)
     needs_->setQueue(l10n.rudodazaNeedsTitle(), financial ? rudodazaOnTheTable(l10n, format, state) : std::nullopt,
                      rudodazaHomeQueueRows(l10n, format, state, actions_.navigate, financial));
     upNextTitle_->setText(l10n.rudodazaUpNextTitle());
-    static_cast<HomeLink *>(todayBoard_)->setLinkText(l10n.rudodazaTodayBoard());
+    static_cast<RudodazaHomeLink *>(todayBoard_)->setLinkText(l10n.rudodazaTodayBoard());
     todayBoard_->setVisible(allowed(QStringLiteral("/today")).has_value());
     upNext_->setRows(rudodazaUpNextTappable(rudodazaUpNextRows(l10n, format, state), state.upNext, actions_.navigate,
                                             facts.allows));
     deskTitle_->setText(l10n.rudodazaFrontDesk().toUpper());
     frontDesk_->setLines(rudodazaFrontDeskLines(l10n, state));
-    const RudodazaHomeState briefState = financial ? state : rudodazaOperationalBrief(state);
-    const bool ai = allowed(QStringLiteral("/ai")).has_value();
-    brief_->setBrief(l10n.rudodazaBriefTitle(), rudodazaClock(persian, now), rudodazaBriefBullets(l10n, format, briefState),
-                     ai ? std::optional<QString>(l10n.rudodazaOpenAiTools()) : std::nullopt, [this] {
-                         if (actions_.navigate)
-                             actions_.navigate(QStringLiteral("/ai"));
-                     });
+    rudodazaFillBrief(brief_, l10n, format, state, financial, facts.allows, actions_.navigate, now);
     nextWeekGap_->setVisible(state.hasNextWeek);
     nextWeekCard_->setVisible(state.hasNextWeek);
     if (state.hasNextWeek) {

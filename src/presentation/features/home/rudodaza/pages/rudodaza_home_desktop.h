@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/async/stream.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_gates.h"
+#include "presentation/features/home/widgets/rudodaza_day_ribbon.h"
 #include "presentation/features/home/widgets/rudodaza_list_views.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +18,7 @@ namespace orvik {
 
 class DirectedText;
 class RudodazaAgingBar;
+class AppLocalizations;
 class RudodazaDayRibbon;
 class RudodazaDeltaPill;
 class RudodazaFrontDeskList;
@@ -44,6 +48,7 @@ struct RudodazaHomeActionsUi {
 struct RudodazaHomeDesktopFacts {
     QString clinicName;
     QString memberName;
+    std::optional<QString> displayName; // the signed-in user's
     QString roleLabel;
     HomeFormat format;
     RouteTest allows = homeAllowsLocation();
@@ -51,7 +56,48 @@ struct RudodazaHomeDesktopFacts {
     std::function<bool(int weekday)> worksOn;
     std::function<QWidget *(QWidget *parent)> checklistCard; // none: no card
     std::function<QWidget *(QWidget *parent)> rail; // the navigation rail; none: none
+    std::function<Stream<int>()> unreadAlerts; // the bell's count (narrow); none: the alert centre's view
 };
+
+// A text link in the brand colour with a small chevron; its accessible name is its text.
+class RudodazaHomeLink : public QAbstractButton {
+public:
+    RudodazaHomeLink(QWidget *parent, int maxLines);
+    void setLinkText(const QString &text);
+    QString linkText() const;
+    // A tap navigates there (replacing the link's earlier route).
+    void setRoute(const QString &route, HomeNavigate navigate);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DirectedText *text_ = nullptr;
+    QLabel *chevron_ = nullptr;
+};
+
+// What the desktop gauge and the mobile today card both show, worked out once.
+struct RudodazaTodayTexts {
+    QString title;
+    QString figure;
+    QString caption;
+    bool showPace = false;
+    bool paceUp = true;
+    QString pace;
+    QString flow;
+    std::optional<QString> ownRoute; // the own-production link's route; none: no link
+    QString ownText;
+    double progress = 0;
+};
+RudodazaTodayTexts rudodazaTodayTexts(const AppLocalizations &l10n, const HomeFormat &format,
+                                      const RudodazaHomeState &state, bool financial, const RouteTest &allows);
+// The day ribbon's data: the lanes with their labels in the language's digits, the legend and the window.
+RudodazaDayRibbon::Data rudodazaRibbonData(const AppLocalizations &l10n, const RudodazaHomeState &state,
+                                         const QDateTime &now, bool persian);
+// The morning brief of a layout: the operational brief without the financial view, the AI action when allowed.
+void rudodazaFillBrief(RudodazaMorningBriefCard *brief, const AppLocalizations &l10n, const HomeFormat &format,
+                       const RudodazaHomeState &state, bool financial, const RouteTest &allows,
+                       const HomeNavigate &navigate, const QDateTime &now);
 
 // A tappable frame around a KPI tile; without a route it shows the tile and does not react.
 class RudodazaKpiLink : public QWidget {

@@ -110,6 +110,10 @@ RudodazaHomePage::RudodazaHomePage(RudodazaHomePageServices services, QWidget *p
             const bool focused = isAncestorOf(QApplication::focusWidget());
             if (desktop_)
                 desktop_->rebuildRail();
+            if (mobile_)
+                mobile_->rebuildChrome();
+            if (labHome_)
+                labHome_->rebuildChrome();
             render();
             if (focused && !isAncestorOf(QApplication::focusWidget()))
                 body_->setFocus(Qt::OtherFocusReason);
@@ -126,6 +130,7 @@ RudodazaHomePage::RudodazaHomePage(RudodazaHomePageServices services, QWidget *p
 RudodazaHomePage::~RudodazaHomePage()
 {
     stopDashboard();
+    stopLabBench();
 }
 
 bool RudodazaHomePage::persian() const
@@ -162,22 +167,23 @@ void RudodazaHomePage::decide()
 {
     const bool lab = services_.persona && services_.persona() == HomePersona::lab;
     const bool wide = desktopWide(window()->width());
-    const bool waiting = !lab && wide && !cubit_ && isVisible(); // a dashboard to start
+    // a home to start
+    const bool waiting = isVisible() && (lab ? !labBench_ : !cubit_);
     if (started_ && lab == lab_ && wide == wide_ && !waiting)
         return;
-    if (lab != lab_ && cubit_)
-        stopDashboard();
+    if (lab != lab_) {
+        if (lab)
+            stopDashboard();
+        else
+            stopLabBench();
+    }
     lab_ = lab;
     wide_ = wide;
-    // the holder comes with the first dashboard shown (in the app's tree, where the user is known); a placeholder
-    // reads nothing
-    if (!lab_ && wide_ && !cubit_ && isVisible())
+    // each holder comes with the first home of its kind shown (in the app's tree, where the user is known)
+    if (!lab_ && !cubit_ && isVisible())
         startDashboard();
-    // the landed placeholder for a narrow window and the lab, until their homes come
-    if ((lab_ || !wide_) && !placeholder_ && services_.placeholder) {
-        placeholder_ = services_.placeholder(body_);
-        stack_->addWidget(placeholder_);
-    }
+    if (lab_ && !labBench_ && isVisible())
+        startLabBench();
     started_ = true;
     render();
 }
@@ -191,6 +197,27 @@ void RudodazaHomePage::startDashboard()
     reportedCurrent_.reset();
     followNavigator();
     fireAndForget(cubit_->load(displayName()), kHomeLog, QStringLiteral("load"));
+}
+
+void RudodazaHomePage::startLabBench()
+{
+    if (!services_.labReads)
+        return;
+    labBench_ = new LabBenchCubit(services_.labReads(), this);
+    labHome_ = new RudodazaLabHome(labBench_, actions_, [this] { return desktopFacts(); }, body_);
+    stack_->addWidget(labHome_);
+    labBench_->start();
+}
+
+void RudodazaHomePage::stopLabBench()
+{
+    if (!labBench_)
+        return;
+    delete labHome_;
+    labHome_ = nullptr;
+    LabBenchCubit *bench = std::exchange(labBench_, nullptr);
+    fireAndForget(bench->close(), QStringLiteral("LabBench"), QStringLiteral("close"));
+    bench->deleteLater();
 }
 
 void RudodazaHomePage::stopDashboard()
@@ -241,6 +268,8 @@ RudodazaHomeDesktopFacts RudodazaHomePage::desktopFacts() const
     facts.canSee = services_.canSee;
     facts.worksOn = services_.worksOn;
     facts.checklistCard = services_.checklistCard;
+    facts.unreadAlerts = services_.unreadAlerts;
+    facts.displayName = displayName();
     auto *self = const_cast<RudodazaHomePage *>(this);
     facts.rail = [self](QWidget *parent) { return self->makeRail(parent); };
     return facts;
@@ -250,11 +279,13 @@ void RudodazaHomePage::render()
 {
     if (!started_)
         return;
-    if (lab_ || !wide_ || !cubit_) {
-        if (placeholder_)
-            stack_->setCurrentWidget(placeholder_);
+    if (lab_) {
+        if (labHome_)
+            stack_->setCurrentWidget(labHome_);
         return;
     }
+    if (!cubit_)
+        return;
     const RudodazaHomeState &state = cubit_->state();
     if (state.loading) {
         stack_->setCurrentWidget(loading_);
@@ -264,6 +295,15 @@ void RudodazaHomePage::render()
         if (const auto l10n = AppLocalizations::of(this))
             error_->findChild<RudodazaPillButton *>(QStringLiteral("homeRetry"))->setLabel(l10n->rudodazaRetry());
         stack_->setCurrentWidget(error_);
+        return;
+    }
+    if (!wide_) {
+        if (!mobile_) {
+            mobile_ = new RudodazaHomeMobile(actions_, [this] { return desktopFacts(); }, body_);
+            stack_->addWidget(mobile_);
+        }
+        mobile_->render(state);
+        stack_->setCurrentWidget(mobile_);
         return;
     }
     if (!desktop_) {

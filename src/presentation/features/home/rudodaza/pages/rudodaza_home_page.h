@@ -4,6 +4,8 @@
 #include "presentation/features/home/home_persona.h"
 #include "presentation/features/home/rudodaza/data/rudodaza_home_cubit.h"
 #include "presentation/features/home/rudodaza/pages/rudodaza_home_desktop.h"
+#include "presentation/features/home/rudodaza/pages/rudodaza_home_mobile.h"
+#include "presentation/features/home/rudodaza/pages/rudodaza_lab_home.h"
 #include "presentation/router/page_arguments.h"
 
 #include <QPointer>
@@ -32,16 +34,18 @@ struct RudodazaHomePageServices {
     std::function<Stream<int>()> sessionRevisions;
     std::function<Stream<int>()> accessRevisions;
     std::function<QWidget *(QWidget *parent)> checklistCard; // none: no card
-    std::function<QWidget *(QWidget *parent)> placeholder; // the landed "/home" of a narrow window or a lab member
+    std::function<LabBenchActions()> labReads; // a new bench's reads, made when a lab member's home is shown
+    std::function<Stream<int>()> unreadAlerts; // none: the alert centre's current view
     std::function<QWidget *(QWidget *parent, RudodazaHomeActionsUi actions)> rail; // none: the shell's rail
     HomeNavigate navigate; // none: pushes on the app's router
     RouteTest allows = homeAllowsLocation();
     RouteTest canSee = homeCanSee();
 };
 
-// "/home": the clinic's day for every member but the lab. Loading, a failed load with its retry, and the
-// desktop dashboard on a window at least 1000 px wide; a narrower window and a lab member keep the landed
-// placeholder. The holder lives as long as the dashboard branch and follows whether the home is on top.
+// "/home": the clinic's day for every member but the lab. Loading, a failed load with its retry, the desktop
+// dashboard on a window at least 1000 px wide and the mobile one below; a lab member gets the lab bench. Each
+// holder is the page's: it lives as long as its branch (the dashboard's across both layouts) and the dashboard's
+// follows whether the home is on top.
 class RudodazaHomePage : public QWidget, public RoutedPage {
 public:
     explicit RudodazaHomePage(RudodazaHomePageServices services, QWidget *parent = nullptr);
@@ -52,7 +56,9 @@ public:
     RudodazaHomeCubit *cubit() const { return cubit_; }
     UpdateAutoPrompt *updatePrompt() const { return prompt_; }
     RudodazaHomeDesktop *desktop() const { return desktop_; }
-    QWidget *placeholder() const { return placeholder_; }
+    RudodazaHomeMobile *mobile() const { return mobile_; }
+    RudodazaLabHome *labHome() const { return labHome_; }
+    LabBenchCubit *labBench() const { return labBench_; }
     QWidget *loadingView() const { return loading_; }
     QWidget *errorView() const { return error_; }
     QWidget *shownView() const;
@@ -70,6 +76,8 @@ private:
     void decide();
     void startDashboard();
     void stopDashboard();
+    void startLabBench();
+    void stopLabBench();
     void render();
     void followNavigator();
     void reportRouteCurrent();
@@ -86,7 +94,9 @@ private:
     QWidget *loading_ = nullptr;
     QWidget *error_ = nullptr;
     RudodazaHomeDesktop *desktop_ = nullptr;
-    QWidget *placeholder_ = nullptr;
+    RudodazaHomeMobile *mobile_ = nullptr;
+    RudodazaLabHome *labHome_ = nullptr;
+    LabBenchCubit *labBench_ = nullptr;
     RudodazaHomeCubit *cubit_ = nullptr;
     bool lab_ = false;
     bool wide_ = false;
