@@ -55,7 +55,6 @@ const QStringList kPagesNotYetLanded = {
     "PathologyResultDetailPage",
     "EtiologyHistoryPage",
     "EtiologyResultDetailPage",
-    "PatientProfilePage",
     "CalendarPage",
     "LabCasePage",
     "LabCasesDuePage",

@@ -1,5 +1,6 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/patients/patient_profile_pages.h"
 #include "app/areas/patients/patients_pages.h"
 
 #include "core/notifications/notification_service.h"
@@ -102,6 +103,7 @@ AreaModule patientsArea()
         return OfflineCommunicationLogRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     area.pages.push_back(registerPatientPages);
+    area.pages.push_back(registerPatientProfilePages);
     return area;
 }
 
