@@ -411,6 +411,7 @@ void FigureBand::render()
             if (shown.value.isEmpty())
                 shown.value = QStringLiteral("\u2013");
             grid_->layout()->addWidget(chip);
+            chip->show(); // at once, not a turn later: the band never shows blank
             chips_ << chip;
             views_ << shown;
         }

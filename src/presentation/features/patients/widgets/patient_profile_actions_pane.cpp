@@ -220,6 +220,7 @@ void PatientProfileActionsPane::rebuild()
     }
     column->addStretch(1);
     layout()->addWidget(content_);
+    content_->show(); // at once, not a turn later: a rebuilt pane never shows blank
 }
 
 void PatientProfileActionsPane::changeEvent(QEvent *event)
