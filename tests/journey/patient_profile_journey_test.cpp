@@ -1,6 +1,7 @@
 // In the real window: the receptionist opens a patient from the two-pane directory by keyboard and is offered no
-// chart; the dentist, on another machine, opens the same patient, is offered the clinical tiles and exports the
-// summary PDF, whose text holds the patient's name.
+// chart; the dentist, on another machine, opens the same patient, sees the plan's visit and the clinical tiles and
+// exports the summary PDF, whose text holds the patient's name; a critical alert the owner saves on another device
+// reaches the dentist's banner when the record opens again.
 #include "journey/journey_driver.h"
 #include "support/test_env.h"
 
@@ -30,26 +31,63 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-QString seedPatient(Journey &journey)
+QString uuid()
 {
-    auto seeder = journey.client(Journey::demoEmail(QStringLiteral("owner")), journey.password(QStringLiteral("owner")));
-    const QJsonArray members = orvik::test::run(seeder->from(QStringLiteral("clinic_members")).select().get());
-    if (members.isEmpty())
-        return {};
-    const QString clinicId = members.first().toObject().value(QStringLiteral("clinic_id")).toString();
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    orvik::test::run(seeder->from(QStringLiteral("patients"))
-                         .insert(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
-                                                           {QStringLiteral("first_name"), kFirst},
-                                                           {QStringLiteral("last_name"), kLast},
-                                                           {QStringLiteral("phone_number"), QStringLiteral("09124443322")},
-                                                           {QStringLiteral("status"), QStringLiteral("active")},
-                                                           {QStringLiteral("clinic_id"), clinicId},
-                                                           {QStringLiteral("created_at"), nowText()},
-                                                           {QStringLiteral("updated_at"), nowText()}})
-                                     .toJson(QJsonDocument::Compact)));
-    return id;
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+// Rows saved by the owner's other device, straight at the stand-in.
+struct OwnerElsewhere {
+    std::shared_ptr<orvik::SupabaseClient> client;
+    QString clinicId;
+
+    explicit OwnerElsewhere(Journey &journey)
+        : client(journey.client(Journey::demoEmail(QStringLiteral("owner")), journey.password(QStringLiteral("owner"))))
+    {
+        const QJsonArray members = orvik::test::run(client->from(QStringLiteral("clinic_members")).select().get());
+        if (!members.isEmpty())
+            clinicId = members.first().toObject().value(QStringLiteral("clinic_id")).toString();
+    }
+
+    void insert(const QString &table, QJsonObject row)
+    {
+        row.insert(QStringLiteral("clinic_id"), clinicId);
+        row.insert(QStringLiteral("updated_at"), nowText());
+        orvik::test::run(client->from(table).insert(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    }
+
+    // The patient with a plan whose first visit holds one accepted root canal.
+    QString seedPatientWithPlan()
+    {
+        const QString id = uuid();
+        insert(QStringLiteral("patients"), {{QStringLiteral("id"), id},
+                                            {QStringLiteral("first_name"), kFirst},
+                                            {QStringLiteral("last_name"), kLast},
+                                            {QStringLiteral("phone_number"), QStringLiteral("09124443322")},
+                                            {QStringLiteral("status"), QStringLiteral("active")},
+                                            {QStringLiteral("created_at"), nowText()}});
+        const QString plan = uuid();
+        insert(QStringLiteral("treatment_plans"), {{QStringLiteral("id"), plan},
+                                                   {QStringLiteral("patient_id"), id},
+                                                   {QStringLiteral("plan_date"), nowText()},
+                                                   {QStringLiteral("status"), QStringLiteral("In-Progress")},
+                                                   {QStringLiteral("total_estimate"), 800},
+                                                   {QStringLiteral("created_at"), nowText()},
+                                                   {QStringLiteral("deleted"), false}});
+        insert(QStringLiteral("treatment_plan_items"), {{QStringLiteral("id"), uuid()},
+                                                        {QStringLiteral("plan_id"), plan},
+                                                        {QStringLiteral("tooth_number"), 26},
+                                                        {QStringLiteral("procedure_code"), QStringLiteral("D3330")},
+                                                        {QStringLiteral("description"), QStringLiteral("Root canal")},
+                                                        {QStringLiteral("fee"), 800},
+                                                        {QStringLiteral("status"), QStringLiteral("Planned")},
+                                                        {QStringLiteral("sequence_order"), 1},
+                                                        {QStringLiteral("acceptance"), QStringLiteral("Accepted")},
+                                                        {QStringLiteral("visit_number"), 1},
+                                                        {QStringLiteral("deleted"), false}});
+        return id;
+    }
+};
 
 // Opens the directory, narrows it to the seeded patient and opens the row by keyboard: Tab to the list, Return.
 bool openSeededPatient(Journey &journey)
@@ -99,8 +137,9 @@ TEST(PatientProfileJourney, TheReceptionistSeesNoChartAndTheDentistExportsTheSum
     JourneyOptions receptionOptions = JourneyOptions::shell();
     Journey reception(receptionOptions);
     ASSERT_TRUE(reception.started()) << reception.failure().toStdString();
-    const QString patientId = seedPatient(reception);
-    ASSERT_FALSE(patientId.isEmpty());
+    OwnerElsewhere owner(reception);
+    ASSERT_FALSE(owner.clinicId.isEmpty());
+    const QString patientId = owner.seedPatientWithPlan();
 
     ASSERT_TRUE(reception.signIn(QStringLiteral("reception"))) << reception.location().toStdString();
     ASSERT_TRUE(reception.waitForLocation(QStringLiteral("/home"), 30000)) << reception.location().toStdString();
@@ -122,7 +161,11 @@ TEST(PatientProfileJourney, TheReceptionistSeesNoChartAndTheDentistExportsTheSum
     ASSERT_TRUE(openSeededPatient(dentist)) << dentist.location().toStdString();
     ASSERT_TRUE(dentist.waitFor(QStringLiteral("profileTile:patients.chart")));
     EXPECT_TRUE(offered(dentist, QStringLiteral("profileActions:section:1")));
-    EXPECT_TRUE(dentist.find(QStringLiteral("todaysVisit")).found);
+    // the plan's visit: its "visit 1 of 1" and its total, not the empty form
+    ASSERT_TRUE(orvik::test::waitUntil([&] { return dentist.find(QStringLiteral("todaysVisit:of")).visible; }, 30000));
+    EXPECT_FALSE(dentist.find(QStringLiteral("todaysVisit:emptyTitle")).visible);
+    EXPECT_TRUE(dentist.find(QStringLiteral("todaysVisit:total")).text.contains(QStringLiteral("۸۰۰")))
+        << dentist.find(QStringLiteral("todaysVisit:total")).text.toStdString();
     dentist.screenshot(QStringLiteral("patient_profile_dentist_fa"));
 
     const QString home = orvik::test::testHome();
@@ -143,4 +186,27 @@ TEST(PatientProfileJourney, TheReceptionistSeesNoChartAndTheDentistExportsTheSum
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(content.contains(kFirst) && content.contains(kLast)) << content.left(400).toStdString();
+
+    // a critical alert the owner saves elsewhere reaches the dentist's banner after the pull
+    const QString alertId = uuid();
+    owner.insert(QStringLiteral("patient_alerts"), {{QStringLiteral("id"), alertId},
+                                                    {QStringLiteral("patient_id"), patientId},
+                                                    {QStringLiteral("label"), QStringLiteral("Latex")},
+                                                    {QStringLiteral("severity"), QStringLiteral("critical")},
+                                                    {QStringLiteral("created_at"), nowText()},
+                                                    {QStringLiteral("deleted"), false}});
+    // the banner reads when the record opens: it is opened again until the pull has brought the alert
+    const QString alertRow = QStringLiteral("patientAlerts:alert:") + alertId;
+    ASSERT_TRUE(orvik::test::waitUntil(
+        [&] {
+            if (dentist.find(alertRow).visible)
+                return true;
+            dentist.click(QStringLiteral("railItem:/home"));
+            dentist.waitForLocation(QStringLiteral("/home"), 5000);
+            openSeededPatient(dentist);
+            return dentist.waitFor(alertRow, 3000);
+        },
+        90000));
+    EXPECT_TRUE(dentist.find(QStringLiteral("patientAlerts:alert:") + alertId).visible);
+    dentist.screenshot(QStringLiteral("patient_profile_dentist_alert_fa"));
 }
