@@ -10,10 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -181,6 +184,15 @@ TEST(PatientProfileJourney, TheReceptionistSeesNoChartAndTheDentistExportsTheSum
         },
         30000));
     ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(',')).toStdString();
+    // named by the local time it was written at
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^patient-summary-\\d{8}-\\d{6}\\.pdf$"))
+                    .match(QFileInfo(written.first()).fileName())
+                    .hasMatch())
+        << written.first().toStdString();
+    // kept beside the screenshots for a look
+    const QString kept = orvik::test::testOutputDir() + QStringLiteral("/journey_patient_summary_fa.pdf");
+    QFile::remove(kept);
+    QFile::copy(written.first(), kept);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {written.first(), QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
