@@ -191,16 +191,13 @@ HeaderCard::HeaderCard(const Patient &patient, const PatientProfileActions &acti
 
     const QString id = patient_.id;
     const auto derived = actions_.reads.derivedState;
-    live_ = std::make_unique<LiveProfileCard<PatientDerivedState>>(
+    live_ = liveProfileCard<PatientDerivedState>(
+        actions_.reads,
         [derived, id]() -> QCoro::Task<PatientDerivedState> {
             auto reading = derived(id);
             co_return co_await std::move(reading);
         },
-        actions_.reads.profileSignals, actions_.reads.clock,
-        [this](const PatientDerivedState &flags) {
-            flags_ = flags;
-            render();
-        });
+        flags_, [this] { render(); });
 }
 
 HeaderCard::~HeaderCard() = default;
@@ -300,12 +297,8 @@ FigureBand::FigureBand(const Patient &patient, const PatientProfileActions &acti
 
     const QString id = patient_.id;
     const PatientProfileReads reads = actions_.reads;
-    live_ = std::make_unique<LiveProfileCard<ProfileFigures>>(
-        [reads, id] { return loadProfileFigures(reads, id); }, reads.profileSignals, reads.clock,
-        [this](const ProfileFigures &figures) {
-            figures_ = figures;
-            render();
-        });
+    live_ = liveProfileCard<ProfileFigures>(
+        reads, [reads, id] { return loadProfileFigures(reads, id); }, figures_, [this] { render(); });
 }
 
 FigureBand::~FigureBand() = default;

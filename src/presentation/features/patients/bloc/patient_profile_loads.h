@@ -163,4 +163,17 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A card over the profile's signals that keeps what it last loaded in `into` (a member of the widget that owns
+// the card, so it lives as long) and redraws.
+template <class T, class Into>
+std::unique_ptr<LiveProfileCard<T>> liveProfileCard(const PatientProfileReads &reads, typename LiveProfileCard<T>::Load load,
+                                                    Into &into, std::function<void()> redraw)
+{
+    return std::make_unique<LiveProfileCard<T>>(std::move(load), reads.profileSignals, reads.clock,
+                                                [&into, redraw = std::move(redraw)](const T &value) {
+                                                    into = value;
+                                                    redraw();
+                                                });
+}
+
 } // namespace orvik

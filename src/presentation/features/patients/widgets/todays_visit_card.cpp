@@ -103,12 +103,8 @@ TodaysVisitCard::TodaysVisitCard(QString patientId, PatientProfileReads reads, P
 
     const QString id = patientId_;
     const PatientProfileReads copy = reads;
-    live_ = std::make_unique<LiveProfileCard<TodaysVisitLoad>>(
-        [copy, id] { return loadTodaysVisit(copy, id); }, reads.profileSignals, reads.clock,
-        [this](const TodaysVisitLoad &load) {
-            load_ = load;
-            render();
-        });
+    live_ = liveProfileCard<TodaysVisitLoad>(
+        reads, [copy, id] { return loadTodaysVisit(copy, id); }, load_, [this] { render(); });
 }
 
 TodaysVisitCard::~TodaysVisitCard() = default;
