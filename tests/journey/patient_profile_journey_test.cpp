@@ -1,7 +1,8 @@
 // In the real window: the receptionist opens a patient from the two-pane directory by keyboard and is offered no
 // chart; the dentist, on another machine, opens the same patient, sees the plan's visit and the clinical tiles and
 // exports the summary PDF, whose text holds the patient's name; a critical alert the owner saves on another device
-// reaches the dentist's banner when the record opens again.
+// reaches the dentist's banner when the record opens again, and a payment taken there changes the open record's
+// balance.
 #include "journey/journey_driver.h"
 #include "support/test_env.h"
 
@@ -221,4 +222,20 @@ TEST(PatientProfileJourney, TheReceptionistSeesNoChartAndTheDentistExportsTheSum
         90000));
     EXPECT_TRUE(dentist.find(QStringLiteral("patientAlerts:alert:") + alertId).visible);
     dentist.screenshot(QStringLiteral("patient_profile_dentist_alert_fa"));
+
+    // a payment taken on another device changes the open record's balance at the pull, without opening it again
+    ASSERT_FALSE(dentist.find(QStringLiteral("profileFigure:0")).accessibleName.contains(QStringLiteral("۳۰۰")))
+        << dentist.find(QStringLiteral("profileFigure:0")).accessibleName.toStdString();
+    owner.insert(QStringLiteral("ledger_entries"), {{QStringLiteral("id"), uuid()},
+                                                    {QStringLiteral("patient_id"), patientId},
+                                                    {QStringLiteral("type"), QStringLiteral("Payment")},
+                                                    {QStringLiteral("amount"), 300},
+                                                    {QStringLiteral("date"), nowText()},
+                                                    {QStringLiteral("description"), QStringLiteral("Cash")},
+                                                    {QStringLiteral("deleted"), false}});
+    EXPECT_TRUE(orvik::test::waitUntil(
+        [&] { return dentist.find(QStringLiteral("profileFigure:0")).accessibleName.contains(QStringLiteral("۳۰۰")); },
+        60000))
+        << dentist.find(QStringLiteral("profileFigure:0")).accessibleName.toStdString();
+    dentist.screenshot(QStringLiteral("patient_profile_dentist_payment_fa"));
 }

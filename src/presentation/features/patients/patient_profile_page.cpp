@@ -403,6 +403,9 @@ void FigureBand::render()
                                         grid_);
             if (shown.value.isEmpty())
                 shown.value = QStringLiteral("\u2013");
+            // the chip paints its texts: a screen reader hears them through its name
+            chip->setObjectName(QStringLiteral("profileFigure:%1").arg(chips_.size()));
+            chip->setAccessibleName(shown.label + QStringLiteral(": ") + shown.value);
             grid_->layout()->addWidget(chip);
             chip->show(); // at once, not a turn later: the band never shows blank
             chips_ << chip;
