@@ -53,7 +53,6 @@ const QStringList kPagesNotYetLanded = {
     "PathologyResultDetailPage",
     "EtiologyHistoryPage",
     "EtiologyResultDetailPage",
-    "PatientProfilePage",
     "CalendarPage",
     "LabCasePage",
     "LabCasesDuePage",

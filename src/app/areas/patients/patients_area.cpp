@@ -1,6 +1,7 @@
 #include "app/areas/areas.h"
 
 #include "app/areas/patients/front_desk_pages.h"
+#include "app/areas/patients/patient_profile_pages.h"
 #include "app/areas/patients/patients_pages.h"
 
 #include "core/notifications/notification_service.h"
@@ -104,6 +105,7 @@ AreaModule patientsArea()
     });
     area.pages.push_back(registerPatientPages);
     area.pages.push_back(registerFrontDeskPages);
+    area.pages.push_back(registerPatientProfilePages);
     return area;
 }
 

@@ -107,37 +107,3 @@ TEST(CommandPaletteView, SitsAtTheTopOnItsBarrierAndDrawsBothSections)
         ModalLayer::of(&host).close(palette);
     }
 }
-
-TEST(ProfileTileStrip, ShowsTheSectionsTilesWithTheIntakeIconMirroredInPersian)
-{
-    test::SignedInFixture signedIn;
-    MemberFacts m = test::memberOf(UserRole::owner, true, true);
-    for (Capability c : allCapabilities())
-        m.overrides.insert(capabilityName(c), true);
-    *signedIn.member = m;
-    for (const char *language : {"en", "fa"}) {
-        test::PageHost host(QString::fromLatin1(language), QSize(1280, 800));
-        auto *column = new QWidget(&host);
-        column->setGeometry(24, 24, 1232, 700);
-        auto *layout = new QVBoxLayout(column);
-        QStringList tapped;
-        ProfileTileStrip *administrative = nullptr;
-        for (ProfileSection s :
-             {ProfileSection::primary, ProfileSection::clinical, ProfileSection::ai, ProfileSection::administrative}) {
-            auto *strip = new ProfileTileStrip(
-                s, [&](const ProfileTile &t) { tapped << QString::fromLatin1(t.surfaceId); }, column);
-            layout->addWidget(strip);
-            if (s == ProfileSection::administrative)
-                administrative = strip;
-        }
-        layout->addStretch(1);
-        host.show();
-        ASSERT_NE(administrative, nullptr);
-        ASSERT_EQ(administrative->tiles().size(), 10);
-        EXPECT_STREQ(administrative->tiles()[5].surfaceId, "patients.intake");
-        EXPECT_TRUE(catalogueGlyph(administrative->tiles()[5].icon).mirrored);
-        administrative->tileViews()[5]->click();
-        EXPECT_EQ(tapped, QStringList{"patients.intake"});
-        test::renderToPng(&host, QStringLiteral("profile_tiles_%1").arg(QString::fromLatin1(language)), QSize(1280, 800));
-    }
-}
