@@ -75,7 +75,6 @@ const QStringList kPagesNotYetLanded = {
     "ReportsPage",
     "MyProductionPage",
     "AppointmentFormPage",
-    "AdminRolesPage",
     "MemberPermissionsPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",

@@ -78,6 +78,8 @@ inline constexpr int avatarRow = 52; // the round initial of a directory card
 inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
 inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
 inline constexpr int rosterColumn = 680; // the widest the team roster grows
+inline constexpr int matrixColumn = 56; // the least width of one role's column of the permission matrix
+inline constexpr int matrixLabel = 380; // the capability names of the permission matrix
 } // namespace size
 
 // Line widths, in pixels.

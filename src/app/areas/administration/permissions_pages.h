@@ -1,0 +1,18 @@
+#pragma once
+
+#include "presentation/features/admin/pages/admin_roles_page.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvik {
+
+// The roles page's reads and calls: its holder from the registry, the signed-in member from the session, the
+// session's revision and the way back from the page, once it is set.
+AdminRolesActions adminRolesActions(std::shared_ptr<QPointer<QWidget>> page);
+
+void registerPermissionsPages();
+
+} // namespace orvik
