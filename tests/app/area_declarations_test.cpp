@@ -75,7 +75,6 @@ const QStringList kPagesNotYetLanded = {
     "ReportsPage",
     "MyProductionPage",
     "AppointmentFormPage",
-    "MemberPermissionsPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };

@@ -4,6 +4,9 @@
 #include "core/di/service_locator.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/access/access.h"
+#include "domain/repositories/clinic_member_repository.h"
+#include "domain/repositories/clinic_role_repository.h"
+#include "domain/repositories/provider_repository.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
 #include "presentation/shared/app_scope.h"
@@ -13,6 +16,12 @@
 namespace orvik {
 
 namespace {
+
+template <class T>
+std::shared_ptr<T> registered()
+{
+    return sl().isRegistered<T>() ? sl().get<T>() : nullptr;
+}
 
 PermissionHolder sessionViewer()
 {
@@ -48,11 +57,37 @@ AdminRolesActions adminRolesActions(std::shared_ptr<QPointer<QWidget>> page)
     return actions;
 }
 
+MemberPermissionsActions memberPermissionsActions(std::shared_ptr<QPointer<QWidget>> page)
+{
+    MemberPermissionsActions actions;
+    actions.makeHolder = [](const QString &memberId) {
+        return std::make_shared<MemberPermissionsCubit>(registered<ClinicMemberRepository>(),
+                                                        registered<ClinicRoleRepository>(), memberId,
+                                                        registered<ProviderRepository>());
+    };
+    actions.viewerIsOwner = [] { return ClinicSession::instance().isOwner; };
+    actions.sessionRevision = [] { return Access::revision(); };
+    actions.back = backFrom(page);
+    actions.push = [page](const QString &location) {
+        if (*page)
+            fireAndForget(AppScope::of(*page).router().push(location), QStringLiteral("MemberPermissions"), location);
+    };
+    return actions;
+}
+
 void registerPermissionsPages()
 {
     PageRegistry::add(QStringLiteral("AdminRolesPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         auto place = std::make_shared<QPointer<QWidget>>();
         auto *page = new AdminRolesPage(adminRolesActions(place), parent);
+        *place = page;
+        return page;
+    });
+    PageRegistry::add(QStringLiteral("MemberPermissionsPage"), [](const PageArguments &arguments,
+                                                                  QWidget *parent) -> QWidget * {
+        auto place = std::make_shared<QPointer<QWidget>>();
+        auto *page = new MemberPermissionsPage(arguments.text(QStringLiteral("memberId")),
+                                               memberPermissionsActions(place), parent);
         *place = page;
         return page;
     });
