@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -167,6 +168,13 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
     auto *pageColumn = new QVBoxLayout(this);
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->addWidget(frame_);
+    // a shortcut: the scroll area would take Alt+Left as a sideways scroll before the page saw it
+    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    backKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(backKey, &QShortcut::activated, this, [this] {
+        if (actions_.back)
+            actions_.back();
+    });
 
     connect(cubit_.get(), &MemberPermissionsCubit::stateChanged, this, [this] { render(); });
     if (actions_.sessionRevision)
@@ -210,7 +218,7 @@ void MemberPermissionsPage::changeEvent(QEvent *event)
 
 void MemberPermissionsPage::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
+    if (event->key() == Qt::Key_Back) {
         if (actions_.back)
             actions_.back();
         return;
