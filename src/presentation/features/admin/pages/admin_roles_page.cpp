@@ -10,6 +10,7 @@
 #include "presentation/features/admin/rules/permission_write.h"
 #include "presentation/features/admin/rules/role_matrix_rules.h"
 #include "presentation/features/admin/widgets/permission_controls.h"
+#include "presentation/features/admin/widgets/permission_page_frame.h"
 #include "presentation/features/admin/widgets/role_matrix_views.h"
 #include "presentation/features/admin/widgets/team_dialogs.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
@@ -51,32 +52,19 @@ AdminRolesPage::AdminRolesPage(AdminRolesActions actions, QWidget *parent) : QWi
     if (!cubit_)
         cubit_ = std::make_shared<AdminRolesCubit>(nullptr);
 
-    auto *back = new AsyncIconButton(
-        glyph("arrow_back", true),
-        [this]() -> QCoro::Task<> {
-            if (actions_.back)
-                actions_.back();
-            co_return;
-        },
-        QString(), this);
-    back->setObjectName(QStringLiteral("roles:back"));
-
-    auto *body = new QWidget(this);
-    stack_ = new QStackedLayout(body);
-    auto *loading = new QWidget(body);
-    loading->setObjectName(QStringLiteral("roles:loading"));
-    auto *centre = new QVBoxLayout(loading);
-    centre->addWidget(new SpinnerView(tokens::size::spinnerPage, tokens::stroke::spinnerPage, &RudodazaColors::brand,
-                                      loading),
-                      0, Qt::AlignCenter);
-    stack_->addWidget(loading);
     QPointer<AdminRolesPage> self(this);
-    failed_ = new ErrorView(QString(), [self] {
-        if (self)
-            self->cubit_->retry();
-    }, QString(), body);
-    failed_->setObjectName(QStringLiteral("roles:failed"));
-    stack_->addWidget(failed_);
+    frame_ = buildPermissionPageFrame(
+        this, QStringLiteral("roles"),
+        [self] {
+            if (self && self->actions_.back)
+                self->actions_.back();
+        },
+        [self] {
+            if (self)
+                self->cubit_->retry();
+        });
+    QWidget *body = frame_.body;
+    stack_ = frame_.stack;
 
     auto *scroll = new QScrollArea(body);
     scroll->setObjectName(QStringLiteral("roles:scroll"));
@@ -147,22 +135,6 @@ AdminRolesPage::AdminRolesPage(AdminRolesActions actions, QWidget *parent) : QWi
     scroll->setWidget(outer);
     stack_->addWidget(scroll);
 
-    RudodazaDetailScaffold::Args frame;
-    frame.title = QStringLiteral(" ");
-    frame.leading = back;
-    frame.body = body;
-    frame_ = new RudodazaDetailScaffold(frame, this);
-    auto *pageColumn = new QVBoxLayout(this);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->addWidget(frame_);
-    // a shortcut: the scroll area would take Alt+Left as a sideways scroll before the page saw it
-    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    backKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(backKey, &QShortcut::activated, this, [this] {
-        if (actions_.back)
-            actions_.back();
-    });
-
     connect(cubit_.get(), &AdminRolesCubit::stateChanged, this, [this] { render(); });
     if (actions_.sessionRevision)
         revision_ = actions_.sessionRevision().listen([self](int) {
@@ -198,7 +170,7 @@ PermissionHolder AdminRolesPage::viewer() const
 void AdminRolesPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && frame_)
+    if (event->type() == QEvent::LanguageChange && frame_.scaffold)
         retranslate();
 }
 
@@ -222,14 +194,7 @@ void AdminRolesPage::keyPressEvent(QKeyEvent *event)
 void AdminRolesPage::retranslate()
 {
     const auto l10n = TeamTexts::of(this);
-    if (auto *title = frame_->findChild<QLabel *>(QStringLiteral("detailTitle")))
-        title->setText(l10n->teamRoles());
-    if (auto *back = findChild<QWidget *>(QStringLiteral("roles:back")))
-        back->setToolTip(SettingsTexts::of(this)->adminBack());
-    if (auto *message = failed_->findChild<QLabel *>())
-        message->setText(l10n->permLoadFailed());
-    if (failed_->retryButton())
-        failed_->retryButton()->setText(l10n->teamRetry());
+    retranslatePermissionPageFrame(frame_, this, l10n->teamRoles());
     legendAllowed_->set(true, l10n->permAllowed(), false);
     legendBlocked_->set(false, l10n->permNotAllowed(), false);
     legendChanged_->set(true, l10n->rolesLegendChanged(), true);
@@ -339,10 +304,7 @@ QCoro::Task<> AdminRolesPage::confirmReset(UserRole role)
 
 void AdminRolesPage::notice(const QString &text, bool failure)
 {
-    NoticeOptions options;
-    if (failure)
-        options.backgroundColor = Theme::mc(this).danger;
-    showAppNotice(this, text, options);
+    showPermissionNotice(this, text, failure);
 }
 
 } // namespace orvik

@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "domain/access/role_matrix.h"
 #include "presentation/features/admin/bloc/admin_roles_cubit.h"
+#include "presentation/features/admin/widgets/permission_page_frame.h"
 
 #include <QWidget>
 
@@ -66,9 +67,8 @@ private:
     AdminRolesActions actions_;
     std::shared_ptr<AdminRolesCubit> cubit_;
     Subscription revision_;
-    RudodazaDetailScaffold *frame_ = nullptr;
+    PermissionPageFrame frame_;
     QStackedLayout *stack_ = nullptr;
-    ErrorView *failed_ = nullptr;
     QWidget *content_ = nullptr;
     QLabel *intro_ = nullptr;
     QWidget *note_ = nullptr;

@@ -11,6 +11,7 @@
 #include "presentation/features/admin/rules/role_matrix_rules.h"
 #include "presentation/features/admin/rules/team_rules.h"
 #include "presentation/features/admin/widgets/member_permission_tile.h"
+#include "presentation/features/admin/widgets/permission_page_frame.h"
 #include "presentation/features/admin/widgets/team_dialogs.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/chrome/brand_mark.h"
@@ -51,31 +52,19 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
     if (!cubit_)
         cubit_ = std::make_shared<MemberPermissionsCubit>(nullptr, nullptr, memberId);
 
-    auto *back = new AsyncIconButton(
-        glyph("arrow_back", true),
-        [this]() -> QCoro::Task<> {
-            if (actions_.back)
-                actions_.back();
-            co_return;
-        },
-        QString(), this);
-    back->setObjectName(QStringLiteral("memberperms:back"));
-
-    auto *body = new QWidget(this);
-    stack_ = new QStackedLayout(body);
-    auto *loading = new QWidget(body);
-    auto *centre = new QVBoxLayout(loading);
-    centre->addWidget(new SpinnerView(tokens::size::spinnerPage, tokens::stroke::spinnerPage, &RudodazaColors::brand,
-                                      loading),
-                      0, Qt::AlignCenter);
-    stack_->addWidget(loading);
     QPointer<MemberPermissionsPage> self(this);
-    failed_ = new ErrorView(QString(), [self] {
-        if (self)
-            self->cubit_->retry();
-    }, QString(), body);
-    failed_->setObjectName(QStringLiteral("memberperms:failed"));
-    stack_->addWidget(failed_);
+    frame_ = buildPermissionPageFrame(
+        this, QStringLiteral("memberperms"),
+        [self] {
+            if (self && self->actions_.back)
+                self->actions_.back();
+        },
+        [self] {
+            if (self)
+                self->cubit_->retry();
+        });
+    QWidget *body = frame_.body;
+    stack_ = frame_.stack;
     auto *goneBox = new QWidget(body);
     auto *goneColumn = new QVBoxLayout(goneBox);
     gone_ = styledLabel(goneBox, QString(), &RudodazaText::body, &RudodazaColors::inkSoft);
@@ -160,22 +149,6 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
     scroll->setWidget(outer);
     stack_->addWidget(scroll);
 
-    RudodazaDetailScaffold::Args frame;
-    frame.title = QStringLiteral(" ");
-    frame.leading = back;
-    frame.body = body;
-    frame_ = new RudodazaDetailScaffold(frame, this);
-    auto *pageColumn = new QVBoxLayout(this);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->addWidget(frame_);
-    // a shortcut: the scroll area would take Alt+Left as a sideways scroll before the page saw it
-    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    backKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(backKey, &QShortcut::activated, this, [this] {
-        if (actions_.back)
-            actions_.back();
-    });
-
     connect(cubit_.get(), &MemberPermissionsCubit::stateChanged, this, [this] { render(); });
     if (actions_.sessionRevision)
         revision_ = actions_.sessionRevision().listen([self](int) {
@@ -212,7 +185,7 @@ QString MemberPermissionsPage::label() const
 void MemberPermissionsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && frame_)
+    if (event->type() == QEvent::LanguageChange && frame_.scaffold)
         retranslate();
 }
 
@@ -229,14 +202,7 @@ void MemberPermissionsPage::keyPressEvent(QKeyEvent *event)
 void MemberPermissionsPage::retranslate()
 {
     const auto t = TeamTexts::of(this);
-    if (auto *title = frame_->findChild<QLabel *>(QStringLiteral("detailTitle")))
-        title->setText(t->teamActionPermissions());
-    if (auto *back = findChild<QWidget *>(QStringLiteral("memberperms:back")))
-        back->setToolTip(SettingsTexts::of(this)->adminBack());
-    if (auto *message = failed_->findChild<QLabel *>())
-        message->setText(t->permLoadFailed());
-    if (failed_->retryButton())
-        failed_->retryButton()->setText(t->teamRetry());
+    retranslatePermissionPageFrame(frame_, this, t->teamActionPermissions());
     gone_->setText(t->teamErrorNoMember());
     clearAll_->setText(t->memberClearAll());
     for (const auto &[group, heading] : groupLabels_)
@@ -335,10 +301,7 @@ QCoro::Task<> MemberPermissionsPage::confirmClearAll()
 
 void MemberPermissionsPage::notice(const QString &text, bool failure)
 {
-    NoticeOptions options;
-    if (failure)
-        options.backgroundColor = Theme::mc(this).danger;
-    showAppNotice(this, text, options);
+    showPermissionNotice(this, text, failure);
 }
 
 } // namespace orvik

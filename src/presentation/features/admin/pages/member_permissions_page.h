@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "presentation/features/admin/bloc/member_permissions_cubit.h"
 #include "presentation/features/admin/rules/permission_labels.h"
+#include "presentation/features/admin/widgets/permission_page_frame.h"
 
 #include <QMap>
 #include <QWidget>
@@ -64,9 +65,8 @@ private:
     MemberPermissionsActions actions_;
     std::shared_ptr<MemberPermissionsCubit> cubit_;
     Subscription revision_;
-    RudodazaDetailScaffold *frame_ = nullptr;
+    PermissionPageFrame frame_;
     QStackedLayout *stack_ = nullptr;
-    ErrorView *failed_ = nullptr;
     QLabel *gone_ = nullptr;
     DirectedText *heading_ = nullptr;
     QLabel *roleLine_ = nullptr;

@@ -1,0 +1,85 @@
+#include "presentation/features/admin/widgets/permission_page_frame.h"
+
+#include "core/theme/theme_tokens.h"
+#include "l10n/areas/settings_texts.h"
+#include "l10n/areas/team_texts.h"
+#include "presentation/shared/chrome/detail_scaffold.h"
+#include "presentation/shared/kit/app_notice.h"
+#include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/state_controls.h"
+#include "presentation/shared/theme/theme.h"
+
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+PermissionPageFrame buildPermissionPageFrame(QWidget *page, const QString &prefix, std::function<void()> back,
+                                             std::function<void()> retry)
+{
+    PermissionPageFrame frame;
+    auto *backButton = new AsyncIconButton(
+        MaterialIcon{QStringLiteral("arrow_back"), AppFonts::IconStyle::regular, true},
+        [back]() -> QCoro::Task<> {
+            if (back)
+                back();
+            co_return;
+        },
+        QString(), page);
+    backButton->setObjectName(prefix + QStringLiteral(":back"));
+    frame.back = backButton;
+
+    frame.body = new QWidget(page);
+    frame.stack = new QStackedLayout(frame.body);
+    auto *loading = new QWidget(frame.body);
+    loading->setObjectName(prefix + QStringLiteral(":loading"));
+    auto *centre = new QVBoxLayout(loading);
+    centre->addWidget(new SpinnerView(tokens::size::spinnerPage, tokens::stroke::spinnerPage, &RudodazaColors::brand,
+                                      loading),
+                      0, Qt::AlignCenter);
+    frame.stack->addWidget(loading);
+    frame.failed = new ErrorView(QString(), std::move(retry), QString(), frame.body);
+    frame.failed->setObjectName(prefix + QStringLiteral(":failed"));
+    frame.stack->addWidget(frame.failed);
+
+    RudodazaDetailScaffold::Args args;
+    args.title = QStringLiteral(" ");
+    args.leading = backButton;
+    args.body = frame.body;
+    frame.scaffold = new RudodazaDetailScaffold(args, page);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(frame.scaffold);
+    // a shortcut: the scroll area would take Alt+Left as a sideways scroll before the page saw it
+    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
+    backKey->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(backKey, &QShortcut::activated, page, [back] {
+        if (back)
+            back();
+    });
+    return frame;
+}
+
+void retranslatePermissionPageFrame(const PermissionPageFrame &frame, QWidget *page, const QString &title)
+{
+    const auto t = TeamTexts::of(page);
+    if (auto *heading = frame.scaffold->findChild<QLabel *>(QStringLiteral("detailTitle")))
+        heading->setText(title);
+    frame.back->setToolTip(SettingsTexts::of(page)->adminBack());
+    if (auto *message = frame.failed->findChild<QLabel *>())
+        message->setText(t->permLoadFailed());
+    if (frame.failed->retryButton())
+        frame.failed->retryButton()->setText(t->teamRetry());
+}
+
+void showPermissionNotice(QWidget *page, const QString &text, bool failure)
+{
+    NoticeOptions options;
+    if (failure)
+        options.backgroundColor = Theme::mc(page).danger;
+    showAppNotice(page, text, options);
+}
+
+} // namespace orvik
