@@ -181,16 +181,6 @@ void AdminRolesPage::resizeEvent(QResizeEvent *event)
         render();
 }
 
-void AdminRolesPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Back) {
-        if (actions_.back)
-            actions_.back();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void AdminRolesPage::retranslate()
 {
     const auto l10n = TeamTexts::of(this);

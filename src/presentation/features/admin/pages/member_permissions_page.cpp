@@ -189,16 +189,6 @@ void MemberPermissionsPage::changeEvent(QEvent *event)
         retranslate();
 }
 
-void MemberPermissionsPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Back) {
-        if (actions_.back)
-            actions_.back();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void MemberPermissionsPage::retranslate()
 {
     const auto t = TeamTexts::of(this);

@@ -52,13 +52,15 @@ PermissionPageFrame buildPermissionPageFrame(QWidget *page, const QString &prefi
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(frame.scaffold);
-    // a shortcut: the scroll area would take Alt+Left as a sideways scroll before the page saw it
-    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
-    backKey->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(backKey, &QShortcut::activated, page, [back] {
-        if (back)
-            back();
-    });
+    // shortcuts: the scroll area would take Alt+Left as a sideways scroll before the page saw it
+    for (const QKeySequence &keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+        auto *backKey = new QShortcut(keys, page);
+        backKey->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(backKey, &QShortcut::activated, page, [back] {
+            if (back)
+                back();
+        });
+    }
     return frame;
 }
 
