@@ -237,15 +237,19 @@ QCoro::Task<> AdminRolesPage::changeCell(UserRole role, Capability capability, s
     if (roleCellChangeIsNoop(cell, value))
         co_return;
     if (roleCellBlocksClinicAccess(cell, value)) {
-        const bool yes = co_await TeamConfirmDialog::ask(this, l10n->rolesBlockTitle(capabilityText, roleText),
-                                                         l10n->rolesBlockBody(roleText), l10n->rolesBlockYes());
+        // the texts as locals: g++ 12 mishandles temporaries inside a co_await's arguments
+        const QString title = l10n->rolesBlockTitle(capabilityText, roleText);
+        const QString body = l10n->rolesBlockBody(roleText);
+        const QString confirm = l10n->rolesBlockYes();
+        const bool yes = co_await TeamConfirmDialog::ask(this, title, body, confirm);
         if (!yes || !self)
             co_return;
     }
     if (roleCellTakesFrom(self->viewer(), capability, cubit->state().matrixFor(role), role, value)) {
-        const bool yes = co_await TeamConfirmDialog::ask(self, l10n->rolesIncludesYouTitle(),
-                                                         l10n->rolesIncludesYouBody(roleText, capabilityText),
-                                                         l10n->rolesTakeFromMe());
+        const QString title = l10n->rolesIncludesYouTitle();
+        const QString body = l10n->rolesIncludesYouBody(roleText, capabilityText);
+        const QString confirm = l10n->rolesTakeFromMe();
+        const bool yes = co_await TeamConfirmDialog::ask(self, title, body, confirm);
         if (!yes || !self)
             co_return;
     }
@@ -279,8 +283,10 @@ QCoro::Task<> AdminRolesPage::confirmReset(UserRole role)
         body += QStringLiteral("\n\n")
             + l10n->rolesResetLoses(labels.join(isPersian(*l10n) ? QStringLiteral("، ") : QStringLiteral(", ")));
     }
-    const bool yes = co_await TeamConfirmDialog::ask(this, l10n->rolesResetRole(), body,
-                                                     lost.isEmpty() ? l10n->rolesResetRole() : l10n->rolesTakeFromMe());
+    // the texts as locals: g++ 12 mishandles temporaries inside a co_await's arguments
+    const QString title = l10n->rolesResetRole();
+    const QString confirm = lost.isEmpty() ? l10n->rolesResetRole() : l10n->rolesTakeFromMe();
+    const bool yes = co_await TeamConfirmDialog::ask(this, title, body, confirm);
     if (!yes || !self)
         co_return;
     const PermissionWriteOutcome outcome = co_await cubit->resetRole(role);
