@@ -151,7 +151,8 @@ QCoro::Task<PermissionWriteOutcome> AdminRolesCubit::setCell(UserRole role, Capa
     if (closed_ || state_.busyKey || !store_)
         co_return PermissionWriteOutcome{PermissionWriteRefused::inFlight()};
     QPointer<AdminRolesCubit> self(this);
-    const PermissionWriteOutcome outcome = co_await writeCell(self, store_, role, capability, value);
+    auto writing = writeCell(self, store_, role, capability, value); // named: g++ 12 and by-value arguments
+    const PermissionWriteOutcome outcome = co_await std::move(writing);
     if (self && !self->closed_) {
         AdminRolesState idle = self->state_;
         idle.busyKey.reset();
@@ -174,7 +175,8 @@ QCoro::Task<PermissionWriteOutcome> AdminRolesCubit::resetRole(UserRole role)
     for (Capability capability : toClear) {
         if (!self || self->closed_)
             co_return PermissionWriteOutcome{PermissionWriteRefused::stopped()};
-        outcome = co_await writeCell(self, store, role, capability, std::nullopt);
+        auto writing = writeCell(self, store, role, capability, std::nullopt);
+        outcome = co_await std::move(writing);
         if (!outcome.succeeded())
             break;
     }

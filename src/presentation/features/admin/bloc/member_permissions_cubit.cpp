@@ -194,7 +194,8 @@ QCoro::Task<PermissionWriteOutcome> MemberPermissionsCubit::setOverride(Capabili
     if (closed_ || state_.busyKey || !membersStore_)
         co_return PermissionWriteOutcome{PermissionWriteRefused::inFlight()};
     QPointer<MemberPermissionsCubit> self(this);
-    const PermissionWriteOutcome outcome = co_await write(self, membersStore_, memberId_, capability, value);
+    auto writing = write(self, membersStore_, memberId_, capability, value); // named: g++ 12 and by-value arguments
+    const PermissionWriteOutcome outcome = co_await std::move(writing);
     if (self && !self->closed_) {
         MemberPermissionsState idle = self->state_;
         idle.busyKey.reset();
@@ -218,7 +219,8 @@ QCoro::Task<PermissionWriteOutcome> MemberPermissionsCubit::clearAll()
     for (Capability capability : toClear) {
         if (!self || self->closed_)
             co_return PermissionWriteOutcome{PermissionWriteRefused::stopped()};
-        outcome = co_await write(self, store, memberId, capability, std::nullopt);
+        auto writing = write(self, store, memberId, capability, std::nullopt);
+        outcome = co_await std::move(writing);
         if (!outcome.succeeded())
             break;
     }

@@ -237,11 +237,11 @@ QCoro::Task<> AdminRolesPage::changeCell(UserRole role, Capability capability, s
     if (roleCellChangeIsNoop(cell, value))
         co_return;
     if (roleCellBlocksClinicAccess(cell, value)) {
-        // the texts as locals: g++ 12 mishandles temporaries inside a co_await's arguments
         const QString title = l10n->rolesBlockTitle(capabilityText, roleText);
         const QString body = l10n->rolesBlockBody(roleText);
         const QString confirm = l10n->rolesBlockYes();
-        const bool yes = co_await TeamConfirmDialog::ask(this, title, body, confirm);
+        auto asking = TeamConfirmDialog::ask(this, title, body, confirm); // named: g++ 12 and by-value arguments
+        const bool yes = co_await std::move(asking);
         if (!yes || !self)
             co_return;
     }
@@ -249,7 +249,8 @@ QCoro::Task<> AdminRolesPage::changeCell(UserRole role, Capability capability, s
         const QString title = l10n->rolesIncludesYouTitle();
         const QString body = l10n->rolesIncludesYouBody(roleText, capabilityText);
         const QString confirm = l10n->rolesTakeFromMe();
-        const bool yes = co_await TeamConfirmDialog::ask(self, title, body, confirm);
+        auto asking = TeamConfirmDialog::ask(self, title, body, confirm); // named: g++ 12 and by-value arguments
+        const bool yes = co_await std::move(asking);
         if (!yes || !self)
             co_return;
     }
@@ -283,10 +284,10 @@ QCoro::Task<> AdminRolesPage::confirmReset(UserRole role)
         body += QStringLiteral("\n\n")
             + l10n->rolesResetLoses(labels.join(isPersian(*l10n) ? QStringLiteral("، ") : QStringLiteral(", ")));
     }
-    // the texts as locals: g++ 12 mishandles temporaries inside a co_await's arguments
     const QString title = l10n->rolesResetRole();
     const QString confirm = lost.isEmpty() ? l10n->rolesResetRole() : l10n->rolesTakeFromMe();
-    const bool yes = co_await TeamConfirmDialog::ask(this, title, body, confirm);
+    auto asking = TeamConfirmDialog::ask(this, title, body, confirm); // named: g++ 12 and by-value arguments
+    const bool yes = co_await std::move(asking);
     if (!yes || !self)
         co_return;
     const PermissionWriteOutcome outcome = co_await cubit->resetRole(role);

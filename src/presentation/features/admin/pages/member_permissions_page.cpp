@@ -276,10 +276,10 @@ QCoro::Task<> MemberPermissionsPage::confirmClearAll()
     const auto t = TeamTexts::of(this);
     const QString who = isolatedText(label());
     const QString roleText = roleLabel(*ChromeTexts::of(this), cubit->state().member->role);
-    // the texts as locals: g++ 12 mishandles temporaries inside a co_await's arguments
     const QString title = t->memberClearAll();
     const QString question = t->memberClearQuestion(who, roleText);
-    const bool yes = co_await TeamConfirmDialog::ask(this, title, question, title);
+    auto asking = TeamConfirmDialog::ask(this, title, question, title); // named: g++ 12 and by-value arguments
+    const bool yes = co_await std::move(asking);
     if (!yes || !self)
         co_return;
     const PermissionWriteOutcome outcome = co_await cubit->clearAll();
