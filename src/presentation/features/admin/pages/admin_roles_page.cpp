@@ -38,11 +38,6 @@ namespace {
 
 const QString kRolesLog = QStringLiteral("Roles");
 
-MaterialIcon glyph(const char *name, bool mirrored = false)
-{
-    return MaterialIcon{QString::fromLatin1(name), AppFonts::IconStyle::regular, mirrored};
-}
-
 } // namespace
 
 AdminRolesPage::AdminRolesPage(AdminRolesActions actions, QWidget *parent) : QWidget(parent), actions_(std::move(actions))
@@ -63,40 +58,17 @@ AdminRolesPage::AdminRolesPage(AdminRolesActions actions, QWidget *parent) : QWi
             if (self)
                 self->cubit_->retry();
         });
-    QWidget *body = frame_.body;
     stack_ = frame_.stack;
 
-    auto *scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("roles:scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QWidget(scroll);
-    auto *centring = new QHBoxLayout(outer);
-    centring->setContentsMargins(tokens::space::lg, tokens::space::xl, tokens::space::lg, tokens::space::xxl);
-    content_ = new QWidget(outer);
-    centring->addStretch(1);
-    centring->addWidget(content_, 100);
-    centring->addStretch(1);
-    auto *column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(tokens::space::md);
+    const PermissionPageColumn area = addPermissionPageColumn(frame_, QStringLiteral("roles:scroll"));
+    content_ = area.content;
+    QVBoxLayout *column = area.column;
 
     intro_ = styledLabel(content_, QString(), &RudodazaText::body, &RudodazaColors::inkSoft);
     intro_->setObjectName(QStringLiteral("roles:intro"));
     column->addWidget(intro_);
-
-    note_ = new QWidget(content_);
-    note_->setObjectName(QStringLiteral("roles:note"));
-    auto *noteRow = new QHBoxLayout(note_);
-    noteRow->setContentsMargins(0, 0, 0, 0);
-    noteRow->setSpacing(tokens::space::md);
-    noteRow->addWidget(new IconView(glyph("info_outline"), tokens::size::iconSm, &RudodazaColors::brand, note_), 0,
-                       Qt::AlignTop);
-    noteText_ = styledLabel(note_, QString(), &RudodazaText::body, &RudodazaColors::ink);
-    noteRow->addWidget(noteText_, 1);
-    column->addWidget(new AppCard(note_, content_,
-                                  QMargins(tokens::space::inset, tokens::space::md, tokens::space::inset,
-                                           tokens::space::md)));
+    note_ = addPermissionNoteCard(area, "info_outline", &RudodazaColors::brand, QStringLiteral("roles:note"),
+                                  &noteText_);
 
     auto *legend = new QWidget(content_);
     legend->setObjectName(QStringLiteral("roles:legend"));
@@ -132,8 +104,6 @@ AdminRolesPage::AdminRolesPage(AdminRolesActions actions, QWidget *parent) : QWi
     closing_->setObjectName(QStringLiteral("roles:closing"));
     column->addWidget(closing_);
     column->addStretch(1);
-    scroll->setWidget(outer);
-    stack_->addWidget(scroll);
 
     connect(cubit_.get(), &AdminRolesCubit::stateChanged, this, [this] { render(); });
     if (actions_.sessionRevision)

@@ -73,20 +73,10 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
     goneColumn->addWidget(gone_, 0, Qt::AlignCenter);
     stack_->addWidget(goneBox);
 
-    auto *scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QWidget(scroll);
-    auto *centring = new QHBoxLayout(outer);
-    centring->setContentsMargins(tokens::space::lg, tokens::space::xl, tokens::space::lg, tokens::space::xxl);
-    auto *content = new QWidget(outer);
+    const PermissionPageColumn area = addPermissionPageColumn(frame_, QStringLiteral("memberperms:scroll"));
+    QWidget *content = area.content;
     content->setMaximumWidth(tokens::size::rosterColumn);
-    centring->addStretch(1);
-    centring->addWidget(content, 100);
-    centring->addStretch(1);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(tokens::space::md);
+    QVBoxLayout *column = area.column;
 
     heading_ = new DirectedText(QString(), content, &RudodazaText::title, &RudodazaColors::ink);
     heading_->setObjectName(QStringLiteral("memberperms:heading"));
@@ -117,18 +107,8 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
     items->addWidget(roleLink_);
     column->addWidget(itemsBox);
 
-    box_ = new QWidget(content);
-    box_->setObjectName(QStringLiteral("memberperms:box"));
-    auto *boxRow = new QHBoxLayout(box_);
-    boxRow->setContentsMargins(0, 0, 0, 0);
-    boxRow->setSpacing(tokens::space::md);
-    boxRow->addWidget(new IconView(glyph("lock_outline"), tokens::size::iconSm, &RudodazaColors::inkMuted, box_), 0,
-                      Qt::AlignTop);
-    boxText_ = styledLabel(box_, QString(), &RudodazaText::body, &RudodazaColors::ink);
-    boxRow->addWidget(boxText_, 1);
-    column->addWidget(new AppCard(box_, content,
-                                  QMargins(tokens::space::inset, tokens::space::md, tokens::space::inset,
-                                           tokens::space::md)));
+    box_ = addPermissionNoteCard(area, "lock_outline", &RudodazaColors::inkMuted, QStringLiteral("memberperms:box"),
+                                 &boxText_);
 
     const auto change = [self](Capability capability, PermissionChoice choice) {
         if (self)
@@ -146,8 +126,6 @@ MemberPermissionsPage::MemberPermissionsPage(QString memberId, MemberPermissions
         }
     }
     column->addStretch(1);
-    scroll->setWidget(outer);
-    stack_->addWidget(scroll);
 
     connect(cubit_.get(), &MemberPermissionsCubit::stateChanged, this, [this] { render(); });
     if (actions_.sessionRevision)

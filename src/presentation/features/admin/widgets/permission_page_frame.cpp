@@ -9,7 +9,9 @@
 #include "presentation/shared/kit/state_controls.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -62,6 +64,47 @@ PermissionPageFrame buildPermissionPageFrame(QWidget *page, const QString &prefi
         });
     }
     return frame;
+}
+
+PermissionPageColumn addPermissionPageColumn(const PermissionPageFrame &frame, const QString &scrollName)
+{
+    auto *scroll = new QScrollArea(frame.body);
+    scroll->setObjectName(scrollName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QWidget(scroll);
+    auto *centring = new QHBoxLayout(outer);
+    centring->setContentsMargins(tokens::space::lg, tokens::space::xl, tokens::space::lg, tokens::space::xxl);
+    PermissionPageColumn page;
+    page.content = new QWidget(outer);
+    centring->addStretch(1);
+    centring->addWidget(page.content, 100);
+    centring->addStretch(1);
+    page.column = new QVBoxLayout(page.content);
+    page.column->setContentsMargins(0, 0, 0, 0);
+    page.column->setSpacing(tokens::space::md);
+    scroll->setWidget(outer);
+    frame.stack->addWidget(scroll);
+    return page;
+}
+
+QWidget *addPermissionNoteCard(const PermissionPageColumn &page, const char *icon, InkRole ink,
+                               const QString &name, QLabel **text)
+{
+    auto *box = new QWidget(page.content);
+    box->setObjectName(name);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(tokens::space::md);
+    row->addWidget(new IconView(MaterialIcon{QString::fromLatin1(icon), AppFonts::IconStyle::regular, false},
+                                tokens::size::iconSm, ink, box),
+                   0, Qt::AlignTop);
+    *text = styledLabel(box, QString(), &RudodazaText::body, &RudodazaColors::ink);
+    row->addWidget(*text, 1);
+    page.column->addWidget(new AppCard(
+        box, page.content,
+        QMargins(tokens::space::inset, tokens::space::md, tokens::space::inset, tokens::space::md)));
+    return box;
 }
 
 void retranslatePermissionPageFrame(const PermissionPageFrame &frame, QWidget *page, const QString &title)

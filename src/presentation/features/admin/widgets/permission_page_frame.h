@@ -1,10 +1,14 @@
 #pragma once
 
+#include "presentation/shared/kit/controls.h"
+
 #include <QString>
 
 #include <functional>
 
+class QLabel;
 class QStackedLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace orvik {
@@ -25,6 +29,17 @@ struct PermissionPageFrame {
 // `prefix` names the controls ("<prefix>:back", "<prefix>:failed"); `back` and `retry` run as they are.
 PermissionPageFrame buildPermissionPageFrame(QWidget *page, const QString &prefix, std::function<void()> back,
                                              std::function<void()> retry);
+
+// The page's scrolling content, centred, added to the stack as its next page; children go in `content`.
+struct PermissionPageColumn {
+    QWidget *content = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+PermissionPageColumn addPermissionPageColumn(const PermissionPageFrame &frame, const QString &scrollName);
+
+// A card of one icon and its explanation, added to `column`; `text` receives the label the page words.
+QWidget *addPermissionNoteCard(const PermissionPageColumn &page, const char *icon, InkRole ink,
+                               const QString &name, QLabel **text);
 
 // Sets the title, the back button's tooltip and the failure view's words in the page's language.
 void retranslatePermissionPageFrame(const PermissionPageFrame &frame, QWidget *page, const QString &title);
