@@ -165,14 +165,8 @@ void AdminRolesPage::retranslate()
 void AdminRolesPage::render()
 {
     const AdminRolesState &state = cubit_->state();
-    if (state.loadFailed) {
-        stack_->setCurrentIndex(1);
+    if (showPermissionLoadState(frame_, state.loading, state.loadFailed))
         return;
-    }
-    if (state.loading) {
-        stack_->setCurrentIndex(0);
-        return;
-    }
     stack_->setCurrentIndex(2);
     const auto l10n = TeamTexts::of(this);
     const PermissionHolder holder = viewer();

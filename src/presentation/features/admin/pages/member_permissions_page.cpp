@@ -181,14 +181,8 @@ void MemberPermissionsPage::retranslate()
 void MemberPermissionsPage::render()
 {
     const MemberPermissionsState &state = cubit_->state();
-    if (state.loadFailed) {
-        stack_->setCurrentIndex(1);
+    if (showPermissionLoadState(frame_, state.loading, state.loadFailed))
         return;
-    }
-    if (state.loading) {
-        stack_->setCurrentIndex(0);
-        return;
-    }
     if (!state.member) {
         stack_->setCurrentIndex(2);
         return;

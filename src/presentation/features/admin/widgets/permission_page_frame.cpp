@@ -107,6 +107,15 @@ QWidget *addPermissionNoteCard(const PermissionPageColumn &page, const char *ico
     return box;
 }
 
+bool showPermissionLoadState(const PermissionPageFrame &frame, bool loading, bool loadFailed)
+{
+    if (loadFailed)
+        frame.stack->setCurrentWidget(frame.failed);
+    else if (loading)
+        frame.stack->setCurrentIndex(0);
+    return loadFailed || loading;
+}
+
 void retranslatePermissionPageFrame(const PermissionPageFrame &frame, QWidget *page, const QString &title)
 {
     const auto t = TeamTexts::of(page);

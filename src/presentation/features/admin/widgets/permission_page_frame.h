@@ -41,6 +41,9 @@ PermissionPageColumn addPermissionPageColumn(const PermissionPageFrame &frame, c
 QWidget *addPermissionNoteCard(const PermissionPageColumn &page, const char *icon, InkRole ink,
                                const QString &name, QLabel **text);
 
+// Shows the failure view or the loading mark; false when neither is due and the page shows its own content.
+bool showPermissionLoadState(const PermissionPageFrame &frame, bool loading, bool loadFailed);
+
 // Sets the title, the back button's tooltip and the failure view's words in the page's language.
 void retranslatePermissionPageFrame(const PermissionPageFrame &frame, QWidget *page, const QString &title);
 
