@@ -9,6 +9,10 @@ namespace standin {
 
 namespace {
 
+// Held by the clinic's owner alone: no role or member can be given them.
+const QStringList kOwnerOnlyCapabilities{QStringLiteral("transferOwnership"), QStringLiteral("accountDelete"),
+                                         QStringLiteral("deviceManage")};
+
 const QStringList kRoles{QStringLiteral("owner"),     QStringLiteral("manager"),      QStringLiteral("dentist"),
                          QStringLiteral("assistant"), QStringLiteral("receptionist"), QStringLiteral("lab")};
 
@@ -52,12 +56,16 @@ Response FunctionsApi::manageMember(const Request &request, const Caller &caller
             return functionError(404, QStringLiteral("not_found"));
         return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}});
     }
+    // Only the clinic's owner changes permissions, and never the owner-only ones.
+    if (action == QStringLiteral("set_role_permission") || action == QStringLiteral("set_capability")) {
+        const QString capability = str(body, action == QStringLiteral("set_capability") ? "capability" : "permission");
+        if (!callerIsOwner || kOwnerOnlyCapabilities.contains(capability))
+            return functionError(403, QStringLiteral("owner_only"));
+    }
     if (action == QStringLiteral("set_role_permission")) {
         const QString role = str(body, "role");
         if (!kRoles.contains(role) || str(body, "permission").isEmpty())
             return functionError(400, QStringLiteral("bad_request"));
-        if (!callerIsOwner && (role == QStringLiteral("owner") || role == QStringLiteral("manager")))
-            return functionError(403, QStringLiteral("manager_ceiling"));
         const QString id = clinicId + QLatin1Char(':') + role;
         QJsonObject row = rows_.get(QStringLiteral("clinic_roles"), id)
                               .value_or(QJsonObject{{QStringLiteral("id"), id},
@@ -119,6 +127,10 @@ Response FunctionsApi::manageMember(const Request &request, const Caller &caller
         const QString capability = str(body, "capability");
         if (capability.isEmpty())
             return functionError(400, QStringLiteral("bad_request"));
+        if (str(member, "role") == QStringLiteral("lab"))
+            return functionError(409, QStringLiteral("lab_target"));
+        if (str(member, "status") != QStringLiteral("active"))
+            return functionError(409, QStringLiteral("member_inactive"));
         const QJsonValue value = body.value(QStringLiteral("value"));
         if (value.isBool())
             caps.insert(capability, value);

@@ -71,8 +71,6 @@ const QStringList kPagesNotYetLanded = {
     "ReportsPage",
     "MyProductionPage",
     "AppointmentFormPage",
-    "AdminRolesPage",
-    "MemberPermissionsPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };

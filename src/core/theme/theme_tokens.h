@@ -83,6 +83,8 @@ inline constexpr int timelineSpine = 14; // the spine with its status circles be
 inline constexpr int progressRing = 68; // a day's progress ring
 inline constexpr int confirmationDot = 9; // the dot of a patient's confirmation answer
 inline constexpr int sheetColumn = 560; // the widest a bottom sheet of a worklist grows
+inline constexpr int matrixColumn = 56; // the least width of one role's column of the permission matrix
+inline constexpr int matrixLabel = 380; // the capability names of the permission matrix
 } // namespace size
 
 // Line widths, in pixels.

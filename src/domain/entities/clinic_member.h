@@ -30,6 +30,7 @@ struct ClinicMember {
 
     // Not limited to particular doctors.
     bool isGeneral() const { return assignedDoctorMemberIds.isEmpty(); }
+    bool operator==(const ClinicMember &other) const = default;
 };
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "app/areas/areas.h"
 
 #include "app/areas/administration/devices_pages.h"
+#include "app/areas/administration/permissions_pages.h"
 #include "app/areas/administration/providers_audit_pages.h"
 
 #include "app/clinic_sync.h"
@@ -17,6 +18,7 @@
 #include "data/repositories/offline_device_repository.h"
 #include "data/repositories/offline_provider_repository.h"
 #include "data/sync/sync_engine.h"
+#include "presentation/features/admin/bloc/admin_roles_cubit.h"
 #include "presentation/features/admin/bloc/admin_team_cubit.h"
 
 namespace orvik {
@@ -86,9 +88,15 @@ AreaModule administrationArea()
                 sl().isRegistered<ProviderRepository>() ? sl().get<ProviderRepository>() : nullptr,
                 SyncEngine::globalStatus());
         });
+        // the roles page asks for a holder of its own every time it opens
+        registry.registerFactory<AdminRolesCubit>([] {
+            return std::make_shared<AdminRolesCubit>(
+                sl().isRegistered<ClinicRoleRepository>() ? sl().get<ClinicRoleRepository>() : nullptr);
+        });
     });
     area.pages.push_back(registerDevicesPages);
     area.pages.push_back(registerProvidersAuditPages);
+    area.pages.push_back(registerPermissionsPages);
     return area;
 }
 

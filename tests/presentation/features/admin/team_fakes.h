@@ -81,7 +81,20 @@ public:
         co_await std::move(acting);
         co_return QString(code);
     }
-    QCoro::Task<> setCapability(QString, QString, std::optional<bool>) override { co_return; }
+    int capabilityFailAt = 0; // the 1-based capability write that fails with actionFailure; 0: every one
+    int capabilityWrites = 0;
+    QCoro::Task<> setCapability(QString id, QString capability, std::optional<bool> value) override
+    {
+        calls << QStringLiteral("capability|") + id + QLatin1Char('|') + capability + QLatin1Char('|')
+                + (value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"));
+        const int write = ++capabilityWrites;
+        if (holdActions) {
+            auto waiting = actionGate.wait();
+            co_await std::move(waiting);
+        }
+        if (actionFailure && (capabilityFailAt == 0 || capabilityFailAt == write))
+            std::rethrow_exception(actionFailure);
+    }
     QCoro::Task<> disableMember(QString id) override { return record(QStringLiteral("disable|") + id); }
     QCoro::Task<> activateMember(QString id) override { return record(QStringLiteral("activate|") + id); }
     QCoro::Task<> transferOwnership(QString id, QString password) override

@@ -64,8 +64,9 @@ PermissionChoiceBar::PermissionChoiceBar(PermissionChoice choice, OnChange onCha
         for (PermissionChoice c : kChoices)
             if (choiceValue(c) == value) {
                 choice_ = c;
-                if (onChange_)
-                    onChange_(c);
+                // a copy: the owner may replace the action while it runs
+                if (const OnChange call = onChange_)
+                    call(c);
             }
     });
     stack_->addWidget(segments_);
@@ -213,6 +214,19 @@ void PermissionMatrixCell::setCell(const RolePermissionCell &cell, bool busy)
     refresh();
 }
 
+void PermissionMatrixCell::setOnChange(OnChange onChange)
+{
+    onChange_ = std::move(onChange);
+    refresh();
+}
+
+void PermissionMatrixCell::setAccessibleLabel(const QString &label)
+{
+    label_ = label;
+    setAccessibleName(label);
+    setToolTip(label.toHtmlEscaped());
+}
+
 void PermissionMatrixCell::refresh()
 {
     spinner_->setVisible(busy_);
@@ -245,8 +259,9 @@ QMenu *PermissionMatrixCell::buildMenu()
         action->setChecked(item.value == current);
         const std::optional<bool> value = item.value;
         connect(action, &QAction::triggered, this, [this, value] {
-            if (onChange_)
-                onChange_(value);
+            // a copy: the owner may replace the action while it runs
+            if (const OnChange call = onChange_)
+                call(value);
         });
     }
     return menu;

@@ -78,6 +78,9 @@ public:
     PermissionMatrixCell(const RolePermissionCell &cell, OnChange onChange, bool busy, const QString &accessibleLabel,
                          QWidget *parent = nullptr);
     void setCell(const RolePermissionCell &cell, bool busy);
+    // An absent action makes the cell read-only.
+    void setOnChange(OnChange onChange);
+    void setAccessibleLabel(const QString &label);
     const RolePermissionCell &cell() const { return cell_; }
     bool busy() const { return busy_; }
     bool interactive() const { return onChange_ && !busy_; }
