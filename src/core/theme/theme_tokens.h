@@ -78,6 +78,12 @@ inline constexpr int avatarRow = 52; // the round initial of a directory card
 inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
 inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
 inline constexpr int rosterColumn = 680; // the widest the team roster grows
+inline constexpr int dayCircle = 38; // the round mark of a calendar day
+inline constexpr int countMarker = 13; // the height of a day's visit-count pill
+inline constexpr int countMarkerText = 9; // the text of that pill
+inline constexpr int dateDialog = 360; // the calendar of a date dialog
+inline constexpr int formColumn = 1080; // the widest a long form grows
+inline constexpr int sheetColumn = 680; // the widest a bottom sheet grows
 } // namespace size
 
 // Line widths, in pixels.
@@ -104,6 +110,7 @@ inline constexpr int lg = 12; // boxes inside a card
 inline constexpr int xl = 16; // cards and dialogs
 inline constexpr int sheet = 24; // the top corners of a bottom sheet
 inline constexpr int box = 14; // a preview box inside a card
+inline constexpr int countMarker = 7; // a day's visit-count pill
 // the round ends of a pill: half its height
 constexpr double pill(double height) { return height / 2.0; }
 } // namespace radius

@@ -110,7 +110,8 @@ TEST(BookingRules, PickerBoundsSpanFiveYearsBackAndThirtyAheadWidenedToTheDate)
 {
     const QDateTime now = at(2026, 6, 1, 12, 0);
     EXPECT_EQ(BookingRules::pickerBounds(at(2026, 3, 2, 0, 0), now), std::make_pair(QDate(2021, 1, 1), QDate(2056, 12, 31)));
-    EXPECT_EQ(BookingRules::pickerBounds(at(2015, 4, 9, 10, 0), now), std::make_pair(QDate(2015, 4, 9), QDate(2056, 12, 31)));
+    EXPECT_EQ(BookingRules::pickerBounds(at(2070, 4, 9, 10, 0), now), std::make_pair(QDate(2021, 1, 1), QDate(2070, 12, 31)));
+    EXPECT_EQ(BookingRules::pickerBounds(at(2015, 4, 9, 10, 0), now), std::make_pair(QDate(2015, 1, 1), QDate(2056, 12, 31)));
 }
 
 TEST(BookingRules, HeldSpanOfTheProposedStatus)

@@ -120,10 +120,11 @@ QCoro::Task<QList<BookingDateIssue>> BookingRules::findIssues(IssueQuery query)
 
 std::pair<QDate, QDate> BookingRules::pickerBounds(const QDateTime &date, const QDateTime &now)
 {
-    const QDate day = date.date();
+    // widened to the whole year of a date outside the range, as a picker shows whole years
+    const int year = date.date().year();
     const QDate first(now.date().year() - 5, 1, 1);
     const QDate last(now.date().year() + 30, 12, 31);
-    return {std::min(day, first), std::max(day, last)};
+    return {std::min(QDate(year, 1, 1), first), std::max(QDate(year, 12, 31), last)};
 }
 
 } // namespace orvik

@@ -61,7 +61,8 @@ struct BookingRules {
     // counts as a day without visits.
     static QCoro::Task<QList<BookingDateIssue>> findIssues(IssueQuery query);
 
-    // The range a bounded date picker offers: five years back and thirty ahead, widened to hold the date.
+    // The range a bounded date picker offers: five years back and thirty ahead, widened to the whole
+    // year of a date outside them.
     static std::pair<QDate, QDate> pickerBounds(const QDateTime &date, const QDateTime &now);
 };
 
