@@ -74,7 +74,6 @@ const QStringList kPagesNotYetLanded = {
     "BookingLinkPage",
     "ReportsPage",
     "MyProductionPage",
-    "AppointmentFormPage",
     "AdminRolesPage",
     "MemberPermissionsPage",
     "FormTemplatesPage",

@@ -2,6 +2,7 @@
 #include "presentation/features/calendar/widgets/booking_dialogs.h"
 #include "presentation/features/calendar/widgets/jalali_calendar.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/utils/jalali.h"
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
