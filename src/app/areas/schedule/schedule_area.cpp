@@ -28,7 +28,8 @@ QCoro::Task<std::optional<QString>> reminderAddress(Patient patient)
 {
     try {
         if (sl().isRegistered<FamilyRepository>()) {
-            auto resolving = PatientComms::resolve(patient, *sl().get<FamilyRepository>(), *sl().get<PatientRepository>());
+            auto resolving =
+                PatientComms::resolve(patient, *sl().get<FamilyRepository>(), *sl().get<PatientRepository>());
             const std::optional<CommsRecipient> recipient = co_await std::move(resolving);
             co_return recipient ? std::optional<QString>(recipient->address) : std::nullopt;
         }
@@ -69,7 +70,7 @@ AppointmentFormActions formBlocActions()
     a.remind = [](Appointment value, bool email, int leadDays, std::optional<QString> address,
                   std::optional<QString> name) -> QCoro::Task<> {
         auto reminding = sl().get<ReminderAutomation>()->forAppointment(std::move(value), email, leadDays,
-                                                                      std::move(address), std::move(name));
+                                                                        std::move(address), std::move(name));
         co_await std::move(reminding);
     };
     a.reminderAddress = reminderAddress;
@@ -124,7 +125,7 @@ public:
     QCoro::Task<bool> open(QWidget *context, AppointmentFormRequest request) override
     {
         auto pushing = AppScope::of(context).router().pushFor<bool>(QStringLiteral("/schedule/new"),
-                                                                   QVariant::fromValue(std::move(request)));
+                                                                    QVariant::fromValue(std::move(request)));
         const std::optional<bool> saved = co_await std::move(pushing);
         co_return saved.value_or(false);
     }
@@ -132,13 +133,14 @@ public:
 
 void registerSchedulePages()
 {
-    PageRegistry::add(QStringLiteral("AppointmentFormPage"), [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
-        // reached by its path the form is an empty booking; pushed by a screen it carries that screen's request
-        const AppointmentFormRequest request = arguments.extra.canConvert<AppointmentFormRequest>()
-            ? arguments.extra.value<AppointmentFormRequest>()
-            : AppointmentFormRequest{};
-        return new AppointmentFormPage(request, formPageActions(), parent);
-    });
+    PageRegistry::add(QStringLiteral("AppointmentFormPage"),
+                      [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
+                          // reached by its path the form is an empty booking; pushed by a screen it carries that screen's request
+                          const AppointmentFormRequest request = arguments.extra.canConvert<AppointmentFormRequest>()
+                              ? arguments.extra.value<AppointmentFormRequest>()
+                              : AppointmentFormRequest{};
+                          return new AppointmentFormPage(request, formPageActions(), parent);
+                      });
 }
 
 } // namespace

@@ -60,7 +60,8 @@ struct FormWorld {
     QList<Patient> patients{person("p1", "Sara", "Ahmadi", "active", QStringLiteral("09121234567")),
                             person("p2", QStringLiteral("مریم"), QStringLiteral("رضایی")),
                             person("p3", "Reza", "Karimi", "archived")};
-    QList<Provider> providers{{"dr-1", "Dr Nazari", "DDS", std::nullopt, true}, {"dr-old", "Dr Old", "", std::nullopt, false}};
+    QList<Provider> providers{{"dr-1", "Dr Nazari", "DDS", std::nullopt, true},
+                              {"dr-old", "Dr Old", "", std::nullopt, false}};
     std::map<QString, Appointment> appointments;
     QStringList series;
     QStringList reminded;
@@ -191,9 +192,12 @@ TEST(AppointmentFormPage, LooksInBothLanguagesNewEditAndReadOnly)
         QSize size;
         const char *kind;
     } looks[] = {
-        {"fa", Brightness::light, QSize(1280, 800), "new"}, {"en", Brightness::dark, QSize(1280, 800), "new"},
-        {"en", Brightness::light, QSize(420, 860), "edit"}, {"fa", Brightness::dark, QSize(420, 860), "edit"},
-        {"fa", Brightness::light, QSize(1280, 800), "readonly"}, {"en", Brightness::light, QSize(1280, 800), "readonly"},
+        {"fa", Brightness::light, QSize(1280, 800), "new"},
+        {"en", Brightness::dark, QSize(1280, 800), "new"},
+        {"en", Brightness::light, QSize(420, 860), "edit"},
+        {"fa", Brightness::dark, QSize(420, 860), "edit"},
+        {"fa", Brightness::light, QSize(1280, 800), "readonly"},
+        {"en", Brightness::light, QSize(1280, 800), "readonly"},
     };
     for (const auto &look : looks) {
         SCOPED_TRACE(std::string(look.language) + " " + look.kind);
@@ -243,8 +247,7 @@ TEST(AppointmentFormPage, AnEditKeepsAChairAndProviderThatLeftTheLists)
         a.providerId = QStringLiteral("dr-old");
         request.existing = a;
         AppointmentFormPage *page = w.open(host, request);
-        EXPECT_EQ(itemsOf(page->chairBox()),
-                  (QStringList{"Op 1", "Op 2", "Old chair (no longer in the chair list)"}));
+        EXPECT_EQ(itemsOf(page->chairBox()), (QStringList{"Op 1", "Op 2", "Old chair (no longer in the chair list)"}));
         EXPECT_EQ(page->chairBox()->currentData().toString(), "Old chair");
         EXPECT_EQ(itemsOf(page->providerBox()),
                   (QStringList{"No provider", "Dr Nazari, DDS", gone ? "Unknown provider" : "Dr Old (inactive)"}));
@@ -371,15 +374,35 @@ TEST(AppointmentFormPage, ChecksAskBeforeAnythingIsWritten)
     };
     const QDateTime monday(QDate(2026, 3, 9), QTime(10, 0));
     const std::vector<Row> rows{
-        {"a plain clash", monday, {}, monday, {}, "Possible double-booking",
+        {"a plain clash",
+         monday,
+         {},
+         monday,
+         {},
+         "Possible double-booking",
          {"Op 1 is already booked at this time for Omid Rahimi. Book anyway?"}},
-        {"a clash on a closed day", monday, {}, monday, {2, 3, 4, 5, 6, 7}, "Check these dates",
+        {"a clash on a closed day",
+         monday,
+         {},
+         monday,
+         {2, 3, 4, 5, 6, 7},
+         "Check these dates",
          {"1 visit clashes with another booking or falls on a day the clinic is closed:",
           "Monday, March 9, 2026: Op 1 is already booked for Omid Rahimi", "Monday, March 9, 2026: the clinic is closed"}},
-        {"the third visit of a series", monday, {"4"}, monday.addDays(14), {}, "Check these dates",
+        {"the third visit of a series",
+         monday,
+         {"4"},
+         monday.addDays(14),
+         {},
+         "Check these dates",
          {"1 visit clashes with another booking or falls on a day the clinic is closed:",
           "Monday, March 23, 2026: Op 1 is already booked for Omid Rahimi"}},
-        {"a start that has passed", QDateTime(QDate(2026, 3, 2), QTime(8, 30)), {}, std::nullopt, {}, "This time has already passed",
+        {"a start that has passed",
+         QDateTime(QDate(2026, 3, 2), QTime(8, 30)),
+         {},
+         std::nullopt,
+         {},
+         "This time has already passed",
          {"Mar 2, 2026 · 8:30 AM is in the past. Book the visit for that time anyway?"}},
     };
     for (const Row &row : rows) {
@@ -407,8 +430,10 @@ TEST(AppointmentFormPage, ChecksAskBeforeAnythingIsWritten)
             EXPECT_EQ(dialog->title().toStdString(), std::string(row.title));
             EXPECT_EQ(dialog->lines().join("\n").toStdString(), row.lines.join("\n").toStdString());
             if (!bookAnyway)
-                test::renderToPng(&host, QStringLiteral("appointment_form_check_%1").arg(QString::fromLatin1(row.name).replace(' ', '_')),
-                                  host.size());
+                test::renderToPng(
+                    &host,
+                    QStringLiteral("appointment_form_check_%1").arg(QString::fromLatin1(row.name).replace(' ', '_')),
+                    host.size());
             (bookAnyway ? dialog->confirmButton() : dialog->cancelButton())->click();
             // a past start is asked first; its clash check follows and finds nothing here
             test::run(std::move(saving));

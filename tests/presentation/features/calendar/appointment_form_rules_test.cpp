@@ -48,9 +48,16 @@ TEST(AppointmentFormRules, StartAndLengthKeepTheEndInsideTheDay)
 
 TEST(AppointmentFormRules, NumbersReadInEveryDigitScript)
 {
-    const struct { QString text; std::optional<int> value; bool valid; } rows[] = {
-        {"0", 0, false}, {"", std::nullopt, false}, {"abc", std::nullopt, false},
-        {QStringLiteral("۴۵"), 45, true}, {" 12 ", 12, true}, {QStringLiteral("٣"), 3, true}};
+    const struct {
+        QString text;
+        std::optional<int> value;
+        bool valid;
+    } rows[] = {{"0", 0, false},
+                {"", std::nullopt, false},
+                {"abc", std::nullopt, false},
+                {QStringLiteral("۴۵"), 45, true},
+                {" 12 ", 12, true},
+                {QStringLiteral("٣"), 3, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         EXPECT_EQ(parseCount(row.text), row.value);
@@ -92,8 +99,7 @@ TEST(AppointmentFormRules, OccurrencesFollowTheCalendarOfTheInterface)
     EXPECT_EQ(datesOf(occurrenceStarts(QDate(2027, 1, 31), 600, Cadence{"monthly", 1}, 4, false)),
               (QStringList{"2027-01-31 10:00", "2027-02-28 10:00", "2027-03-31 10:00", "2027-04-30 10:00"}));
     // the 31st of Shahrivar 1405, monthly in Jalali months: 30 in Mehr .. Bahman, 29 in a common Esfand
-    const QList<QDateTime> jalali =
-        occurrenceStarts(fromJalali(1405, 6, 31), 600, Cadence{"monthly", 1}, 7, true);
+    const QList<QDateTime> jalali = occurrenceStarts(fromJalali(1405, 6, 31), 600, Cadence{"monthly", 1}, 7, true);
     QList<int> days;
     for (const QDateTime &s : jalali)
         days << toJalali(s.date()).day;

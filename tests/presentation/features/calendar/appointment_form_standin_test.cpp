@@ -42,11 +42,11 @@ struct ScheduleDevice {
     ScheduleDevice(test::SyncWorld &world, const QString &user)
         : device(world, user, QStringLiteral("form-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)))
     {
-        notifications = std::make_shared<NotificationService>(
-            std::make_shared<FakeNotificationFacility>(),
-            [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
-                co_return ReminderNotificationText::stored(r);
-            });
+        notifications =
+            std::make_shared<NotificationService>(std::make_shared<FakeNotificationFacility>(),
+                                                  [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
+                                                      co_return ReminderNotificationText::stored(r);
+                                                  });
         test::run(notifications->init());
         reminders = OfflineReminderRepository::create(device.db, *device.engine, notifications, device.session);
         automation = std::make_shared<ReminderAutomation>(
@@ -137,8 +137,8 @@ TEST(AppointmentFormStandin, AReceptionistBooksAVisitAndASeriesWithTheirReminder
     EXPECT_EQ(s.integer("recur_interval"), 1);
     EXPECT_EQ(s.integer("occurrence_count"), 4);
     EXPECT_EQ(s.integer("duration_minutes"), 60);
-    const std::vector<db::TableRow> visits = test::run(front.device.db->select(
-        db::appointmentsTable(), "series_id = ? AND deleted = 0", {s.text("id")}, "start_time"));
+    const std::vector<db::TableRow> visits = test::run(
+        front.device.db->select(db::appointmentsTable(), "series_id = ? AND deleted = 0", {s.text("id")}, "start_time"));
     ASSERT_EQ(visits.size(), 4u);
     QSet<QString> ids;
     for (int i = 0; i < 4; ++i) {

@@ -18,7 +18,8 @@ using namespace orvik;
 
 TEST(BookingPatientSheetBenchmark, DISABLED_OneKeystrokeAgainstABareSearch)
 {
-    const QStringList first{"Sara", "Reza", "Mina", "Omid", QStringLiteral("مریم"), QStringLiteral("علی"), "Nima", "Leila"};
+    const QStringList first{"Sara", "Reza", "Mina", "Omid", QStringLiteral("مریم"), QStringLiteral("علی"),
+                            "Nima", "Leila"};
     const QStringList last{"Ahmadi", "Karimi", "Rahimi", QStringLiteral("رضایی"), "Jafari", "Moradi", "Kamali"};
     QList<Patient> patients;
     patients.reserve(100000);

@@ -1,5 +1,6 @@
 #include "presentation/features/calendar/rules/booking_rules.h"
 
+#include "domain/use_cases/local_zone.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,19 @@ BookingRules::IssueQuery query(QList<Appointment> day, QList<QDateTime> starts)
 
 TEST(BookingRules, CeilMinuteRoundsAStartedMinuteUpToTheQuarter)
 {
-    const struct { QTime time; int minute; } rows[] = {
-        {QTime(10, 0, 0), 600}, {QTime(10, 0, 1), 615}, {QTime(10, 14), 615}, {QTime(10, 15), 615}};
+    test::LocalZone zone("Asia/Tehran");
+    const struct {
+        QTime time;
+        int minute;
+    } rows[] = {{QTime(10, 0, 0), 600}, {QTime(10, 0, 1), 615}, {QTime(10, 14), 615}, {QTime(10, 15), 615}};
     for (const auto &row : rows)
-        EXPECT_EQ(BookingRules::ceilMinute(QDateTime(kMonday, row.time)), row.minute) << row.time.toString().toStdString();
+        EXPECT_EQ(BookingRules::ceilMinute(QDateTime(kMonday, row.time)), row.minute)
+            << row.time.toString().toStdString();
 }
 
 TEST(BookingRules, PastMeansBeforeTheCurrentQuarterHour)
 {
+    test::LocalZone zone("Asia/Tehran");
     const QDateTime now = QDateTime(kMonday, QTime(10, 7));
     EXPECT_FALSE(BookingRules::isInPast(QDateTime(kMonday, QTime(10, 0)), now));
     EXPECT_TRUE(BookingRules::isInPast(QDateTime(kMonday, QTime(9, 59)), now));
@@ -69,33 +75,40 @@ TEST(BookingRules, PastMeansBeforeTheCurrentQuarterHour)
 
 TEST(BookingRules, DefaultStartFollowsTheClinicDay)
 {
-    const ClinicDay plain{8, 19, 0, 0};
-    const ClinicDay lunch{8, 19, 12, 13};
-    const auto every = [](int) { return true; };
-    const auto notMonday = [](int weekday) { return weekday != 1; };
-    const struct {
-        const char *name;
-        ClinicDay day;
-        std::optional<QDateTime> requested;
-        QDateTime now;
-        WorkingWeekdayTest worksOn;
-        QDateTime expected;
-    } rows[] = {
-        {"before opening", plain, std::nullopt, QDateTime(kMonday, QTime(7, 10)), every, QDateTime(kMonday, QTime(8, 0))},
-        {"mid-morning", plain, std::nullopt, QDateTime(kMonday, QTime(10, 5)), every, QDateTime(kMonday, QTime(10, 15))},
-        {"after the last quarter", plain, std::nullopt, QDateTime(kMonday, QTime(18, 50)), every,
-         QDateTime(kMonday.addDays(1), QTime(8, 0))},
-        {"inside the break", lunch, std::nullopt, QDateTime(kMonday, QTime(12, 20)), every, QDateTime(kMonday, QTime(13, 0))},
-        {"a requested future day on a closed weekday", plain, QDateTime(kMonday.addDays(7), QTime(0, 0)),
-         QDateTime(kMonday, QTime(10, 0)), notMonday, QDateTime(kMonday.addDays(7), QTime(8, 0))},
-        {"today closed goes to the next working day", plain, std::nullopt, QDateTime(kMonday, QTime(9, 0)), notMonday,
-         QDateTime(kMonday.addDays(1), QTime(8, 0))},
-        {"no working day at all", plain, std::nullopt, QDateTime(kMonday, QTime(9, 0)), [](int) { return false; },
-         QDateTime(kMonday.addDays(1), QTime(8, 0))},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(BookingRules::defaultStart(row.day, row.requested, row.now, row.worksOn), row.expected);
+    for (const char *zoneName : {"Asia/Tehran", "America/New_York"}) {
+        SCOPED_TRACE(zoneName);
+        test::LocalZone zone(zoneName);
+        const ClinicDay plain{8, 19, 0, 0};
+        const ClinicDay lunch{8, 19, 12, 13};
+        const auto every = [](int) { return true; };
+        const auto notMonday = [](int weekday) { return weekday != 1; };
+        const struct {
+            const char *name;
+            ClinicDay day;
+            std::optional<QDateTime> requested;
+            QDateTime now;
+            WorkingWeekdayTest worksOn;
+            QDateTime expected;
+        } rows[] = {
+            {"before opening", plain, std::nullopt, QDateTime(kMonday, QTime(7, 10)), every,
+             QDateTime(kMonday, QTime(8, 0))},
+            {"mid-morning", plain, std::nullopt, QDateTime(kMonday, QTime(10, 5)), every,
+             QDateTime(kMonday, QTime(10, 15))},
+            {"after the last quarter", plain, std::nullopt, QDateTime(kMonday, QTime(18, 50)), every,
+             QDateTime(kMonday.addDays(1), QTime(8, 0))},
+            {"inside the break", lunch, std::nullopt, QDateTime(kMonday, QTime(12, 20)), every,
+             QDateTime(kMonday, QTime(13, 0))},
+            {"a requested future day on a closed weekday", plain, QDateTime(kMonday.addDays(7), QTime(0, 0)),
+             QDateTime(kMonday, QTime(10, 0)), notMonday, QDateTime(kMonday.addDays(7), QTime(8, 0))},
+            {"today closed goes to the next working day", plain, std::nullopt, QDateTime(kMonday, QTime(9, 0)),
+             notMonday, QDateTime(kMonday.addDays(1), QTime(8, 0))},
+            {"no working day at all", plain, std::nullopt, QDateTime(kMonday, QTime(9, 0)), [](int) { return false; },
+             QDateTime(kMonday.addDays(1), QTime(8, 0))},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(BookingRules::defaultStart(row.day, row.requested, row.now, row.worksOn), row.expected);
+        }
     }
 }
 
@@ -109,9 +122,12 @@ TEST(BookingRules, OnlyAWholeMinuteAfterMidnightCarriesASlotTime)
 TEST(BookingRules, PickerBoundsSpanFiveYearsBackAndThirtyAheadWidenedToTheDate)
 {
     const QDateTime now = at(2026, 6, 1, 12, 0);
-    EXPECT_EQ(BookingRules::pickerBounds(at(2026, 3, 2, 0, 0), now), std::make_pair(QDate(2021, 1, 1), QDate(2056, 12, 31)));
-    EXPECT_EQ(BookingRules::pickerBounds(at(2070, 4, 9, 10, 0), now), std::make_pair(QDate(2021, 1, 1), QDate(2070, 12, 31)));
-    EXPECT_EQ(BookingRules::pickerBounds(at(2015, 4, 9, 10, 0), now), std::make_pair(QDate(2015, 1, 1), QDate(2056, 12, 31)));
+    EXPECT_EQ(BookingRules::pickerBounds(at(2026, 3, 2, 0, 0), now),
+              std::make_pair(QDate(2021, 1, 1), QDate(2056, 12, 31)));
+    EXPECT_EQ(BookingRules::pickerBounds(at(2070, 4, 9, 10, 0), now),
+              std::make_pair(QDate(2021, 1, 1), QDate(2070, 12, 31)));
+    EXPECT_EQ(BookingRules::pickerBounds(at(2015, 4, 9, 10, 0), now),
+              std::make_pair(QDate(2015, 1, 1), QDate(2056, 12, 31)));
 }
 
 TEST(BookingRules, HeldSpanOfTheProposedStatus)
@@ -138,6 +154,7 @@ TEST(BookingRules, HeldSpanOfTheProposedStatus)
 
 TEST(BookingRules, FindIssuesNamesTheClashesAndClosedDays)
 {
+    test::LocalZone zone("Asia/Tehran");
     const QDateTime ten = QDateTime(kMonday, QTime(10, 0));
     const Appointment chairEarly =
         visit("a-chair", "p-other", "Op 1", QDateTime(kMonday, QTime(9, 30)), QDateTime(kMonday, QTime(10, 30)));
@@ -156,8 +173,10 @@ TEST(BookingRules, FindIssuesNamesTheClashesAndClosedDays)
         QList<bool> closed;
     };
     std::vector<Row> rows;
-    rows.push_back({"a same-patient overlap wins over an earlier chair clash", query({chairEarly, samePatient}, {ten}),
-                    {"a-same"}, {false}});
+    rows.push_back({"a same-patient overlap wins over an earlier chair clash",
+                    query({chairEarly, samePatient}, {ten}),
+                    {"a-same"},
+                    {false}});
     rows.push_back({"touching spans do not clash", query({touching}, {ten}), {}, {}});
     rows.push_back({"cancelled and missed visits free the chair", query({cancelled, legacyMissed}, {ten}), {}, {}});
     {

@@ -58,8 +58,7 @@ struct AppointmentFormBloc::SaveRun {
     std::optional<QString> address;
 
     Appointment instance(std::optional<QString> id = std::nullopt, std::optional<QDateTime> start = std::nullopt,
-                         std::optional<QDateTime> end = std::nullopt,
-                         std::optional<QString> seriesId = std::nullopt) const
+                         std::optional<QDateTime> end = std::nullopt, std::optional<QString> seriesId = std::nullopt) const
     {
         const std::optional<Appointment> &existing = event.existing;
         Appointment a;

@@ -177,8 +177,8 @@ void AppointmentFormPage::build()
     QVBoxLayout *inside = nullptr;
     visitCard_ = card(body, inside);
     auto *visitRow = new QHBoxLayout;
-    visitRow->addWidget(new IconView(MaterialIcon{QStringLiteral("assignment")}, tokens::size::iconMd,
-                                     &RudodazaColors::brand, body));
+    visitRow->addWidget(
+        new IconView(MaterialIcon{QStringLiteral("assignment")}, tokens::size::iconMd, &RudodazaColors::brand, body));
     visitLabel_ = styledLabel(body, QString(), &RudodazaText::body, &RudodazaColors::ink);
     visitLabel_->setObjectName(QStringLiteral("form:visitNumber"));
     visitRow->addWidget(visitLabel_, 1);
@@ -188,8 +188,8 @@ void AppointmentFormPage::build()
     seriesCard_ = card(body, inside);
     seriesCard_->setObjectName(QStringLiteral("form:seriesCard"));
     auto *seriesRow = new QHBoxLayout;
-    seriesRow->addWidget(new IconView(MaterialIcon{QStringLiteral("repeat")}, tokens::size::iconMd,
-                                      &RudodazaColors::brand, body));
+    seriesRow->addWidget(
+        new IconView(MaterialIcon{QStringLiteral("repeat")}, tokens::size::iconMd, &RudodazaColors::brand, body));
     seriesLabel_ = styledLabel(body, QString(), &RudodazaText::body, &RudodazaColors::ink);
     seriesRow->addWidget(seriesLabel_, 1);
     cancelSeries_ = new SecondaryButton(QString(), body);
@@ -443,7 +443,8 @@ QCoro::Task<> AppointmentFormPage::loadProviders(QPointer<AppointmentFormPage> s
     try {
         auto reading = read(true);
         active = co_await std::move(reading);
-        const bool listed = std::any_of(active.begin(), active.end(), [&](const Provider &p) { return own && p.id == *own; });
+        const bool listed =
+            std::any_of(active.begin(), active.end(), [&](const Provider &p) { return own && p.id == *own; });
         if (own && !own->isEmpty() && !listed) {
             auto readingAll = read(false);
             const QList<Provider> all = co_await std::move(readingAll);
@@ -488,8 +489,8 @@ void AppointmentFormPage::retranslate()
     customLength_->setText(texts->formCustom());
     repeatHeader_->setText(texts->formRepeat());
     repeatCaption_->setText(texts->formRepeat());
-    const QStringList options{texts->repeatNone(),    texts->repeatThreeDays(), texts->repeatWeekly(),
-                              texts->repeatFortnightly(), texts->repeatMonthly(), texts->repeatSixMonths(),
+    const QStringList options{texts->repeatNone(),        texts->repeatThreeDays(), texts->repeatWeekly(),
+                              texts->repeatFortnightly(), texts->repeatMonthly(),   texts->repeatSixMonths(),
                               texts->formCustom()};
     for (int i = 0; i < options.size(); ++i)
         repeatBox_->setItemText(i, options.at(i));
@@ -649,7 +650,8 @@ QString AppointmentFormPage::providerName(const QString &id) const
 
 QString AppointmentFormPage::clashResource(const AppointmentClash &clash) const
 {
-    return clash.byProvider ? providerName(clash.appointment.providerId.value_or(QString())) : clash.appointment.operatoryId;
+    return clash.byProvider ? providerName(clash.appointment.providerId.value_or(QString()))
+                            : clash.appointment.operatoryId;
 }
 
 QCoro::Task<bool> AppointmentFormPage::confirmDoubleBooking(AppointmentClash clash)
@@ -809,7 +811,8 @@ void AppointmentFormPage::onBlocState()
         try {
             std::rethrow_exception(s.failure);
         } catch (const SchedulingWriteRefused &) {
-            showAppNotice(this, ScheduleTexts::of(this)->formReadOnly(), NoticeOptions{std::nullopt, Theme::mc(this).danger});
+            showAppNotice(this, ScheduleTexts::of(this)->formReadOnly(),
+                          NoticeOptions{std::nullopt, Theme::mc(this).danger});
         } catch (...) {
             showAppError(this, s.failure);
         }

@@ -13,9 +13,9 @@ namespace orvik {
 
 const QList<RecurrenceOption> &recurrenceOptions()
 {
-    static const QList<RecurrenceOption> all{RecurrenceOption::none,        RecurrenceOption::everyThreeDays,
-                                             RecurrenceOption::weekly,      RecurrenceOption::fortnightly,
-                                             RecurrenceOption::monthly,     RecurrenceOption::everySixMonths,
+    static const QList<RecurrenceOption> all{RecurrenceOption::none,    RecurrenceOption::everyThreeDays,
+                                             RecurrenceOption::weekly,  RecurrenceOption::fortnightly,
+                                             RecurrenceOption::monthly, RecurrenceOption::everySixMonths,
                                              RecurrenceOption::custom};
     return all;
 }
@@ -23,19 +23,13 @@ const QList<RecurrenceOption> &recurrenceOptions()
 std::optional<Cadence> optionCadence(RecurrenceOption option)
 {
     switch (option) {
-    case RecurrenceOption::everyThreeDays:
-        return Cadence{QStringLiteral("daily"), 3};
-    case RecurrenceOption::weekly:
-        return Cadence{QStringLiteral("weekly"), 1};
-    case RecurrenceOption::fortnightly:
-        return Cadence{QStringLiteral("weekly"), 2};
-    case RecurrenceOption::monthly:
-        return Cadence{QStringLiteral("monthly"), 1};
-    case RecurrenceOption::everySixMonths:
-        return Cadence{QStringLiteral("monthly"), 6};
+    case RecurrenceOption::everyThreeDays: return Cadence{QStringLiteral("daily"), 3};
+    case RecurrenceOption::weekly: return Cadence{QStringLiteral("weekly"), 1};
+    case RecurrenceOption::fortnightly: return Cadence{QStringLiteral("weekly"), 2};
+    case RecurrenceOption::monthly: return Cadence{QStringLiteral("monthly"), 1};
+    case RecurrenceOption::everySixMonths: return Cadence{QStringLiteral("monthly"), 6};
     case RecurrenceOption::none:
-    case RecurrenceOption::custom:
-        break;
+    case RecurrenceOption::custom: break;
     }
     return std::nullopt;
 }
@@ -88,8 +82,8 @@ int recurrenceCount(const RepeatChoice &repeat)
     return std::clamp(parseCount(repeat.countText).value_or(1), 1, kMaxSeriesVisits);
 }
 
-QList<QDateTime> occurrenceStarts(const QDate &day, int startMinutes, const std::optional<Cadence> &cadence,
-                                  int count, bool jalaliMonths)
+QList<QDateTime> occurrenceStarts(const QDate &day, int startMinutes, const std::optional<Cadence> &cadence, int count,
+                                  bool jalaliMonths)
 {
     const QDateTime start = combineDateAndTime(day, startMinutes);
     if (!cadence)

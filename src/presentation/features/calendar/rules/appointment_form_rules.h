@@ -59,8 +59,8 @@ std::optional<Cadence> cadenceOf(const RepeatChoice &repeat, bool editing);
 // The number of visits, 1..60 (1 when unreadable).
 int recurrenceCount(const RepeatChoice &repeat);
 // The start of every visit the form would book.
-QList<QDateTime> occurrenceStarts(const QDate &day, int startMinutes, const std::optional<Cadence> &cadence,
-                                  int count, bool jalaliMonths);
+QList<QDateTime> occurrenceStarts(const QDate &day, int startMinutes, const std::optional<Cadence> &cadence, int count,
+                                  bool jalaliMonths);
 
 // Where a new or edited booking opens.
 struct FormOpening {

@@ -34,8 +34,8 @@ struct BookingRules {
     // Minutes of the day of now, rounded up to the next quarter hour (a started minute counts as begun).
     static int ceilMinute(const QDateTime &now);
     // The start a new booking proposes on the requested day (today when none).
-    static QDateTime defaultStart(const ClinicDay &day, const std::optional<QDateTime> &requested,
-                                  const QDateTime &now, const WorkingWeekdayTest &worksOn);
+    static QDateTime defaultStart(const ClinicDay &day, const std::optional<QDateTime> &requested, const QDateTime &now,
+                                  const WorkingWeekdayTest &worksOn);
     // A value whose time of day the opener chose: not midnight, and no seconds or finer.
     static bool carriesSlotTime(const QDateTime &value);
     // Before the current quarter hour (rounded down) of today.

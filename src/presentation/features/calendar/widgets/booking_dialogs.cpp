@@ -97,8 +97,7 @@ JalaliBookingDateDialog::JalaliBookingDateDialog(const QDateTime &initialDate, c
     connect(calendar_, &JalaliCalendar::formatToggled, this,
             [this](CalendarFormat format) { show(calendar_->focusedDate(), format); });
     connect(today_, &QPushButton::clicked, this, [this] { select(now_); });
-    connect(confirm_, &QPushButton::clicked, this,
-            [this] { closeWith(this, QVariant(localMidnight(selected_))); });
+    connect(confirm_, &QPushButton::clicked, this, [this] { closeWith(this, QVariant(localMidnight(selected_))); });
     select(selected_);
     setFocusProxy(calendar_);
 }
@@ -117,8 +116,7 @@ void JalaliBookingDateDialog::show(const QDate &focused, CalendarFormat format)
     calendar_->setFocusedDate(focused);
 }
 
-QCoro::Task<std::optional<QDateTime>> JalaliBookingDateDialog::ask(QWidget *context, QDateTime initialDate,
-                                                                   QDateTime now)
+QCoro::Task<std::optional<QDateTime>> JalaliBookingDateDialog::ask(QWidget *context, QDateTime initialDate, QDateTime now)
 {
     auto *dialog = new JalaliBookingDateDialog(initialDate, now, context);
     auto shown = showModalPanel(context, dialog);
@@ -175,8 +173,7 @@ void BoundedDateDialog::paintEvent(QPaintEvent *)
     paintDialogSurface(this);
 }
 
-QCoro::Task<std::optional<QDateTime>> pickAppointmentDate(QWidget *context, QDateTime date,
-                                                          std::optional<QDateTime> now)
+QCoro::Task<std::optional<QDateTime>> pickAppointmentDate(QWidget *context, QDateTime date, std::optional<QDateTime> now)
 {
     const QDateTime at = now.value_or(QDateTime::currentDateTime());
     if (persianAt(context)) {

@@ -50,18 +50,12 @@ QVariant PatientPickModel::data(const QModelIndex &index, int role) const
     if (!row)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return row->title;
-    case Qt::AccessibleTextRole:
-        return (QStringList{row->title} + row->subtitles).join(QStringLiteral(", "));
-    case SubtitleRole:
-        return row->subtitles;
-    case SelectedRole:
-        return row->selected;
-    case PlaceholderRole:
-        return row->placeholder;
-    default:
-        return {};
+    case Qt::DisplayRole: return row->title;
+    case Qt::AccessibleTextRole: return (QStringList{row->title} + row->subtitles).join(QStringLiteral(", "));
+    case SubtitleRole: return row->subtitles;
+    case SelectedRole: return row->selected;
+    case PlaceholderRole: return row->placeholder;
+    default: return {};
     }
 }
 
@@ -106,7 +100,8 @@ void PatientPickDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->fillRect(option.rect, c.hover);
     if (selected)
         painter->fillRect(option.rect, c.brandTint);
-    const QRect inner = option.rect.adjusted(tokens::space::lg, tokens::space::sm, -tokens::space::lg, -tokens::space::sm);
+    const QRect inner =
+        option.rect.adjusted(tokens::space::lg, tokens::space::sm, -tokens::space::lg, -tokens::space::sm);
     const int icon = tokens::size::iconLg;
     QRect iconBox(rtl ? inner.right() - icon : inner.left(), inner.top() + (inner.height() - icon) / 2, icon, icon);
     const MaterialIcon person{QStringLiteral("person")};
@@ -154,12 +149,9 @@ QSize PatientPickDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 QString notBookableText(const ScheduleTexts &texts, NotBookableReason reason)
 {
     switch (reason) {
-    case NotBookableReason::deleted:
-        return texts.pickerDeleted();
-    case NotBookableReason::archived:
-        return texts.pickerArchived();
-    case NotBookableReason::nonPatient:
-        return texts.pickerNonPatient();
+    case NotBookableReason::deleted: return texts.pickerDeleted();
+    case NotBookableReason::archived: return texts.pickerArchived();
+    case NotBookableReason::nonPatient: return texts.pickerNonPatient();
     }
     return {};
 }
@@ -222,8 +214,8 @@ BookingPatientSheet::BookingPatientSheet(const Start &start, QWidget *parent) : 
     search_ = new AppTextField(args, this);
     column->addWidget(search_);
 
-    model_.setRows(patientPickRows(*texts, start.patients, start.selectedId, start.keepId, start.keep,
-                                   start.isolatedPhone));
+    model_.setRows(
+        patientPickRows(*texts, start.patients, start.selectedId, start.keepId, start.keep, start.isolatedPhone));
     filter_.setSourceModel(&model_);
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("picker:list"));
@@ -331,7 +323,8 @@ BookingPatientField::BookingPatientField(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(box_);
     row->setContentsMargins(tokens::space::md, tokens::space::xs, tokens::space::md, tokens::space::xs);
     row->setSpacing(tokens::space::md);
-    auto *icon = new IconView(MaterialIcon{QStringLiteral("person")}, tokens::size::iconMd, &RudodazaColors::inkSoft, box_);
+    auto *icon =
+        new IconView(MaterialIcon{QStringLiteral("person")}, tokens::size::iconMd, &RudodazaColors::inkSoft, box_);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -342,7 +335,8 @@ BookingPatientField::BookingPatientField(QWidget *parent) : QWidget(parent)
     texts->addWidget(caption_);
     texts->addWidget(name_);
     row->addLayout(texts, 1);
-    row->addWidget(new IconView(MaterialIcon{QStringLiteral("arrow_drop_down")}, tokens::size::iconMd, &RudodazaColors::inkSoft, box_));
+    row->addWidget(new IconView(MaterialIcon{QStringLiteral("arrow_drop_down")}, tokens::size::iconMd,
+                                &RudodazaColors::inkSoft, box_));
     column->addWidget(box_);
     error_ = styledLabel(this, QString(), &RudodazaText::caption, &RudodazaColors::danger);
     error_->setObjectName(QStringLiteral("form:patientError"));

@@ -223,14 +223,15 @@ JalaliCalendar::JalaliCalendar(CalendarSystem system, QWidget *parent) : QWidget
         previous_->setIconSize(QSize(icon, icon));
         next_->setIconSize(QSize(icon, icon));
         Theme::applyStyle(title_, Theme::mt(this).heading, c.ink);
-        toggle_->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: %3px; padding: %4px %5px;"
-                                              " color: %6; background: transparent; }")
-                                   .arg(tokens::size::hairline)
-                                   .arg(c.border.name())
-                                   .arg(tokens::radius::lg)
-                                   .arg(tokens::space::tight)
-                                   .arg(tokens::space::md)
-                                   .arg(c.ink.name()));
+        toggle_->setStyleSheet(
+            QStringLiteral("QPushButton { border: %1px solid %2; border-radius: %3px; padding: %4px %5px;"
+                           " color: %6; background: transparent; }")
+                .arg(tokens::size::hairline)
+                .arg(c.border.name())
+                .arg(tokens::radius::lg)
+                .arg(tokens::space::tight)
+                .arg(tokens::space::md)
+                .arg(c.ink.name()));
         retranslate();
         update();
     });
@@ -514,31 +515,16 @@ void JalaliCalendar::keyPressEvent(QKeyEvent *event)
 {
     const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
     switch (event->key()) {
-    case Qt::Key_Left:
-        moveKeyboard(-forward);
-        return;
-    case Qt::Key_Right:
-        moveKeyboard(forward);
-        return;
-    case Qt::Key_Up:
-        moveKeyboard(-7);
-        return;
-    case Qt::Key_Down:
-        moveKeyboard(7);
-        return;
-    case Qt::Key_PageUp:
-        step(-1);
-        return;
-    case Qt::Key_PageDown:
-        step(1);
-        return;
+    case Qt::Key_Left: moveKeyboard(-forward); return;
+    case Qt::Key_Right: moveKeyboard(forward); return;
+    case Qt::Key_Up: moveKeyboard(-7); return;
+    case Qt::Key_Down: moveKeyboard(7); return;
+    case Qt::Key_PageUp: step(-1); return;
+    case Qt::Key_PageDown: step(1); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        emit dayTapped(keyboard_, keyboard_);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Space: emit dayTapped(keyboard_, keyboard_); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

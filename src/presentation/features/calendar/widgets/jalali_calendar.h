@@ -22,8 +22,7 @@ class ScheduleTexts;
 struct VisitCountMarker {
     // The pill's box, centred on the point across and standing on `bottom`.
     static QRectF box(const QWidget *view, double centreX, double bottom, int count, bool persian);
-    static void paint(QPainter &painter, const QWidget *view, const QRectF &box, int count, bool selected,
-                      bool persian);
+    static void paint(QPainter &painter, const QWidget *view, const QRectF &box, int count, bool selected, bool persian);
     // What assistive technology says instead of the pill's text: the true count, also past 99.
     static QString spoken(const ScheduleTexts &texts, int count);
 };
