@@ -57,10 +57,28 @@ QTime timeAt(int minutes)
     return QTime(minutes / 60, minutes % 60);
 }
 
+// Scrolling the form over a drop-down scrolls the form: the wheel changes a drop-down only once it has the focus.
+class WheelOnlyWhenFocused final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // One line cut with an ellipsis, whatever the width of the field.
 QComboBox *dropDown(QWidget *parent, const QString &name)
 {
     auto *box = new FieldDropDown(parent);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelOnlyWhenFocused(box));
     box->setObjectName(name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(8);
