@@ -110,6 +110,27 @@ void AppointmentFormBloc::refuse()
     emitState(std::move(s));
 }
 
+void AppointmentFormBloc::beginSubmitting()
+{
+    AppointmentFormState s = next();
+    s.isSubmitting = true;
+    s.success = false;
+    emitState(std::move(s));
+}
+
+void AppointmentFormBloc::finishSubmitting(std::exception_ptr failure, std::optional<Appointment> saved)
+{
+    AppointmentFormState s = next();
+    s.isSubmitting = false;
+    if (failure) {
+        s.failure = failure;
+    } else {
+        s.success = true;
+        s.savedAppointment = std::move(saved);
+    }
+    emitState(std::move(s));
+}
+
 QCoro::Task<> AppointmentFormBloc::loadPatients()
 {
     QPointer<AppointmentFormBloc> self(this);
@@ -216,12 +237,7 @@ QCoro::Task<> AppointmentFormBloc::save(SaveAppointment event)
         co_return;
     }
     QPointer<AppointmentFormBloc> self(this);
-    {
-        AppointmentFormState s = next();
-        s.isSubmitting = true;
-        s.success = false;
-        emitState(std::move(s));
-    }
+    beginSubmitting();
     auto run = std::make_shared<SaveRun>();
     run->actions = actions_;
     run->event = std::move(event);
@@ -243,15 +259,7 @@ QCoro::Task<> AppointmentFormBloc::save(SaveAppointment event)
     }
     if (!self)
         co_return;
-    AppointmentFormState s = self->next();
-    s.isSubmitting = false;
-    if (failure) {
-        s.failure = failure;
-    } else {
-        s.success = true;
-        s.savedAppointment = saved;
-    }
-    self->emitState(std::move(s));
+    self->finishSubmitting(failure, saved);
 }
 
 QCoro::Task<> AppointmentFormBloc::cancelSeries(QString seriesId)
@@ -261,12 +269,7 @@ QCoro::Task<> AppointmentFormBloc::cancelSeries(QString seriesId)
         co_return;
     }
     QPointer<AppointmentFormBloc> self(this);
-    {
-        AppointmentFormState s = next();
-        s.isSubmitting = true;
-        s.success = false;
-        emitState(std::move(s));
-    }
+    beginSubmitting();
     const AppointmentFormActions actions = actions_;
     std::exception_ptr failure;
     try {
@@ -288,13 +291,7 @@ QCoro::Task<> AppointmentFormBloc::cancelSeries(QString seriesId)
     }
     if (!self)
         co_return;
-    AppointmentFormState s = self->next();
-    s.isSubmitting = false;
-    if (failure)
-        s.failure = failure;
-    else
-        s.success = true;
-    self->emitState(std::move(s));
+    self->finishSubmitting(failure, std::nullopt);
 }
 
 } // namespace orvik

@@ -98,6 +98,8 @@ private:
     void emitState(AppointmentFormState next);
     AppointmentFormState next() const; // a copy without the failure
     void refuse();
+    void beginSubmitting();
+    void finishSubmitting(std::exception_ptr failure, std::optional<Appointment> saved);
     static QCoro::Task<Appointment> persist(std::shared_ptr<SaveRun> run, Appointment value);
     static QCoro::Task<Appointment> saveSeries(std::shared_ptr<SaveRun> run);
 
