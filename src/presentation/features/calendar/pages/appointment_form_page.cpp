@@ -23,6 +23,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,24 +93,55 @@ QComboBox *dropDown(QWidget *parent, const QString &name)
 }
 
 // A field that opens a picker: its icon and value from the reading start, in the outline of a text field.
+// The style sheet draws only the outline; icon and value are painted here so that they follow the direction.
+class PickerField : public QPushButton {
+public:
+    PickerField(QWidget *parent, QString icon) : QPushButton(parent), icon_(std::move(icon))
+    {
+        Theme::follow(this, [this] {
+            const RudodazaColors &c = Theme::mc(this);
+            glyph_ = MaterialIcon{icon_}.icon(c.inkSoft, tokens::size::iconMd);
+            setStyleSheet(QStringLiteral("QPushButton { padding: 0 %1px; border: %2px solid %3;"
+                                         " border-radius: %4px; color: %5; background: %6; }"
+                                         "QPushButton:focus { border-color: %7; }")
+                              .arg(tokens::space::md)
+                              .arg(tokens::size::hairline)
+                              .arg(c.border.name(), QString::number(tokens::radius::sm), c.ink.name(),
+                                   c.surface.name(), c.brand.name()));
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const int icon = tokens::size::iconMd;
+        const QRect inner = rect().adjusted(tokens::space::md, 0, -tokens::space::md, 0);
+        const QRect iconAt(inner.left(), inner.center().y() - icon / 2, icon, icon);
+        painter.drawPixmap(QStyle::visualRect(layoutDirection(), inner, iconAt), glyph_.pixmap(icon, icon));
+        const QRect textAt = inner.adjusted(icon + tokens::space::sm, 0, 0, 0);
+        const QRect shown = QStyle::visualRect(layoutDirection(), inner, textAt);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(shown, int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, shown.width()));
+    }
+
+private:
+    QString icon_;
+    QIcon glyph_;
+};
+
 QPushButton *pickerButton(QWidget *parent, const QString &name, const QString &icon)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new PickerField(parent, icon);
     button->setObjectName(name);
     button->setMinimumHeight(tokens::size::field);
     button->setCursor(Qt::PointingHandCursor);
-    Theme::follow(button, [button, icon] {
-        const RudodazaColors &c = Theme::mc(button);
-        button->setIcon(MaterialIcon{icon}.icon(c.inkSoft, tokens::size::iconMd));
-        button->setIconSize(QSize(tokens::size::iconMd, tokens::size::iconMd));
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 %1px; border: %2px solid %3;"
-                                             " border-radius: %4px; color: %5; background: %6; }"
-                                             "QPushButton:focus { border-color: %7; }")
-                                  .arg(tokens::space::md)
-                                  .arg(tokens::size::hairline)
-                                  .arg(c.border.name(), QString::number(tokens::radius::sm), c.ink.name(),
-                                       c.surface.name(), c.brand.name()));
-    });
     return button;
 }
 
