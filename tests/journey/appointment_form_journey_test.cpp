@@ -100,7 +100,9 @@ TEST(AppointmentFormJourney, TheReceptionistBooksAWeeklySeriesInPersian)
     ASSERT_TRUE(journey.waitFor(QStringLiteral("form:preview"), 4000));
     EXPECT_TRUE(journey.find(QStringLiteral("form:preview")).text.startsWith(QStringLiteral("۴ ویزیت تا ")))
         << journey.find(QStringLiteral("form:preview")).text.toStdString();
-    // down to the save button, the wheel over the patient field
+    // focus off the drop-down, which would otherwise take the wheel when it slides under the pointer;
+    // then down to the save button, the wheel over the patient field
+    journey.press(QStringLiteral("Tab"));
     journey.scroll(QStringLiteral("form:patientBox"), 25);
     journey.screenshot(QStringLiteral("appointment_form_series_fa"));
     ASSERT_TRUE(journey.click(QStringLiteral("form:save")));
