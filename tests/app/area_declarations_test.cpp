@@ -70,7 +70,6 @@ const QStringList kPagesNotYetLanded = {
     "BookingLinkPage",
     "ReportsPage",
     "MyProductionPage",
-    "AppointmentFormPage",
     "FormTemplatesPage",
     "InsuranceContractsPage",
 };

@@ -22,6 +22,7 @@ const std::vector<AreaModule> &applicationAreas()
         all.push_back(documentsArea());
         all.push_back(analyticsArea());
         all.push_back(settingsArea());
+        all.push_back(scheduleArea());
         return all;
     }();
     return areas;

@@ -20,6 +20,7 @@ AreaModule imagingArea();
 AreaModule documentsArea();
 AreaModule analyticsArea();
 AreaModule settingsArea();
+AreaModule scheduleArea();
 
 // Every area, in registration order (built once).
 const std::vector<AreaModule> &applicationAreas();

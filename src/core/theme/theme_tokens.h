@@ -85,6 +85,12 @@ inline constexpr int confirmationDot = 9; // the dot of a patient's confirmation
 inline constexpr int sheetColumn = 560; // the widest a bottom sheet of a worklist grows
 inline constexpr int matrixColumn = 56; // the least width of one role's column of the permission matrix
 inline constexpr int matrixLabel = 380; // the capability names of the permission matrix
+inline constexpr int dayCircle = 38; // the round mark of a calendar day
+inline constexpr int countMarker = 13; // the height of a day's visit-count pill
+inline constexpr int countMarkerText = 9; // the text of that pill
+inline constexpr int dateDialog = 360; // the calendar of a date dialog
+inline constexpr int formColumn = 1080; // the widest a long form grows
+inline constexpr int pickerSheetColumn = 680; // the widest the patient picker's bottom sheet grows
 } // namespace size
 
 // Line widths, in pixels.
@@ -111,6 +117,7 @@ inline constexpr int lg = 12; // boxes inside a card
 inline constexpr int xl = 16; // cards and dialogs
 inline constexpr int sheet = 24; // the top corners of a bottom sheet
 inline constexpr int box = 14; // a preview box inside a card
+inline constexpr int countMarker = 7; // a day's visit-count pill
 // the round ends of a pill: half its height
 constexpr double pill(double height) { return height / 2.0; }
 } // namespace radius

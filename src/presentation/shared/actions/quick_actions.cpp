@@ -168,7 +168,12 @@ QCoro::Task<bool> QuickActions::book(QWidget *context, QString patientId, std::o
         co_return false;
     }
     try {
-        auto form = sl().get<AppointmentFormLauncher>()->open(context, date, patientId, notes);
+        AppointmentFormRequest request;
+        request.initialDate = date;
+        if (!patientId.isEmpty())
+            request.patientId = patientId;
+        request.notes = notes;
+        auto form = sl().get<AppointmentFormLauncher>()->open(context, std::move(request));
         co_return co_await std::move(form);
     } catch (...) {
         AppLogger::warning(kQuickActionsTag, QStringLiteral("appointment form failed"));

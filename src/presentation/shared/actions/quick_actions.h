@@ -1,8 +1,10 @@
 #pragma once
 
 #include "domain/access/capability.h"
+#include "domain/entities/appointment.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -29,13 +31,25 @@ public:
     static QString message(const ActionsTexts &l10n, BookRefusal refusal);
 };
 
+// What a screen opens the appointment form with: a new booking on a day (or a day and time), for a chair,
+// patient, notes, length and treatment-plan visit, or an existing appointment to edit.
+struct AppointmentFormRequest {
+    std::optional<QDateTime> initialDate;
+    std::optional<Appointment> existing;
+    std::optional<QString> operatory;
+    std::optional<QString> patientId;
+    std::optional<QString> notes;
+    std::optional<int> durationMinutes;
+    std::optional<QString> planId;
+    std::optional<int> visitNumber;
+};
+
 // The appointment form page of the booking screens, opened as a full page above the context: true when it
 // saved an appointment. Registered in the service registry by the area that owns the form.
 class AppointmentFormLauncher {
 public:
     virtual ~AppointmentFormLauncher() = default;
-    virtual QCoro::Task<bool> open(QWidget *context, std::optional<QDateTime> firstDate, QString patientId,
-                                   std::optional<QString> notes) = 0;
+    virtual QCoro::Task<bool> open(QWidget *context, AppointmentFormRequest request) = 0;
 };
 
 inline constexpr int kPaymentRecordedNoticeMs = 6000;
@@ -64,3 +78,5 @@ public:
 };
 
 } // namespace orvik
+
+Q_DECLARE_METATYPE(orvik::AppointmentFormRequest)

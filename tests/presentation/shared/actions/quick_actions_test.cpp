@@ -48,9 +48,9 @@ void enterAmount(PaymentDialog *dialog, const QString &text)
 struct FakeForm final : AppointmentFormLauncher {
     QStringList opened;
     bool saves = false;
-    QCoro::Task<bool> open(QWidget *, std::optional<QDateTime>, QString patientId, std::optional<QString> notes) override
+    QCoro::Task<bool> open(QWidget *, AppointmentFormRequest request) override
     {
-        opened << patientId + QLatin1Char('|') + notes.value_or(QString());
+        opened << request.patientId.value_or(QString()) + QLatin1Char('|') + request.notes.value_or(QString());
         co_return saves;
     }
 };
