@@ -97,6 +97,7 @@ ORVIK_L10N_AREA_OF(ShellTexts)
 ORVIK_L10N_AREA_OF(SignOutTexts)
 ORVIK_L10N_AREA_OF(SyncTexts)
 ORVIK_L10N_AREA_OF(UpdateTexts)
+ORVIK_L10N_AREA_OF(TreatmentPlanTexts)
 #undef ORVIK_L10N_AREA_OF
 
 std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &locale)
