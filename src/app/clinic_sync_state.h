@@ -4,7 +4,7 @@
 #include "core/async/clock.h"
 #include "core/async/stream.h"
 #include "data/device/device_removal.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #include "app/clinic_timezone_fill.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

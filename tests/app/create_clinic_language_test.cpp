@@ -4,7 +4,7 @@
 #include "core/async/clock.h"
 #include "core/locale/locale_cubit.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "presentation/features/onboarding/pages/create_clinic_page.h"
 #include "presentation/shared/splash_gate.h"
 

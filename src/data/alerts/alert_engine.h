@@ -3,7 +3,7 @@
 #include "core/async/clock.h"
 #include "core/async/stream.h"
 #include "data/local/database/app_database.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "domain/alerts/alert_rules.h"
 #include "domain/repositories/alert_repository.h"
 

@@ -9,22 +9,61 @@
 
 namespace orvik::chart {
 
-QCoro::Task<> assertMayChart(std::shared_ptr<db::AppDatabase> db, QString clinicId, PatientsOf patientsOf)
+namespace {
+// The scope's one read inside a write already open, so it sees that write's transaction.
+class ExecutorScopeDatabase final : public ScopeDatabase {
+public:
+    explicit ExecutorScopeDatabase(db::SqlExecutor &tx) : tx_(tx) { }
+    QCoro::Task<QVariantList> firstColumn(QString sql, QVariantList args) override
+    {
+        auto reading = tx_.query(sql, args);
+        const db::ResultSet rs = co_await std::move(reading);
+        QVariantList out;
+        for (const auto &row : rs.rows)
+            out << (row.empty() ? QVariant() : row.front());
+        co_return out;
+    }
+
+private:
+    db::SqlExecutor &tx_;
+};
+
+void assertChartRight()
 {
     if (!Permissions::can(Capability::clinicalChartWrite, CanOptions{true, std::nullopt}))
         throw ChartWriteRefused(ChartWriteRefusal::noPermission);
-    if (!narrowedByDoctorScope())
-        co_return;
-    auto asking = patientsOf();
-    const QStringList patients = co_await std::move(asking);
-    // The store's own database, so the scope is never skipped for want of a registered one.
-    auto scope = std::make_shared<AppScopeDatabase>([db] { return db; });
+}
+
+QCoro::Task<> assertInScope(std::shared_ptr<ScopeDatabase> scope, QString clinicId, QStringList patients)
+{
     for (const auto &patient : patients) {
         auto checking = clinicalScopeRefusal(patient, clinicId, scope);
         const auto refusal = co_await std::move(checking);
         if (refusal)
             throw *refusal;
     }
+}
+} // namespace
+
+QCoro::Task<> assertMayChart(std::shared_ptr<db::AppDatabase> db, QString clinicId, PatientsOf patientsOf)
+{
+    assertChartRight();
+    if (!narrowedByDoctorScope())
+        co_return;
+    auto asking = patientsOf();
+    const QStringList patients = co_await std::move(asking);
+    // The store's own database, so the scope is never skipped for want of a registered one.
+    auto checking = assertInScope(std::make_shared<AppScopeDatabase>([db] { return db; }), clinicId, patients);
+    co_await std::move(checking);
+}
+
+QCoro::Task<> assertMayChartIn(db::SqlExecutor &tx, QString clinicId, QStringList patients)
+{
+    assertChartRight();
+    if (!narrowedByDoctorScope())
+        co_return;
+    auto checking = assertInScope(std::make_shared<ExecutorScopeDatabase>(tx), clinicId, patients);
+    co_await std::move(checking);
 }
 
 QCoro::Task<> chartWrite(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, const ClinicSession &session,

@@ -26,6 +26,8 @@ using PatientsOf = std::function<QCoro::Task<QStringList>()>;
 // Throws ChartWriteRefused(noPermission) without the chart right; for a narrowed member, the
 // DoctorScopeRefused of the first patient outside the scope. The scope reads this database.
 QCoro::Task<> assertMayChart(std::shared_ptr<db::AppDatabase> db, QString clinicId, PatientsOf patientsOf);
+// The same inside a write already open, the scope read through that write.
+QCoro::Task<> assertMayChartIn(db::SqlExecutor &tx, QString clinicId, QStringList patients);
 
 // One gated chart write: the write check and stamp, then the gate, then `body` in one transaction.
 QCoro::Task<> chartWrite(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine, const ClinicSession &session,

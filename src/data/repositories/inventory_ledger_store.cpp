@@ -169,16 +169,28 @@ QCoro::Task<int> InventoryLedgerStore::ledgerOnHand(QString itemId)
 
 QCoro::Task<std::optional<int>> InventoryLedgerStore::sumIfHeld(QString itemId)
 {
-    auto asking = hasBaseline(*db_, itemId);
+    auto summing = sumIfHeld(*db_, std::move(itemId));
+    co_return co_await std::move(summing);
+}
+
+QCoro::Task<std::optional<int>> InventoryLedgerStore::sumIfHeld(db::SqlExecutor &tx, QString itemId)
+{
+    auto asking = hasBaseline(tx, itemId);
     if (!co_await std::move(asking))
         co_return std::nullopt;
-    auto reading = liveRows(*db_, std::move(itemId));
+    auto reading = liveRows(tx, std::move(itemId));
     co_return ledgerSum(co_await std::move(reading));
 }
 
 QCoro::Task<bool> InventoryLedgerStore::hasRow(QString id)
 {
-    auto reading = rowById(*db_, db::inventoryTransactionsTable(), std::move(id));
+    auto asking = hasRow(*db_, std::move(id));
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<bool> InventoryLedgerStore::hasRow(db::SqlExecutor &tx, QString id)
+{
+    auto reading = rowById(tx, db::inventoryTransactionsTable(), std::move(id));
     co_return (co_await std::move(reading)).has_value();
 }
 

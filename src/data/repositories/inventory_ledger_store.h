@@ -80,6 +80,8 @@ public:
     static QCoro::Task<> applyOnHand(db::SqlExecutor &tx, QString itemId, qint64 delta, bool applyWithoutBaseline,
                                      bool recount);
     static QCoro::Task<bool> hasBaseline(db::SqlExecutor &tx, QString itemId);
+    static QCoro::Task<std::optional<int>> sumIfHeld(db::SqlExecutor &tx, QString itemId);
+    static QCoro::Task<bool> hasRow(db::SqlExecutor &tx, QString id);
     static QCoro::Task<QList<InventoryTransaction>> liveRows(db::SqlExecutor &tx, QString itemId);
 
     static json::Object payload(const Movement &movement, const QString &clinicId, const QDateTime &now);

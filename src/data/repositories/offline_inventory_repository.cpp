@@ -35,14 +35,19 @@ InventoryItem toEntity(const db::TableRow &row)
 
 QList<InventoryItem> sorted(const std::vector<db::TableRow> &rows)
 {
+    // the rows are ordered, not the items: g++ 12 misreads a swap of the item's optional note
+    std::vector<const db::TableRow *> order;
+    order.reserve(rows.size());
+    for (const auto &row : rows)
+        order.push_back(&row);
+    std::sort(order.begin(), order.end(), [](const db::TableRow *a, const db::TableRow *b) {
+        const int byName = compareCollated(a->text(QStringLiteral("name")), b->text(QStringLiteral("name")));
+        return byName != 0 ? byName < 0 : a->text(QStringLiteral("id")) < b->text(QStringLiteral("id"));
+    });
     QList<InventoryItem> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto &row : rows)
-        out << toEntity(row);
-    std::sort(out.begin(), out.end(), [](const InventoryItem &a, const InventoryItem &b) {
-        const int byName = compareCollated(a.name, b.name);
-        return byName != 0 ? byName < 0 : a.id < b.id;
-    });
+    for (const db::TableRow *row : order)
+        out << toEntity(*row);
     return out;
 }
 
@@ -180,39 +185,61 @@ QCoro::Task<int> OfflineInventoryRepository::adjust(QString itemId, int delta, Q
     engine_.assertCanWrite(kTxns);
     if (delta == 0)
         co_return 0;
-    std::function<QCoro::Task<int>()> body = [this, itemId, delta, reason, id, note]() -> QCoro::Task<int> {
-        auto reading = itemRow(*db_, itemId);
-        const auto row = co_await std::move(reading);
-        if (!row || row->boolean(QStringLiteral("deleted")))
-            co_return 0;
-        if (id) {
-            auto asking = ledger_.hasRow(*id);
-            if (co_await std::move(asking))
-                co_return 0;
-        }
-        const qint64 q = row->integer(QStringLiteral("quantity"));
-        const qint64 moved = delta < 0 ? -std::min<qint64>(-qint64(delta), q) : qint64(delta);
-        if (moved == 0)
-            co_return 0;
-        checkCount(q + moved, QStringLiteral("on-hand after the change"));
-        const QDateTime now = SyncClock::now();
-        if (moved > 0 && q == 0) {
-            // a ledger below zero goes back to zero first, so the stock shown after the addition is the addition
-            auto summing = ledger_.sumIfHeld(itemId);
-            const auto sum = co_await std::move(summing);
-            if (sum && *sum < 0) {
-                auto correcting = ledger_.appendLocked(Movement{InventoryLedgerStore::newId(), itemId, -qint64(*sum), 0,
-                                                                QStringLiteral("count"), std::nullopt, now.addSecs(-1)});
-                co_await std::move(correcting);
-            }
-        }
-        auto appending = ledger_.appendLocked(
-            Movement{id.value_or(InventoryLedgerStore::newId()), itemId, moved, q + moved, reason, noteOf(note), now});
-        const bool written = co_await std::move(appending);
-        co_return written ? static_cast<int>(moved) : 0;
+    const QString clinicId = session_.clinicId;
+    std::function<QCoro::Task<int>()> body = [this, itemId, delta, reason, id, note, clinicId]() -> QCoro::Task<int> {
+        auto moved = std::make_shared<int>(0);
+        SyncEngine::WriteBody adjusting = [itemId, delta, reason, id, note, clinicId,
+                                           moved](WriteScope &write) -> QCoro::Task<> {
+            auto writing = adjustIn(write, itemId, delta, reason, id, note, clinicId);
+            *moved = co_await std::move(writing);
+        };
+        auto writing = treatment::write(engine_, kTxns, std::move(adjusting));
+        co_await std::move(writing);
+        co_return *moved;
     };
     auto running = ledger_.serial(std::move(body));
     co_return co_await std::move(running);
+}
+
+QCoro::Task<int> OfflineInventoryRepository::adjustIn(WriteScope &write, QString itemId, int delta, QString reason,
+                                                      std::optional<QString> id, std::optional<QString> note,
+                                                      QString clinicId)
+{
+    if (delta == 0)
+        co_return 0;
+    auto reading = itemRow(write.db(), itemId);
+    const auto row = co_await std::move(reading);
+    if (!row || row->boolean(QStringLiteral("deleted")))
+        co_return 0;
+    if (id) {
+        auto asking = InventoryLedgerStore::hasRow(write.db(), *id);
+        if (co_await std::move(asking))
+            co_return 0;
+    }
+    const qint64 q = row->integer(QStringLiteral("quantity"));
+    const qint64 moved = delta < 0 ? -std::min<qint64>(-qint64(delta), q) : qint64(delta);
+    if (moved == 0)
+        co_return 0;
+    checkCount(q + moved, QStringLiteral("on-hand after the change"));
+    const QDateTime now = write.now();
+    if (moved > 0 && q == 0) {
+        // a ledger below zero goes back to zero first, so the stock shown after the addition is the addition
+        auto summing = InventoryLedgerStore::sumIfHeld(write.db(), itemId);
+        const auto sum = co_await std::move(summing);
+        if (sum && *sum < 0) {
+            auto correcting = InventoryLedgerStore::appendIn(
+                write,
+                Movement{InventoryLedgerStore::newId(), itemId, -qint64(*sum), 0, QStringLiteral("count"),
+                         std::nullopt, now.addSecs(-1)},
+                clinicId);
+            co_await std::move(correcting);
+        }
+    }
+    auto appending = InventoryLedgerStore::appendIn(
+        write, Movement{id.value_or(InventoryLedgerStore::newId()), itemId, moved, q + moved, reason, noteOf(note), now},
+        clinicId);
+    const bool written = co_await std::move(appending);
+    co_return written ? static_cast<int>(moved) : 0;
 }
 
 QCoro::Task<int> OfflineInventoryRepository::count(QString itemId, int counted)

@@ -37,6 +37,11 @@ public:
 
     InventoryLedgerStore &ledger() { return ledger_; }
 
+    // adjust's movement inside a write already open on the stock chain (the caller holds `serial`): the same
+    // rules over the item and its ledger as read in that write; the delta written.
+    static QCoro::Task<int> adjustIn(WriteScope &write, QString itemId, int delta, QString reason,
+                                     std::optional<QString> id, std::optional<QString> note, QString clinicId);
+
 private:
     QCoro::Task<bool> setDeleted(QString itemId, bool flag);
     QCoro::Task<> applyRemoteItem(QJsonObject row);

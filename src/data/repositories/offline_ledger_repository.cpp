@@ -109,12 +109,15 @@ QCoro::Task<FamilyBalance> OfflineLedgerRepository::getFamilyBalance(QList<Patie
 QCoro::Task<> OfflineLedgerRepository::addLedgerEntry(LedgerEntry entry)
 {
     // Refused before the write check: an invalid entry never reaches the table, whoever asks.
-    if (const auto problem = ledgerEntryProblem(entry))
-        throw InvalidLedgerEntry(entry.id, *problem);
-    // A whole-row overwrite that also clears the void flag: restoring an entry is adding it again.
-    auto saving = store::saveWholeRow(*db_, engine_, billing_mapping::ledgerEntryValues(entry, session_.clinicId),
-                                      store::PayloadSource::writtenValues);
-    co_await std::move(saving);
+    checkEntry(entry);
+    const WriteStamp stamp = store::beginWrite(engine_, kLedgerEntriesTable);
+    const QString clinicId = session_.clinicId;
+    SyncEngine::WriteBody body = [entry, clinicId](WriteScope &write) -> QCoro::Task<> {
+        auto adding = addIn(write, entry, clinicId);
+        co_await std::move(adding);
+    };
+    auto writing = engine_.commitWrite(stamp, std::move(body));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> OfflineLedgerRepository::deleteLedgerEntry(QString id)
@@ -122,28 +125,59 @@ QCoro::Task<> OfflineLedgerRepository::deleteLedgerEntry(QString id)
     const WriteStamp stamp = store::beginWrite(engine_, kLedgerEntriesTable);
     const bool admin = session_.isAdmin();
     SyncEngine::WriteBody body = [id, admin](WriteScope &write) -> QCoro::Task<> {
-        const auto &table = db::ledgerEntriesTable();
-        auto reading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
-        const auto stored = co_await std::move(reading);
-        // Nothing to void: no rights are asked for and nothing is queued.
-        if (!stored || stored->boolean(QStringLiteral("deleted")))
-            co_return;
-        if (!admin)
-            throw LedgerVoidNeedsAdmin(id);
-        db::Companion changes(table);
-        changes.set(QStringLiteral("deleted"), true);
-        changes.set(QStringLiteral("updated_at"), write.now());
-        auto marking = write.db().update(changes, QStringLiteral("id = ?"), QVariantList{id});
-        co_await std::move(marking);
-        // The stored row with its own clinic; only the flag and the stamp are new.
-        json::Object payload = store::payloadOfRow(*stored);
-        payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
-        payload.insert(QStringLiteral("deleted"), true);
-        auto queueing = write.enqueueUpsert(kLedgerEntriesTable, id, std::move(payload));
-        co_await std::move(queueing);
+        auto voiding = voidIn(write, id, admin);
+        co_await std::move(voiding);
     };
     auto writing = engine_.commitWrite(stamp, std::move(body));
     co_await std::move(writing);
+}
+
+void OfflineLedgerRepository::checkEntry(const LedgerEntry &entry)
+{
+    if (const auto problem = ledgerEntryProblem(entry))
+        throw InvalidLedgerEntry(entry.id, *problem);
+}
+
+QCoro::Task<> OfflineLedgerRepository::addIn(WriteScope &write, LedgerEntry entry, QString clinicId)
+{
+    checkEntry(entry);
+    // A whole-row overwrite that also clears the void flag: restoring an entry is adding it again.
+    auto saving = store::saveWholeRowIn(write, billing_mapping::ledgerEntryValues(entry, clinicId),
+                                        store::PayloadSource::writtenValues);
+    co_await std::move(saving);
+}
+
+QCoro::Task<bool> OfflineLedgerRepository::voidIn(WriteScope &write, QString id, bool admin)
+{
+    const auto &table = db::ledgerEntriesTable();
+    auto reading = write.db().selectOne(table, QStringLiteral("id = ?"), QVariantList{id});
+    const auto stored = co_await std::move(reading);
+    // Nothing to void: no rights are asked for and nothing is queued.
+    if (!stored || stored->boolean(QStringLiteral("deleted")))
+        co_return false;
+    if (!admin)
+        throw LedgerVoidNeedsAdmin(id);
+    db::Companion changes(table);
+    changes.set(QStringLiteral("deleted"), true);
+    changes.set(QStringLiteral("updated_at"), write.now());
+    auto marking = write.db().update(changes, QStringLiteral("id = ?"), QVariantList{id});
+    co_await std::move(marking);
+    // The stored row with its own clinic; only the flag and the stamp are new.
+    json::Object payload = store::payloadOfRow(*stored);
+    payload.insert(QStringLiteral("updated_at"), SyncDate::toIso(write.now()));
+    payload.insert(QStringLiteral("deleted"), true);
+    auto queueing = write.enqueueUpsert(kLedgerEntriesTable, id, std::move(payload));
+    co_await std::move(queueing);
+    co_return true;
+}
+
+QCoro::Task<std::optional<LedgerEntry>> OfflineLedgerRepository::liveEntryIn(db::SqlExecutor &tx, QString id)
+{
+    auto reading = tx.selectOne(db::ledgerEntriesTable(), QStringLiteral("id = ? AND deleted = 0"), QVariantList{id});
+    const auto row = co_await std::move(reading);
+    if (!row)
+        co_return std::nullopt;
+    co_return billing_mapping::ledgerEntryOf(*row);
 }
 
 QCoro::Task<> OfflineLedgerRepository::applyRemote(QJsonObject row)

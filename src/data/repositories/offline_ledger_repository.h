@@ -32,6 +32,15 @@ public:
     QCoro::Task<> addLedgerEntry(LedgerEntry entry) override;
     QCoro::Task<> deleteLedgerEntry(QString id) override;
 
+    // The row writes inside a write already open, for writers that change the ledger with other tables.
+    // InvalidLedgerEntry for an entry the money rules refuse.
+    static void checkEntry(const LedgerEntry &entry);
+    // The checked entry upserted whole and queued from the values written.
+    static QCoro::Task<> addIn(WriteScope &write, LedgerEntry entry, QString clinicId);
+    // Voids the live entry (LedgerVoidNeedsAdmin unless `admin`); false when there is none to void.
+    static QCoro::Task<bool> voidIn(WriteScope &write, QString id, bool admin);
+    static QCoro::Task<std::optional<LedgerEntry>> liveEntryIn(db::SqlExecutor &tx, QString id);
+
 private:
     std::shared_ptr<db::AppDatabase> db_;
     SyncEngine &engine_;

@@ -16,6 +16,7 @@ const QStringList kFixedKeys{QStringLiteral("id"), QStringLiteral("plan_item_id"
                              QStringLiteral("clinic_id"), QStringLiteral("updated_at")};
 const QStringList kPlannedHalf{QStringLiteral("item_name"), QStringLiteral("qty"), QStringLiteral("unit")};
 const QStringList kConsumedHalf{QStringLiteral("consumed_qty"), QStringLiteral("consumed_at")};
+const QStringList kDeletedOnly{QStringLiteral("deleted")};
 
 TreatmentMaterial toEntity(const db::TableRow &row)
 {
@@ -79,8 +80,15 @@ OfflineTreatmentMaterialRepository::OfflineTreatmentMaterialRepository(Token, st
 
 QCoro::Task<QList<TreatmentMaterial>> OfflineTreatmentMaterialRepository::getForPlanItem(QString planItemId)
 {
-    auto read = db_->select(db::treatmentMaterialsTable(), QStringLiteral("plan_item_id = ? AND deleted = 0"),
-                            QVariantList{planItemId});
+    auto reading = forPlanItemIn(*db_, std::move(planItemId));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<QList<TreatmentMaterial>> OfflineTreatmentMaterialRepository::forPlanItemIn(db::SqlExecutor &tx,
+                                                                                        QString planItemId)
+{
+    auto read = tx.select(db::treatmentMaterialsTable(), QStringLiteral("plan_item_id = ? AND deleted = 0"),
+                          QVariantList{planItemId});
     const auto rows = co_await std::move(read);
     QList<TreatmentMaterial> out;
     for (const auto &row : rows)
@@ -118,63 +126,105 @@ QCoro::Task<> OfflineTreatmentMaterialRepository::save(TreatmentMaterial m)
 {
     const QString clinicId = session_.clinicId;
     SyncEngine::WriteBody body = [m, clinicId](WriteScope &write) -> QCoro::Task<> {
-        db::Companion planned(db::treatmentMaterialsTable());
-        planned.set(QStringLiteral("plan_item_id"), m.planItemId)
-            .set(QStringLiteral("item_id"), m.itemId)
-            .set(QStringLiteral("item_name"), m.itemName)
-            .set(QStringLiteral("qty"), qint64(m.qty))
-            .set(QStringLiteral("unit"), m.unit)
-            .set(QStringLiteral("updated_at"), write.now());
-        // The consumed half, the clinic and the deletion mark of a stored line stay as they are.
-        auto updating = write.db().update(planned, kById, QVariantList{m.id});
-        if (co_await std::move(updating) == 0) {
-            planned.set(QStringLiteral("id"), m.id).set(QStringLiteral("clinic_id"), clinicId);
-            auto inserting = write.db().insert(planned);
-            co_await std::move(inserting);
-        }
-        auto queueing = enqueue(write, m.id, kPlannedHalf);
-        co_await std::move(queueing);
+        auto saving = saveIn(write, m, clinicId);
+        co_await std::move(saving);
     };
     auto writing = treatment::write(engine_, kTreatmentMaterialsTable, std::move(body));
     co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineTreatmentMaterialRepository::saveIn(WriteScope &write, TreatmentMaterial m, QString clinicId)
+{
+    db::Companion planned(db::treatmentMaterialsTable());
+    planned.set(QStringLiteral("plan_item_id"), m.planItemId)
+        .set(QStringLiteral("item_id"), m.itemId)
+        .set(QStringLiteral("item_name"), m.itemName)
+        .set(QStringLiteral("qty"), qint64(m.qty))
+        .set(QStringLiteral("unit"), m.unit)
+        .set(QStringLiteral("updated_at"), write.now());
+    // The consumed half, the clinic and the deletion mark of a stored line stay as they are.
+    auto updating = write.db().update(planned, kById, QVariantList{m.id});
+    if (co_await std::move(updating) == 0) {
+        planned.set(QStringLiteral("id"), m.id).set(QStringLiteral("clinic_id"), clinicId);
+        auto inserting = write.db().insert(planned);
+        co_await std::move(inserting);
+    }
+    auto queueing = enqueue(write, m.id, kPlannedHalf);
+    co_await std::move(queueing);
 }
 
 QCoro::Task<> OfflineTreatmentMaterialRepository::writeColumns(QString id, db::Companion changes, QStringList columns)
 {
     SyncEngine::WriteBody body = [id, changes, columns](WriteScope &write) -> QCoro::Task<> {
-        db::Companion stamped = changes;
-        stamped.set(QStringLiteral("updated_at"), write.now());
-        auto updating = write.db().update(stamped, kById, QVariantList{id});
-        if (co_await std::move(updating) == 0)
-            co_return;
-        auto queueing = enqueue(write, id, columns);
-        co_await std::move(queueing);
+        auto writing = writeColumnsIn(write, id, changes, columns);
+        co_await std::move(writing);
     };
     auto writing = treatment::write(engine_, kTreatmentMaterialsTable, std::move(body));
     co_await std::move(writing);
 }
 
-QCoro::Task<> OfflineTreatmentMaterialRepository::deleteMaterial(QString id)
+QCoro::Task<> OfflineTreatmentMaterialRepository::writeColumnsIn(WriteScope &write, QString id, db::Companion changes,
+                                                                 QStringList columns)
+{
+    changes.set(QStringLiteral("updated_at"), write.now());
+    auto updating = write.db().update(changes, kById, QVariantList{id});
+    if (co_await std::move(updating) == 0)
+        co_return;
+    auto queueing = enqueue(write, id, columns);
+    co_await std::move(queueing);
+}
+
+db::Companion OfflineTreatmentMaterialRepository::deletion()
 {
     db::Companion changes(db::treatmentMaterialsTable());
     changes.set(QStringLiteral("deleted"), true);
-    auto writing = writeColumns(std::move(id), std::move(changes), {QStringLiteral("deleted")});
+    return changes;
+}
+
+db::Companion OfflineTreatmentMaterialRepository::consumption(std::optional<QDateTime> at, int qty)
+{
+    db::Companion changes(db::treatmentMaterialsTable());
+    changes.set(QStringLiteral("consumed_qty"), qint64(qty));
+    if (at)
+        changes.set(QStringLiteral("consumed_at"), *at);
+    else
+        changes.setNull(QStringLiteral("consumed_at"));
+    return changes;
+}
+
+QCoro::Task<> OfflineTreatmentMaterialRepository::deleteMaterial(QString id)
+{
+    auto writing = writeColumns(std::move(id), deletion(), kDeletedOnly);
     co_await std::move(writing);
 }
 
 QCoro::Task<> OfflineTreatmentMaterialRepository::markConsumed(QString id, QDateTime at, int qty)
 {
-    db::Companion changes(db::treatmentMaterialsTable());
-    changes.set(QStringLiteral("consumed_qty"), qint64(qty)).set(QStringLiteral("consumed_at"), at);
-    auto writing = writeColumns(std::move(id), std::move(changes), kConsumedHalf);
+    auto writing = writeColumns(std::move(id), consumption(at, qty), kConsumedHalf);
     co_await std::move(writing);
 }
 
 QCoro::Task<> OfflineTreatmentMaterialRepository::clearConsumed(QString id)
 {
-    db::Companion changes(db::treatmentMaterialsTable());
-    changes.set(QStringLiteral("consumed_qty"), qint64(0)).setNull(QStringLiteral("consumed_at"));
-    auto writing = writeColumns(std::move(id), std::move(changes), kConsumedHalf);
+    auto writing = writeColumns(std::move(id), consumption(std::nullopt, 0), kConsumedHalf);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineTreatmentMaterialRepository::deleteIn(WriteScope &write, QString id)
+{
+    auto writing = writeColumnsIn(write, std::move(id), deletion(), kDeletedOnly);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineTreatmentMaterialRepository::markConsumedIn(WriteScope &write, QString id, QDateTime at, int qty)
+{
+    auto writing = writeColumnsIn(write, std::move(id), consumption(at, qty), kConsumedHalf);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineTreatmentMaterialRepository::clearConsumedIn(WriteScope &write, QString id)
+{
+    auto writing = writeColumnsIn(write, std::move(id), consumption(std::nullopt, 0), kConsumedHalf);
     co_await std::move(writing);
 }
 

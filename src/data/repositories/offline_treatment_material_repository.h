@@ -34,8 +34,19 @@ public:
     QCoro::Task<> markConsumed(QString id, QDateTime at, int qty) override;
     QCoro::Task<> clearConsumed(QString id) override;
 
+    // The row writes inside a write already open, for writers that change materials with other tables;
+    // each queues what its store method queues.
+    static QCoro::Task<QList<TreatmentMaterial>> forPlanItemIn(db::SqlExecutor &tx, QString planItemId);
+    static QCoro::Task<> saveIn(WriteScope &write, TreatmentMaterial material, QString clinicId);
+    static QCoro::Task<> deleteIn(WriteScope &write, QString id);
+    static QCoro::Task<> markConsumedIn(WriteScope &write, QString id, QDateTime at, int qty);
+    static QCoro::Task<> clearConsumedIn(WriteScope &write, QString id);
+
 private:
     QCoro::Task<> writeColumns(QString id, db::Companion changes, QStringList columns);
+    static QCoro::Task<> writeColumnsIn(WriteScope &write, QString id, db::Companion changes, QStringList columns);
+    static db::Companion deletion();
+    static db::Companion consumption(std::optional<QDateTime> at, int qty);
 
     std::shared_ptr<db::AppDatabase> db_;
     SyncEngine &engine_;

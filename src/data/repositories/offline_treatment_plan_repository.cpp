@@ -347,49 +347,104 @@ QCoro::Task<> OfflineTreatmentPlanRepository::deletePlanItem(QString itemId)
 QCoro::Task<> OfflineTreatmentPlanRepository::deletePlan(QString planId)
 {
     chart::PatientsOf patients = [this, planId] { return patientOfPlan(planId); };
-    // One time for the plan and every line it takes with it; lines deleted before keep theirs.
     SyncEngine::WriteBody body = [planId](WriteScope &write) -> QCoro::Task<> {
-        db::Companion plan(db::treatmentPlansTable());
-        plan.set(QStringLiteral("deleted"), true);
-        auto marking = markRow(write, db::treatmentPlansTable(), planId, std::move(plan));
-        co_await std::move(marking);
-        auto reading = liveItems(write.db(), planId);
-        const auto lines = co_await std::move(reading);
-        for (const auto &line : lines) {
-            db::Companion item(db::treatmentPlanItemsTable());
-            item.set(QStringLiteral("deleted"), true);
-            auto markingLine = markRow(write, db::treatmentPlanItemsTable(), line.id, std::move(item));
-            co_await std::move(markingLine);
-        }
+        auto deleting = deletePlanIn(write, planId);
+        co_await std::move(deleting);
     };
     auto writing = chart::chartWrite(db_, engine_, session_, kPlans, std::move(patients), std::move(body));
     co_await std::move(writing);
 }
 
+QCoro::Task<> OfflineTreatmentPlanRepository::deletePlanIn(WriteScope &write, QString planId)
+{
+    // One time for the plan and every line it takes with it; lines deleted before keep theirs.
+    db::Companion plan(db::treatmentPlansTable());
+    plan.set(QStringLiteral("deleted"), true);
+    auto marking = markRow(write, db::treatmentPlansTable(), planId, std::move(plan));
+    co_await std::move(marking);
+    auto reading = liveItems(write.db(), planId);
+    const auto lines = co_await std::move(reading);
+    for (const auto &line : lines) {
+        auto deleting = deleteItemIn(write, line.id);
+        co_await std::move(deleting);
+    }
+}
+
 QCoro::Task<> OfflineTreatmentPlanRepository::settlePlan(QString planId)
 {
     SyncEngine::WriteBody body = [planId](WriteScope &write) -> QCoro::Task<> {
-        const auto &table = db::treatmentPlansTable();
-        auto reading = write.db().selectOne(table, kById, QVariantList{planId});
-        const auto plan = co_await std::move(reading);
-        if (!plan || plan->boolean(QStringLiteral("deleted")))
-            co_return;
-        auto readingLines = liveItems(write.db(), planId);
-        const auto lines = co_await std::move(readingLines);
-        const QString stored = plan->text(QStringLiteral("status"));
-        const QString status = planStatusFor(stored, lines);
-        const PlanValueSummary value = summarizePlanValue(lines);
-        // Full precision: 0.1 + 0.2 stays 0.30000000000000004.
-        const double total = value.total - value.declined;
-        if (status == stored && total == plan->real(QStringLiteral("total_estimate")))
-            co_return;
-        db::Companion changes(table);
-        changes.set(QStringLiteral("status"), status).set(QStringLiteral("total_estimate"), total);
-        auto marking = markRow(write, table, planId, std::move(changes));
-        co_await std::move(marking);
+        auto settling = settlePlanIn(write, planId);
+        co_await std::move(settling);
     };
     auto writing = treatment::write(engine_, kPlans, std::move(body));
     co_await std::move(writing);
+}
+
+QCoro::Task<> OfflineTreatmentPlanRepository::settlePlanIn(WriteScope &write, QString planId)
+{
+    const auto &table = db::treatmentPlansTable();
+    auto reading = write.db().selectOne(table, kById, QVariantList{planId});
+    const auto plan = co_await std::move(reading);
+    if (!plan || plan->boolean(QStringLiteral("deleted")))
+        co_return;
+    auto readingLines = liveItems(write.db(), planId);
+    const auto lines = co_await std::move(readingLines);
+    const QString stored = plan->text(QStringLiteral("status"));
+    const QString status = planStatusFor(stored, lines);
+    const PlanValueSummary value = summarizePlanValue(lines);
+    // Full precision: 0.1 + 0.2 stays 0.30000000000000004.
+    const double total = value.total - value.declined;
+    if (status == stored && total == plan->real(QStringLiteral("total_estimate")))
+        co_return;
+    db::Companion changes(table);
+    changes.set(QStringLiteral("status"), status).set(QStringLiteral("total_estimate"), total);
+    auto marking = markRow(write, table, planId, std::move(changes));
+    co_await std::move(marking);
+}
+
+QCoro::Task<> OfflineTreatmentPlanRepository::assertMayWritePlanIn(db::SqlExecutor &tx, QString clinicId,
+                                                                   QString planId)
+{
+    auto reading = tx.selectOne(db::treatmentPlansTable(), kById, QVariantList{planId});
+    const auto plan = co_await std::move(reading);
+    QStringList patients;
+    if (plan)
+        patients << plan->text(QStringLiteral("patient_id"));
+    auto gating = chart::assertMayChartIn(tx, std::move(clinicId), patients);
+    co_await std::move(gating);
+}
+
+QCoro::Task<std::optional<TreatmentPlan>> OfflineTreatmentPlanRepository::livePlanIn(db::SqlExecutor &tx,
+                                                                                    QString planId)
+{
+    auto reading = tx.selectOne(db::treatmentPlansTable(), QStringLiteral("id = ? AND deleted = 0"),
+                                QVariantList{planId});
+    const auto row = co_await std::move(reading);
+    if (!row)
+        co_return std::nullopt;
+    co_return toPlan(*row);
+}
+
+QCoro::Task<QList<TreatmentPlanItem>> OfflineTreatmentPlanRepository::liveItemsIn(db::SqlExecutor &tx, QString planId)
+{
+    auto reading = liveItems(tx, std::move(planId));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<> OfflineTreatmentPlanRepository::setItemStatusIn(WriteScope &write, QString itemId, QString status)
+{
+    db::Companion changes(db::treatmentPlanItemsTable());
+    changes.set(QStringLiteral("status"), status);
+    auto marking = markRow(write, db::treatmentPlanItemsTable(), std::move(itemId), std::move(changes));
+    co_await std::move(marking);
+}
+
+QCoro::Task<> OfflineTreatmentPlanRepository::deleteItemIn(WriteScope &write, QString itemId)
+{
+    db::Companion changes(db::treatmentPlanItemsTable());
+    changes.set(QStringLiteral("deleted"), true);
+    auto marking = markRow(write, db::treatmentPlanItemsTable(), std::move(itemId), std::move(changes));
+    co_await std::move(marking);
 }
 
 QCoro::Task<> OfflineTreatmentPlanRepository::startVisit(QString planId, int visitNumber)

@@ -46,6 +46,19 @@ public:
     QCoro::Task<> deletePlanItem(QString itemId) override;
     QCoro::Task<> startVisit(QString planId, int visitNumber) override;
 
+    // The row writes and reads inside a write already open, for writers that change plans with other
+    // tables. The plan gate over the stored plan's patient: ChartWriteRefused without the chart right,
+    // DoctorScopeRefused outside the doctor scope (read in that write).
+    static QCoro::Task<> assertMayWritePlanIn(db::SqlExecutor &tx, QString clinicId, QString planId);
+    static QCoro::Task<std::optional<TreatmentPlan>> livePlanIn(db::SqlExecutor &tx, QString planId);
+    static QCoro::Task<QList<TreatmentPlanItem>> liveItemsIn(db::SqlExecutor &tx, QString planId);
+    // The line's status (no settling); soft delete of a line; the plan settled from its live lines; the plan
+    // deleted with its live lines. Each queues the rows it changed whole.
+    static QCoro::Task<> setItemStatusIn(WriteScope &write, QString itemId, QString status);
+    static QCoro::Task<> deleteItemIn(WriteScope &write, QString itemId);
+    static QCoro::Task<> settlePlanIn(WriteScope &write, QString planId);
+    static QCoro::Task<> deletePlanIn(WriteScope &write, QString planId);
+
 private:
     // The patient of the stored plan (deleted or not), of the stored line's plan; empty when unknown.
     QCoro::Task<QStringList> patientOfPlan(QString planId);

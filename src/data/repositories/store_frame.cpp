@@ -306,29 +306,35 @@ QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncE
 {
     Q_UNUSED(db); // the write runs on the engine's transaction over the same database
     const WriteStamp stamp = beginWrite(engine, values.table().sqlName);
-    values.set(kUpdatedAt, stamp.now);
-    values.set(kDeleted, false);
     auto stored = std::make_shared<std::optional<db::TableRow>>();
     SyncEngine::WriteBody body = [values, source, stored](WriteScope &write) -> QCoro::Task<> {
-        const auto &table = values.table();
-        const QString id = values.value(kId).toString();
-        // The row as stored comes back from the upsert itself, not from a second read.
-        db::validateIntegrity(values, true);
-        db::Statement upsert = db::insertStatement(values, db::InsertMode::OrUpdate);
-        upsert.sql += QStringLiteral(" RETURNING *");
-        auto upserting = write.db().run(std::move(upsert));
-        const db::ExecResult written = co_await std::move(upserting);
-        if (!written.rows.isEmpty())
-            *stored = db::TableRow::fromResult(table, written.rows, 0);
-        if (!*stored)
-            co_return;
-        json::Object payload = source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(**stored);
-        auto queueing = write.enqueueUpsert(table.sqlName, id, std::move(payload));
-        co_await std::move(queueing);
+        auto saving = saveWholeRowIn(write, values, source);
+        *stored = co_await std::move(saving);
     };
     auto writing = engine.commitWrite(stamp, std::move(body));
     co_await std::move(writing);
     co_return *stored;
+}
+
+QCoro::Task<std::optional<db::TableRow>> saveWholeRowIn(WriteScope &write, db::Companion values, PayloadSource source)
+{
+    values.set(kUpdatedAt, write.now());
+    values.set(kDeleted, false);
+    const auto &table = values.table();
+    const QString id = values.value(kId).toString();
+    // The row as stored comes back from the upsert itself, not from a second read.
+    db::validateIntegrity(values, true);
+    db::Statement upsert = db::insertStatement(values, db::InsertMode::OrUpdate);
+    upsert.sql += QStringLiteral(" RETURNING *");
+    auto upserting = write.db().run(std::move(upsert));
+    const db::ExecResult written = co_await std::move(upserting);
+    if (written.rows.isEmpty())
+        co_return std::nullopt;
+    const db::TableRow stored = db::TableRow::fromResult(table, written.rows, 0);
+    json::Object payload = source == PayloadSource::writtenValues ? payloadOfValues(values) : payloadOfRow(stored);
+    auto queueing = write.enqueueUpsert(table.sqlName, id, std::move(payload));
+    co_await std::move(queueing);
+    co_return stored;
 }
 
 QCoro::Task<std::optional<db::TableRow>> writeColumns(db::AppDatabase &db, SyncEngine &engine, QString id,

@@ -108,6 +108,8 @@ WriteStamp beginWrite(SyncEngine &engine, const QString &table);
 QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values);
 QCoro::Task<std::optional<db::TableRow>> saveWholeRow(db::AppDatabase &db, SyncEngine &engine, db::Companion values,
                                                       PayloadSource source);
+// The same inside a write already open: stamped with the write's time, committed with the rest of it.
+QCoro::Task<std::optional<db::TableRow>> saveWholeRowIn(WriteScope &write, db::Companion values, PayloadSource source);
 
 // Sets only `changes` and updated_at on the row with that id (deleted rows too); queues
 // `payloadColumns` of the stored row (id and updated_at always). Nothing is queued when no row has the id.

@@ -43,23 +43,12 @@ QCoro::Task<> MaterialStockService::savePlanned(TreatmentPlanItem item, QList<Tr
 {
     auto reading = materials_->getForPlanItem(item.id);
     const QList<TreatmentMaterial> current = co_await std::move(reading);
-    QSet<QString> wanted;
-    for (const TreatmentMaterial &m : materials)
-        wanted.insert(m.id);
-    QSet<QString> consumed;
-    for (const TreatmentMaterial &m : current) {
-        if (m.consumedAt) {
-            consumed.insert(m.id);
-            continue;
-        }
-        if (!wanted.contains(m.id)) {
-            auto deleting = materials_->deleteMaterial(m.id);
-            co_await std::move(deleting);
-        }
+    const PlannedMaterialChanges changes = plannedMaterialChanges(current, materials);
+    for (const QString &id : changes.removedIds) {
+        auto deleting = materials_->deleteMaterial(id);
+        co_await std::move(deleting);
     }
-    for (const TreatmentMaterial &m : materials) {
-        if (consumed.contains(m.id))
-            continue; // what was taken from stock stays as it was taken
+    for (const TreatmentMaterial &m : changes.saved) {
         auto saving = materials_->save(m);
         co_await std::move(saving);
     }

@@ -7,7 +7,7 @@
 #include "data/local/database/app_database.h"
 #include "data/local/lifecycle/local_clinic_wipe.h"
 #include "data/local/lifecycle/local_data_generation.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "data/sync/push_plan.h"
 #include "data/sync/row_stamp_memory.h"
 #include "data/sync/sync_engine_plugins.h"

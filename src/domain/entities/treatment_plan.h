@@ -16,6 +16,8 @@ struct TreatmentPlan {
     std::optional<QString> notes;
     QDateTime createdAt;
     std::optional<QString> createdBy;
+
+    bool operator==(const TreatmentPlan &) const = default;
 };
 
 // The patient's decision on a plan line as stored; anything but the two decisions is undecided.
@@ -41,6 +43,7 @@ struct TreatmentPlanItem {
     int visitNumber = 1;
 
     QString acceptanceKey() const { return PlanItemAcceptance::of(acceptance); }
+    bool operator==(const TreatmentPlanItem &) const = default;
 };
 
 // A material planned or consumed for a plan line.
@@ -53,6 +56,8 @@ struct TreatmentMaterial {
     QString unit;
     int consumedQty = 0;
     std::optional<QDateTime> consumedAt;
+
+    bool operator==(const TreatmentMaterial &) const = default;
 };
 
 } // namespace orvik

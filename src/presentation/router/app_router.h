@@ -2,7 +2,7 @@
 
 #include "core/async/stream.h"
 #include "core/routing/redirect_guard.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "presentation/router/route_table.h"
 
 #include <QList>

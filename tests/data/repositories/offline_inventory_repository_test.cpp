@@ -1,6 +1,6 @@
 #include "core/errors/argument_errors.h"
 #include "core/errors/refusals.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "data/local/tables/inventory_items_table.h"
 #include "data/local/tables/inventory_transactions_table.h"
 #include "data/repositories/offline_inventory_repository.h"

@@ -13,6 +13,8 @@ struct StoreWorld {
     std::shared_ptr<db::AppDatabase> db;
     std::shared_ptr<SupabaseClient> client;
     std::unique_ptr<SyncEngine> engine;
+    // Called at every fault point of the engine's writes and pushes; a test cuts a write by throwing there.
+    std::function<void(SyncFaultPoint)> cut;
 
     explicit StoreWorld(const QString &file)
     {
@@ -27,6 +29,10 @@ struct StoreWorld {
         SyncEngine::Options options;
         auto c = client;
         options.client = [c]() -> SupabaseClient & { return *c; };
+        options.faultHook = [this](SyncFaultPoint point) {
+            if (cut)
+                cut(point);
+        };
         engine = std::make_unique<SyncEngine>(db, options);
         ClinicSession::instance().clinicId = QStringLiteral("c1");
         ClinicSession::instance().userId = QStringLiteral("u1");

@@ -2,7 +2,7 @@
 // page and the one leave dialog, over a guard that lets every location through.
 #include "presentation/router/app_router.h"
 
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "presentation/router/leave_guard.h"
 #include "presentation/router/page_registry.h"
 #include "support/page_world.h"

@@ -13,6 +13,7 @@
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
 #include "data/services/material_stock_service.h"
+#include "data/services/plan_completion_writer.h"
 #include "data/sync/sync_engine.h"
 #include "platform/network/system_network_connectivity.h"
 
@@ -67,6 +68,9 @@ AreaModule treatmentArea()
         return std::make_shared<MaterialStockService>(sl().get<TreatmentMaterialRepository>(),
                                                       sl().get<InventoryRepository>(),
                                                       sl().get<InventoryTransactionRepository>());
+    });
+    area.service<PlanCompletionWriter>([] {
+        return std::make_shared<OfflinePlanCompletionWriter>(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     return area;
 }

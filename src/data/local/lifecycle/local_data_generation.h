@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/errors/app_exception.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 
 #include <functional>
 #include <optional>

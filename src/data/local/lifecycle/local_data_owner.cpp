@@ -3,7 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
 #include "data/local/lifecycle/local_clinic_wipe.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 
 namespace orvik {
 

@@ -130,6 +130,26 @@ int materialCycle(const QString &materialId, const QList<InventoryTransaction> &
     return static_cast<int>(materialReturns(materialId, transactions).size());
 }
 
+PlannedMaterialChanges plannedMaterialChanges(const QList<TreatmentMaterial> &current,
+                                              const QList<TreatmentMaterial> &confirmed)
+{
+    QSet<QString> wanted;
+    for (const TreatmentMaterial &m : confirmed)
+        wanted.insert(m.id);
+    PlannedMaterialChanges out;
+    QSet<QString> consumed;
+    for (const TreatmentMaterial &m : current) {
+        if (m.consumedAt)
+            consumed.insert(m.id);
+        else if (!wanted.contains(m.id))
+            out.removedIds << m.id;
+    }
+    for (const TreatmentMaterial &m : confirmed)
+        if (!consumed.contains(m.id))
+            out.saved << m;
+    return out;
+}
+
 MaterialTakeStep planTake(const TreatmentMaterial &material, const QList<InventoryTransaction> &transactions)
 {
     MaterialTakeStep step{materialUseId(material.id, materialCycle(material.id, transactions)), std::nullopt};

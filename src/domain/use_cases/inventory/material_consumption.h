@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -50,6 +51,15 @@ struct MaterialTake {
 MaterialTakeStep planTake(const TreatmentMaterial &material, const QList<InventoryTransaction> &transactions);
 std::optional<MaterialReturnStep> planReturn(const TreatmentMaterial &material,
                                              const QList<InventoryTransaction> &transactions);
+
+// Replacing a line's planned materials with the confirmed list: an untaken material left off the list goes,
+// and each listed one is saved unless it was already taken (what was taken stays as it was taken).
+struct PlannedMaterialChanges {
+    QStringList removedIds;
+    QList<TreatmentMaterial> saved;
+};
+PlannedMaterialChanges plannedMaterialChanges(const QList<TreatmentMaterial> &current,
+                                              const QList<TreatmentMaterial> &confirmed);
 
 // The device preference "procedure_last_materials_v1": per procedure code the materials last used with it,
 // codes in the order they were first remembered.

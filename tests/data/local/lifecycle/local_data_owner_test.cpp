@@ -1,7 +1,7 @@
 #include "core/errors/app_exception.h"
 #include "core/logging/app_logger.h"
 #include "data/local/lifecycle/local_data_owner.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -187,3 +187,34 @@ TEST(MaterialTakeResult, CompleteWhenNothingWasShortOrUnstocked)
     EXPECT_FALSE((MaterialTake{{material()}, {}}.isComplete()));
     EXPECT_FALSE((MaterialTake{{}, {material()}}.isComplete()));
 }
+
+TEST(PlannedMaterialChanges, UntakenMaterialsFollowTheListAndTakenOnesStay)
+{
+    const TreatmentMaterial taken = material("T", 2, 2, t0);
+    const TreatmentMaterial kept = material("K");
+    const TreatmentMaterial dropped = material("D");
+    const TreatmentMaterial added = material("A", 1);
+    TreatmentMaterial takenEdited = taken;
+    takenEdited.qty = 5;
+    const struct {
+        const char *what;
+        QList<TreatmentMaterial> current;
+        QList<TreatmentMaterial> confirmed;
+        QStringList removed;
+        QStringList saved;
+    } cases[] = {
+        {"nothing planned yet", {}, {added}, {}, {"A"}},
+        {"one kept, one dropped, one added", {kept, dropped}, {kept, added}, {"D"}, {"K", "A"}},
+        {"a taken one left off the list stays", {taken, kept}, {kept}, {}, {"K"}},
+        {"a taken one on the list is not written again", {taken}, {takenEdited}, {}, {}},
+        {"an empty list removes every untaken one", {taken, kept, dropped}, {}, {"K", "D"}, {}},
+    };
+    for (const auto &c : cases) {
+        const PlannedMaterialChanges got = plannedMaterialChanges(c.current, c.confirmed);
+        QStringList saved;
+        for (const TreatmentMaterial &m : got.saved)
+            saved << m.id;
+        EXPECT_EQ(got.removedIds, c.removed) << c.what;
+        EXPECT_EQ(saved, c.saved) << c.what;
+    }
+}

@@ -2,7 +2,7 @@
 
 #include "data/auth/scripted_auth.h"
 #include "data/datasources/remote/create_clinic_datasource.h"
-#include "data/local/lifecycle/one_shot_signal.h"
+#include "core/async/one_shot.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
