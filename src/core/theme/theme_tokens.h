@@ -78,6 +78,7 @@ inline constexpr int avatarRow = 52; // the round initial of a directory card
 inline constexpr int qrCode = 180; // a QR code shown on screen, quiet margin included
 inline constexpr int qrQuiet = 12; // the quiet margin around a QR code's modules
 inline constexpr int rosterColumn = 680; // the widest the team roster grows
+inline constexpr int pairField = 300; // two fields of a pair stand side by side from twice this width
 } // namespace size
 
 // Line widths, in pixels.

@@ -28,7 +28,6 @@ namespace orvik {
 namespace {
 
 const QString kFormTag = QStringLiteral("PatientForm");
-constexpr int kPairFieldWidth = 300; // a pair stands side by side from 600
 
 MaterialIcon icon(const char *name, bool mirrored = false)
 {
@@ -200,7 +199,7 @@ QWidget *PatientFormPage::buildForm(QWidget *parent)
     };
     const auto pair = [this](QWidget *owner, QWidget *a, QWidget *b) {
         auto *box = new QWidget(owner);
-        auto *grid = new AdaptiveFieldGrid(box, kPairFieldWidth, tokens::space::lg, tokens::space::lg);
+        auto *grid = new AdaptiveFieldGrid(box, tokens::size::pairField, tokens::space::lg, tokens::space::lg);
         a->setParent(box);
         b->setParent(box);
         grid->addWidget(a);

@@ -79,6 +79,7 @@ public:
     // Whether the pair of the first and last name stands side by side.
     bool namesSideBySide() const;
     const std::optional<Patient> &householdMember() const { return member_; }
+    std::optional<QDate> dateOfBirth() const { return dateOfBirth_; }
     void setDateOfBirth(std::optional<QDate> date);
     void setHouseholdMember(std::optional<Patient> member);
     void setPickedPhoto(std::optional<PreparedPhoto> photo);

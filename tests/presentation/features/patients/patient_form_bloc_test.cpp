@@ -279,10 +279,10 @@ TEST(PatientFormBloc, PhotoOutcomesKeepOrReplaceTheStoredPhoto)
         form.photoBytes = QByteArray("picture");
         form.photoExtension = row.extension;
         bool done = false;
-        auto saving = [&]() -> QCoro::Task<> {
+        auto savingBody = [&]() -> QCoro::Task<> {
             co_await bloc.save(form);
             done = true;
-        }();
+        }; auto saving = savingBody();
         QCoreApplication::processEvents();
         if (row.hangs) {
             EXPECT_FALSE(done) << "still waiting for the upload";

@@ -11,6 +11,7 @@
 #include "presentation/shared/kit/state_controls.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,6 +55,32 @@ void paintHover(QWidget *row, bool hovered)
     p.setBrush(Theme::mc(row).hover);
     p.drawRoundedRect(QRectF(row->rect()), tokens::radius::sm, tokens::radius::sm);
 }
+
+// The round camera button in the brand colour, ringed in the surface colour.
+class CameraBadge : public QAbstractButton {
+public:
+    explicit CameraBadge(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFixedSize(tokens::size::control - tokens::space::xs, tokens::size::control - tokens::space::xs);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto &colors = Theme::mc(this);
+        const double ring = tokens::stroke::ring;
+        p.setPen(QPen(hasFocus() ? colors.ink : colors.surface, ring));
+        p.setBrush(colors.brand);
+        p.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+        const int glyph = tokens::size::iconSm;
+        const QRect box((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph);
+        MaterialIcon{QStringLiteral("photo_camera")}.icon(colors.onBrand, glyph).paint(&p, box);
+    }
+};
 
 } // namespace
 
@@ -104,23 +131,16 @@ PatientPhotoArea::PatientPhotoArea(std::optional<Patient> editing, QWidget *pare
         avatar_ = new PatientAvatar(args, this);
         avatar_->setGeometry(0, 0, kPhotoRadius * 2, kPhotoRadius * 2);
     }
-    camera_ = new QToolButton(this);
+    camera_ = new CameraBadge(this);
     camera_->setObjectName(QStringLiteral("patientPhotoCamera"));
-    camera_->setFixedSize(tokens::size::control - tokens::space::xs, tokens::size::control - tokens::space::xs);
-    camera_->setCursor(Qt::PointingHandCursor);
-    camera_->setAutoRaise(true);
     Theme::follow(camera_, [this] {
-        const auto &colors = Theme::mc(camera_);
-        camera_->setIcon(icon("photo_camera").icon(colors.onBrand, tokens::size::iconSm));
-        camera_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; border: 2px solid %3; }")
-                                   .arg(colors.brand.name(), QString::number(camera_->width() / 2), colors.surface.name()));
         if (const auto texts = PatientsTexts::of(this)) {
             camera_->setAccessibleName(texts->patientFormPhotoAdd());
             camera_->setToolTip(texts->patientFormPhotoAdd());
             setAccessibleName(texts->patientFormPhotoAdd());
         }
     });
-    connect(camera_, &QToolButton::clicked, this, &PatientPhotoArea::choose);
+    connect(camera_, &QAbstractButton::clicked, this, &PatientPhotoArea::choose);
     place();
 }
 
@@ -430,6 +450,7 @@ PatientSearchDialog::PatientSearchDialog(PatientPickActions actions, std::option
     rows->setSpacing(0);
     for (int i = 0; i < kMaxResults; ++i) {
         auto *row = new PatientPickRow(list_);
+        row->setObjectName(QStringLiteral("patientPickRow%1").arg(i));
         row->hide();
         connect(row, &PatientPickRow::picked, this, [this, i] { closeWith(QVariant(i)); });
         rows->addWidget(row);

@@ -56,7 +56,7 @@ public:
     bool showsPicked() const { return !picked_.isNull(); }
     bool showsStored() const;
     QString initial() const { return initial_; }
-    QToolButton *cameraButton() const { return camera_; }
+    QAbstractButton *cameraButton() const { return camera_; }
     // The sheet of choices; none when dismissed.
     static QCoro::Task<std::optional<Choice>> askChoice(QWidget *context, bool canRemove);
     QSize sizeHint() const override;
@@ -75,7 +75,7 @@ private:
     QString initial_ = QStringLiteral("?");
     QPixmap picked_;
     PatientAvatar *avatar_ = nullptr;
-    QToolButton *camera_ = nullptr;
+    QAbstractButton *camera_ = nullptr;
 };
 
 // The household link row of a new patient: "Link to a household", or the chosen member with Change and clear.
