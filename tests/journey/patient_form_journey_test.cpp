@@ -21,8 +21,10 @@ namespace {
 
 const QString kMemberFirst = QStringLiteral("مینا");
 const QString kMemberLast = QStringLiteral("رستمی");
-const QString kNewFirst = QStringLiteral("پرستو");
-const QString kNewLast = QStringLiteral("رستمی");
+// typed through the keyboard, which the window system here types in Latin letters only
+const QString kNewFirst = QStringLiteral("Parastoo");
+const QString kNewLast = QStringLiteral("Rostami");
+const QString kMemberPhone = QStringLiteral("09124443322");
 const QString kNewPhone = QStringLiteral("09127778899");
 
 QString nowText()
@@ -83,7 +85,7 @@ TEST(PatientFormJourney, ANewPatientJoinsAHouseholdAndASecondOneMeetsTheDuplicat
                          .insert(QJsonDocument(QJsonObject{{QStringLiteral("id"), memberId},
                                                            {QStringLiteral("first_name"), kMemberFirst},
                                                            {QStringLiteral("last_name"), kMemberLast},
-                                                           {QStringLiteral("phone_number"), QStringLiteral("09124443322")},
+                                                           {QStringLiteral("phone_number"), kMemberPhone},
                                                            {QStringLiteral("date_of_birth"), QStringLiteral("1980-05-01T00:00:00.000Z")},
                                                            {QStringLiteral("status"), QStringLiteral("active")},
                                                            {QStringLiteral("clinic_id"), clinicId},
@@ -102,9 +104,15 @@ TEST(PatientFormJourney, ANewPatientJoinsAHouseholdAndASecondOneMeetsTheDuplicat
     ASSERT_TRUE(fillForm(journey));
     ASSERT_TRUE(journey.click(QStringLiteral("patientForm:moreDetails")));
     ASSERT_TRUE(journey.waitFor(QStringLiteral("householdLink")));
-    ASSERT_TRUE(journey.click(QStringLiteral("householdLink")));
-    ASSERT_TRUE(journey.waitFor(QStringLiteral("patientSearchField")));
-    ASSERT_TRUE(journey.fill(QStringLiteral("patientSearchField"), kMemberFirst));
+    // the link stands at the foot of the opened card, below the window's edge: the form is scrolled to it
+    ASSERT_TRUE(orvik::test::waitUntil(
+        [&] {
+            journey.scroll(QStringLiteral("patientForm:moreDetails"), 10);
+            journey.click(QStringLiteral("householdLink"));
+            return journey.waitFor(QStringLiteral("patientSearchField"), 2000);
+        },
+        20000));
+    ASSERT_TRUE(journey.fill(QStringLiteral("patientSearchField"), kMemberPhone));
     ASSERT_TRUE(orvik::test::waitUntil([&] { return journey.find(QStringLiteral("patientPickRow0")).visible; }, 10000));
     journey.screenshot(QStringLiteral("patient_form_household_search"));
     ASSERT_TRUE(journey.click(QStringLiteral("patientPickRow0")));
@@ -149,7 +157,7 @@ TEST(PatientFormJourney, ANewPatientJoinsAHouseholdAndASecondOneMeetsTheDuplicat
     ASSERT_TRUE(journey.click(QStringLiteral("duplicateBack")));
     ASSERT_TRUE(journey.waitUntilGone(QStringLiteral("duplicateDialog")));
     EXPECT_EQ(journey.location(), QStringLiteral("/patients/new"));
-    journey.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(journey.click(QStringLiteral("patientForm:back")));
     ASSERT_TRUE(journey.waitFor(QStringLiteral("patientForm:leaveDialog"), 10000));
     journey.screenshot(QStringLiteral("patient_form_leave"));
     ASSERT_TRUE(journey.click(QStringLiteral("patientForm:discard")));

@@ -6,6 +6,7 @@
 #include "domain/entities/patient_sex.h"
 #include "l10n/areas/patients_texts.h"
 #include "presentation/features/patients/widgets/patient_form_dob_field.h"
+#include "presentation/shared/actions/action_dialogs.h"
 #include "presentation/shared/chrome/detail_scaffold.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
@@ -678,16 +679,19 @@ QCoro::Task<bool> PatientFormPage::confirmLeave()
     co_return discard;
 }
 
+PatientFormLeaveDialog::PatientFormLeaveDialog(QWidget *parent) : ModalPanel(parent) { }
+
+void PatientFormLeaveDialog::paintEvent(QPaintEvent *)
+{
+    paintDialogSurface(this);
+}
+
 QCoro::Task<bool> PatientFormLeaveDialog::ask(QWidget *context)
 {
     const auto texts = PatientsTexts::of(context);
-    auto *panel = new ModalPanel(context);
+    auto *panel = new PatientFormLeaveDialog(context);
     panel->setObjectName(QStringLiteral("patientForm:leaveDialog"));
     panel->setFixedWidth(tokens::size::dialog);
-    panel->setAutoFillBackground(true);
-    QPalette ground = panel->palette();
-    ground.setColor(QPalette::Window, Theme::mc(context).surface);
-    panel->setPalette(ground);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(tokens::space::xxl, tokens::space::xxl, tokens::space::xxl, tokens::space::lg);
     layout->setSpacing(tokens::space::xl);

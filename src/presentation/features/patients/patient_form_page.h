@@ -136,9 +136,13 @@ private:
 };
 
 // "Discard your changes to this form?": true for Discard, false for Keep editing or a dismissal.
-class PatientFormLeaveDialog {
+class PatientFormLeaveDialog : public ModalPanel {
 public:
+    explicit PatientFormLeaveDialog(QWidget *parent);
     static QCoro::Task<bool> ask(QWidget *context);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace orvik

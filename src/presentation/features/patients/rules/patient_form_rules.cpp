@@ -1,7 +1,6 @@
 #include "presentation/features/patients/rules/patient_form_rules.h"
 
 #include "core/imaging/image_codec.h"
-#include "core/imaging/image_mime.h"
 #include "core/utils/app_date.h"
 #include "core/utils/digits.h"
 #include "core/utils/jalali.h"
@@ -9,6 +8,7 @@
 #include "data/sync/sync_snapshot.h"
 #include "domain/entities/patient_sex.h"
 #include "l10n/areas/patients_texts.h"
+#include "presentation/features/settings/rules/brand_rules.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -213,23 +213,17 @@ QSet<QString> householdIdsFor(const std::optional<Patient> &member, const QList<
 
 std::optional<PreparedPhoto> preparePatientPhoto(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    const std::optional<QString> extension = logoExtensionFor(bytes);
+    if (!extension)
         return std::nullopt;
+    if (*extension == QLatin1String("jpg") || *extension == QLatin1String("png") || *extension == QLatin1String("webp"))
+        return PreparedPhoto{bytes, *extension};
     BoundedImageReader bounded(bytes);
-    if (!bounded.withinBounds() || !bounded.reader().canRead())
-        return std::nullopt;
-    const QString mime = imageMimeFor(bytes);
-    if (mime == QLatin1String("image/jpeg"))
-        return PreparedPhoto{bytes, QStringLiteral("jpg")};
-    if (mime == QLatin1String("image/png") || mime == QLatin1String("image/webp"))
-        return PreparedPhoto{bytes, mime.mid(6)};
     const QImage image = bounded.reader().read();
-    if (image.isNull())
-        return std::nullopt;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    if (image.isNull() || !image.save(&buffer, "PNG"))
         return std::nullopt;
     return PreparedPhoto{png, QStringLiteral("png")};
 }

@@ -196,9 +196,9 @@ std::optional<QString> cancelFollowUpsLabel(const PatientsTexts &texts, const St
     if (reminders > 0 && visits > 0)
         return texts.patientStatusCancelBoth();
     if (reminders > 0)
-        return texts.patientStatusStopReminders(reminders);
+        return reminders == 1 ? texts.patientStatusStopReminder() : texts.patientStatusStopReminders();
     if (visits > 0)
-        return texts.patientStatusCancelVisits(visits);
+        return visits == 1 ? texts.patientStatusCancelVisit() : texts.patientStatusCancelVisits();
     return std::nullopt;
 }
 

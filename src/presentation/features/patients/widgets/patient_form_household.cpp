@@ -370,6 +370,9 @@ PatientPickRow::PatientPickRow(QWidget *parent) : QWidget(parent)
     texts->addWidget(name_);
     texts->addWidget(phone_);
     row->addLayout(texts, 1);
+    // the whole row is the target: a press on its name or badge picks it too
+    for (QWidget *child : {static_cast<QWidget *>(badge_), static_cast<QWidget *>(name_), static_cast<QWidget *>(phone_)})
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void PatientPickRow::show(const Patient &patient, const QString &badge, const QString &phone)
@@ -452,7 +455,10 @@ PatientSearchDialog::PatientSearchDialog(PatientPickActions actions, std::option
         auto *row = new PatientPickRow(list_);
         row->setObjectName(QStringLiteral("patientPickRow%1").arg(i));
         row->hide();
-        connect(row, &PatientPickRow::picked, this, [this, i] { closeWith(QVariant(i)); });
+        connect(row, &PatientPickRow::picked, this, [this, i](const Patient &picked) {
+            *chosen_ = picked;
+            closeWith(QVariant(i));
+        });
         rows->addWidget(row);
         rows_ << row;
     }
@@ -532,15 +538,12 @@ QCoro::Task<std::optional<Patient>> PatientSearchDialog::ask(QWidget *context, P
                                                              std::optional<QString> leaveOut)
 {
     auto *dialog = new PatientSearchDialog(std::move(actions), std::move(leaveOut), context);
-    QPointer<PatientSearchDialog> alive(dialog);
+    const std::shared_ptr<std::optional<Patient>> chosen = dialog->chosen_;
     auto shown = showModalPanel(context, dialog);
     const std::optional<QVariant> answer = co_await std::move(shown);
-    if (!answer || !alive)
+    if (!answer || !answer->isValid())
         co_return std::nullopt;
-    const int index = answer->toInt();
-    if (index < 0 || index >= alive->results_.size())
-        co_return std::nullopt;
-    co_return alive->results_.at(index);
+    co_return std::optional<Patient>(*chosen);
 }
 
 void PatientSearchDialog::paintEvent(QPaintEvent *)

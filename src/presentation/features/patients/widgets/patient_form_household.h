@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcorotask.h>
@@ -165,6 +166,8 @@ private:
     QWidget *list_ = nullptr;
     QList<PatientPickRow *> rows_;
     QList<Patient> results_;
+    // outlives the dialog, which is gone by the time ask() reads the answer
+    std::shared_ptr<std::optional<Patient>> chosen_ = std::make_shared<std::optional<Patient>>();
     bool searching_ = false;
     int generation_ = 0;
     int searches_ = 0;
