@@ -21,7 +21,6 @@ namespace {
 // Page classes of the route table whose screen has not landed: they show the "not available in this
 // version yet" page on purpose. A screen that lands takes its class off this list.
 const QStringList kPagesNotYetLanded = {
-    "PatientFormPage",
     "OdontogramPage",
     "PresentPlanPage",
     "PerioPage",

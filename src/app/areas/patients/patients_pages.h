@@ -2,7 +2,7 @@
 
 namespace orvik {
 
-// The patient directory ("PatientListPage"), the CSV import ("PatientImportPage") and the services of the
+// The patient directory ("PatientListPage"), the patient form ("PatientFormPage"), the CSV import ("PatientImportPage") and the services of the
 // shared patient controls (tags, avatar).
 void registerPatientPages();
 
