@@ -18,6 +18,7 @@
 #include "domain/repositories/patient_repository.h"
 #include "domain/repositories/treatment_plan_repository.h"
 #include "presentation/features/patients/patient_profile_page.h"
+#include "presentation/features/patients/widgets/patient_status_menu.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
 #include "presentation/shared/actions/quick_actions.h"
@@ -99,8 +100,11 @@ PatientProfileActions profileActions()
         auto exporting = sl().get<PatientSummaryPdf>()->generate({}, persian, std::move(patient));
         co_await std::move(exporting);
     };
-    // The status menu belongs to the patient form's area, which fills this seam when it lands.
-    actions.changeStatus = {};
+    actions.changeStatus = [](QWidget *context, Patient patient) -> QCoro::Task<> {
+        // the record shows the new status when the patient's watch brings the written row
+        auto choosing = showPatientStatusMenu(context, std::move(patient));
+        co_await std::move(choosing);
+    };
     actions.book = [](QWidget *context, QString patientId) { return QuickActions::book(context, std::move(patientId)); };
     actions.takePayment = [](QWidget *context, QString patientId) {
         return QuickActions::takePayment(context, std::move(patientId));

@@ -46,7 +46,7 @@ QString plainIsolated(const QString &phone)
 
 QVariant PatientPickModel::data(const QModelIndex &index, int role) const
 {
-    const PatientPickRow *row = rowAt(index);
+    const BookingPatientRow *row = rowAt(index);
     if (!row)
         return {};
     switch (role) {
@@ -59,7 +59,7 @@ QVariant PatientPickModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QList<int> PatientPickModel::changedRoles(const PatientPickRow &before, const PatientPickRow &after) const
+QList<int> PatientPickModel::changedRoles(const BookingPatientRow &before, const BookingPatientRow &after) const
 {
     QList<int> roles;
     if (before.title != after.title)
@@ -82,7 +82,7 @@ void PatientPickFilter::setQuery(const QString &query)
 bool PatientPickFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     const auto *model = static_cast<const PatientPickModel *>(sourceModel());
-    const PatientPickRow &row = model->rows().at(sourceRow);
+    const BookingPatientRow &row = model->rows().at(sourceRow);
     if (row.placeholder)
         return query_.trimmed().isEmpty();
     return PatientSearch::matches(row.keys, query_);
@@ -156,17 +156,17 @@ QString notBookableText(const ScheduleTexts &texts, NotBookableReason reason)
     return {};
 }
 
-QList<PatientPickRow> patientPickRows(const ScheduleTexts &texts, const QList<Patient> &patients,
+QList<BookingPatientRow> patientPickRows(const ScheduleTexts &texts, const QList<Patient> &patients,
                                       const std::optional<QString> &selectedId, const std::optional<QString> &keepId,
                                       const std::optional<Patient> &keep,
                                       const std::function<QString(const QString &)> &isolatedPhone)
 {
     const std::optional<Patient> kept = keepId ? BookablePatients::resolve(*keepId, patients, keep) : std::nullopt;
     const auto phoneOf = isolatedPhone ? isolatedPhone : plainIsolated;
-    QList<PatientPickRow> rows;
+    QList<BookingPatientRow> rows;
     rows.reserve(patients.size() + 2);
     if (keepId && !kept) {
-        PatientPickRow placeholder;
+        BookingPatientRow placeholder;
         placeholder.id = *keepId;
         placeholder.title = texts.pickerNotSynced();
         placeholder.placeholder = true;
@@ -174,7 +174,7 @@ QList<PatientPickRow> patientPickRows(const ScheduleTexts &texts, const QList<Pa
         rows.append(placeholder);
     }
     const auto rowOf = [&](const Patient &p, bool isKept) {
-        PatientPickRow row;
+        BookingPatientRow row;
         row.id = p.id;
         row.title = nameOf(p);
         if (isKept)

@@ -26,7 +26,7 @@ class ScheduleTexts;
 enum class NotBookableReason;
 
 // One row of the patient sheet: a patient, or the stand-in of a kept patient not yet on this device.
-struct PatientPickRow {
+struct BookingPatientRow {
     QString id;
     QString title;
     QStringList subtitles;
@@ -35,15 +35,15 @@ struct PatientPickRow {
     PatientSearchKeys keys;
 };
 
-class PatientPickModel : public IdListModel<PatientPickRow> {
+class PatientPickModel : public IdListModel<BookingPatientRow> {
 public:
     enum Role { SubtitleRole = Qt::UserRole + 1, SelectedRole, PlaceholderRole };
     using IdListModel::IdListModel;
     QVariant data(const QModelIndex &index, int role) const override;
 
 protected:
-    QString idOf(const PatientPickRow &row) const override { return row.id; }
-    QList<int> changedRoles(const PatientPickRow &before, const PatientPickRow &after) const override;
+    QString idOf(const BookingPatientRow &row) const override { return row.id; }
+    QList<int> changedRoles(const BookingPatientRow &before, const BookingPatientRow &after) const override;
 };
 
 // The rows the query keeps: the patients that match it, and the placeholder while the query is blank.
@@ -71,7 +71,7 @@ public:
 QString notBookableText(const ScheduleTexts &texts, NotBookableReason reason);
 // The rows of the sheet before any query: the placeholder of a kept patient not on this device, the kept
 // patient, then every active and inactive patient.
-QList<PatientPickRow> patientPickRows(const ScheduleTexts &texts, const QList<Patient> &patients,
+QList<BookingPatientRow> patientPickRows(const ScheduleTexts &texts, const QList<Patient> &patients,
                                       const std::optional<QString> &selectedId, const std::optional<QString> &keepId,
                                       const std::optional<Patient> &keep,
                                       const std::function<QString(const QString &)> &isolatedPhone);

@@ -1,16 +1,14 @@
 #include "presentation/features/treatment_plan/bloc/treatment_plan_bloc.h"
 
 #include "core/async/stream.h"
-#include "core/errors/refusals.h"
 #include "core/logging/app_logger.h"
 #include "data/services/material_stock_service.h"
-#include "data/sync/sync_engine.h"
-#include "domain/access/permissions.h"
 #include "domain/repositories/appointment_repository.h"
 #include "domain/repositories/treatment_material_repository.h"
 #include "domain/repositories/treatment_plan_repository.h"
 #include "domain/use_cases/plan_line_changes.h"
 #include "domain/use_cases/treatment_plan_visits.h"
+#include "presentation/features/chart/bloc/chart_write.h"
 
 #include <QPointer>
 
@@ -18,11 +16,8 @@ namespace orvik {
 
 std::exception_ptr planWriteBlocker()
 {
-    if (SyncEngine::deviceGateDeniesWrites && SyncEngine::deviceGateDeniesWrites())
-        return std::make_exception_ptr(WriteBlockedException());
-    if (!Permissions::can(Capability::clinicalChartWrite, CanOptions{true, std::nullopt}))
-        return std::make_exception_ptr(ChartWriteRefused(ChartWriteRefusal::noPermission));
-    return nullptr;
+    // a plan write is a chart write: the same gate and the same right
+    return chartWriteBlocker();
 }
 
 TreatmentPlanLoaded TreatmentPlanLoaded::copyWith(std::optional<ScheduledVisits> visits,
