@@ -147,7 +147,7 @@ TEST(PatientFormJourney, ANewPatientJoinsAHouseholdAndASecondOneMeetsTheDuplicat
     EXPECT_TRUE(headed) << "the adult member heads the new family";
 
     // back on the list, the same patient again: the duplicate warning, then the leave question
-    journey.press(QStringLiteral("Escape"));
+    journey.press(QStringLiteral("alt+Left"));
     ASSERT_TRUE(journey.waitForLocation(QStringLiteral("/patients"))) << journey.location().toStdString();
     ASSERT_TRUE(startNewPatient(journey));
     ASSERT_TRUE(fillForm(journey));

@@ -11,6 +11,8 @@
 #include "presentation/features/patients/widgets/patient_profile_layouts.h"
 #include "presentation/features/patients/widgets/patient_summary_sheet.h"
 #include "presentation/features/patients/widgets/todays_visit_card.h"
+#include "presentation/router/app_router.h"
+#include "presentation/shared/app_scope.h"
 #include "presentation/shared/chrome/detail_scaffold.h"
 #include "presentation/shared/kit/app_error_message.h"
 #include "presentation/shared/kit/app_notice.h"
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -491,8 +494,28 @@ PatientProfilePage::PatientProfilePage(QString id, bool embedded, PatientProfile
         layout->addWidget(strip);
         layout->addWidget(body_, 1);
     } else {
-        scaffold_ = new RudodazaDetailScaffold({.actions = {export_, edit_}, .body = body_}, this);
+        const auto goBack = [this]() -> QCoro::Task<> {
+            AppRouter &router = AppScope::of(this).router();
+            if (router.canPop()) {
+                router.pop();
+                co_return;
+            }
+            auto going = router.go(QStringLiteral("/patients"));
+            co_await std::move(going);
+        };
+        back_ = new AsyncIconButton(glyph("arrow_back", true), goBack, QString(), this);
+        back_->setObjectName(QStringLiteral("patientProfile:back"));
+        scaffold_ = new RudodazaDetailScaffold({.leading = back_, .actions = {export_, edit_}, .body = body_}, this);
         layout->addWidget(scaffold_);
+        // shortcuts: the page's scroll area would take Alt+Left as a sideways scroll first
+        for (const QKeySequence &keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+            auto *backKey = new QShortcut(keys, this);
+            backKey->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(backKey, &QShortcut::activated, this, [this] {
+                if (back_ && !back_->running())
+                    back_->click();
+            });
+        }
     }
     connect(bloc_, &PatientDetailBloc::stateChanged, this, [this] { render(); });
     retranslate();
@@ -702,6 +725,10 @@ void PatientProfilePage::retranslate()
     const auto texts = patientsTextsOf(this);
     if (!texts)
         return;
+    if (back_) {
+        back_->setToolTip(texts->patientFormBack().toHtmlEscaped());
+        back_->setAccessibleName(texts->patientFormBack());
+    }
     export_->setToolTip(texts->patientProfileExportPdf().toHtmlEscaped());
     export_->setAccessibleName(texts->patientProfileExportPdf());
     edit_->setToolTip(texts->patientProfileEdit().toHtmlEscaped());

@@ -132,6 +132,7 @@ public:
     QString title() const;
     bool embedded() const { return embedded_; }
     AsyncIconButton *exportButton() const { return export_; }
+    AsyncIconButton *backButton() const { return back_; }
     QAbstractButton *editButton() const { return edit_; }
     // The parts of a loaded patient (none before).
     profile_internal::HeaderCard *header() const { return header_; }
@@ -162,6 +163,7 @@ private:
     PatientProfileActions actions_;
     PatientDetailBloc *bloc_ = nullptr;
     RudodazaDetailScaffold *scaffold_ = nullptr;
+    AsyncIconButton *back_ = nullptr; // the way back of the record opened on its own
     QLabel *stripTitle_ = nullptr;
     AsyncIconButton *export_ = nullptr;
     QAbstractButton *edit_ = nullptr;
