@@ -133,7 +133,7 @@ void AiPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QRect box(rtl ? endEdge : endEdge - w, inner.center().y() - h / 2, w, h);
         painter->setPen(Qt::NoPen);
         painter->setBrush(c.surfaceSunken);
-        painter->drawRoundedRect(box, h / 2.0, h / 2.0);
+        painter->drawRoundedRect(box, tokens::radius::pill(h), tokens::radius::pill(h));
         painter->setPen(c.inkMuted);
         painter->setFont(font);
         painter->drawText(box, Qt::AlignCenter, chip);

@@ -28,7 +28,6 @@ namespace orvik {
 namespace {
 
 const QString kFormTag = QStringLiteral("PatientForm");
-constexpr int kPhotoRadius = tokens::size::illustration * 6 / 7; // 48
 
 MaterialIcon icon(const char *name, bool mirrored = false)
 {
@@ -127,9 +126,9 @@ PatientPhotoArea::PatientPhotoArea(std::optional<Patient> editing, QWidget *pare
         args.initials = patientFormInitial(editing_->firstName);
         args.photoKey = editing_->photoKey;
         args.photoUrl = editing_->photoUrl;
-        args.radius = kPhotoRadius;
+        args.radius = tokens::size::formPhoto / 2;
         avatar_ = new PatientAvatar(args, this);
-        avatar_->setGeometry(0, 0, kPhotoRadius * 2, kPhotoRadius * 2);
+        avatar_->setGeometry(0, 0, tokens::size::formPhoto, tokens::size::formPhoto);
     }
     camera_ = new CameraBadge(this);
     camera_->setObjectName(QStringLiteral("patientPhotoCamera"));
@@ -146,7 +145,7 @@ PatientPhotoArea::PatientPhotoArea(std::optional<Patient> editing, QWidget *pare
 
 QSize PatientPhotoArea::sizeHint() const
 {
-    return QSize(kPhotoRadius * 2, kPhotoRadius * 2);
+    return QSize(tokens::size::formPhoto, tokens::size::formPhoto);
 }
 
 bool PatientPhotoArea::showsStored() const
@@ -204,7 +203,7 @@ void PatientPhotoArea::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF circle(0, 0, kPhotoRadius * 2, kPhotoRadius * 2);
+    const QRectF circle(0, 0, tokens::size::formPhoto, tokens::size::formPhoto);
     const auto &colors = Theme::mc(this);
     if (!picked_.isNull()) {
         QPainterPath clip;
@@ -219,7 +218,7 @@ void PatientPhotoArea::paintEvent(QPaintEvent *)
     p.setBrush(colors.brandTint);
     p.drawEllipse(circle);
     QFont font = Theme::font(this, Theme::mt(this).display, initial_);
-    font.setPixelSize(kPhotoRadius * 4 / 5);
+    font.setPixelSize(tokens::size::formPhoto * 2 / 5);
     p.setFont(font);
     p.setPen(colors.brandOnTint);
     p.drawText(circle, Qt::AlignCenter, initial_);
