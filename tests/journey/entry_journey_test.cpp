@@ -177,10 +177,18 @@ QString joinWith(Journey &journey, const QString &typed, const QString &shown)
     if (!journey.click(QStringLiteral("inviteCodeField")))
         return QStringLiteral("(no field)");
     journey.press(QStringLiteral("ctrl+a"));
-    // a character outside the keyboard's map (a Persian digit) is mapped to a spare key for its press, and
-    // quick ones in a row can lose each other: typed one at a time
-    for (const QChar c : typed)
-        journey.type(QString(c));
+    // a character outside the keyboard's map (a Persian digit) is mapped to a spare key for its press, and the
+    // mapping can be gone again before the window reads the press: typed one at a time, and a press the field
+    // never saw is typed again
+    for (const QChar c : typed) {
+        const QString was = journey.find(QStringLiteral("inviteCodeField")).text;
+        for (int tries = 0; tries < 3; ++tries) {
+            journey.type(QString(c));
+            if (orvik::test::waitUntil(
+                    [&] { return journey.find(QStringLiteral("inviteCodeField")).text != was; }, 1500))
+                break;
+        }
+    }
     if (!orvik::test::waitUntil([&] { return journey.find(QStringLiteral("inviteCodeField")).text == shown; }, 5000))
         return QStringLiteral("(the field shows ") + journey.find(QStringLiteral("inviteCodeField")).text + QLatin1Char(')');
     if (!journey.click(QStringLiteral("joinClinicButton")))
