@@ -115,6 +115,7 @@ struct PatientDerivedStates {
     bool isNew(const QString &id) const { return newIds.contains(id); }
     bool isRecallDue(const QString &id) const { return recallDueIds.contains(id); }
     bool isInTreatment(const QString &id) const { return inTreatmentIds.contains(id); }
+    bool operator==(const PatientDerivedStates &) const = default;
 };
 
 struct PatientDerivedState {

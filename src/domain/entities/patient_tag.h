@@ -17,6 +17,8 @@ struct PatientTag {
     QString label; // as typed, trimmed when created
     std::optional<QString> color;
     QDateTime createdAt;
+
+    bool operator==(const PatientTag &) const = default;
 };
 
 // Tag-label matching: 'Diabetic', ' diabetic ', 'Dia-betic' and 'dia betic' name one tag, and so do

@@ -182,6 +182,8 @@ void setEmptyTexts(EmptyState *state, const QString &title, const QString &messa
 PatientListPage::PatientListPage(PatientListPageActions actions, QWidget *parent)
     : QWidget(parent), actions_(std::move(actions)), model_(this), filter_(this)
 {
+    // the filter goes by ids, never by what a row shows: a row's new values need no new filtering
+    filter_.setDynamicSortFilter(false);
     filter_.setSourceModel(&model_);
     setObjectName(QStringLiteral("PatientListPage"));
     bloc_ = new PatientListBloc(actions_.list, this);
@@ -494,55 +496,22 @@ void PatientListPage::renderRows(const PatientListLoaded &loaded)
 {
     const bool fa = persian();
     const bool twoPanes = panes_ && ListDetailLayout::kListWidth > 0 && showsTwoPanes(width());
-    QList<PatientRow> rows;
-    QHash<QString, std::shared_ptr<const PatientRowData>> cache;
-    const auto keep = [&](const QString &id, PatientRowData &&rowData) {
-        auto found = rowCache_.value(id);
-        const auto same = [](const PatientRowData &a, const PatientRowData &b) {
-            const auto samePatient = [](const std::optional<Patient> &x, const std::optional<Patient> &y) {
-                if (!x || !y)
-                    return !x && !y;
-                return x->id == y->id && x->fullName() == y->fullName() && x->phoneNumber == y->phoneNumber
-                    && x->updatedAt == y->updatedAt && x->status == y->status;
-            };
-            const auto sameLead = [](const std::optional<WaitlistEntry> &x, const std::optional<WaitlistEntry> &y) {
-                if (!x || !y)
-                    return !x && !y;
-                return x->id == y->id && x->contactName == y->contactName && x->reason == y->reason
-                    && x->contactInfo == y->contactInfo && x->preferredDate == y->preferredDate;
-            };
-            const auto sameTags = [](const QList<PatientTag> &x, const QList<PatientTag> &y) {
-                if (x.size() != y.size())
-                    return false;
-                for (int i = 0; i < x.size(); ++i)
-                    if (x[i].id != y[i].id || x[i].label != y[i].label || x[i].color != y[i].color)
-                        return false;
-                return true;
-            };
-            return samePatient(a.patient, b.patient) && a.status == b.status && sameTags(a.tags, b.tags)
-                && sameLead(a.lead, b.lead) && a.selected == b.selected && a.requested == b.requested;
-        };
-        if (!found || !same(*found, rowData)) {
-            if (rowData.patient && rowData.patient->phoneNumber)
-                rowData.phone = *rowData.patient->phoneNumber;
-            else if (rowData.lead && !rowData.lead->contactInfo.trimmed().isEmpty())
-                rowData.phone = rowData.lead->contactInfo;
-            found = std::make_shared<const PatientRowData>(std::move(rowData));
-        }
-        cache.insert(id, found);
-        rows << PatientRow{id, found};
-    };
+    const bool wasEmpty = model_.rowCount() == 0;
     if (loaded.segment == PatientSegment::leads) {
         rowsLeads_ = true;
         filter_.setShown(std::nullopt);
+        QList<PatientRow> rows;
         for (const WaitlistEntry &lead : loaded.leads) {
-            PatientRowData row;
-            row.lead = lead;
+            auto row = std::make_shared<PatientRowData>();
+            row->lead = lead;
+            if (!lead.contactInfo.trimmed().isEmpty())
+                row->phone = lead.contactInfo;
             if (lead.preferredDate)
-                row.requested = listSeparator(fa).trimmed() + QLatin1Char(' ')
+                row->requested = listSeparator(fa).trimmed() + QLatin1Char(' ')
                     + AppDate::formatFor(requestedDay(*lead.preferredDate), fa);
-            keep(QStringLiteral("lead:") + lead.id, std::move(row));
+            rows << PatientRow{QStringLiteral("lead:") + lead.id, std::move(row)};
         }
+        model_.setLeads(rows);
     } else {
         const bool searching = !search_->text().trimmed().isEmpty();
         std::optional<QSet<QString>> ids;
@@ -553,34 +522,26 @@ void PatientListPage::renderRows(const PatientListLoaded &loaded)
                 ids->insert(patient.id);
         }
         const std::optional<QString> selected = twoPanes ? selected_ : std::nullopt;
-        const bool sameRows = !rowsLeads_ && rowsVersion_ == bloc_->unsearchedVersion() && rowsSelected_ == selected;
-        if (sameRows) {
-            // a keystroke: the rows stay, the filter follows the search
-            filter_.setShown(std::move(ids));
+        // the rows change with the roster, the segment and the tags, and with what every row reads: a
+        // keystroke changes none of these, only the filter over them
+        const bool sameRows = !rowsLeads_ && rowsVersion_ == bloc_->unsearchedVersion() && rowsSelected_ == selected
+            && rowsDerived_ == loaded.derivedStates && rowsTags_ == loaded.tagsByPatient;
+        filter_.setShown(std::move(ids));
+        if (sameRows)
             return;
-        }
         rowsVersion_ = bloc_->unsearchedVersion();
         rowsSelected_ = selected;
+        rowsDerived_ = loaded.derivedStates;
+        rowsTags_ = loaded.tagsByPatient;
         rowsLeads_ = false;
-        filter_.setShown(std::move(ids));
-        const QList<Patient> &all = bloc_->unsearched();
-        rows.reserve(all.size());
-        cache.reserve(all.size());
-        for (const Patient &patient : all) {
-            PatientRowData row;
-            row.patient = patient;
-            const PatientDerivedStates &d = loaded.derivedStates;
-            row.status = PatientSegments::displayStatus(patient, d.isInTreatment(patient.id), d.isNew(patient.id),
-                                                         d.isRecallDue(patient.id));
-            row.tags = loaded.tagsByPatient.value(patient.id);
-            row.selected = twoPanes && selected_ == patient.id;
-            keep(patient.id, std::move(row));
-        }
+        auto source = std::make_shared<PatientRowSource>();
+        source->patients = bloc_->unsearched();
+        source->derived = loaded.derivedStates;
+        source->tags = loaded.tagsByPatient;
+        source->selected = selected;
+        model_.setPatients(std::move(source));
     }
-    rowCache_ = std::move(cache);
-    const bool wasEmpty = model_.rowCount() == 0;
-    model_.setRows(rows);
-    if (wasEmpty && !rows.isEmpty() && firstFill_) {
+    if (wasEmpty && model_.rowCount() > 0 && firstFill_) {
         firstFill_ = false;
         delegate_->restartEntrance();
     }

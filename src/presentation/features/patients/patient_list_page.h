@@ -87,7 +87,8 @@ private:
     quint64 rowsVersion_ = 0;
     std::optional<QString> rowsSelected_;
     bool rowsLeads_ = false;
-    QHash<QString, std::shared_ptr<const PatientRowData>> rowCache_;
+    PatientDerivedStates rowsDerived_;
+    QHash<QString, QList<PatientTag>> rowsTags_;
     QListView *list_ = nullptr;
     PatientRowDelegate *delegate_ = nullptr;
     RudodazaScaffold *frame_ = nullptr;

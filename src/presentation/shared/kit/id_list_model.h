@@ -36,6 +36,16 @@ public:
 
     void setRows(const QList<Row> &next)
     {
+        if (sameIdsInOrder(next)) {
+            // the common change: the same rows, some of them showing something else
+            for (int i = 0; i < next.size(); ++i) {
+                const QList<int> roles = changedRoles(rows_.at(i), next.at(i));
+                rows_[i] = next.at(i);
+                if (!roles.isEmpty())
+                    emit dataChanged(index(i), index(i), roles);
+            }
+            return;
+        }
         QSet<QString> wanted;
         wanted.reserve(next.size());
         for (const Row &row : next)
@@ -92,6 +102,16 @@ protected:
     virtual QList<int> changedRoles(const Row &before, const Row &after) const = 0;
 
 private:
+    bool sameIdsInOrder(const QList<Row> &next) const
+    {
+        if (next.size() != rows_.size() || next.isEmpty())
+            return false;
+        for (int i = 0; i < next.size(); ++i)
+            if (idOf(rows_.at(i)) != idOf(next.at(i)))
+                return false;
+        return true;
+    }
+
     QList<Row> rows_;
 };
 

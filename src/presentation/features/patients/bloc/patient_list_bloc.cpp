@@ -200,6 +200,21 @@ QCoro::Task<> PatientListBloc::refresh(QPointer<PatientListBloc> self, std::opti
         }
         if (!self || self->closed_)
             co_return;
+        // tens of thousands of tags are grouped and their labels collated off this thread
+        struct Grouped {
+            QHash<QString, QList<PatientTag>> byPatient;
+            QStringList labels;
+        };
+        QFuture<Grouped> grouping = QtConcurrent::run([tags] {
+            Grouped out;
+            for (auto &[patientId, ofPatient] : PatientTags::byPatient(tags))
+                out.byPatient.insert(patientId, ofPatient);
+            out.labels = PatientTags::distinctLabels(tags);
+            return out;
+        });
+        Grouped grouped = co_await grouping;
+        if (!self || self->closed_)
+            co_return;
         // the reads of an older refresh that ended after a newer one's are not kept
         if (mine > self->appliedRefresh_) {
             self->appliedRefresh_ = mine;
@@ -208,10 +223,8 @@ QCoro::Task<> PatientListBloc::refresh(QPointer<PatientListBloc> self, std::opti
             if (leads)
                 self->leads_ = std::move(*leads);
             self->tags_ = tags;
-            self->tagsByPatient_.clear();
-            for (auto &[patientId, ofPatient] : PatientTags::byPatient(self->tags_))
-                self->tagsByPatient_.insert(patientId, ofPatient);
-            self->tagLabels_ = PatientTags::distinctLabels(self->tags_);
+            self->tagsByPatient_ = std::move(grouped.byPatient);
+            self->tagLabels_ = std::move(grouped.labels);
             if (self->tagFilter_) {
                 std::optional<QString> resolved;
                 for (const QString &label : std::as_const(self->tagLabels_))
@@ -292,7 +305,9 @@ PatientListLoaded PatientListBloc::view() const
     if (tagFilter_)
         restriction = PatientTags::patientIdsWithLabel(tags_, *tagFilter_);
     const bool searching = !query_.isEmpty();
-    if (segment_ != PatientSegment::leads) {
+    if (segment_ != PatientSegment::leads && !searching) {
+        v.patients = unsearched(); // the same patients: shared, not copied
+    } else if (segment_ != PatientSegment::leads) {
         for (const EntryPtr &e : roster_) {
             const Patient &p = e->patient;
             const bool archived = e->status == kArchived;

@@ -129,10 +129,10 @@ int trailingWidth(const QWidget *w, const PatientRowData &row, const QString &sc
 
 QVariant PatientListModel::data(const QModelIndex &index, int role) const
 {
-    const PatientRow *row = rowAt(index);
+    const PatientRowData *row = rowData(index);
     if (!row)
         return {};
-    const PatientRowData &d = *row->data;
+    const PatientRowData &d = *row;
     switch (role) {
     case Qt::DisplayRole:
         return d.patient ? d.patient->fullName() : patientLeadTitle(*d.lead);
@@ -155,17 +155,97 @@ QVariant PatientListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+bool samePatientRow(const PatientRowData &a, const PatientRowData &b)
+{
+    const auto &x = *a.patient;
+    const auto &y = *b.patient;
+    if (x.id != y.id || x.fullName() != y.fullName() || x.phoneNumber != y.phoneNumber || x.updatedAt != y.updatedAt
+        || x.status != y.status || a.status != b.status || a.selected != b.selected || a.tags.size() != b.tags.size())
+        return false;
+    for (int i = 0; i < a.tags.size(); ++i)
+        if (a.tags[i].id != b.tags[i].id || a.tags[i].label != b.tags[i].label || a.tags[i].color != b.tags[i].color)
+            return false;
+    return true;
+}
+
+const QList<int> kAllRoles{Qt::DisplayRole, Qt::AccessibleTextRole, PatientRowRole::data, PatientRowRole::selected};
+
+} // namespace
+
 const PatientRowData *PatientListModel::rowData(const QModelIndex &index) const
 {
     const PatientRow *row = rowAt(index);
-    return row ? row->data.get() : nullptr;
+    if (!row)
+        return nullptr;
+    if (row->data)
+        return row->data.get();
+    if (!source_ || row->source < 0 || row->source >= source_->patients.size())
+        return nullptr;
+    if (const auto kept = values_.constFind(row->id); kept != values_.cend())
+        return kept->get();
+    const Patient &patient = source_->patients.at(row->source);
+    PatientRowData value;
+    value.patient = patient;
+    const PatientDerivedStates &d = source_->derived;
+    value.status = PatientSegments::displayStatus(patient, d.isInTreatment(patient.id), d.isNew(patient.id),
+                                                  d.isRecallDue(patient.id));
+    value.tags = source_->tags.value(patient.id);
+    value.selected = source_->selected == patient.id;
+    if (patient.phoneNumber)
+        value.phone = *patient.phoneNumber;
+    std::shared_ptr<const PatientRowData> made;
+    if (const auto old = before_.constFind(row->id); old != before_.cend() && samePatientRow(**old, value))
+        made = *old;
+    else {
+        value.serial = ++serial_;
+        made = std::make_shared<const PatientRowData>(std::move(value));
+    }
+    ++made_;
+    values_.insert(row->id, made);
+    return made.get();
+}
+
+void PatientListModel::setLeads(const QList<PatientRow> &rows)
+{
+    QList<PatientRow> numbered = rows;
+    for (PatientRow &row : numbered)
+        if (row.data && row.data->serial == 0) {
+            auto copy = std::make_shared<PatientRowData>(*row.data);
+            copy->serial = ++serial_;
+            row.data = std::move(copy);
+        }
+    setRows(numbered);
+    source_.reset();
+    values_.clear();
+    before_.clear();
+}
+
+void PatientListModel::setPatients(std::shared_ptr<const PatientRowSource> source)
+{
+    // what was made for the last source is kept aside until the new rows are asked for
+    if (!values_.isEmpty()) {
+        before_ = std::move(values_);
+        values_ = {};
+    }
+    made_ = 0;
+    source_ = std::move(source);
+    QList<PatientRow> rows;
+    rows.reserve(source_->patients.size());
+    for (int i = 0; i < source_->patients.size(); ++i)
+        rows << PatientRow{source_->patients.at(i).id, nullptr, i};
+    setRows(rows);
+    // the rows are the same ones, their values may not be: the view asks again for what it shows
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), kAllRoles);
 }
 
 QList<int> PatientListModel::changedRoles(const PatientRow &before, const PatientRow &after) const
 {
     if (before.data == after.data)
         return {};
-    return {Qt::DisplayRole, Qt::AccessibleTextRole, PatientRowRole::data, PatientRowRole::selected};
+    return kAllRoles;
 }
 
 void PatientSearchFilter::setShown(std::optional<QSet<QString>> ids)
@@ -266,10 +346,10 @@ QSize PatientRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int width = view_ ? view_->viewport()->width() : option.rect.width();
     const QString id = row->patient ? row->patient->id : QStringLiteral("lead:") + row->lead->id;
     const auto it = heights_.constFind(id);
-    if (it != heights_.cend() && it->data == row && it->width == width)
+    if (it != heights_.cend() && it->serial == row->serial && it->width == width)
         return QSize(width, it->height);
     const int height = heightOf(option, *row, width);
-    heights_.insert(id, Height{row, width, height});
+    heights_.insert(id, Height{row->serial, width, height});
     ++heightsComputed_;
     return QSize(width, height);
 }

@@ -30,27 +30,51 @@ struct PatientRowData {
     QString phone; // as stored (the delegate groups it as the clinic shows it), empty without one
     QString requested; // a lead's requested day as the locale writes it
     bool selected = false;
+    quint64 serial = 0; // a new one for every row value made, so a kept height never outlives its row
+};
+// The patients a list shows and what their rows read of the holder: each row is made from it only when a
+// view first asks for it, so a roster of a hundred thousand costs what the screen shows.
+struct PatientRowSource {
+    QList<Patient> patients;
+    PatientDerivedStates derived;
+    QHash<QString, QList<PatientTag>> tags;
+    std::optional<QString> selected;
 };
 struct PatientRow {
     QString id;
-    std::shared_ptr<const PatientRowData> data;
+    std::shared_ptr<const PatientRowData> data; // a lead's, made at once; a patient's is made when asked
+    int source = -1; // the patient's place in the source
 };
 
 namespace PatientRowRole {
 enum : int { data = Qt::UserRole + 1, selected };
 }
 
-// The directory's rows, told to the view by id. A row's data is shared and replaced only when what it
-// shows changed, so a keystroke moves rows without copying them.
+// The directory's rows, told to the view by id. A patient's row value is made when first asked and kept
+// while the source stays; a new source reuses the value of every row that shows the same, so a height kept
+// for it still holds.
 class PatientListModel : public IdListModel<PatientRow> {
 public:
     using IdListModel::IdListModel;
     QVariant data(const QModelIndex &index, int role) const override;
     const PatientRowData *rowData(const QModelIndex &index) const;
+    // The leads' rows, made at once.
+    void setLeads(const QList<PatientRow> &rows);
+    // Every patient of the source in its order; the rows are made later, as they are asked for.
+    void setPatients(std::shared_ptr<const PatientRowSource> source);
+    // Row values made since the last source (tests).
+    int rowsMade() const { return made_; }
 
 protected:
     QString idOf(const PatientRow &row) const override { return row.id; }
     QList<int> changedRoles(const PatientRow &before, const PatientRow &after) const override;
+
+private:
+    std::shared_ptr<const PatientRowSource> source_;
+    mutable QHash<QString, std::shared_ptr<const PatientRowData>> values_;
+    mutable QHash<QString, std::shared_ptr<const PatientRowData>> before_; // of the last source, for reuse
+    mutable int made_ = 0;
+    mutable quint64 serial_ = 0;
 };
 
 // The rows a search lets through, by id; none lets every row through.
@@ -100,7 +124,7 @@ protected:
 
 private:
     struct Height {
-        const void *data = nullptr;
+        quint64 serial = 0;
         int width = 0;
         int height = 0;
     };
