@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStylePainter>
 #include <QStyleOptionComboBox>
 #include <QTextLayout>
 #include <QTimer>
@@ -1142,11 +1143,23 @@ FieldDropDown::FieldDropDown(QWidget *parent) : QComboBox(parent)
                       .arg(tokens::size::iconMd + tokens::space::md));
 }
 
-void FieldDropDown::paintEvent(QPaintEvent *event)
+void FieldDropDown::paintEvent(QPaintEvent *)
 {
-    QComboBox::paintEvent(event);
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    QStyleOptionComboBox label = option;
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        label.palette.setBrush(QPalette::ButtonText, label.palette.placeholderText());
+        label.currentText = placeholderText();
+    }
+    // the style aligns the label by the application's direction: it keeps to this field's reading side
+    label.textAlignment = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+        | Qt::AlignVCenter;
+    painter.drawControl(QStyle::CE_ComboBoxLabel, label);
+    painter.end();
     const QRect opener = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     const MaterialIcon icon{QStringLiteral("expand_more")};
     QPainter p(this);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -624,4 +625,50 @@ TEST(SignaturePad, TapUndoPlacementAndTheWhiteField)
         test::drainEvents();
         EXPECT_TRUE(pad->guideShown());
     }
+}
+
+// The drop-down's label keeps to the field's reading side even where the application reads the other way
+// (the style would align it by the application's direction).
+TEST(FieldDropDown, TheLabelKeepsToTheFieldsReadingSide)
+{
+    const struct {
+        const char *name;
+        Qt::LayoutDirection application;
+        Qt::LayoutDirection field;
+        bool onTheRight;
+    } rows[] = {
+        {"a Persian field in an English window", Qt::LeftToRight, Qt::RightToLeft, true},
+        {"an English field in a Persian window", Qt::RightToLeft, Qt::LeftToRight, false},
+        {"a Persian field in a Persian window", Qt::RightToLeft, Qt::RightToLeft, true},
+    };
+    const Qt::LayoutDirection before = QApplication::layoutDirection();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QApplication::setLayoutDirection(row.application);
+        Stage stage(row.field == Qt::RightToLeft ? "fa" : "en", QSize(480, 120));
+        auto *drop = stage.add(new FieldDropDown);
+        drop->setLayoutDirection(row.field);
+        drop->addItem(QStringLiteral("هفتگی"));
+        drop->setFixedWidth(400);
+        stage.column->addStretch();
+        stage.show();
+        QStyleOptionComboBox option;
+        option.initFrom(drop);
+        option.direction = row.field;
+        const QRect opener = drop->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, drop);
+        const QImage image = stage.grab(drop);
+        const QRgb fill = image.pixel(image.width() / 2, 6);
+        // the label's ink, away from the outline and the opener
+        qint64 sum = 0;
+        int count = 0;
+        for (int x = 8; x < image.width() - 8; ++x)
+            for (int y = 8; y < image.height() - 8; ++y)
+                if (!opener.adjusted(-4, -4, 4, 4).contains(x, y) && !near(image.pixel(x, y), fill, 40)) {
+                    sum += x;
+                    ++count;
+                }
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(sum / count > image.width() / 2, row.onTheRight) << "ink centre " << sum / count;
+    }
+    QApplication::setLayoutDirection(before);
 }
