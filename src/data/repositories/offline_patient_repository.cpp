@@ -271,8 +271,8 @@ Stream<std::optional<Patient>> OfflinePatientRepository::watchPatientById(QStrin
 QCoro::Task<QList<Patient>> OfflinePatientRepository::getAllPatients()
 {
     auto reading = readMatching(PatientQuery{.matchesAll = true, .phone = std::nullopt, .terms = {}});
-    const QList<KeyedPatient> all = co_await std::move(reading);
-    co_return patientsOf(all);
+    Matching all = co_await std::move(reading);
+    co_return std::move(all.patients);
 }
 
 namespace {
@@ -440,14 +440,19 @@ Stream<QList<Patient>> OfflinePatientRepository::watchAllPatients()
 
 // ---- search ----
 
-QCoro::Task<QList<KeyedPatient>> OfflinePatientRepository::readMatching(PatientQuery query)
+QCoro::Task<OfflinePatientRepository::Matching> OfflinePatientRepository::readMatching(PatientQuery query)
 {
     const std::optional<Condition> condition = conditionOf(query);
     const QString where = condition ? condition->sql : QString();
     db::Statement select{keyedSelect(where), condition ? condition->args : QVariantList{}, {}};
-    auto reading = db_->readMapped<std::vector<KeyedRow>>(std::move(select), &keyedRowsOf);
-    std::vector<KeyedRow> rows = co_await std::move(reading);
-    co_return keyedOf(std::move(rows));
+    // thousands of hits are made, copied and their rows freed there, not on the UI thread
+    auto reading = db_->readMapped<Matching>(std::move(select), [](const db::ResultSet &rs) {
+        Matching out;
+        out.keyed = keyedOf(keyedRowsOf(rs));
+        out.patients = patientsOf(out.keyed);
+        return out;
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<Patient>> OfflinePatientRepository::getPatientsByFamily(std::optional<QString> familyId)
@@ -487,21 +492,25 @@ QCoro::Task<QList<Patient>> OfflinePatientRepository::searchPatients(QString que
     }
     const quint64 noted = generation_;
     QList<KeyedPatient> hits;
+    QList<Patient> patients;
     if (conditionOf(parsed)) {
         auto reading = readMatching(parsed);
-        hits = co_await std::move(reading);
+        Matching read = co_await std::move(reading);
+        hits = std::move(read.keyed);
+        patients = std::move(read.patients);
     } else {
         // A needle holding the keys' separator: every live patient tested as the rule tests it.
         auto reading = readMatching(PatientQuery{.matchesAll = true, .phone = std::nullopt, .terms = {}});
-        const QList<KeyedPatient> all = co_await std::move(reading);
-        for (const KeyedPatient &k : all)
+        const Matching all = co_await std::move(reading);
+        for (const KeyedPatient &k : all.keyed)
             if (PatientSearch::matches(k.patient, query))
                 hits << k;
+        patients = patientsOf(hits);
     }
     // A change committed during the read may not be in it: returned, not kept for the next keystroke.
     keepLastSearch(generation_ == noted ? std::optional<LastSearch>(LastSearch{query, parsed, hits, noted})
                                         : std::nullopt);
-    co_return patientsOf(hits);
+    co_return patients;
 }
 
 void OfflinePatientRepository::keepLastSearch(std::optional<LastSearch> search)

@@ -56,8 +56,13 @@ public:
     QCoro::Task<> applyRosterChanges(QSet<QString> ids);
 
 private:
-    // The patients matching a query, in list order, with their stored keys; read in SQL.
-    QCoro::Task<QList<KeyedPatient>> readMatching(PatientQuery query);
+    // The patients matching a query, in list order, with their stored keys, and the patients alone; read in
+    // SQL, and both lists made on the database worker.
+    struct Matching {
+        QList<KeyedPatient> keyed;
+        QList<Patient> patients;
+    };
+    QCoro::Task<Matching> readMatching(PatientQuery query);
     void listenForChanges();
 
     std::shared_ptr<db::AppDatabase> db_;
