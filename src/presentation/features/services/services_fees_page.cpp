@@ -269,8 +269,14 @@ void ServicesFeesPage::render()
     const auto l10n = ServicesTexts::of(this);
     const bool persian = isPersian(*l10n);
     const auto &money = cubit_->actions().money;
-    model_.setRows(serviceRows(
-        state.catalog, persian, [&money, persian](double fee) { return money(persian, fee); }, l10n->servicesNoFee()));
+    // a keystroke changes only the filters: the rows are made again when the catalogue or the way a fee
+    // reads (language, currency) changed
+    RowsKey key{state.catalog, persian, money(persian, 1234.5), l10n->servicesNoFee()};
+    if (!rowsKey_ || !(*rowsKey_ == key)) {
+        model_.setRows(serviceRows(
+            state.catalog, persian, [&money, persian](double fee) { return money(persian, fee); }, key.noFee));
+        rowsKey_ = std::move(key);
+    }
     if (search_->text() != state.searchText)
         search_->setText(state.searchText);
     for (const Block &block : blocks_) {

@@ -77,8 +77,18 @@ private:
     QCoro::Task<> goBack();
     bool fa() const;
 
+    // what the model's rows were made from
+    struct RowsKey {
+        ProcedureCatalog catalog;
+        bool persian = false;
+        QString feeSample;
+        QString noFee;
+        bool operator==(const RowsKey &) const = default;
+    };
+
     ServicesFeesCubit *cubit_ = nullptr;
     ServiceListModel model_;
+    std::optional<RowsKey> rowsKey_;
     QList<Block> blocks_;
     RudodazaDetailScaffold *frame_ = nullptr;
     QStackedLayout *stack_ = nullptr;
