@@ -123,7 +123,8 @@ void FlowBoardPage::build()
     dayBar_ = new BoardDayBar([this](int days) { state_->step(days); }, [this] { state_->backToToday(); }, body);
     auto *dayRow = new QHBoxLayout;
     dayRow->setContentsMargins(tokens::space::lg, 0, tokens::space::lg, 0);
-    dayRow->addWidget(dayBar_, 1, Qt::AlignLeading);
+    dayRow->addWidget(dayBar_, 1);
+    dayRow->addStretch(0);
     column->addLayout(dayRow);
     readOnly_ = new ReadOnlyNotice(QString(), body);
     readOnly_->setObjectName(QStringLiteral("board:readOnly"));

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace orvik {
@@ -144,7 +145,6 @@ BoardStatusSheet::BoardStatusSheet(const Appointment &appointment, QWidget *pare
     const auto texts = ScheduleTexts::of(parent);
     const auto kit = KitTexts::of(parent);
     const bool fa = isPersian(*texts);
-    setMaximumWidth(tokens::size::sheetColumn);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -152,7 +152,14 @@ BoardStatusSheet::BoardStatusSheet(const Appointment &appointment, QWidget *pare
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
-    auto *body = new QWidget(scroll);
+    auto *canvas = new QWidget(scroll);
+    auto *centred = new QHBoxLayout(canvas);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget(canvas);
+    body->setMaximumWidth(tokens::size::sheetColumn);
+    centred->addStretch(1);
+    centred->addWidget(body, 100);
+    centred->addStretch(1);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(tokens::space::lg, tokens::space::xs, tokens::space::lg, tokens::space::lg);
     column->setSpacing(tokens::space::xs);
@@ -199,7 +206,13 @@ BoardStatusSheet::BoardStatusSheet(const Appointment &appointment, QWidget *pare
                                 VisitStatusVisuals::confirmationColor(parent, a), body),
             {false, a}, a == answer);
     column->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setWidget(canvas);
+    // as tall as its chips, up to two thirds of the window; beyond that it scrolls
+    const int needed = body->heightForWidth(tokens::size::sheetColumn) > 0
+                           ? body->heightForWidth(tokens::size::sheetColumn)
+                           : body->sizeHint().height();
+    const int cap = parent && parent->window() ? parent->window()->height() * 2 / 3 : needed;
+    scroll->setMinimumHeight(std::min(needed, cap));
     if (auto *first = chip(true, current))
         setFocusProxy(first);
 }

@@ -411,6 +411,7 @@ BoardDayBar::BoardDayBar(std::function<void(int)> onStep, std::function<void()> 
 {
     setObjectName(QStringLiteral("board:dayBar"));
     setMaximumWidth(kBoardDayBarWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -425,9 +426,11 @@ BoardDayBar::BoardDayBar(std::function<void(int)> onStep, std::function<void()> 
     };
     previous_ = arrow("board:previousDay");
     next_ = arrow("board:nextDay");
-    date_ = styledLabel(this, QString(), &RudodazaText::title, &RudodazaColors::ink, false);
+    date_ = styledLabel(this, QString(), &RudodazaText::heading, &RudodazaColors::ink, true);
     date_->setObjectName(QStringLiteral("board:date"));
     date_->setAlignment(Qt::AlignCenter);
+    // a long date wraps rather than widening a narrow window
+    date_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     date_->setMinimumHeight(tokens::size::rowHeight);
     row->addWidget(previous_);
     row->addWidget(date_, 1);
