@@ -1,4 +1,5 @@
 #include "journey/journey_driver.h"
+#include "journey/journey_steps.h"
 #include "journey/standin_rows.h"
 #include "support/test_env.h"
 #include "data/datasources/remote/supabase_client.h"
@@ -19,15 +20,8 @@ namespace {
 
 using orvik::test::newId;
 using orvik::test::put;
+using orvik::test::rowWithId;
 using orvik::test::utc;
-
-QJsonObject rowWithId(Journey &journey, const QString &table, const QString &id)
-{
-    for (const QJsonValue &row : journey.serverRows(table))
-        if (row.toObject().value(QStringLiteral("id")).toString() == id)
-            return row.toObject();
-    return {};
-}
 
 bool openToday(Journey &journey)
 {

@@ -416,7 +416,7 @@ void FlowBoardPage::renderBoard()
         if (scrolls)
             c.box->setFixedWidth(kBoardColumnWidth);
         else {
-            c.box->setMinimumWidth(0);
+            c.box->setMinimumWidth(kBoardColumnMin);
             c.box->setMaximumWidth(QWIDGETSIZE_MAX);
         }
         columnsRow_->addWidget(c.box, scrolls ? 0 : 1);
