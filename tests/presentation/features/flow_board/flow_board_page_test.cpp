@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -334,6 +335,22 @@ TEST(FlowBoardPage, UndoingACheckInOfAConfirmedVisitKeepsTheAnswerSent)
     ASSERT_TRUE(w.cardReads(page, "v1", "confirmed"));
     EXPECT_TRUE(test::waitUntil([&] { return w.answer("v1") == "sent"; }));
     EXPECT_EQ(w.visitStatus("v1"), "confirmed");
+}
+
+TEST(FlowBoardPage, TheUndoStillWorksOnceTheBoardIsClosed)
+{
+    BoardWorld w;
+    w.addPatient("p1", "Lirien", "Dastrel");
+    w.book("v1", "p1", "Op 1", at(9), "scheduled");
+    test::PageHost host("en", {1280, 800});
+    FlowBoardPage *page = w.open(host);
+    page->card("v1")->setFocus();
+    QTest::keyClick(page->card("v1"), Qt::Key_Return); // Enter on a focused card taps it
+    ASSERT_TRUE(w.cardReads(page, "v1", "arrived"));
+    ASSERT_TRUE(test::waitUntil([&] { return AppNotice::current(host.window()) != nullptr; }));
+    delete page;
+    ASSERT_TRUE(pressUndo(&host));
+    EXPECT_TRUE(test::waitUntil([&] { return w.visitStatus("v1") == "scheduled"; }));
 }
 
 TEST(FlowBoardPage, ADeclinedPatientIsCheckedInOnlyAfterTheQuestion)

@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -318,6 +319,15 @@ void BoardCard::changeEvent(QEvent *event)
         render();
 }
 
+void BoardCard::keyPressEvent(QKeyEvent *event)
+{
+    if (input_.actions && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void BoardCard::enterEvent(QEnterEvent *event)
 {
     hovered_ = true;
@@ -366,7 +376,6 @@ BoardChairHeader::BoardChairHeader(QWidget *parent) : QWidget(parent)
     row->setSpacing(tokens::space::xs);
     title_ = styledLabel(this, QString(), &RudodazaText::heading, &RudodazaColors::ink, false);
     title_->setObjectName(QStringLiteral("board:chairName"));
-    title_->setAccessibleDescription(QStringLiteral("heading"));
     row->addWidget(title_, 1);
     count_label_ = styledLabel(this, QString(), &RudodazaText::labelStrong, &RudodazaColors::inkMuted, false);
     count_label_->setObjectName(QStringLiteral("board:chairCount"));
