@@ -49,13 +49,10 @@ TEST(FlowBoardJourney, OneDeviceStepsAVisitThroughAndAnotherChecksThePatientOut)
 
     const QString owner = QStringLiteral("owner");
     auto elsewhere = journey.client(Journey::demoEmail(owner), journey.password(owner));
-    const QJsonArray members = orvik::test::run(elsewhere->from(QStringLiteral("clinic_members")).select().get());
-    ASSERT_FALSE(members.isEmpty());
-    const QString clinic = members.first().toObject().value(QStringLiteral("clinic_id")).toString();
+    const QString clinic = orvik::test::clinicOf(*elsewhere);
+    ASSERT_FALSE(clinic.isEmpty());
     const QDateTime now = QDateTime::currentDateTime();
-    QDateTime start = now.addSecs(1800);
-    if (start.date() != now.date())
-        start = QDateTime(now.date(), QTime(23, 59));
+    const QDateTime start = orvik::test::laterToday(now, 1800);
     const QString stamp = utc(now);
     const QString patientId = newId();
     const QString planId = newId();

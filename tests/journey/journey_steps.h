@@ -4,6 +4,10 @@
 
 #include "journey/journey_driver.h"
 
+#include "data/datasources/remote/supabase_client.h"
+#include "support/test_env.h"
+
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -36,6 +40,20 @@ inline QJsonObject rowWithId(Journey &journey, const QString &table, const QStri
         if (row.toObject().value(QStringLiteral("id")).toString() == id)
             return row.toObject();
     return {};
+}
+
+// The clinic of the member the client is signed in as (its first membership), empty without one.
+inline QString clinicOf(SupabaseClient &client)
+{
+    const QJsonArray members = run(client.from(QStringLiteral("clinic_members")).select().get());
+    return members.isEmpty() ? QString() : members.first().toObject().value(QStringLiteral("clinic_id")).toString();
+}
+
+// That many seconds after now, but still today whenever the journey runs.
+inline QDateTime laterToday(const QDateTime &now, int seconds)
+{
+    const QDateTime later = now.addSecs(seconds);
+    return later.date() == now.date() ? later : QDateTime(now.date(), QTime(23, 59));
 }
 
 } // namespace orvik::test
