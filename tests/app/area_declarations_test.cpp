@@ -60,7 +60,6 @@ const QStringList kPagesNotYetLanded = {
     "InsightDrilldownPage",
     "InventoryPage",
     "TriagePage",
-    "FlowBoardPage",
     "RecallsPage",
     "ReactivationPage",
     "ConfirmationsPage",

@@ -1,6 +1,7 @@
 // In the real window, as the owner: the palette leads to the providers page, where a provider is added with a
 // colour, made inactive and deleted; the palette's audit log then shows those three writes at its top.
 #include "journey/journey_driver.h"
+#include "journey/journey_steps.h"
 
 #include <chrono>
 #include <thread>
@@ -9,24 +10,9 @@
 
 using orvik::test::Journey;
 using orvik::test::JourneyOptions;
+using orvik::test::goThroughPalette;
 
 namespace {
-
-// Opens the palette, types the query and waits out its search pause before Return; again when the location
-// did not come.
-bool goThroughPalette(Journey &journey, const QString &query, const QString &location)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!journey.openPalette() || !journey.fill(QStringLiteral("paletteQuery"), query))
-            continue;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        journey.press(QStringLiteral("Return"));
-        if (journey.waitForLocation(location, 8000))
-            return true;
-        journey.press(QStringLiteral("Escape"));
-    }
-    return false;
-}
 
 // Clicks until the widget shows (a click that landed while the page settled is repeated).
 bool clickUntil(Journey &journey, const QString &target, const QString &shown)

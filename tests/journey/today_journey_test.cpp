@@ -1,4 +1,5 @@
 #include "journey/journey_driver.h"
+#include "journey/journey_steps.h"
 #include "journey/standin_rows.h"
 #include "support/test_env.h"
 #include "data/datasources/remote/supabase_client.h"
@@ -19,15 +20,8 @@ namespace {
 
 using orvik::test::newId;
 using orvik::test::put;
+using orvik::test::rowWithId;
 using orvik::test::utc;
-
-QJsonObject rowWithId(Journey &journey, const QString &table, const QString &id)
-{
-    for (const QJsonValue &row : journey.serverRows(table))
-        if (row.toObject().value(QStringLiteral("id")).toString() == id)
-            return row.toObject();
-    return {};
-}
 
 bool openToday(Journey &journey)
 {
@@ -51,14 +45,10 @@ TEST(TodayJourney, TheReceptionistMarksAVisitArrivedAndAnotherDeviceSeesItWaitin
     // another device books a visit for an hour from now
     const QString owner = QStringLiteral("owner");
     auto elsewhere = journey.client(Journey::demoEmail(owner), journey.password(owner));
-    const QJsonArray members = orvik::test::run(elsewhere->from(QStringLiteral("clinic_members")).select().get());
-    ASSERT_FALSE(members.isEmpty());
-    const QString clinic = members.first().toObject().value(QStringLiteral("clinic_id")).toString();
+    const QString clinic = orvik::test::clinicOf(*elsewhere);
+    ASSERT_FALSE(clinic.isEmpty());
     const QDateTime now = QDateTime::currentDateTime();
-    // today still, whenever the journey runs
-    QDateTime start = now.addSecs(3600);
-    if (start.date() != now.date())
-        start = QDateTime(now.date(), QTime(23, 59));
+    const QDateTime start = orvik::test::laterToday(now, 3600);
     const QString stamp = utc(now);
     const QString patientId = newId();
     const QString visitId = newId();

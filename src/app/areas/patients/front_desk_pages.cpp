@@ -6,7 +6,12 @@
 #include "data/documents/pdf_export.h"
 #include "data/local/database/app_database.h"
 #include "domain/access/access.h"
+#include "core/async/clock.h"
+#include "data/local/config/clinic_config.h"
 #include "domain/repositories/appointment_repository.h"
+#include "domain/repositories/patient_tag_repository.h"
+#include "domain/repositories/treatment_plan_repository.h"
+#include "presentation/features/flow_board/flow_board_page.h"
 #include "presentation/features/today/today_page.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
@@ -54,12 +59,49 @@ TodayPageActions todayActions()
     return actions;
 }
 
+FlowBoardActions flowBoardActions()
+{
+    FlowBoardActions actions;
+    actions.watchDay = [](QDateTime day) { return sl().get<AppointmentRepository>()->watchAppointmentsForDate(day); };
+    actions.readDay = [](QDateTime day) -> QCoro::Task<QList<Appointment>> {
+        auto reading = sl().get<AppointmentRepository>()->getAppointmentsForDate(day);
+        co_return co_await std::move(reading);
+    };
+    actions.setVisitStatus = [](QString id, QString status) -> QCoro::Task<> {
+        auto writing = sl().get<AppointmentRepository>()->setVisitStatus(id, status);
+        co_await std::move(writing);
+    };
+    actions.setConfirmationStatus = [](QString id, QString answer) -> QCoro::Task<> {
+        auto writing = sl().get<AppointmentRepository>()->setConfirmationStatus(id, answer);
+        co_await std::move(writing);
+    };
+    actions.allTags = []() -> QCoro::Task<QList<PatientTag>> {
+        auto reading = sl().get<PatientTagRepository>()->getAllTags();
+        co_return co_await std::move(reading);
+    };
+    actions.planItems = [](QString planId) -> QCoro::Task<QList<TreatmentPlanItem>> {
+        auto reading = sl().get<TreatmentPlanRepository>()->getItemsForPlan(planId);
+        co_return co_await std::move(reading);
+    };
+    actions.setItemStatus = [](QString itemId, QString status) -> QCoro::Task<> {
+        auto writing = sl().get<TreatmentPlanRepository>()->updateItemStatus(itemId, status);
+        co_await std::move(writing);
+    };
+    actions.chairs = [] { return ClinicConfig::instance().operatories; };
+    actions.canSchedule = [] { return TodayPage::canChangeVisitStatus(); };
+    actions.timers = &Clock::system();
+    return actions;
+}
+
 } // namespace
 
 void registerFrontDeskPages()
 {
     PageRegistry::add(QStringLiteral("TodayPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
         return new TodayPage(todayActions(), parent);
+    });
+    PageRegistry::add(QStringLiteral("FlowBoardPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new FlowBoardPage(flowBoardActions(), parent);
     });
 }
 

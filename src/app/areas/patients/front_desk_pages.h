@@ -2,7 +2,7 @@
 
 namespace orvik {
 
-// The front desk's worklist pages over the appointment stores: "TodayPage".
+// The front desk's worklist pages over the appointment stores: "TodayPage" and "FlowBoardPage".
 void registerFrontDeskPages();
 
 } // namespace orvik
