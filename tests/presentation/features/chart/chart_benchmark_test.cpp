@@ -121,9 +121,10 @@ TEST(ChartBenchmark, DISABLED_TwoArchesAt1920)
     for (int i = 0; i < frames; ++i) {
         timer.start();
         frame.fill(Qt::white);
+        // the page repaints the chart's own region: the two arches
         {
             QPainter painter(&frame);
-            host.render(&painter);
+            column->render(&painter, column->mapTo(&host, QPoint()));
         }
         const double chart = timer.nsecsElapsed() / 1e6;
         timer.start();
@@ -140,6 +141,33 @@ TEST(ChartBenchmark, DISABLED_TwoArchesAt1920)
         chartMs << chart;
         bareMs << flat;
         ratios << chart / std::max(flat, 1e-6);
+    }
+
+    // the painters alone, afresh every frame (what a tooth costs when its drawing changes)
+    QList<double> paintersMs;
+    QImage fresh(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < frames; ++i) {
+        timer.start();
+        fresh.fill(Qt::white);
+        QPainter painter(&fresh);
+        for (ArchRow *row : {column->upper(), column->lower()})
+            for (ToothWidget *tooth : row->toothViews()) {
+                const QPointF origin = tooth->mapTo(&host, QPoint()) + tooth->boxRect().topLeft() * tooth->scale();
+                painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()).scale(tooth->scale(), tooth->scale()));
+                ToothPaintInputs in;
+                in.plan = tooth->plan();
+                in.type = toothTypeOf(tooth->inputs().tooth);
+                in.patientsRight = onPatientsRight(tooth->inputs().tooth);
+                in.upper = row == column->upper();
+                in.outline = Qt::gray;
+                in.surface = Qt::white;
+                paintTooth(painter, tooth->boxRect().size(), in);
+                if (!in.plan.markers.isEmpty()) {
+                    painter.translate(0, tooth->boxRect().height() + 4);
+                    paintMarkerDots(painter, in.plan.markers, Qt::white);
+                }
+            }
+        paintersMs << timer.nsecsElapsed() / 1e6;
     }
 
     // one charted surface repaints only its tooth
@@ -182,6 +210,8 @@ TEST(ChartBenchmark, DISABLED_TwoArchesAt1920)
     std::printf("[chart 2D] %lld records, %d frames at 1920x1080\n", static_cast<long long>(records.size()), frames);
     std::printf("[chart 2D] median frame %.2f ms (%.0f fps); bare polygon fill %.2f ms; median ratio %.2f\n",
                 median(chartMs), 1000.0 / median(chartMs), median(bareMs), median(ratios));
+    std::printf("[chart 2D] all 32 teeth painted afresh %.2f ms (%.0f fps); ratio to the bare fill %.2f\n",
+                median(paintersMs), 1000.0 / median(paintersMs), median(paintersMs) / std::max(median(bareMs), 1e-6));
     std::printf("[chart 2D] one charted surface repainted %d of %lld teeth\n", repainted,
                 static_cast<long long>(all.size()));
     std::printf("[chart 2D] 32 paint plans rebuilt in %.3f ms (median of 200)\n", median(planMs));

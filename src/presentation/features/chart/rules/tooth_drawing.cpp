@@ -3,6 +3,7 @@
 #include "core/dental/dental_constants.h"
 #include "core/dental/tooth_anatomy.h"
 
+#include <QHash>
 #include <QLineF>
 #include <QPainter>
 
@@ -78,12 +79,8 @@ void dashedLine(QPainter &painter, const QLineF &line)
 void paintRings(QPainter &painter, const QSizeF &box, const QPainterPath &outline, const QList<QColor> &rings)
 {
     for (int i = 0; i < rings.size(); ++i) {
-        if (i == 0) {
-            painter.save();
-            painter.setClipPath(outline);
+        if (i == 0)
             painter.fillPath(outline, withOpacity(rings[0], washOpacity));
-            painter.restore();
-        }
         const double inset = ringFirstInset + ringStep * i;
         const QRectF ring = QRectF(QPointF(0, 0), box).adjusted(inset, inset, -inset, -inset);
         if (ring.width() <= 0 || ring.height() <= 0)
@@ -93,6 +90,23 @@ void paintRings(QPainter &painter, const QSizeF &box, const QPainterPath &outlin
         const double radius = std::max(0.0, outlineRadius - inset);
         painter.drawRoundedRect(ring, radius, radius);
     }
+}
+
+// The regions already cut to the rounded outline, made once per box size: painting then needs a clip only
+// for hatching and bands, which are the costly part of a clip.
+const ToothRegions &clippedRegions(const QSizeF &box)
+{
+    thread_local QHash<QPair<qint64, qint64>, ToothRegions> cache;
+    const QPair<qint64, qint64> key{qRound64(box.width() * 1024), qRound64(box.height() * 1024)};
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    ToothRegions r = ToothRegions::of(box);
+    for (QPainterPath *region : {&r.top, &r.bottom, &r.left, &r.right, &r.centre})
+        *region = region->intersected(r.outline);
+    if (cache.size() > 64)
+        cache.clear();
+    return *cache.insert(key, r);
 }
 
 // The fills, hatching and planned washes with their bands: steps shared by a present and a gone tooth.
@@ -220,7 +234,8 @@ void paintTooth(QPainter &painter, const QSizeF &box, const ToothPaintInputs &in
     const double w = box.width();
     const double h = box.height();
     const double a = insetShare * w;
-    const ToothRegions regions = ToothRegions::of(box);
+    // every region is cut to the rounded outline already, which stands for the clip to it
+    const ToothRegions &regions = clippedRegions(box);
     const SurfaceLayers layers{regions, inputs, box};
     const ToothPaintPlan &plan = inputs.plan;
     painter.save();
@@ -228,12 +243,9 @@ void paintTooth(QPainter &painter, const QSizeF &box, const ToothPaintInputs &in
 
     if (plan.gone) {
         if (!plan.surfaces.isEmpty()) {
-            painter.save();
-            painter.setClipPath(regions.outline);
             layers.fills(painter);
             layers.hatches(painter);
             layers.washes(painter);
-            painter.restore();
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withOpacity(inputs.outline, goneStrokeOpacity), regionStroke));
@@ -248,8 +260,6 @@ void paintTooth(QPainter &painter, const QSizeF &box, const ToothPaintInputs &in
         return;
     }
 
-    painter.save();
-    painter.setClipPath(regions.outline);
     painter.fillPath(regions.outline, inputs.surface);
     layers.fills(painter);
     const QPen regionPen(withOpacity(inputs.outline, regionStrokeOpacity), regionStroke);
@@ -261,16 +271,12 @@ void paintTooth(QPainter &painter, const QSizeF &box, const ToothPaintInputs &in
         painter.drawLine(QLineF(a, h / 2, w - a, h / 2));
     }
     layers.hatches(painter);
-    painter.restore();
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(inputs.outline, boxStroke));
     painter.drawPath(regions.outline);
 
-    painter.save();
-    painter.setClipPath(regions.outline);
     layers.washes(painter);
-    painter.restore();
 
     paintRings(painter, box, regions.outline, plan.rings);
 

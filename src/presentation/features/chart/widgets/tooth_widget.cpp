@@ -108,7 +108,7 @@ ToothWidget::ToothWidget(QWidget *parent) : QWidget(parent)
     // a changed status colour shows at once, without a chart change
     configChanges_ = ClinicConfig::instance().revision().changes().listen([this](const int &) {
         rebuild();
-        update();
+        invalidate();
     });
 }
 
@@ -123,8 +123,8 @@ void ToothWidget::setInputs(ToothInputs inputs)
     inputs_ = std::move(inputs);
     if (resized)
         updateGeometry();
-    if (selectionChanged)
-        update();
+    if (selectionChanged || resized)
+        invalidate();
     rebuild();
     if ((labelChanged || selectionChanged) && QAccessible::isActive()) {
         QAccessibleEvent named(this, QAccessible::NameChanged);
@@ -153,7 +153,7 @@ void ToothWidget::rebuild()
     selectedInk_ = colours.brand;
     if (markersChanged)
         updateGeometry();
-    update();
+    invalidate();
 }
 
 QFont ToothWidget::labelFont() const
@@ -204,7 +204,7 @@ void ToothWidget::setScale(double scale)
         return;
     scale_ = scale;
     updateGeometry();
-    update();
+    invalidate();
 }
 
 QString ToothWidget::spokenLabel() const
@@ -220,9 +220,40 @@ void ToothWidget::setSurfaceActions(QList<std::pair<QString, QString>> actions)
     surfaceActions_ = std::move(actions);
 }
 
+void ToothWidget::invalidate()
+{
+    cacheValid_ = false;
+    update();
+}
+
 void ToothWidget::paintEvent(QPaintEvent *)
 {
+    // the drawing is kept until what it shows changes: a repaint of the chart only copies it
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!cacheValid_ || cache_.size() != pixels) {
+        cache_ = QPixmap(pixels);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter drawing(&cache_);
+        paintDrawing(drawing);
+        cacheValid_ = true;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, cache_);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale_, scale_);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(selectedInk_, tokens::stroke::ring));
+        const double out = tokens::stroke::ring;
+        painter.drawRoundedRect(boxRect().adjusted(-out, -out, out, out), toothLayout::selectedRadius,
+                                toothLayout::selectedRadius);
+    }
+}
+
+void ToothWidget::paintDrawing(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale_, scale_);
     const QRectF box = boxRect();
@@ -240,13 +271,6 @@ void ToothWidget::paintEvent(QPaintEvent *)
     painter.translate(drawn.topLeft());
     paintTooth(painter, drawn.size(), paint_);
     painter.restore();
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(selectedInk_, tokens::stroke::ring));
-        const double out = tokens::stroke::ring;
-        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), toothLayout::selectedRadius,
-                                toothLayout::selectedRadius);
-    }
 
     // the label and the dots, scaled down together to the box's width
     const QSizeF row = labelRowSize();
@@ -267,6 +291,18 @@ void ToothWidget::paintEvent(QPaintEvent *)
         paintMarkerDots(painter, paint_.plan.markers, paint_.surface);
     }
     painter.restore();
+}
+
+void ToothWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ToothWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ToothWidget::mousePressEvent(QMouseEvent *event)
@@ -334,6 +370,7 @@ void ToothWidget::changeEvent(QEvent *event)
     if (Theme::restyles(event->type())) {
         rebuild();
         updateGeometry();
+        invalidate(); // the label's font may have changed
     }
 }
 

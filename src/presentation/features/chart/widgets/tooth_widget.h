@@ -7,6 +7,7 @@
 #include "presentation/features/chart/rules/tooth_drawing.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -77,9 +78,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void rebuild();
+    void invalidate();
+    void paintDrawing(QPainter &painter) const;
     QSizeF labelRowSize() const;
 
     ToothInputs inputs_;
@@ -92,6 +97,8 @@ private:
     std::optional<QPointF> pressAt_;
     bool longPressed_ = false;
     double scale_ = 1.0;
+    QPixmap cache_;
+    bool cacheValid_ = false;
 };
 
 // The head of the tooth editor: the tooth at 58, its title, name and a hint of what a surface tap does.
