@@ -23,25 +23,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "presentation/features/chart/chart_records_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
 
 namespace {
 
-ClinicalRecord rec(const QString &id, int tooth, const QString &surface, const QString &code, const QString &status,
-                   int minutes = 0)
-{
-    ClinicalRecord r;
-    r.id = id;
-    r.patientId = QStringLiteral("p1");
-    r.toothNumber = tooth;
-    r.surfaceId = surface;
-    r.conditionCode = code;
-    r.status = status;
-    r.dateRecorded = QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(minutes * 60);
-    return r;
-}
+using test::chartRecord;
 
 QMap<int, QList<ClinicalRecord>> byTooth(const QList<ClinicalRecord> &records)
 {
@@ -101,7 +91,7 @@ TEST(ToothWidgetTest, TheLabelIsBoldOnlyWithRecordsAndMutedWithout)
     EXPECT_EQ(tooth->labelInk(), host.theme().colors.inkMuted);
     EXPECT_EQ(tooth->boxRect(), QRectF(3, 4, 46, 46));
 
-    in.records = {rec(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
+    in.records = {chartRecord(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
     tooth->setInputs(in);
     EXPECT_EQ(tooth->labelFont().weight(), QFont::Bold);
     EXPECT_EQ(tooth->labelInk(), host.theme().colors.ink);
@@ -155,7 +145,7 @@ TEST(ToothWidgetTest, SpeaksAsOneSelectedButtonNamedByItsDescription)
     in.tooth = 16;
     in.label = QStringLiteral("16");
     in.selected = true;
-    in.records = {rec(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
+    in.records = {chartRecord(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
     tooth->setInputs(in);
     QAccessibleInterface *node = QAccessible::queryAccessibleInterface(tooth);
     ASSERT_NE(node, nullptr);
@@ -226,7 +216,7 @@ TEST(ArchTest, OneChartedSurfaceRepaintsOnlyItsToothAndAClinicColourRepaintsEver
         c->count = 0;
 
     const ClinicalRecord caries =
-        rec(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"));
+        chartRecord(QStringLiteral("a"), 16, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"));
     column->setArches(arch(upperArchTeeth(false), {caries}), arch(lowerArchTeeth(false)));
     ASSERT_TRUE(test::waitUntil([&] { return counters[16]->count > 0; }));
     test::drainEvents();
@@ -458,9 +448,9 @@ TEST(FindingsListTest, CountsGroupsAndRowTitles)
     EXPECT_EQ(list->emptyText(), QStringLiteral("No findings charted yet. Tap a tooth to start."));
 
     state.records = {
-        rec(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"), 1),
-        rec(QStringLiteral("b"), 48, QStringLiteral("WHOLE"), QStringLiteral("EXTRACT"), QStringLiteral("REFERRED"), 2),
-        rec(QStringLiteral("c"), 11, QStringLiteral("M"), QStringLiteral("CARIES"), QStringLiteral("WATCH"), 3),
+        chartRecord(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"), 1),
+        chartRecord(QStringLiteral("b"), 48, QStringLiteral("WHOLE"), QStringLiteral("EXTRACT"), QStringLiteral("REFERRED"), 2),
+        chartRecord(QStringLiteral("c"), 11, QStringLiteral("M"), QStringLiteral("CARIES"), QStringLiteral("WATCH"), 3),
     };
     list->setState(state, ToothNumberingSystem::fdi);
     EXPECT_EQ(list->countText(), QStringLiteral("3 findings"));
@@ -481,9 +471,9 @@ TEST(FindingsListTest, CountsGroupsAndRowTitles)
 
     test::PageHost fa(QStringLiteral("fa"));
     auto *persian = new FindingsList(&fa);
-    state.records = {rec(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED")),
-                     rec(QStringLiteral("b"), 22, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED")),
-                     rec(QStringLiteral("c"), 23, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
+    state.records = {chartRecord(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED")),
+                     chartRecord(QStringLiteral("b"), 22, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED")),
+                     chartRecord(QStringLiteral("c"), 23, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"))};
     persian->setState(state, ToothNumberingSystem::fdi);
     EXPECT_EQ(persian->countText(), QStringLiteral("۳ مورد"));
 }

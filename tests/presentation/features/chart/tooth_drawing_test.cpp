@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "presentation/features/chart/chart_records_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,19 +14,7 @@ using namespace orvik;
 
 namespace {
 
-ClinicalRecord rec(const QString &id, int tooth, const QString &surface, const QString &code, const QString &status,
-                   int minutes = 0)
-{
-    ClinicalRecord r;
-    r.id = id;
-    r.patientId = QStringLiteral("p1");
-    r.toothNumber = tooth;
-    r.surfaceId = surface;
-    r.conditionCode = code;
-    r.status = status;
-    r.dateRecorded = QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(minutes * 60);
-    return r;
-}
+using test::chartRecord;
 
 // Paints a swatch or tooth onto a transparent image.
 QImage canvas(const QSize &size)
@@ -113,7 +103,7 @@ TEST(ToothGeometry, MarkerDotsAreEightApartAndSixHigh)
 TEST(ToothPainting, AGoneToothWithoutSurfacePaintShowsOnlyItsFaintOutlineStrikeAndRings)
 {
     ToothPaintInputs in;
-    in.plan = ToothPaintPlan::of(16, {rec(QStringLiteral("m"), 16, QStringLiteral("WHOLE"), QStringLiteral("MISSING"),
+    in.plan = ToothPaintPlan::of(16, {chartRecord(QStringLiteral("m"), 16, QStringLiteral("WHOLE"), QStringLiteral("MISSING"),
                                           QStringLiteral("EXISTING"))});
     ASSERT_TRUE(in.plan.gone);
     in.outline = QColor(Qt::black);
@@ -142,7 +132,7 @@ TEST(ToothPainting, SurfaceFillsLandOnTheirRegionsForEachSide)
     // caries completed on the mesial surface: on 16 it is the right trapezoid, on 26 the left one
     const QColor fillOf16 = [] {
         ToothPaintInputs in;
-        in.plan = ToothPaintPlan::of(16, {rec(QStringLiteral("a"), 16, QStringLiteral("M"), QStringLiteral("AMALGAM"),
+        in.plan = ToothPaintPlan::of(16, {chartRecord(QStringLiteral("a"), 16, QStringLiteral("M"), QStringLiteral("AMALGAM"),
                                               QStringLiteral("COMPLETED"))});
         in.patientsRight = true;
         in.outline = Qt::black;
@@ -312,12 +302,12 @@ TEST(FindingRules, ChartToothText)
 TEST(FindingRules, TheListRunsByToothNewestFirstAndSplitsWorkToDo)
 {
     const QList<ClinicalRecord> records{
-        rec(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"), 1),
-        rec(QStringLiteral("b"), 55, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("EXISTING"), 2),
-        rec(QStringLiteral("c"), 11, QStringLiteral("M"), QStringLiteral("COMPOSITE"), QStringLiteral("COMPLETED"), 3),
-        rec(QStringLiteral("d"), 11, QStringLiteral("D"), QStringLiteral("CARIES"), QStringLiteral("WATCH"), 9),
-        rec(QStringLiteral("e"), 48, QStringLiteral("WHOLE"), QStringLiteral("EXTRACT"), QStringLiteral("REFERRED"), 4),
-        rec(QStringLiteral("f"), 36, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("proposed"), 5),
+        chartRecord(QStringLiteral("a"), 21, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("PLANNED"), 1),
+        chartRecord(QStringLiteral("b"), 55, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("EXISTING"), 2),
+        chartRecord(QStringLiteral("c"), 11, QStringLiteral("M"), QStringLiteral("COMPOSITE"), QStringLiteral("COMPLETED"), 3),
+        chartRecord(QStringLiteral("d"), 11, QStringLiteral("D"), QStringLiteral("CARIES"), QStringLiteral("WATCH"), 9),
+        chartRecord(QStringLiteral("e"), 48, QStringLiteral("WHOLE"), QStringLiteral("EXTRACT"), QStringLiteral("REFERRED"), 4),
+        chartRecord(QStringLiteral("f"), 36, QStringLiteral("O"), QStringLiteral("CARIES"), QStringLiteral("proposed"), 5),
     };
     QStringList order;
     for (const ClinicalRecord &r : findingsListOrder(records))

@@ -196,10 +196,7 @@ void ChartPalette::setPicks(const ToothConditionDef &condition, const QString &s
 
 FindingChip *ChartPalette::conditionChip(const QString &code) const
 {
-    for (FindingChip *chip : conditions_)
-        if (chip->value() == code)
-            return chip;
-    return nullptr;
+    return chipWithValue(conditions_, code);
 }
 
 QString ChartPalette::hintText() const
@@ -212,10 +209,7 @@ void ChartPalette::retranslate()
     const auto l10n = chartCatalogueOf(this);
     if (!l10n)
         return;
-    for (FindingChip *chip : std::as_const(conditions_)) {
-        chip->setText(conditionLabel(*l10n, chip->value()));
-        chip->updateGeometry();
-    }
+    labelConditionChips(conditions_, *l10n);
     hint_->setText(l10n->chartPaletteHint());
     status_->setLabel(ToothStatus::existing, l10n->chartPaletteExisting());
     status_->setLabel(ToothStatus::planned, l10n->chartPalettePlanned());
@@ -274,10 +268,7 @@ void FilterChips::render()
 
 FindingChip *FilterChips::statusChip(const QString &status) const
 {
-    for (FindingChip *chip : statuses_)
-        if (chip->value() == status)
-            return chip;
-    return nullptr;
+    return chipWithValue(statuses_, status);
 }
 
 void FilterChips::retranslate()
@@ -287,10 +278,7 @@ void FilterChips::retranslate()
         return;
     all_->setText(l10n->chartFilterAll());
     all_->updateGeometry();
-    for (FindingChip *chip : std::as_const(statuses_)) {
-        chip->setText(ToothStatusVisuals::label(*l10n, chip->value()));
-        chip->updateGeometry();
-    }
+    labelStatusChips(statuses_, *l10n);
 }
 
 void FilterChips::changeEvent(QEvent *event)

@@ -52,6 +52,30 @@ QWidget *chipRow(QWidget *parent, const QList<FindingChip *> &chips)
 
 // --- chip ---
 
+FindingChip *chipWithValue(const QList<FindingChip *> &chips, const QString &value)
+{
+    for (FindingChip *chip : chips)
+        if (chip->value() == value)
+            return chip;
+    return nullptr;
+}
+
+void labelConditionChips(const QList<FindingChip *> &chips, const AppLocalizations &l10n)
+{
+    for (FindingChip *chip : chips) {
+        chip->setText(conditionLabel(l10n, chip->value()));
+        chip->updateGeometry();
+    }
+}
+
+void labelStatusChips(const QList<FindingChip *> &chips, const AppLocalizations &l10n)
+{
+    for (FindingChip *chip : chips) {
+        chip->setText(ToothStatusVisuals::label(l10n, chip->value()));
+        chip->updateGeometry();
+    }
+}
+
 FindingChip::FindingChip(const QString &value, QWidget *parent) : QAbstractButton(parent), value_(value)
 {
     setObjectName(value);
@@ -222,44 +246,29 @@ void FindingPickers::retranslate()
     const auto l10n = chartCatalogueOf(this);
     if (!l10n)
         return;
-    for (FindingChip *chip : std::as_const(conditions_)) {
-        chip->setText(conditionLabel(*l10n, chip->value()));
-        chip->updateGeometry();
-    }
+    labelConditionChips(conditions_, *l10n);
     surfaceHeading_->setText(l10n->findingSurfaceHeading());
     for (FindingChip *chip : std::as_const(surfaces_)) {
         chip->setText(surfaceLabel(*l10n, tooth_, chip->value()));
         chip->updateGeometry();
     }
     statusHeading_->setText(l10n->findingStatusHeading());
-    for (FindingChip *chip : std::as_const(statuses_)) {
-        chip->setText(ToothStatusVisuals::label(*l10n, chip->value()));
-        chip->updateGeometry();
-    }
+    labelStatusChips(statuses_, *l10n);
 }
 
 FindingChip *FindingPickers::conditionChip(const QString &code) const
 {
-    for (FindingChip *chip : conditions_)
-        if (chip->value() == code)
-            return chip;
-    return nullptr;
+    return chipWithValue(conditions_, code);
 }
 
 FindingChip *FindingPickers::surfaceChip(const QString &surface) const
 {
-    for (FindingChip *chip : surfaces_)
-        if (chip->value() == surface)
-            return chip;
-    return nullptr;
+    return chipWithValue(surfaces_, surface);
 }
 
 FindingChip *FindingPickers::statusChip(const QString &status) const
 {
-    for (FindingChip *chip : statuses_)
-        if (chip->value() == status)
-            return chip;
-    return nullptr;
+    return chipWithValue(statuses_, status);
 }
 
 void FindingPickers::changeEvent(QEvent *event)

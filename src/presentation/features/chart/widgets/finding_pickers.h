@@ -20,6 +20,7 @@ class QLabel;
 
 namespace orvik {
 
+class AppLocalizations;
 class DirectedText;
 class OdontogramCubit;
 class PrimaryButton;
@@ -43,6 +44,12 @@ private:
     QString value_;
     std::optional<QColor> dot_;
 };
+
+// The chip of a value among chips, or none.
+FindingChip *chipWithValue(const QList<FindingChip *> &chips, const QString &value);
+// Chips named after their condition codes, or their statuses, labelled in the catalogue's language.
+void labelConditionChips(const QList<FindingChip *> &chips, const AppLocalizations &l10n);
+void labelStatusChips(const QList<FindingChip *> &chips, const AppLocalizations &l10n);
 
 // The painted sample of a finding: its colour in the look of its status (planned outlined, watched or
 // referred striped, the rest filled at the status's opacity), round or a square with small corners.
