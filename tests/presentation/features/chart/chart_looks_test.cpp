@@ -143,14 +143,16 @@ TEST(ChartLooks, BothArchesFitAt1280)
         const char *language;
         ToothNumberingSystem numbering;
         bool child;
+        Brightness brightness;
     } cases[] = {
-        {"chart_arches_fdi_en", "en", ToothNumberingSystem::fdi, false},
-        {"chart_arches_fdi_fa", "fa", ToothNumberingSystem::fdi, false},
-        {"chart_arches_universal_en", "en", ToothNumberingSystem::universal, false},
-        {"chart_arches_child_universal_fa", "fa", ToothNumberingSystem::universal, true},
+        {"chart_arches_fdi_en", "en", ToothNumberingSystem::fdi, false, Brightness::light},
+        {"chart_arches_fdi_fa", "fa", ToothNumberingSystem::fdi, false, Brightness::light},
+        {"chart_arches_universal_en", "en", ToothNumberingSystem::universal, false, Brightness::light},
+        {"chart_arches_child_universal_fa", "fa", ToothNumberingSystem::universal, true, Brightness::light},
+        {"chart_arches_fdi_fa_dark", "fa", ToothNumberingSystem::fdi, false, Brightness::dark},
     };
     for (const auto &c : cases) {
-        test::PageHost host(QString::fromLatin1(c.language), QSize(1280, 400));
+        test::PageHost host(QString::fromLatin1(c.language), QSize(1280, 400), c.brightness);
         auto *layout = new QVBoxLayout(&host);
         auto *column = new ArchColumn(&host);
         column->setArches(archOf(upperArchTeeth(c.child), c.numbering), archOf(lowerArchTeeth(c.child), c.numbering));

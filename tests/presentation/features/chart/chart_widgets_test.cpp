@@ -434,6 +434,13 @@ TEST(FindingPickersTest, ChipsFollowThePicks)
     QSignalSpy chosen(pickers, &FindingPickers::statusChosen);
     pickers->statusChip(QStringLiteral("PLANNED"))->click(); // already selected: chosen again, still selected
     ASSERT_EQ(chosen.size(), 1);
+    // by keyboard: Enter and Space choose the focused chip
+    QSignalSpy conditions(pickers, &FindingPickers::conditionChosen);
+    QTest::keyClick(pickers->conditionChip(QStringLiteral("VENEER")), Qt::Key_Return);
+    QTest::keyClick(pickers->conditionChip(QStringLiteral("BRIDGE")), Qt::Key_Space);
+    ASSERT_EQ(conditions.size(), 2);
+    EXPECT_EQ(conditions[0][0].value<ToothConditionDef>().code, QStringLiteral("VENEER"));
+    EXPECT_EQ(conditions[1][0].value<ToothConditionDef>().code, QStringLiteral("BRIDGE"));
     EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("PLANNED"));
     EXPECT_TRUE(pickers->statusChip(QStringLiteral("PLANNED"))->isChecked());
 }

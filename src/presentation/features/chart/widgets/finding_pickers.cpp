@@ -16,6 +16,7 @@
 #include "presentation/shared/theme/modal_layer.h"
 #include "presentation/shared/theme/theme.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -133,6 +134,17 @@ void FindingChip::paintEvent(QPaintEvent *)
     const QRectF textBox = rtl ? QRectF(tokens::space::md, 0, width() - start - tokens::space::md, height())
                                : QRectF(start, 0, width() - start - tokens::space::md, height());
     painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+}
+
+void FindingChip::keyPressEvent(QKeyEvent *event)
+{
+    // Enter chooses as Space does
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 // --- swatch ---
