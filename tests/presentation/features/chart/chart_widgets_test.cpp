@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QGuiApplication>
+#include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,6 +96,14 @@ TEST(ToothWidgetTest, TheLabelIsBoldOnlyWithRecordsAndMutedWithout)
     tooth->setInputs(in);
     EXPECT_EQ(tooth->labelFont().weight(), QFont::Bold);
     EXPECT_EQ(tooth->labelInk(), host.theme().colors.ink);
+
+    // a live theme switch repaints in the new palette: the label's ink and the tooth's ground
+    host.setTheme(Brightness::dark);
+    test::drainEvents();
+    EXPECT_EQ(tooth->labelInk(), host.theme().colors.ink);
+    tooth->resize(tooth->sizeHint());
+    const QImage drawn = tooth->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(3 + 23, 4 + 8).rgb(), host.theme().colors.surface.rgb());
 }
 
 TEST(ToothWidgetTest, ATapHitsItsSurfaceOrOpensTheToothAndALongPressOpensIt)
@@ -396,6 +405,22 @@ TEST(ZoomableChartTest, TwoFingersPinchAboutTheirPointAndOneFingerScrolls)
     QTest::touchEvent(w.viewport(), device).release(0, QPoint(10, 60)).release(1, QPoint(380, 60));
     test::drainEvents();
     EXPECT_DOUBLE_EQ(w.zoom->scale(), 3.4375);
+}
+
+TEST(ZoomableChartTest, ATrackpadZoomPinchesAboutThePointer)
+{
+    ZoomWorld w;
+    const QPointF at(200, 60);
+    const double before = w.chartPointAt(at.x());
+    const QPointingDevice *pad = QPointingDevice::primaryPointingDevice();
+    const QPointF global = w.viewport()->mapToGlobal(at);
+    QNativeGestureEvent begin(Qt::BeginNativeGesture, pad, 2, at, at, global, 0, QPointF());
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, pad, 2, at, at, global, 0.5, QPointF());
+    QCoreApplication::sendEvent(w.viewport(), &begin);
+    QCoreApplication::sendEvent(w.viewport(), &zoom);
+    test::drainEvents();
+    EXPECT_NEAR(w.zoom->scale(), 1.375 * 1.5, 1e-6);
+    EXPECT_NEAR(w.chartPointAt(at.x()), before, 1.0 / w.zoom->scale());
 }
 
 TEST(ZoomableChartTest, APersianChartStillScrollsLeftToRightWith18AtTheLeft)
