@@ -1,7 +1,9 @@
 #include "presentation/features/treatment_plan/rules/procedure_picks.h"
 #include "presentation/features/treatment_plan/widgets/procedure_detail_dialog.h"
 
+#include "core/prefs/preferences_store.h"
 #include "core/text/text_search.h"
+#include "data/repositories/plan_completion_fixture.h"
 #include "core/utils/digits.h"
 #include "presentation/features/settings/widgets/settings_controls.h"
 #include "presentation/shared/kit/controls.h"
@@ -256,4 +258,32 @@ TEST(ProcedureDetailDialog, GridWidthFollowsTheWindow)
         ASSERT_TRUE(test::waitUntil([&] { return closed; }));
         EXPECT_FALSE(answer);
     }
+}
+
+TEST(ProcedureDetailDialog, MaterialsLastUsedWithTheProcedureAreOfferedAgain)
+{
+    test::PlanCompletionWorld world;
+    world.seed();
+    const auto prefs = PreferencesStore::inMemory();
+    prefs->setString(kLastMaterialsPreference,
+                     QStringLiteral(R"({"D2960":[{"itemId":"%1","qty":3},{"itemId":"gone","qty":1}]})").arg(world.itemA));
+    test::PageHost host(QStringLiteral("en"));
+    ProcedureDetailDialog::Args args = argsOf(procedure(QStringLiteral("D2960"), false), std::nullopt, false);
+    args.sources = MaterialSources{world.items, prefs};
+    auto *dialog = new ProcedureDetailDialog(args, &host);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->prefilled(); }));
+    ASSERT_EQ(dialog->materials().size(), 1);
+    EXPECT_EQ(dialog->materials().first().qty, 3);
+    EXPECT_FALSE(dialog->fromLastTimeMark()->isHidden());
+    EXPECT_EQ(dialog->result().materials.size(), 1);
+
+    // a custom service starts without materials
+    auto *custom = new ProcedureDetailDialog([&] {
+        ProcedureDetailDialog::Args a = argsOf(std::nullopt, std::nullopt, false);
+        a.sources = MaterialSources{world.items, prefs};
+        return a;
+    }(), &host);
+    test::drainEvents();
+    EXPECT_TRUE(custom->materials().isEmpty());
+    EXPECT_TRUE(custom->fromLastTimeMark()->isHidden());
 }

@@ -11,7 +11,10 @@
 #include "support/test_env.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -218,10 +221,21 @@ TEST(ProcedurePicker, PicksCountsBadgesAndFinish)
     EXPECT_EQ(sheet->finishButton()->text(), QStringLiteral("Done"));
 
     const DentalProcedure composite = *ProcedureCatalog::builtIn().byCode(QStringLiteral("D2391"));
-    world.answers << teethResult(0, {11, 21, 36});
+    ProcedureDetailResult withTeeth = teethResult(0, {11, 21, 36});
+    MaterialPick resin;
+    resin.itemId = QStringLiteral("item-resin");
+    resin.name = QStringLiteral("Resin");
+    resin.qty = 2;
+    withTeeth.materials = {resin};
+    world.answers << withTeeth;
     test::run(sheet->openDetail(composite));
     EXPECT_EQ(sheet->picks().size(), 3);
     EXPECT_EQ(sheet->usageCounts().value(QStringLiteral("D2391")), 1);
+    // the materials chosen for the procedure are remembered for it at once
+    EXPECT_EQ(rememberedFor(decodeLastMaterials(world.prefs->getString(kLastMaterialsPreference)), QStringLiteral("D2391")),
+              (QList<RememberedMaterial>{{QStringLiteral("item-resin"), 2}}));
+    for (const PickedProcedure &pick : sheet->picks())
+        EXPECT_EQ(pick.materials.size(), 1);
     EXPECT_EQ(rowOf(*sheet, QStringLiteral("c:D2391"))->badge, QStringLiteral("3"));
     EXPECT_EQ(sheet->reviewButton()->text(), QStringLiteral("3 selected · $0"));
     EXPECT_EQ(sheet->noFeeLine()->text(), QStringLiteral("3 with no fee"));
@@ -242,8 +256,16 @@ TEST(ProcedurePicker, PicksCountsBadgesAndFinish)
     EXPECT_TRUE(sheet->chip(ProcedureCategory::fixedProstho)->isChecked());
     EXPECT_FALSE(result);
     EXPECT_FALSE(ModalLayer::of(&host).dismissTop()); // the layer refuses; the sheet holds
+    // a tap outside the sheet asks too
+    QWidget *layer = sheet->parentWidget();
+    QMouseEvent tap(QEvent::MouseButtonPress, QPointF(5, 5), layer->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(layer, &tap);
+    ASSERT_TRUE(test::waitUntil([&] { return world.discardAsked.size() == 2; }));
+    test::drainEvents();
+    EXPECT_FALSE(result);
     sheet->closeButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return world.discardAsked.size() >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return world.discardAsked.size() >= 3; }));
     test::drainEvents();
     EXPECT_FALSE(result);
 
