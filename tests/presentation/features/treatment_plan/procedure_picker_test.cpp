@@ -7,6 +7,7 @@
 #include "presentation/features/settings/settings_fakes_fixture.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/theme/glass_surface.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
@@ -358,4 +359,32 @@ TEST(ProcedurePicker, ReviewRemovesPicksAndTheLastOneLetsTheSheetGo)
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     EXPECT_TRUE(world.discardAsked.isEmpty());
+}
+
+TEST(ProcedurePicker, LooksDarkAndNarrowWithPicks)
+{
+    struct Look {
+        const char *language;
+        QSize size;
+    };
+    for (const Look look : {Look{"fa", QSize(420, 860)}, Look{"en", QSize(1280, 800)}}) {
+        const char *language = look.language;
+        PickerWorld world;
+        test::PageHost host(QString::fromLatin1(language), look.size, Brightness::dark);
+        host.show();
+        auto opening = showProcedurePicker(&host, world.actions());
+        auto *sheet = host.findChild<ProcedurePickerSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->catalogRead(); }));
+        world.answers << teethResult(150, {16, 26});
+        test::run(sheet->openDetail(*ProcedureCatalog::builtIn().byCode(QStringLiteral("D2391"))));
+        test::drainEvents();
+        EXPECT_EQ(sheet->height(), look.size.height() * 88 / 100);
+        EXPECT_EQ(sheet->findChild<GlassSheetBody *>()->width(), std::min(680, look.size.width()));
+        test::renderToPng(&host, QStringLiteral("procedure_picker_dark_%1_%2").arg(QString::fromLatin1(language)).arg(look.size.width()),
+                          look.size);
+        sheet->setHoldsDismissal(false);
+        ModalLayer::of(&host).dismissTop();
+        test::drainEvents();
+    }
 }

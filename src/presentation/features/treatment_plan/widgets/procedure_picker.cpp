@@ -285,11 +285,13 @@ ProcedurePickerSheet::ProcedurePickerSheet(ProcedurePickerActions actions, QWidg
     bar->addWidget(finish_);
     column->addLayout(bar);
 
-    body->setMaximumWidth(tokens::size::pickerSheetColumn);
+    // the sheet stands centred, at most this wide; beside it the panel is see-through and a tap there is
+    // a tap outside
     auto *glass = new GlassSheetBody(body, this);
+    glass_ = glass;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(glass);
+    outer->addWidget(glass, 0, Qt::AlignHCenter);
     setFocusProxy(search_->lineEdit());
     retranslate();
     fireAndForget(readCatalog(), kPickerLog, QStringLiteral("catalogue read"));
@@ -301,8 +303,13 @@ void ProcedurePickerSheet::showEvent(QShowEvent *event)
     // a tap on the barrier reaches the layer; with picks it asks first
     if (parentWidget())
         parentWidget()->installEventFilter(this);
-    if (window())
-        setFixedHeight(window()->height() * 88 / 100);
+}
+
+QSize ProcedurePickerSheet::sizeHint() const
+{
+    const QWidget *screen = parentWidget() ? parentWidget() : window();
+    const int height = screen ? screen->height() * 88 / 100 : ModalPanel::sizeHint().height();
+    return QSize(ModalPanel::sizeHint().width(), height);
 }
 
 bool ProcedurePickerSheet::eventFilter(QObject *watched, QEvent *event)
@@ -314,6 +321,23 @@ bool ProcedurePickerSheet::eventFilter(QObject *watched, QEvent *event)
             fireAndForget(confirmDiscard(), kPickerLog, QStringLiteral("discard question"));
     }
     return ModalPanel::eventFilter(watched, event);
+}
+
+void ProcedurePickerSheet::resizeEvent(QResizeEvent *event)
+{
+    glass_->setFixedWidth(std::min(width(), tokens::size::pickerSheetColumn));
+    ModalPanel::resizeEvent(event);
+}
+
+void ProcedurePickerSheet::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (glass_->geometry().contains(event->position().toPoint()))
+        return;
+    if (picks_.isEmpty())
+        closeWith(std::nullopt);
+    else
+        fireAndForget(confirmDiscard(), kPickerLog, QStringLiteral("discard question"));
 }
 
 void ProcedurePickerSheet::keyPressEvent(QKeyEvent *event)

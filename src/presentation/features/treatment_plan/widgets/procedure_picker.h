@@ -84,12 +84,17 @@ public:
     QCoro::Task<> finish();
     // The serial numbers of the picks, in pick order.
     QList<int> pickSerials() const;
+    // 88 % of the window's height, whatever its content asks for.
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Pick {
@@ -129,6 +134,7 @@ private:
     QPushButton *review_ = nullptr;
     QLabel *noFee_ = nullptr;
     QPushButton *finish_ = nullptr;
+    QWidget *glass_ = nullptr;
 };
 
 // Opens the picker over the context: the picks when the user finished, none when the sheet was closed.
