@@ -20,7 +20,8 @@ struct ServicesDevice {
     QList<std::exception_ptr> failures;
     QList<ClinicSettings> applied;
 
-    ServicesDevice(SyncWorld &w, const QString &file) : device(w, QStringLiteral("owner"), file)
+    ServicesDevice(SyncWorld &w, const QString &file, const QString &user = QStringLiteral("owner"))
+        : device(w, user, file)
     {
         store = OfflineClinicSettingsRepository::create(device.db, *device.engine, [](const QString &) { return false; });
     }

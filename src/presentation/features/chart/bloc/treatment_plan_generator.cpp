@@ -153,14 +153,7 @@ QCoro::Task<PlanGeneration> generatePlanFromChart(PlanGenerationStores stores, Q
                     picksByCode.insert(item.procedureCode, co_await std::move(asking));
                 }
                 for (const MaterialPick &pick : picksByCode.value(item.procedureCode)) {
-                    TreatmentMaterial material;
-                    material.id = pick.id.value_or(newId());
-                    material.planItemId = item.id;
-                    material.itemId = pick.itemId;
-                    material.itemName = pick.itemName;
-                    material.qty = pick.qty;
-                    material.unit = pick.unit;
-                    material.consumedQty = 0;
+                    const TreatmentMaterial material = materialOfPick(pick, item.id);
                     auto attaching = stores.materials->save(material);
                     co_await std::move(attaching);
                 }

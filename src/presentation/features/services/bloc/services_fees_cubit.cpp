@@ -1,7 +1,7 @@
 #include "presentation/features/services/bloc/services_fees_cubit.h"
 
-#include "core/errors/refusals.h"
 #include "data/local/database/async_mutex.h"
+#include "domain/catalogs/procedure_catalog_write.h"
 #include "domain/repositories/clinic_settings_repository.h"
 
 #include <QPointer>
@@ -110,7 +110,7 @@ QCoro::Task<bool> ServicesFeesCubit::editCatalog(CatalogEdit edit)
     std::optional<ProcedureCatalog> shown;
     std::exception_ptr failure;
     try {
-        auto writing = writeCatalog(actions, edit);
+        auto writing = writeProcedureCatalog({actions.clinicId, actions.settings, actions.applyConfig}, edit);
         shown = co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
@@ -126,26 +126,6 @@ QCoro::Task<bool> ServicesFeesCubit::editCatalog(CatalogEdit edit)
     next.catalog = *shown;
     self->emitState(std::move(next));
     co_return true;
-}
-
-QCoro::Task<ProcedureCatalog> ServicesFeesCubit::writeCatalog(ServicesFeesActions actions, CatalogEdit edit)
-{
-    auto reading = actions.settings->get(actions.clinicId());
-    const std::optional<ClinicSettings> stored = co_await std::move(reading);
-    if (!stored)
-        throw SettingsNotReadyException();
-    const QString before = stored->procedureCatalogJson;
-    const QString after = edit(before);
-    if (ProcedureCatalog::sameSettingsJson(before, after))
-        co_return ProcedureCatalog::fromSettingsJson(before);
-    ClinicSettings::Changes change;
-    change.procedureCatalogJson = after;
-    const ClinicSettings edited = stored->copyWith(change);
-    auto saving = actions.settings->save(edited, stored);
-    const ClinicSettings saved = co_await std::move(saving);
-    if (actions.applyConfig)
-        actions.applyConfig(saved);
-    co_return ProcedureCatalog::fromSettingsJson(saved.procedureCatalogJson);
 }
 
 } // namespace orvik

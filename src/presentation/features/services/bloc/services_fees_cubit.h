@@ -85,7 +85,6 @@ signals:
 
 private:
     void emitState(ServicesFeesState next);
-    static QCoro::Task<ProcedureCatalog> writeCatalog(ServicesFeesActions actions, CatalogEdit edit);
 
     ServicesFeesActions actions_;
     ServicesFeesState state_;
