@@ -7,23 +7,17 @@
 #include "presentation/features/patients/bloc/patient_form_bloc.h"
 #include "presentation/features/patients/widgets/patient_status_menu.h"
 
-#include "core/notifications/notification_service.h"
 #include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/documents/patient_photo.h"
-#include "data/repositories/offline_appointment_repository.h"
 #include "data/repositories/offline_family_repository.h"
 #include "data/repositories/offline_ledger_repository.h"
 #include "data/repositories/offline_patient_coverage_repository.h"
-#include "data/repositories/offline_patient_repository.h"
-#include "data/repositories/offline_reminder_repository.h"
-#include "data/repositories/reminder_automation.h"
-#include "data/repositories/standin_device_fixture.h"
+#include "data/repositories/schedule_device_fixture.h"
 #include "data/sync/pending_upload_world.h"
 #include "domain/access/access_fixture.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/theme/modal_layer.h"
-#include "platform/notifications/fake_notification_facility.h"
 #include "support/page_world.h"
 #include "support/picture_bytes.h"
 #include "support/test_env.h"
@@ -38,44 +32,23 @@ using namespace orvik;
 
 namespace {
 
-struct NoPlans final : PlanVisitStarter {
-    QCoro::Task<> startVisit(QString, int) override { co_return; }
-};
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// One device's patient, family, schedule, reminder, coverage and ledger stores, wired as the app wires them.
-struct PatientDevice {
-    test::StandinDevice device;
-    std::shared_ptr<NotificationService> notifications;
-    std::shared_ptr<OfflineReminderRepository> reminders;
-    std::shared_ptr<ReminderAutomation> automation;
-    std::shared_ptr<OfflineAppointmentRepository> appointments;
-    std::shared_ptr<OfflinePatientRepository> patients;
-    std::shared_ptr<OfflineFamilyRepository> families;
-    std::shared_ptr<OfflinePatientCoverageRepository> coverages;
-    std::shared_ptr<OfflineLedgerRepository> ledger;
+// One device's schedule stores with its family, coverage and ledger stores, wired as the app wires them.
+struct PatientDevice : test::ScheduleDevice {
+    std::shared_ptr<OfflineFamilyRepository> families =
+        OfflineFamilyRepository::create(device.db, *device.engine, device.session);
+    std::shared_ptr<OfflinePatientCoverageRepository> coverages =
+        OfflinePatientCoverageRepository::create(device.db, *device.engine, device.session);
+    std::shared_ptr<OfflineLedgerRepository> ledger =
+        OfflineLedgerRepository::create(device.db, *device.engine, device.session);
 
     PatientDevice(test::SyncWorld &world, const QString &user)
-        : device(world, user, QStringLiteral("patient-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)))
+        : test::ScheduleDevice(world, user, QStringLiteral("patient-"))
     {
-        notifications =
-            std::make_shared<NotificationService>(std::make_shared<FakeNotificationFacility>(),
-                                                  [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
-                                                      co_return ReminderNotificationText::stored(r);
-                                                  });
-        test::run(notifications->init());
-        reminders = OfflineReminderRepository::create(device.db, *device.engine, notifications, device.session);
-        automation = std::make_shared<ReminderAutomation>(reminders, notifications, newId, [] { return 2; });
-        appointments = OfflineAppointmentRepository::create(device.db, *device.engine, std::make_shared<NoPlans>(),
-                                                            automation, device.session);
-        patients = OfflinePatientRepository::create(device.db, *device.engine, device.session);
-        families = OfflineFamilyRepository::create(device.db, *device.engine, device.session);
-        coverages = OfflinePatientCoverageRepository::create(device.db, *device.engine, device.session);
-        ledger = OfflineLedgerRepository::create(device.db, *device.engine, device.session);
     }
 
     PatientFormActions formActions(std::shared_ptr<PatientPhoto> photo, Clock *clock)
