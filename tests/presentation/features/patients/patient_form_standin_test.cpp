@@ -7,7 +7,6 @@
 #include "presentation/features/patients/bloc/patient_form_bloc.h"
 #include "presentation/features/patients/widgets/patient_status_menu.h"
 
-#include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/documents/patient_photo.h"
 #include "data/repositories/offline_family_repository.h"
@@ -243,14 +242,9 @@ TEST(PatientFormOnTheStandin, APhotoUploadsIntoTheStorageUnlessItTakesLongerThan
         ASSERT_FALSE(key.isEmpty());
         EXPECT_EQ(desk.patient(stored.id)->photoKey, key);
         // the stored object is the picture
-        const std::optional<QString> signedUrl = test::run(storage->signedDownloadUrl(key));
-        ASSERT_TRUE(signedUrl.has_value());
-        HttpTransport http;
-        HttpRequest get;
-        get.url = QUrl(*signedUrl);
-        const HttpResponse object = test::run(http.send(get));
-        ASSERT_EQ(object.status, 200);
-        EXPECT_EQ(QImage::fromData(object.body).size(), QSize(32, 32));
+        const std::optional<QByteArray> object = upload_test::storedObject(*storage, key);
+        ASSERT_TRUE(object.has_value());
+        EXPECT_EQ(QImage::fromData(*object).size(), QSize(32, 32));
     }
 }
 
