@@ -240,6 +240,9 @@ void StandinRealtime::deliver(const Change &change)
                            {QStringLiteral("record"), change.record},
                            {QStringLiteral("old_record"), change.oldRecord}};
     const QString committed = isoNow(QDateTime::currentDateTimeUtc());
+    // a member's own membership row reaches them even once disabled, so their device learns it now
+    const QString ownUserId =
+        change.table == QStringLiteral("clinic_members") ? row.value(QStringLiteral("user_id")).toString() : QString();
     std::vector<Connection *> targets;
     for (auto &c : connections_)
         targets.push_back(c.get());
@@ -260,7 +263,7 @@ void StandinRealtime::deliver(const Change &change)
             if (broadcast ? channel.clinicId != clinicId : ids.isEmpty())
                 continue;
             bool closed = false;
-            if (!mayReceive(connection, channel, clinicId, &closed))
+            if (!mayReceive(connection, channel, clinicId, &closed, ownUserId))
                 continue;
             if (broadcast) {
                 send(connection, topic, QStringLiteral("broadcast"),
@@ -283,7 +286,8 @@ void StandinRealtime::deliver(const Change &change)
     }
 }
 
-bool StandinRealtime::mayReceive(Connection *connection, Channel &channel, const QString &clinicId, bool *closed)
+bool StandinRealtime::mayReceive(Connection *connection, Channel &channel, const QString &clinicId, bool *closed,
+                                 const QString &ownUserId)
 {
     Response ignored;
     const auto caller = auth_.callerOf(channel.accessToken, &ignored);
@@ -293,6 +297,8 @@ bool StandinRealtime::mayReceive(Connection *connection, Channel &channel, const
         closeChannel(connection, channel.topic, QStringLiteral("Token has expired"));
         return false;
     }
+    if (!ownUserId.isEmpty() && ownUserId == caller->userId)
+        return true;
     return rows_.membership(caller->userId, clinicId).has_value();
 }
 

@@ -66,7 +66,9 @@ private:
     bool stillStored(const Change &change);
     void deliver(const Change &change);
     // The channel's token still names an active member of the row's clinic; else the channel is closed.
-    bool mayReceive(Connection *connection, Channel &channel, const QString &clinicId, bool *closed);
+    // `ownUserId`: the user whose own membership row the change is, who hears it whatever their status.
+    bool mayReceive(Connection *connection, Channel &channel, const QString &clinicId, bool *closed,
+                    const QString &ownUserId = {});
     void closeChannel(Connection *connection, const QString &topic, const QString &message);
     void send(Connection *connection, const QString &topic, const QString &event, const QJsonValue &payload,
               const QJsonValue &ref = QJsonValue(), const QJsonValue &joinRef = QJsonValue());

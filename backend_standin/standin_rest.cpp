@@ -91,15 +91,24 @@ RestApi::Scope RestApi::scopeFor(const Caller &caller, const QString &table)
     if (table == QStringLiteral("profiles"))
         return {QStringLiteral("id = ?"), {caller.userId}};
     const QStringList clinics = rows_.activeClinics(caller.userId);
+    // A member reads their own membership rows whatever their status: a disabled member's device learns
+    // it at its next pull and drops the clinic's screens, instead of keeping the rights it had.
+    const bool ownRows = table == QStringLiteral("clinic_members");
+    const QString own = QStringLiteral("json_extract(data, '$.user_id') = ?");
     if (clinics.isEmpty())
-        return {QStringLiteral("0"), {}};
+        return ownRows ? Scope{own, {caller.userId}} : Scope{QStringLiteral("0"), {}};
     QStringList marks;
     QVariantList binds;
     for (const QString &c : clinics) {
         marks << QStringLiteral("?");
         binds << c;
     }
-    return {QStringLiteral("clinic IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), binds};
+    QString where = QStringLiteral("clinic IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (ownRows) {
+        where = QLatin1Char('(') + where + QStringLiteral(") OR ") + own;
+        binds << caller.userId;
+    }
+    return {where, binds};
 }
 
 bool RestApi::mayWriteClinic(const Caller &caller, const QString &table, const QJsonObject &row)

@@ -2,7 +2,6 @@
 
 #include "core/di/service_locator.h"
 #include "core/imaging/picture_picker.h"
-#include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/sync/pending_upload_world.h"
 #include "presentation/shared/images/r2_image.h"
@@ -145,14 +144,9 @@ TEST(BrandStandin, TheLogoGoesUpAsWhatItIsAndReachesTheOutboxOnlyOnSave)
     }
     // the stored object is the shrunk picture
     auto reader = upload_test::standinStorage(w.client);
-    const std::optional<QString> signedUrl = test::run(reader->signedDownloadUrl(logo));
-    ASSERT_TRUE(signedUrl.has_value());
-    HttpTransport http;
-    HttpRequest get;
-    get.url = QUrl(*signedUrl);
-    const HttpResponse object = test::run(http.send(get));
-    ASSERT_EQ(object.status, 200);
-    EXPECT_EQ(QImage::fromData(object.body).size(), QSize(512, 256));
+    const std::optional<QByteArray> object = upload_test::storedObject(*reader, logo);
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(QImage::fromData(*object).size(), QSize(512, 256));
     EXPECT_TRUE(a.payloads().isEmpty()) << a.payloads().join(u'\n').toStdString();
 
     // no picture: refused with the upload text before anything is sent, the logo stays

@@ -5,7 +5,9 @@
 #include "data/repositories/offline_clinic_member_repository.h"
 #include "data/repositories/offline_clinic_role_repository.h"
 #include "data/repositories/standin_device_fixture.h"
+#include "domain/access/access.h"
 #include "domain/access/permission_rule.h"
+#include "domain/access/permissions.h"
 #include "support/test_env.h"
 
 #include <QJsonArray>
@@ -163,4 +165,37 @@ TEST(PermissionsStandin, OnlyTheOwnerChangesPermissionsAndNobodyGivesOwnerOnlyOn
     EXPECT_TRUE(serverPermissions(w, QStringLiteral("receptionist")).isEmpty());
     EXPECT_TRUE(serverPermissions(w, QStringLiteral("manager")).isEmpty());
     EXPECT_TRUE(serverCapabilities(w, dentistId).isEmpty());
+}
+
+TEST(PermissionsStandin, AMemberDisabledWhileSignedInHoldsNoRightsAfterTheDevicesNextPull)
+{
+    test::SyncWorld w;
+    PermissionDevice owner(w, QStringLiteral("owner"), UserRole::owner, true);
+    PermissionDevice desk(w, QStringLiteral("reception"), UserRole::receptionist, false);
+    const QString memberId = memberIdOf(w, desk.device.session.userId.value_or(QString()));
+    ASSERT_FALSE(memberId.isEmpty());
+    ASSERT_EQ(desk.device.session.memberStatus, MemberStatus::active);
+    ASSERT_TRUE(desk.may(Capability::schedulingWrite));
+    int revisions = 0;
+    auto counting = desk.device.session.revision().changes().listen([&](const auto &) { ++revisions; });
+
+    test::run(owner.members->disableMember(memberId));
+    desk.device.sync();
+    // its own row reaches it although the clinic's other rows no longer do
+    EXPECT_EQ(desk.device.session.memberStatus, MemberStatus::disabled);
+    EXPECT_GT(revisions, 0) << "screens and the router re-read the rights on the session's revision";
+    MemberFacts facts;
+    facts.clinicId = desk.device.session.clinicId;
+    facts.role = desk.device.session.role;
+    facts.memberStatus = desk.device.session.memberStatus;
+    for (const Capability c : {Capability::clinicAccess, Capability::patientRecordsWrite, Capability::schedulingWrite})
+        EXPECT_FALSE(Permissions::can(facts, c)) << capabilityName(c).toStdString();
+    // the router's role check then leads the member's open page home
+    EXPECT_FALSE(Access::allowsLocation(facts, QStringLiteral("/patients")));
+    EXPECT_TRUE(Access::allowsLocation(facts, QStringLiteral("/home")));
+
+    // enabled again: the next pull gives the rights back
+    test::run(owner.members->activateMember(memberId));
+    desk.device.sync();
+    EXPECT_EQ(desk.device.session.memberStatus, MemberStatus::active);
 }

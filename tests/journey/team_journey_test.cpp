@@ -9,14 +9,12 @@
 #include "data/datasources/remote/json_body.h"
 #include "data/datasources/remote/supabase_client.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -300,27 +298,14 @@ TEST(TeamJourney, TheOwnerInvitesANewcomerWhoJoinsOnAnotherMachineThenDisablesIt
     ASSERT_TRUE(orvik::test::waitUntil([&] { return cardShows(owner, kNewcomer, QStringLiteral("Disabled")); }, 60000))
         << owner.screenshot(QStringLiteral("team_fail_disabled")).toStdString();
     owner.screenshot(QStringLiteral("team_10_roster_disabled"));
-    // a disabled member holds no rights: the member's window loses the clinic's screens once its session reads
-    // the membership again. A running window does not read it again by itself yet (it is only watched for a while
-    // here, and reported); a start of the application does.
-    QElapsedTimer reacting;
-    reacting.start();
-    const bool followed = orvik::test::waitUntil(
-        [&] { return !newcomer.find(QStringLiteral("railItem:/patients")).visible; }, 20000);
-    std::cout << "the disabled member's running window " << (followed ? "followed after " : "did not follow within ")
-              << reacting.elapsed() << " ms\n";
-    if (!followed) {
-        ASSERT_TRUE(newcomer.restartApplication()) << newcomer.appLog().toStdString();
-        // the shell comes up again (its Home item shown), without the clinic's screens
-        ASSERT_TRUE(newcomer.waitFor(QStringLiteral("railItem:/home"), 60000) || !newcomer.location().startsWith(QStringLiteral("/home")))
-            << newcomer.location().toStdString();
-        EXPECT_TRUE(orvik::test::waitUntil(
-            [&] { return !newcomer.find(QStringLiteral("railItem:/patients")).visible; }, 20000))
-            << newcomer.location().toStdString();
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(8)); // what the member then looks at
+    // a disabled member holds no rights: the member's running window hears its own membership row change and
+    // loses the clinic's screens, the open page going home
+    ASSERT_TRUE(orvik::test::waitUntil([&] { return !newcomer.find(QStringLiteral("railItem:/patients")).visible; },
+                                       30000))
+        << newcomer.screenshot(QStringLiteral("team_fail_newcomer_disabled")).toStdString();
+    EXPECT_TRUE(orvik::test::waitUntil([&] { return newcomer.location().startsWith(QStringLiteral("/home")); }, 20000))
+        << newcomer.location().toStdString();
     newcomer.screenshot(QStringLiteral("team_11_newcomer_disabled"));
-    std::cout << "the disabled member's window is at " << newcomer.location().toStdString() << "\n";
 
     // a reset of the receptionist's password: the temporary one shown once, and her next sign-in changes it
     ASSERT_TRUE(chooseFromMenu(owner, QStringLiteral("Mina Karimi"), QStringLiteral("team:action:7"),

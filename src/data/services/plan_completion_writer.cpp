@@ -218,7 +218,7 @@ QCoro::Task<T> OfflinePlanCompletionWriter::oneWrite(QStringList tables, std::fu
 }
 
 QCoro::Task<PlanCompletion> OfflinePlanCompletionWriter::complete(TreatmentPlanItem seen,
-                                                                  QList<TreatmentMaterial> confirmed,
+                                                                  std::optional<QList<TreatmentMaterial>> confirmed,
                                                                   QDateTime completedAt)
 {
     const Context ctx = context();
@@ -250,8 +250,10 @@ QCoro::Task<PlanCompletion> OfflinePlanCompletionWriter::complete(TreatmentPlanI
             co_await std::move(charging);
             out.charge = charge;
         }
-        auto replacing = replaceMaterialsIn(write, line.id, confirmed, ctx.clinicId);
-        co_await std::move(replacing);
+        if (confirmed) {
+            auto replacing = replaceMaterialsIn(write, line.id, *confirmed, ctx.clinicId);
+            co_await std::move(replacing);
+        }
         auto taking = takeIn(write, line.id, MaterialStockService::noteFor(line, ctx.catalog), ctx.clinicId);
         out.take = co_await std::move(taking);
         co_return out;

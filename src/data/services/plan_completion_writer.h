@@ -27,7 +27,7 @@ public:
     OfflinePlanCompletionWriter(std::shared_ptr<db::AppDatabase> db, SyncEngine &engine,
                                 ClinicSession &session = ClinicSession::instance(), CatalogProvider catalog = {});
 
-    QCoro::Task<PlanCompletion> complete(TreatmentPlanItem seen, QList<TreatmentMaterial> confirmed,
+    QCoro::Task<PlanCompletion> complete(TreatmentPlanItem seen, std::optional<QList<TreatmentMaterial>> confirmed,
                                          QDateTime completedAt) override;
     QCoro::Task<QString> undo(TreatmentPlanItem seen, std::optional<QDateTime> completedAt,
                               std::optional<RecentCompletion> recent) override;

@@ -35,8 +35,10 @@ class PlanCompletionWriter {
 public:
     virtual ~PlanCompletionWriter() = default;
     // The line "Completed" and its plan settled, the charge "tp-" + line id for a fee above 0, the line's
-    // materials replaced by the confirmed ones and taken from stock. `seen` is the line as the user saw it.
-    virtual QCoro::Task<PlanCompletion> complete(TreatmentPlanItem seen, QList<TreatmentMaterial> confirmed,
+    // materials replaced by the confirmed ones (none: the saved ones as they stand) and taken from stock.
+    // `seen` is the line as the user saw it.
+    virtual QCoro::Task<PlanCompletion> complete(TreatmentPlanItem seen,
+                                                 std::optional<QList<TreatmentMaterial>> confirmed,
                                                  QDateTime completedAt) = 0;
     // The stock returned, the charge voided and the status restored; the status restored comes back.
     // `completedAt` is the completion the user is undoing when known; `recent` what this screen recorded.

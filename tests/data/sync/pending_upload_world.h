@@ -2,6 +2,7 @@
 
 #include "core/di/service_locator.h"
 #include "core/errors/refusals.h"
+#include "data/datasources/remote/http_transport.h"
 #include "data/datasources/remote/r2_storage_datasource.h"
 #include "data/sync/pending_upload_retrier.h"
 #include "data/sync/sync_fixture.h"
@@ -108,6 +109,22 @@ inline std::shared_ptr<R2StorageDatasource> standinStorage(std::shared_ptr<Supab
     o.uploadSigner = signerFor(QStringLiteral("generate-r2-upload-url"));
     o.downloadSigner = signerFor(QStringLiteral("generate-r2-download-url"));
     return std::make_shared<R2StorageDatasource>(o);
+}
+
+// The bytes the stand-in's storage holds under a stored URL, fetched through a signed URL; none when it
+// signs none or answers anything but 200.
+inline std::optional<QByteArray> storedObject(R2StorageDatasource &storage, const QString &url)
+{
+    const std::optional<QString> signedUrl = test::run(storage.signedDownloadUrl(url));
+    if (!signedUrl)
+        return std::nullopt;
+    HttpTransport http;
+    HttpRequest get;
+    get.url = QUrl(*signedUrl);
+    const HttpResponse object = test::run(http.send(get));
+    if (object.status != 200)
+        return std::nullopt;
+    return object.body;
 }
 
 struct RetrierWorld : test::SyncWorld {

@@ -17,6 +17,7 @@
 #include "presentation/shared/kit/app_error_message.h"
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/fade_in.h"
 #include "presentation/shared/kit/state_controls.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -620,6 +621,15 @@ void PatientProfilePage::buildDashboard(const Patient &patient)
                               : new PatientTagsSection(patient.id, context_);
     context->addWidget(tags_);
     context->addStretch(1);
+    // the parts come in one after another when first shown: the header, then the others
+    fadeInOnFirstShow(header_, std::chrono::milliseconds(0));
+    const std::chrono::milliseconds after[] = {std::chrono::milliseconds(60), std::chrono::milliseconds(80),
+                                               std::chrono::milliseconds(120), std::chrono::milliseconds(140)};
+    int next = 0;
+    for (QWidget *part : {static_cast<QWidget *>(todays_), static_cast<QWidget *>(band_),
+                          static_cast<QWidget *>(alerts_), static_cast<QWidget *>(tags_)})
+        if (part)
+            fadeInOnFirstShow(part, after[next++]);
 
     actionsHolder_ = new QWidget(singleColumn_);
     auto *holder = new QVBoxLayout(actionsHolder_);

@@ -3,18 +3,12 @@
 
 #include "presentation/features/calendar/bloc/appointment_form_bloc.h"
 
-#include "core/notifications/notification_service.h"
 #include "data/local/tables/appointment_series_table.h"
 #include "data/local/tables/appointments_table.h"
 #include "data/local/tables/reminders_table.h"
-#include "data/repositories/offline_appointment_repository.h"
 #include "data/repositories/offline_appointment_series_repository.h"
-#include "data/repositories/offline_patient_repository.h"
-#include "data/repositories/offline_reminder_repository.h"
-#include "data/repositories/reminder_automation.h"
-#include "data/repositories/standin_device_fixture.h"
+#include "data/repositories/schedule_device_fixture.h"
 #include "domain/access/access_fixture.h"
-#include "platform/notifications/fake_notification_facility.h"
 #include "support/test_env.h"
 
 #include <QUuid>
@@ -25,37 +19,13 @@ using namespace orvik;
 
 namespace {
 
-struct NoPlans final : PlanVisitStarter {
-    QCoro::Task<> startVisit(QString, int) override { co_return; }
-};
+// One device's schedule stores, with the series store the form also writes.
+struct ScheduleDevice : test::ScheduleDevice {
+    std::shared_ptr<OfflineAppointmentSeriesRepository> series =
+        OfflineAppointmentSeriesRepository::create(device.db, *device.engine, device.session);
 
-// One device's schedule stores with reminder automation as the appointment store's listener.
-struct ScheduleDevice {
-    test::StandinDevice device;
-    std::shared_ptr<NotificationService> notifications;
-    std::shared_ptr<OfflineReminderRepository> reminders;
-    std::shared_ptr<ReminderAutomation> automation;
-    std::shared_ptr<OfflineAppointmentRepository> appointments;
-    std::shared_ptr<OfflineAppointmentSeriesRepository> series;
-    std::shared_ptr<OfflinePatientRepository> patients;
-
-    ScheduleDevice(test::SyncWorld &world, const QString &user)
-        : device(world, user, QStringLiteral("form-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)))
+    ScheduleDevice(test::SyncWorld &world, const QString &user) : test::ScheduleDevice(world, user, QStringLiteral("form-"))
     {
-        notifications =
-            std::make_shared<NotificationService>(std::make_shared<FakeNotificationFacility>(),
-                                                  [](NotificationReminder r) -> QCoro::Task<ReminderNotificationText> {
-                                                      co_return ReminderNotificationText::stored(r);
-                                                  });
-        test::run(notifications->init());
-        reminders = OfflineReminderRepository::create(device.db, *device.engine, notifications, device.session);
-        automation = std::make_shared<ReminderAutomation>(
-            reminders, notifications, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
-            [] { return 2; });
-        appointments = OfflineAppointmentRepository::create(device.db, *device.engine, std::make_shared<NoPlans>(),
-                                                            automation, device.session);
-        series = OfflineAppointmentSeriesRepository::create(device.db, *device.engine, device.session);
-        patients = OfflinePatientRepository::create(device.db, *device.engine, device.session);
     }
 
     AppointmentFormActions actions()

@@ -1,12 +1,10 @@
-#include "data/repositories/offline_appointment_repository.h"
 #include "data/repositories/offline_clinical_record_repository.h"
 #include "data/repositories/offline_inventory_repository.h"
-#include "data/repositories/offline_inventory_transaction_repository.h"
 #include "data/repositories/offline_ledger_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
 #include "data/repositories/standin_device_fixture.h"
-#include "data/services/material_stock_service.h"
+#include "data/services/plan_completion_writer.h"
 #include "data/sync/sync_fixture.h"
 #include "domain/access/access_fixture.h"
 #include "presentation/features/chart/bloc/odontogram_cubit.h"
@@ -27,12 +25,8 @@ struct ChartDevice : test::StandinDevice {
     std::shared_ptr<OfflineTreatmentMaterialRepository> materials =
         OfflineTreatmentMaterialRepository::create(db, *engine, session);
     std::shared_ptr<OfflineInventoryRepository> inventory = OfflineInventoryRepository::create(db, *engine, session);
-    std::shared_ptr<OfflineInventoryTransactionRepository> transactions =
-        OfflineInventoryTransactionRepository::create(db, *engine, session);
-    std::shared_ptr<OfflineAppointmentRepository> appointments =
-        OfflineAppointmentRepository::create(db, *engine, nullptr, nullptr, session);
-    std::shared_ptr<MaterialStockService> stock =
-        std::make_shared<MaterialStockService>(materials, inventory, transactions, [] { return ProcedureCatalog(); });
+    std::shared_ptr<OfflinePlanCompletionWriter> completions =
+        std::make_shared<OfflinePlanCompletionWriter>(db, *engine, session, [] { return ProcedureCatalog(); });
 
     ChartDevice(test::SyncWorld &w, const QString &user, const QString &file) : StandinDevice(w, user, file) { }
 
@@ -42,11 +36,8 @@ struct ChartDevice : test::StandinDevice {
         s.records = records;
         s.plans = plans;
         s.ledger = ledger;
-        s.stock = stock;
-        s.appointments = appointments;
+        s.completions = completions;
         s.mayRemoveCharges = [] { return false; };
-        s.providerId = [] { return std::optional<QString>(QStringLiteral("prov-1")); };
-        s.catalog = [] { return ProcedureCatalog(); };
         auto h = std::make_unique<OdontogramCubit>(patient, s);
         test::waitUntil([&] { return !h->state().loading; });
         return h;

@@ -3,14 +3,12 @@
 #include "data/local/database/app_scope_database.h"
 #include "data/local/tables/clinical_records_table.h"
 #include "data/repositories/chart_store_fixture.h"
-#include "data/repositories/offline_appointment_repository.h"
 #include "data/repositories/offline_clinical_record_repository.h"
 #include "data/repositories/offline_inventory_repository.h"
-#include "data/repositories/offline_inventory_transaction_repository.h"
 #include "data/repositories/offline_ledger_repository.h"
 #include "data/repositories/offline_treatment_material_repository.h"
 #include "data/repositories/offline_treatment_plan_repository.h"
-#include "data/services/material_stock_service.h"
+#include "data/services/plan_completion_writer.h"
 #include "domain/access/capability.h"
 #include "presentation/features/chart/bloc/odontogram_cubit.h"
 #include "support/test_env.h"
@@ -28,11 +26,8 @@ struct OdontogramWorld : ChartStoreWorld {
     std::shared_ptr<OfflineTreatmentMaterialRepository> materials =
         OfflineTreatmentMaterialRepository::create(db, *engine);
     std::shared_ptr<OfflineInventoryRepository> inventory = OfflineInventoryRepository::create(db, *engine);
-    std::shared_ptr<OfflineInventoryTransactionRepository> transactions =
-        OfflineInventoryTransactionRepository::create(db, *engine);
-    std::shared_ptr<OfflineAppointmentRepository> appointments = OfflineAppointmentRepository::create(db, *engine, nullptr, nullptr);
-    std::shared_ptr<MaterialStockService> stock =
-        std::make_shared<MaterialStockService>(materials, inventory, transactions, [] { return ProcedureCatalog(); });
+    std::shared_ptr<OfflinePlanCompletionWriter> completions = std::make_shared<OfflinePlanCompletionWriter>(
+        db, *engine, ClinicSession::instance(), [] { return ProcedureCatalog(); });
     QDateTime day = QDateTime::fromSecsSinceEpoch(1767225600).toLocalTime();
 
     explicit OdontogramWorld(const QString &file = QStringLiteral("odontogram.db")) : ChartStoreWorld(file)
@@ -51,8 +46,7 @@ struct OdontogramWorld : ChartStoreWorld {
         s.records = records;
         s.plans = plans;
         s.ledger = ledger;
-        s.stock = stock;
-        s.appointments = appointments;
+        s.completions = completions;
         auto d = db;
         s.scopeDatabase = std::make_shared<AppScopeDatabase>([d] { return d; });
         return s;

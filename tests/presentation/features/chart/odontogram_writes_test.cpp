@@ -1,6 +1,12 @@
 #include "odontogram_world_fixture.h"
 
 #include "core/errors/refusals.h"
+#include "data/local/tables/inventory_items_table.h"
+#include "data/local/tables/ledger_entries_table.h"
+#include "data/local/tables/treatment_materials_table.h"
+#include "data/local/tables/treatment_plan_items_table.h"
+#include "data/local/tables/treatment_plans_table.h"
+#include "data/sync/sync_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +93,7 @@ TEST(OdontogramStatusChange, CompletingAPlannedFillingCompletesItsLineChargesItT
     EXPECT_EQ(charge->amount, 120);
     EXPECT_EQ(charge->type, QStringLiteral("Charge"));
     EXPECT_EQ(charge->providerId, QStringLiteral("prov-me"));
+    EXPECT_EQ(charge->date.toSecsSinceEpoch(), done.record->dateRecorded.toSecsSinceEpoch());
     EXPECT_EQ(w.onHand(w.resin), 8);
     EXPECT_EQ(w.onHand(w.bond), 4);
     ASSERT_TRUE(done.take);
@@ -303,4 +310,131 @@ TEST(OdontogramCorrection, EditsThatKeepTheProcedureOrTheStatusAreSavedInPlace)
     ASSERT_EQ(watched.kind, ChartWriteKind::saved);
     EXPECT_NE(watched.record->id, caries.id);
     EXPECT_EQ(w.live(), QStringList{QStringLiteral("16/M CARIES WATCH")});
+}
+
+namespace {
+
+// A planned composite on 16/O alone (nothing for it to retire), its line of fee 120 and two materials.
+struct LineWorld : test::OdontogramWorld {
+    ClinicalRecord composite = chart(QStringLiteral("composite"), 16, QStringLiteral("O"), QStringLiteral("COMPOSITE"),
+                                     QStringLiteral("PLANNED"));
+    TreatmentPlanItem line = planLine(QStringLiteral("L1"), 16, QStringLiteral("D2391"), 120);
+    QString resin = material(line, QStringLiteral("Resin"), 10, 2);
+    QString bond = material(line, QStringLiteral("Bond"), 5, 1);
+
+    bool cutFired = false;
+
+    explicit LineWorld(const QString &file) : OdontogramWorld(file) { }
+
+    // The plan, bill and stock rows with their outbox entries, to compare before and after.
+    QStringList planBillAndStock()
+    {
+        QStringList out;
+        for (const db::TableDef &t : {db::treatmentPlansTable(), db::treatmentPlanItemsTable(), db::ledgerEntriesTable(),
+                                      db::treatmentMaterialsTable(), db::inventoryItemsTable()})
+            out << dump(t);
+        for (const char *table : {"treatment_plans", "treatment_plan_items", "ledger_entries", "treatment_materials",
+                                  "inventory_transactions", "inventory_items"})
+            out << payloads(QString::fromLatin1(table));
+        return out;
+    }
+
+    // Once the holder shows a record of `status` other than `besides` (the chart's own write has landed and
+    // its plan-line follow-up is next), cuts the write that reaches `point` for the nth time from then: past
+    // the first rows of the plan, the bill and the stock.
+    void cutOnceShown(OdontogramCubit &h, const QString &status, SyncFaultPoint point, int nth, const QString &besides)
+    {
+        QObject::connect(&h, &OdontogramCubit::stateChanged, &h, [this, &h, status, point, nth, besides] {
+            for (const ClinicalRecord &r : h.state().records)
+                if (r.status == status && r.id != besides && !cut)
+                    cut = [this, point, left = std::make_shared<int>(nth)](SyncFaultPoint p) {
+                        if (p == point && --*left == 0) {
+                            cutFired = true;
+                            throw SyncInterrupted();
+                        }
+                    };
+        });
+    }
+};
+
+template <class E>
+bool planErrorIs(const ChartWriteOutcome &o)
+{
+    if (!o.planError)
+        return false;
+    try {
+        std::rethrow_exception(o.planError);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+TEST(OdontogramPlanLine, AFollowUpThatFailsLeavesThePlanTheBillAndTheStockAsTheyWereAndTheChartChangeStands)
+{
+    enum class Op { complete, reopen };
+    struct Case {
+        const char *name;
+        Op op;
+        std::optional<SyncFaultPoint> cutAt; // none: the holder lets a dentist void, the writer does not
+        int nth = 1;
+    };
+    const Case cases[] = {
+        {"completion cut after the local write", Op::complete, SyncFaultPoint::afterLocalWrite},
+        {"completion cut at its third outbox row", Op::complete, SyncFaultPoint::afterOutboxRow, 3},
+        {"completion cut at its fourth audit row", Op::complete, SyncFaultPoint::afterAuditRow, 4},
+        {"reopening cut after the local write", Op::reopen, SyncFaultPoint::afterLocalWrite},
+        {"reopening cut at its third outbox row", Op::reopen, SyncFaultPoint::afterOutboxRow, 3},
+        {"reopening cut at its fourth audit row", Op::reopen, SyncFaultPoint::afterAuditRow, 4},
+        {"reopening by a member whom only the screen lets void", Op::reopen, std::nullopt},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineWorld w(QStringLiteral("line-%1.db").arg(n++)); // a database of its own
+        OdontogramStores stores = w.stores();
+        if (!c.cutAt)
+            stores.mayRemoveCharges = [] { return true; };
+        OdontogramCubit h(QStringLiteral("p1"), stores);
+        ASSERT_TRUE(test::waitUntil([&] { return !h.state().loading; }));
+        ClinicalRecord target = w.composite;
+        QString shownAfter = QStringLiteral("COMPLETED");
+        QString fromStatus = QStringLiteral("COMPLETED");
+        if (c.op == Op::reopen) {
+            const ChartWriteOutcome done = test::run(h.setFindingStatus(w.composite, QStringLiteral("COMPLETED")));
+            ASSERT_EQ(done.completedItemId, QStringLiteral("L1"));
+            ASSERT_FALSE(done.planError);
+            if (c.cutAt)
+                w.signInAsManager();
+            target = *done.record;
+            shownAfter = QStringLiteral("PLANNED");
+            fromStatus = QStringLiteral("PLANNED");
+        }
+        const QStringList before = w.planBillAndStock();
+        if (c.cutAt)
+            w.cutOnceShown(h, shownAfter, *c.cutAt, c.nth, target.id);
+
+        const ChartWriteOutcome o = test::run(h.setFindingStatus(target, fromStatus));
+        w.cut = nullptr;
+        EXPECT_EQ(w.cutFired, c.cutAt.has_value());
+
+        ASSERT_EQ(o.kind, ChartWriteKind::saved);
+        EXPECT_EQ(w.live(), QStringList{QStringLiteral("16/O COMPOSITE ") + fromStatus}); // the chart change stands
+        if (c.cutAt)
+            EXPECT_TRUE(planErrorIs<SyncInterrupted>(o));
+        else
+            EXPECT_TRUE(planErrorIs<ChargeVoidNeedsAdmin>(o));
+        EXPECT_FALSE(o.completedItemId);
+        EXPECT_FALSE(o.reopenedItemId);
+        EXPECT_FALSE(o.take);
+        EXPECT_EQ(w.planBillAndStock(), before);
+        const bool completed = c.op == Op::reopen;
+        EXPECT_EQ(w.lineStatus(QStringLiteral("L1")), completed ? QStringLiteral("Completed") : QStringLiteral("Planned"));
+        EXPECT_EQ(w.charge(QStringLiteral("L1")).has_value(), completed);
+        EXPECT_EQ(w.onHand(w.resin), completed ? 8 : 10);
+        EXPECT_EQ(w.onHand(w.bond), completed ? 4 : 5);
+    }
 }

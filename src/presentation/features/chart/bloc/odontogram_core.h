@@ -6,6 +6,7 @@
 #include "core/async/stream.h"
 #include "domain/entities/ledger_entry.h"
 #include "domain/entities/treatment_plan.h"
+#include "domain/repositories/plan_completion_writer.h"
 #include "presentation/features/chart/bloc/odontogram_cubit.h"
 
 #include <QHash>
@@ -25,6 +26,11 @@ public:
     struct CompletedLine {
         QString itemId;
         QString priorStatus;
+    };
+    // A line this holder completed, with what its completion took from stock.
+    struct CompletedWork {
+        QString lineId;
+        MaterialTake take;
     };
 
     QString patientId;
@@ -58,8 +64,8 @@ public:
     QCoro::Task<QList<TreatmentPlanItem>> planItems();
     QCoro::Task<std::optional<ClosedLine>> closedLineOf(ClinicalRecord record, QList<TreatmentPlanItem> items);
     QCoro::Task<QString> reopenLine(ClinicalRecord record, ClosedLine closed);
-    QCoro::Task<std::optional<TreatmentPlanItem>> completeMatchingLine(ClinicalRecord record);
-    QCoro::Task<> completeLine(ClinicalRecord record, TreatmentPlanItem line);
+    QCoro::Task<std::optional<CompletedWork>> completeMatchingLine(ClinicalRecord record);
+    QCoro::Task<MaterialTake> completeLine(ClinicalRecord record, TreatmentPlanItem line);
     QCoro::Task<QList<ClinicalRecord>> retireTreatedFindings(ClinicalRecord completed);
     QCoro::Task<QList<ClinicalRecord>> retireList(QString recordId, QList<ClinicalRecord> records);
     QCoro::Task<QList<ClinicalRecord>> putBackRetired(QString recordId);

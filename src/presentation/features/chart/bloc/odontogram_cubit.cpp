@@ -1,7 +1,6 @@
 #include "presentation/features/chart/bloc/odontogram_cubit.h"
 
 #include "core/errors/refusals.h"
-#include "data/local/config/clinic_config.h"
 #include "data/local/session/clinic_session.h"
 #include "domain/repositories/clinical_record_repository.h"
 #include "domain/use_cases/chart/tooth_chart.h"
@@ -96,10 +95,6 @@ OdontogramCubit::Core::Core(QString patient, OdontogramStores s)
 {
     if (!stores.mayRemoveCharges)
         stores.mayRemoveCharges = [] { return ClinicSession::instance().isAdmin(); };
-    if (!stores.providerId)
-        stores.providerId = [] { return ClinicSession::instance().providerId; };
-    if (!stores.catalog)
-        stores.catalog = [] { return ClinicConfig::instance().procedureCatalog; };
     if (!stores.clock)
         stores.clock = &Clock::system();
 }

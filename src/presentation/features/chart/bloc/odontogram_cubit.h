@@ -3,7 +3,6 @@
 #include "core/async/clock.h"
 #include "domain/access/doctor_scope.h"
 #include "domain/ai/ai_findings.h"
-#include "domain/catalogs/procedure_catalog.h"
 #include "domain/chart/charted_record.h"
 #include "domain/entities/clinical_record.h"
 #include "presentation/features/chart/bloc/chart_write.h"
@@ -23,10 +22,9 @@
 
 namespace orvik {
 
-class AppointmentRepository;
 class ClinicalRecordRepository;
 class LedgerRepository;
-class MaterialStockService;
+class PlanCompletionWriter;
 class TreatmentPlanRepository;
 
 // The tooth chart of one patient as one chart page shows it.
@@ -52,15 +50,11 @@ struct OdontogramState {
 struct OdontogramStores {
     std::shared_ptr<ClinicalRecordRepository> records;
     std::shared_ptr<TreatmentPlanRepository> plans;
-    std::shared_ptr<LedgerRepository> ledger;
-    std::shared_ptr<MaterialStockService> stock;
-    std::shared_ptr<AppointmentRepository> appointments;
+    std::shared_ptr<LedgerRepository> ledger; // read for the charges of completed lines
+    // Completes and reopens plan lines, each with its charge and stock as one write.
+    std::shared_ptr<PlanCompletionWriter> completions;
     // An owner or manager, who may take a completion charge off the bill. Default: the clinic session's.
     std::function<bool()> mayRemoveCharges;
-    // The signed-in member's provider, credited when no visit names one. Default: the clinic session's.
-    std::function<std::optional<QString>()> providerId;
-    // Names and fees of the charges. Default: the applied clinic configuration's.
-    std::function<ProcedureCatalog()> catalog;
     std::shared_ptr<ScopeDatabase> scopeDatabase; // none: the registry's
     Clock *clock = &Clock::system();
 };

@@ -1,16 +1,14 @@
 // The chart writes that change an existing record: status changes with their plan line, charge and stock,
-// removal and its undo, and corrections. Each follow-up failure becomes the outcome's plan error; the chart
-// change itself stands.
+// removal and its undo, and corrections. The chart change is one write; completing or reopening its plan
+// line (status, charge and stock together) is a second one through the completion writer, so a failure
+// there leaves the plan, the bill and the stock as they were, reported as the outcome's plan error while
+// the chart change stands.
 
 #include "core/errors/refusals.h"
-#include "data/services/material_stock_service.h"
 #include "domain/entities/tooth_status.h"
-#include "domain/repositories/appointment_repository.h"
 #include "domain/repositories/clinical_record_repository.h"
 #include "domain/repositories/ledger_repository.h"
 #include "domain/repositories/treatment_plan_repository.h"
-#include "domain/use_cases/billing/completion_charge.h"
-#include "domain/use_cases/billing/ledger_balance.h"
 #include "domain/use_cases/chart/chart_presentation.h"
 #include "domain/use_cases/chart/procedure_mapping.h"
 #include "domain/use_cases/chart/tooth_chart.h"
@@ -24,7 +22,6 @@ namespace orvik {
 namespace {
 const QString kLinePlanned = QStringLiteral("Planned");
 const QString kLineInProgress = QStringLiteral("In-Progress");
-const QString kLineCompleted = QStringLiteral("Completed");
 
 QString norm(const QString &status)
 {
@@ -96,26 +93,27 @@ QCoro::Task<QString> OdontogramCubit::Core::reopenLine(ClinicalRecord record, Cl
     const QString lineId = closed.line.id;
     if (closed.charge && !mayRemoveCharges())
         throw ChargeVoidNeedsAdmin(lineId);
-    auto returning = stores.stock->restoreForItem(closed.line);
-    co_await std::move(returning);
-    if (closed.charge) {
-        try {
-            auto voiding = stores.ledger->deleteLedgerEntry(closed.charge->id);
-            co_await std::move(voiding);
-        } catch (const LedgerVoidNeedsAdmin &) {
-            throw ChargeVoidNeedsAdmin(lineId);
-        }
-    }
-    QString prior = kLinePlanned;
+    // The completion this record made, when this holder made it: the line goes back to its status before.
+    std::optional<RecentCompletion> recent;
     if (completedLines.contains(record.id) && completedLines.value(record.id).itemId == lineId)
-        prior = completedLines.value(record.id).priorStatus;
+        recent = RecentCompletion{record.dateRecorded, completedLines.value(record.id).priorStatus};
+    try {
+        // a charge dated to another second is a later completion, which this record did not make
+        auto undoing = stores.completions->undo(closed.line, record.dateRecorded, recent);
+        co_await std::move(undoing);
+    } catch (const ChartWriteRefused &refused) {
+        if (refused.reason() == ChartWriteRefusal::chargedCompletion)
+            throw ChargeVoidNeedsAdmin(lineId);
+        throw;
+    } catch (const LedgerVoidNeedsAdmin &) {
+        throw ChargeVoidNeedsAdmin(lineId);
+    }
     completedLines.remove(record.id);
-    auto setting = stores.plans->updateItemStatus(lineId, prior);
-    co_await std::move(setting);
     co_return QString(lineId);
 }
 
-QCoro::Task<std::optional<TreatmentPlanItem>> OdontogramCubit::Core::completeMatchingLine(ClinicalRecord record)
+QCoro::Task<std::optional<OdontogramCubit::Core::CompletedWork>>
+OdontogramCubit::Core::completeMatchingLine(ClinicalRecord record)
 {
     auto self = shared_from_this();
     auto reading = planItems();
@@ -124,31 +122,18 @@ QCoro::Task<std::optional<TreatmentPlanItem>> OdontogramCubit::Core::completeMat
     if (!line)
         co_return std::nullopt;
     auto completing = completeLine(record, *line);
-    co_await std::move(completing);
-    co_return line;
+    const MaterialTake take = co_await std::move(completing);
+    co_return CompletedWork{line->id, take};
 }
 
-QCoro::Task<> OdontogramCubit::Core::completeLine(ClinicalRecord record, TreatmentPlanItem line)
+QCoro::Task<MaterialTake> OdontogramCubit::Core::completeLine(ClinicalRecord record, TreatmentPlanItem line)
 {
     auto self = shared_from_this();
-    auto setting = stores.plans->updateItemStatus(line.id, kLineCompleted);
-    co_await std::move(setting);
-    completedLines.insert(record.id, CompletedLine{line.id, line.status});
-    if (line.fee <= 0)
-        co_return;
-    QList<Appointment> appointments;
-    if (stores.appointments) {
-        try {
-            auto reading = stores.appointments->getAppointmentsForPatient(patientId);
-            appointments = co_await std::move(reading);
-        } catch (...) {
-            // without the visits the session's provider is credited
-        }
-    }
-    const auto provider = completionProvider(line, appointments, record.dateRecorded, stores.providerId());
-    const LedgerEntry charge = completionCharge(record.dateRecorded, stores.catalog(), line, patientId, provider);
-    auto adding = stores.ledger->addLedgerEntry(charge);
-    co_await std::move(adding);
+    // the line's saved materials as they stand; the charge is dated with the record
+    auto completing = stores.completions->complete(line, std::nullopt, record.dateRecorded);
+    const PlanCompletion done = co_await std::move(completing);
+    completedLines.insert(record.id, CompletedLine{line.id, done.prior});
+    co_return done.take;
 }
 
 QCoro::Task<QList<ClinicalRecord>> OdontogramCubit::Core::retireTreatedFindings(ClinicalRecord completed)
@@ -301,11 +286,10 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::statusChange(ClinicalRecor
     try {
         if (completing) {
             auto completingLine = completeMatchingLine(next);
-            const auto line = co_await std::move(completingLine);
-            if (line) {
-                outcome.completedItemId = line->id;
-                auto taking = stores.stock->completeItem(*line);
-                outcome.take = co_await std::move(taking);
+            const auto work = co_await std::move(completingLine);
+            if (work) {
+                outcome.completedItemId = work->lineId;
+                outcome.take = work->take;
             }
         } else if (closed) {
             auto reopeningLine = reopenLine(record, *closed);
@@ -394,10 +378,8 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::restoring(ClinicalRecord r
         // a line completed or removed meanwhile is left alone
         if (line) {
             auto completing = completeLine(record, *line);
-            co_await std::move(completing);
+            outcome.take = co_await std::move(completing);
             outcome.completedItemId = line->id;
-            auto taking = stores.stock->completeItem(*line);
-            outcome.take = co_await std::move(taking);
         }
     } catch (...) {
         lineFollowUpFailed(outcome);
@@ -452,11 +434,10 @@ QCoro::Task<ChartWriteOutcome> OdontogramCubit::Core::correction(ClinicalRecord 
         auto reopening = reopenLine(record, *closed);
         outcome.reopenedItemId = co_await std::move(reopening);
         auto completing = completeMatchingLine(edited);
-        const auto line = co_await std::move(completing);
-        if (line) {
-            outcome.completedItemId = line->id;
-            auto taking = stores.stock->completeItem(*line);
-            outcome.take = co_await std::move(taking);
+        const auto work = co_await std::move(completing);
+        if (work) {
+            outcome.completedItemId = work->lineId;
+            outcome.take = work->take;
         }
     } catch (...) {
         lineFollowUpFailed(outcome);

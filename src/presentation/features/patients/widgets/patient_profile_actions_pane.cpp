@@ -7,6 +7,7 @@
 #include "presentation/features/patients/widgets/patient_profile_layouts.h"
 #include "presentation/shared/actions/profile_tile_strip.h"
 #include "presentation/shared/kit/controls.h"
+#include "presentation/shared/kit/fade_in.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -179,6 +182,7 @@ void PatientProfileActionsPane::rebuild()
         buttons_ << button;
     }
     column->addWidget(primary_);
+    fadeInOnFirstShow(primary_, std::chrono::milliseconds(0));
 
     for (ProfileSection section : {ProfileSection::clinical, ProfileSection::ai, ProfileSection::administrative}) {
         const QList<ProfileTile> tiles = tilesOf(section);
@@ -190,6 +194,10 @@ void PatientProfileActionsPane::rebuild()
         groupColumn->setContentsMargins(0, 0, 0, 0);
         groupColumn->setSpacing(tokens::space::md);
         groupColumn->addWidget(new SectionHeader({.title = texts ? sectionTitle(*texts, section) : QString()}, group));
+        static const std::chrono::milliseconds groupDelays[] = {std::chrono::milliseconds(100),
+                                                                std::chrono::milliseconds(120),
+                                                                std::chrono::milliseconds(150)};
+        fadeInOnFirstShow(group, groupDelays[std::min<qsizetype>(groups_.size(), 2)]);
         auto *grid = new QWidget(group);
         auto *gridLayout = new ProfileColumnsLayout(grid, groupTileColumns, tokens::space::lg);
         for (const ProfileTile &tile : tiles) {
@@ -211,11 +219,15 @@ void PatientProfileActionsPane::rebuild()
         auto *historyColumn = new QVBoxLayout(history_);
         historyColumn->setContentsMargins(0, 0, 0, 0);
         historyColumn->setSpacing(tokens::space::md);
-        historyColumn->addWidget(
-            new SectionHeader({.title = texts ? texts->patientProfileMedicalHistory() : QString()}, history_));
+        auto *historyHeader =
+            new SectionHeader({.title = texts ? texts->patientProfileMedicalHistory() : QString()}, history_);
+        historyColumn->addWidget(historyHeader);
         historyText_ = styledLabel(nullptr, *patient_.medicalHistoryNotes, &RudodazaText::body, &RudodazaColors::ink);
         historyText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        historyColumn->addWidget(new AppCard(historyText_, history_));
+        auto *historyCard = new AppCard(historyText_, history_);
+        historyColumn->addWidget(historyCard);
+        fadeInOnFirstShow(historyHeader, std::chrono::milliseconds(200));
+        fadeInOnFirstShow(historyCard, std::chrono::milliseconds(250));
         column->addWidget(history_);
     }
     column->addStretch(1);

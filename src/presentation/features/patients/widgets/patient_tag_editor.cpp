@@ -1,6 +1,7 @@
 #include "presentation/features/patients/widgets/patient_tag_editor.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/errors/app_exception.h"
 #include "core/theme/theme_tokens.h"
 #include "l10n/areas/patients_texts.h"
 #include "presentation/features/patients/rules/patient_tag_colors.h"
@@ -22,6 +23,17 @@
 namespace orvik {
 
 namespace {
+// The catalogue above the widget, or none while it hangs in a sheet not yet on screen; it is worded again
+// once it reaches the window.
+std::shared_ptr<const PatientsTexts> textsAbove(const QObject *widget)
+{
+    try {
+        return PatientsTexts::of(widget);
+    } catch (const StateError &) {
+        return nullptr;
+    }
+}
+
 
 const QString kEditorLog = QStringLiteral("PatientTags");
 
@@ -54,7 +66,7 @@ public:
         remove->setObjectName(QStringLiteral("patientTagEditor:remove:") + tag.id);
         remove->setAutoRaise(true);
         styleIcon(remove, glyph("close"), &RudodazaColors::inkSoft, tokens::size::iconXs);
-        if (const auto texts = PatientsTexts::of(parent))
+        if (const auto texts = textsAbove(parent))
             remove->setAccessibleName(texts->patientTagRemove(tag.label));
         connect(remove, &QToolButton::clicked, this, [onRemove] { onRemove(); });
         row->addWidget(remove);
@@ -176,7 +188,8 @@ PatientTagEditor::PatientTagEditor(QString patientId, QList<PatientTag> tags, Pa
 QCoro::Task<> PatientTagEditor::open(QWidget *context, QString patientId, QList<PatientTag> tags,
                                      PatientControlServices services)
 {
-    auto *editor = new PatientTagEditor(std::move(patientId), std::move(tags), std::move(services));
+    // made under the context, which holds the catalogue its texts come from, until the sheet takes it
+    auto *editor = new PatientTagEditor(std::move(patientId), std::move(tags), std::move(services), context);
     auto showing = showGlassModalSheet(context, editor);
     co_await std::move(showing);
 }
@@ -186,7 +199,7 @@ void PatientTagEditor::select(const QString &hex)
     selected_ = hex;
     for (PatientTagSwatchButton *button : std::as_const(swatches_)) {
         button->setChecked(button->hex() == hex);
-        if (const auto texts = PatientsTexts::of(this))
+        if (const auto texts = textsAbove(this))
             button->setAccessibleName(patientTagColorName(*texts, button->hex()));
     }
 }
@@ -200,7 +213,7 @@ QCoro::Task<> PatientTagEditor::add()
     for (const PatientTag &tag : std::as_const(tags_))
         if (PatientTags::labelKey(tag.label) == key) {
             duplicate_ = true;
-            if (const auto texts = PatientsTexts::of(this))
+            if (const auto texts = textsAbove(this))
                 field_->setError(texts->patientTagDuplicate());
             co_return;
         }
@@ -268,7 +281,7 @@ void PatientTagEditor::renderChips()
 
 void PatientTagEditor::retranslate()
 {
-    const auto texts = PatientsTexts::of(this);
+    const auto texts = textsAbove(this);
     if (!texts)
         return;
     title_->setText(texts->patientTagManage());
