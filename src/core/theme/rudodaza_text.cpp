@@ -33,6 +33,8 @@ QFont TextStyle::font(double textScale, const QString &text) const
     f.setWeight(static_cast<QFont::Weight>(weight));
     f.setItalic(italic);
     f.setStyleStrategy(QFont::PreferAntialias);
+    // hinting snaps the dot of a small Latin "i" into its stem ("Carles" for "Caries" at chip sizes)
+    f.setHintingPreference(QFont::PreferNoHinting);
     if (letterSpacing && !hasArabicScript(text))
         f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
     return f;
