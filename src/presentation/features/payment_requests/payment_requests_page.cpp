@@ -10,7 +10,6 @@
 #include "presentation/shared/kit/app_notice.h"
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/state_controls.h"
-#include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/adaptive_layouts.h"
 #include "presentation/shared/theme/theme.h"
 
@@ -214,9 +213,8 @@ void PaymentRequestsPage::render()
         return;
     const PaymentRequestsState &state = cubit_->state();
     const QString name = state.patientName.trimmed();
-    titleName_->setText(name.isEmpty() ? texts->payReqTitle() : name);
-    if (const auto direction = ownTextDirection(name))
-        titleName_->setLayoutDirection(*direction);
+    // the name reads in its own direction, at the start of the page's
+    titleName_->setText(name.isEmpty() ? texts->payReqTitle() : QChar(isPersian(*texts) ? 0x200F : 0x200E) + name);
     titleCaption_->setText(texts->payReqTitle());
     titleCaption_->setVisible(!name.isEmpty());
     new_->setVisible(!state.loading && !state.patientMissing);

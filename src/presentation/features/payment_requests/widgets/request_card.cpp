@@ -8,7 +8,6 @@
 #include "presentation/shared/kit/controls.h"
 #include "presentation/shared/kit/state_controls.h"
 #include "core/text/text_search.h"
-#include "presentation/shared/kit/text_direction.h"
 #include "presentation/shared/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -98,13 +97,13 @@ void RequestCard::show(const PaymentRequest &request, const PaymentRequestsState
     menu_->setAccessibleName(texts.payReqMenu());
     menu_->setToolTip(texts.payReqMenu());
     spinner_->setAccessibleName(texts.payReqBusy());
-    amount_->setText(money.money(fa, request.amount));
+    // a mark of the page's direction first: an amount ending in "ریال" would otherwise read right to left in English
+    amount_->setText(QChar(fa ? 0x200F : 0x200E) + money.money(fa, request.amount));
     const std::optional<double> paid = partlyPaidAmount(state, request);
     setShown(paid_, paid ? texts.payReqPaidOf(money.money(fa, *paid), money.money(fa, request.amount)) : QString());
     setShown(reference_, texts.payReqReference(isolatedText(request.reference)));
-    setShown(note_, request.note);
-    if (const auto direction = ownTextDirection(request.note))
-        note_->setLayoutDirection(*direction);
+    // the note keeps its own direction inside a line that starts where the page reads from
+    setShown(note_, request.note.isEmpty() ? QString() : QChar(fa ? 0x200F : 0x200E) + request.note);
     QStringList meta{AppDate::formatFor(request.createdAt.toLocalTime().date(), fa)};
     if (request.emailedAt)
         meta << texts.payReqEmailed();
@@ -146,7 +145,7 @@ void RequestCard::show(const PaymentRequest &request, const PaymentRequestsState
 
 QString RequestCard::amountText() const
 {
-    return amount_->text();
+    return amount_->text().mid(1);
 }
 
 QString RequestCard::paidText() const
