@@ -89,10 +89,28 @@ bool openPatient(Journey &journey)
 
 bool openRequests(Journey &journey)
 {
-    if (!openPatient(journey) || !journey.waitFor(QStringLiteral("profileTile:patients.paymentRequests"), 20000))
+    if (!openPatient(journey)) {
+        ADD_FAILURE() << "the patient did not open";
+        journey.screenshot(QStringLiteral("payment_requests_no_patient"));
         return false;
-    return journey.click(QStringLiteral("profileTile:patients.paymentRequests"))
-        && journey.waitFor(QStringLiteral("requests:new"), 20000);
+    }
+    if (!journey.waitFor(QStringLiteral("profileTile:patients.paymentRequests"), 20000)) {
+        ADD_FAILURE() << "no payment requests tile";
+        journey.screenshot(QStringLiteral("payment_requests_no_tile"));
+        return false;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // the administrative tiles lie below the fold of the record: the wheel over the record brings them up
+        for (int step = 0; step < 10 && journey.find(QStringLiteral("profileTile:patients.paymentRequests")).rect.bottom() > 700;
+             ++step)
+            journey.scroll(QStringLiteral("patientProfile:single"), 5);
+        journey.click(QStringLiteral("profileTile:patients.paymentRequests"));
+        if (journey.waitFor(QStringLiteral("requests:new"), 10000))
+            return true;
+    }
+    ADD_FAILURE() << "the page did not open from the tile at " << journey.location().toStdString();
+    journey.screenshot(QStringLiteral("payment_requests_no_page"));
+    return false;
 }
 
 QJsonObject rowWith(const QJsonArray &rows, const QString &key, const QString &value)
@@ -183,7 +201,7 @@ TEST(PaymentRequestsJourney, AReceiptReachesTheOwnerAndTheOwnersUndoComesBack)
         60000));
     reception.screenshot(QStringLiteral("payment_requests_reception"));
 
-    // the owner's device shows it partly paid and takes it back
+    // the owner's device shows it partly paid (the demo clinic writes dollars) and takes it back
     JourneyOptions ownerOptions = JourneyOptions::shell();
     ownerOptions.standinOf = &reception;
     ownerOptions.machineId = "4e2a9c7b1d3f5a6b8c0d2e4f6a8b0c1d";
@@ -197,7 +215,7 @@ TEST(PaymentRequestsJourney, AReceiptReachesTheOwnerAndTheOwnersUndoComesBack)
     ASSERT_TRUE(orvik::test::waitUntil(
         [&] {
             for (const auto &w : owner.findAll(QStringLiteral("requestPaid")))
-                if (w.visible && w.text == QStringLiteral("Paid 3,000,000 ریال of 5,000,000 ریال"))
+                if (w.visible && w.text == QStringLiteral("Paid $3,000,000 of $5,000,000"))
                     return true;
             return false;
         },

@@ -391,7 +391,9 @@ TEST(PaymentRequestsPage, AStrayPaymentStartsTheDialogAndTheNoticeOffersUndo)
         ASSERT_NE(notice, nullptr);
         ASSERT_NE(notice->actionButton(), nullptr);
         EXPECT_EQ(notice->actionButton()->text(), fa ? QStringLiteral("واگرد") : QStringLiteral("Undo"));
-        test::renderToPng(notice, QStringLiteral("payment_requests_notice_%1").arg(lang), notice->size());
+        // once faded in, over the page
+        test::waitUntil([] { return false; }, AppNotice::kFadeMs * 2);
+        test::renderToPng(&host, QStringLiteral("payment_requests_notice_%1").arg(lang), QSize(1280, 800));
         ASSERT_TRUE(test::waitUntil([&] { return !page->card(kPending)->paidText().isEmpty(); }));
         notice->actionButton()->click();
         ASSERT_TRUE(test::waitUntil([&] {
