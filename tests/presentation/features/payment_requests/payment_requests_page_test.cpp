@@ -564,6 +564,13 @@ TEST(PaymentRequestsPageBenchmark, DISABLED_OpensForALongLedgerAsForAShortOne)
                {lines}, QStringLiteral("ledger_entries"));
         for (int i = 0; i < 20; ++i)
             w.pendingRequest(QStringLiteral("%1-0000-4000-8000-000000000000").arg(i, 8, 16, QLatin1Char('0')), 1000 + i);
+        QElapsedTimer reads;
+        reads.start();
+        run(request_ledger::linesOf(*w.db, QStringLiteral("p1")));
+        const double linesMs = reads.nsecsElapsed() / 1e6;
+        reads.restart();
+        run(w.ledger->getPatientBalance(QStringLiteral("p1")));
+        std::printf("  %d lines: request lines %.2f ms, balance %.2f ms\n", lines, linesMs, reads.nsecsElapsed() / 1e6);
         double best = 1e9;
         for (int round = 0; round < 5; ++round) {
             test::PageHost host(QStringLiteral("fa"), QSize(1280, 800));
