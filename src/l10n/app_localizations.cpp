@@ -101,6 +101,7 @@ ORVIK_L10N_AREA_OF(ChartTexts)
 ORVIK_L10N_AREA_OF(TodayTexts)
 ORVIK_L10N_AREA_OF(WorklistTexts)
 ORVIK_L10N_AREA_OF(TreatmentPlanTexts)
+ORVIK_L10N_AREA_OF(PaymentRequestsTexts)
 #undef ORVIK_L10N_AREA_OF
 
 std::shared_ptr<const AppLocalizations> lookupAppLocalizations(const QLocale &locale)

@@ -30,6 +30,7 @@
 #include "l10n/areas/sync_texts.h"
 #include "l10n/areas/team_texts.h"
 #include "l10n/areas/treatment_plan_texts.h"
+#include "l10n/areas/payment_requests_texts.h"
 #include "l10n/areas/update_texts.h"
 #include "l10n/areas/today_texts.h"
 #include "l10n/areas/worklist_texts.h"
@@ -49,7 +50,7 @@ namespace orvik {
 // the catalogue composes; a source that shows one area's texts includes that area's header and asks
 // <Area>Texts::of(view). The tables all_texts.def still lists are pure virtual members here, which
 // AppLocalizationsEn and AppLocalizationsFa override.
-using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts, ChartTexts, TodayTexts, WorklistTexts, TreatmentPlanTexts>;
+using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts, ChartTexts, TodayTexts, WorklistTexts, TreatmentPlanTexts, PaymentRequestsTexts>;
 
 class AppLocalizations : public CatalogueAreas {
 public:

@@ -42,7 +42,6 @@ const QStringList kPagesNotYetLanded = {
     "FamilyPage",
     "LedgerPage",
     "ClaimPage",
-    "PaymentRequestsPage",
     "TreatmentPlanPage",
     "PlanDetailPage",
     "PrescriptionPage",

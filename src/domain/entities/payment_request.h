@@ -32,6 +32,7 @@ struct PaymentRequest {
             r.paidAt = newPaidAt;
         return r;
     }
+    bool operator==(const PaymentRequest &) const = default;
 };
 
 } // namespace orvik
