@@ -52,7 +52,6 @@ const QStringList kPagesNotYetLanded = {
     "PathologyResultDetailPage",
     "EtiologyHistoryPage",
     "EtiologyResultDetailPage",
-    "CalendarPage",
     "LabCasePage",
     "LabCasesDuePage",
     "ReportingDashboardPage",

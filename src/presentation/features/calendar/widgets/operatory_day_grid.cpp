@@ -637,8 +637,11 @@ void DayGridCanvas::updateDrag(double dy)
 {
     if (dragged_ < 0)
         return;
+    // only the block's old and new places are painted again
+    const QRectF before = blockRect(dragged_);
     dragDistance_ += dy;
-    update();
+    const int slack = tokens::space::xs;
+    update(before.united(blockRect(dragged_)).toAlignedRect().adjusted(-slack, -slack, slack, slack));
 }
 
 void DayGridCanvas::cancelDrag()
