@@ -319,15 +319,7 @@ void CalendarPage::build()
     Q_UNUSED(layout);
 
     QPointer<CalendarPage> self(this);
-    connect(calendar_, &JalaliCalendar::dayTapped, this, [this](const QDate &d) { selectDay(d); });
-    connect(calendar_, &JalaliCalendar::stepped, this, [this](const QDate &focused) {
-        CalendarViewState next = view_;
-        next.focused = focused.startOfDay();
-        setView(next);
-        watchVisibleCounts();
-    });
-    connect(calendar_, &JalaliCalendar::formatToggled, this, [this](CalendarFormat f) { setFormat(f); });
-    calendar_->setVisitCounts([self](const QDate &d) { return self ? self->visitCountFor(d) : 0; });
+    wireCalendar();
 
     // the view toggle: a board to reach the day grid, a checklist to go back to the list
     toGrid_ = new AsyncIconButton(MaterialIcon{QStringLiteral("view_week")}, [self]() -> QCoro::Task<> {
@@ -595,6 +587,20 @@ QCoro::Task<> CalendarPage::moveAppointment(CalendarState loaded, Appointment ap
     self->bloc_->loadAppointmentsForDate(*loaded.date);
 }
 
+void CalendarPage::wireCalendar()
+{
+    QPointer<CalendarPage> self(this);
+    connect(calendar_, &JalaliCalendar::dayTapped, this, [this](const QDate &d) { selectDay(d); });
+    connect(calendar_, &JalaliCalendar::stepped, this, [this](const QDate &focused) {
+        CalendarViewState next = view_;
+        next.focused = focused.startOfDay();
+        setView(next);
+        watchVisibleCounts();
+    });
+    connect(calendar_, &JalaliCalendar::formatToggled, this, [this](CalendarFormat f) { setFormat(f); });
+    calendar_->setVisitCounts([self](const QDate &d) { return self ? self->visitCountFor(d) : 0; });
+}
+
 void CalendarPage::renderCalendar()
 {
     const CalendarSystem system = persian_ ? CalendarSystem::jalali() : CalendarSystem::gregorianFromSunday();
@@ -606,16 +612,7 @@ void CalendarPage::renderCalendar()
         static_cast<QVBoxLayout *>(pane_->layout())->replaceWidget(old, calendar_);
         old->hide();
         old->deleteLater();
-        QPointer<CalendarPage> self(this);
-        connect(calendar_, &JalaliCalendar::dayTapped, this, [this](const QDate &d) { selectDay(d); });
-        connect(calendar_, &JalaliCalendar::stepped, this, [this](const QDate &focused) {
-            CalendarViewState next = view_;
-            next.focused = focused.startOfDay();
-            setView(next);
-            watchVisibleCounts();
-        });
-        connect(calendar_, &JalaliCalendar::formatToggled, this, [this](CalendarFormat f) { setFormat(f); });
-        calendar_->setVisitCounts([self](const QDate &d) { return self ? self->visitCountFor(d) : 0; });
+        wireCalendar();
     }
     calendar_->setToday(clock().date());
     calendar_->setFormat(view_.format);

@@ -110,6 +110,7 @@ private:
     void retranslate();
     void render();
     void renderCalendar();
+    void wireCalendar();
     void renderFilter();
     void setView(CalendarViewState next);
     void watchVisibleCounts();
