@@ -51,7 +51,6 @@ const QStringList kPagesNotYetLanded = {
     "PathologyResultDetailPage",
     "EtiologyHistoryPage",
     "EtiologyResultDetailPage",
-    "CalendarPage",
     "LabCasePage",
     "LabCasesDuePage",
     "ReportingDashboardPage",

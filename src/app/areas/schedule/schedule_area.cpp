@@ -3,6 +3,7 @@
 #include "core/config/region.h"
 #include "core/di/service_locator.h"
 #include "data/local/config/clinic_config.h"
+#include "data/local/prefs/schedule_prefs.h"
 #include "data/repositories/reminder_automation.h"
 #include "domain/access/access.h"
 #include "domain/access/permissions.h"
@@ -13,6 +14,7 @@
 #include "domain/repositories/provider_repository.h"
 #include "domain/use_cases/outreach/patient_comms.h"
 #include "presentation/features/calendar/pages/appointment_form_page.h"
+#include "presentation/features/calendar/pages/calendar_page.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/page_registry.h"
 #include "presentation/shared/app_scope.h"
@@ -131,8 +133,67 @@ public:
     }
 };
 
+CalendarPageActions calendarPageActions()
+{
+    CalendarPageActions a;
+    a.watchDay = [](QDateTime day) { return sl().get<AppointmentRepository>()->watchAppointmentsForDate(std::move(day)); };
+    a.watchVisitCounts = [](QDateTime from, QDateTime to) {
+        return sl().get<AppointmentRepository>()->watchVisitCountsBetween(std::move(from), std::move(to));
+    };
+    a.activeProviders = []() -> QCoro::Task<QList<Provider>> {
+        if (!sl().isRegistered<ProviderRepository>())
+            co_return {};
+        auto reading = sl().get<ProviderRepository>()->getProviders(true);
+        co_return co_await std::move(reading);
+    };
+    a.defaultProviderId = []() -> std::optional<QString> {
+        if (!sl().isRegistered<SchedulePrefs>())
+            return std::nullopt;
+        return sl().get<SchedulePrefs>()->defaultProviderId();
+    };
+    a.setVisitStatus = [](QString id, QString status) -> QCoro::Task<> {
+        auto writing = sl().get<AppointmentRepository>()->setVisitStatus(std::move(id), std::move(status));
+        co_await std::move(writing);
+    };
+    a.storedAppointment = [](Appointment drawn) -> QCoro::Task<std::optional<Appointment>> {
+        auto &store = *sl().get<AppointmentRepository>();
+        // the visit may have moved to another day meanwhile: the patient's visits hold it wherever it is
+        auto reading = store.getAppointmentsForPatient(drawn.patientId);
+        const QList<Appointment> patients = co_await std::move(reading);
+        for (const Appointment &row : patients)
+            if (row.id == drawn.id)
+                co_return row;
+        auto day = store.getAppointmentsForDate(drawn.startTime);
+        const QList<Appointment> sameDay = co_await std::move(day);
+        for (const Appointment &row : sameDay)
+            if (row.id == drawn.id)
+                co_return row;
+        co_return std::nullopt;
+    };
+    a.saveAppointment = [](Appointment value) -> QCoro::Task<> {
+        auto saving = sl().get<AppointmentRepository>()->saveAppointment(std::move(value));
+        co_await std::move(saving);
+    };
+    a.canSchedule = [] { return Permissions::can(Capability::schedulingWrite); };
+    a.clinic = [] {
+        const ClinicConfig &config = ClinicConfig::instance();
+        return DayGridClinic{config.operatories, config.day(),
+                             [](int weekday) { return ClinicConfig::instance().worksOn(weekday); }};
+    };
+    a.openForm = [](QWidget *context, AppointmentFormRequest request) -> QCoro::Task<bool> {
+        RoutedAppointmentForm form;
+        auto opening = form.open(context, std::move(request));
+        co_return co_await std::move(opening);
+    };
+    a.onRightsChanged = formPageActions().onRightsChanged;
+    return a;
+}
+
 void registerSchedulePages()
 {
+    PageRegistry::add(QStringLiteral("CalendarPage"), [](const PageArguments &, QWidget *parent) -> QWidget * {
+        return new CalendarPage(calendarPageActions(), parent);
+    });
     PageRegistry::add(QStringLiteral("AppointmentFormPage"),
                       [](const PageArguments &arguments, QWidget *parent) -> QWidget * {
                           // reached by its path the form is an empty booking; pushed by a screen it carries that screen's request
