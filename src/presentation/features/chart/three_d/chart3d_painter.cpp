@@ -38,7 +38,7 @@ constexpr double kChipCorner = 6;
 constexpr double kMobilityShift = 19;
 constexpr double kButtonBox = 40;
 
-QPolygonF polygonOf(const std::vector<float> &points, double scale)
+QPolygonF overlayPolygon(const std::vector<float> &points, double scale)
 {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size() / 2));
@@ -47,7 +47,7 @@ QPolygonF polygonOf(const std::vector<float> &points, double scale)
     return polygon;
 }
 
-QColor alphaOf(QColor color, double alpha)
+QColor overlayAlpha(QColor color, double alpha)
 {
     color.setAlphaF(static_cast<float>(alpha));
     return color;
@@ -113,7 +113,7 @@ std::vector<OverlayItem> Chart3DPainter::overlays(const RenderedFrame &frame) co
     const double k = in_.scale;
     for (const CanalLine &canal : frame.canals) {
         OverlayLine line;
-        line.points = polygonOf(canal.points, k);
+        line.points = overlayPolygon(canal.points, k);
         line.color = canal.color ? QColor::fromRgba(*canal.color) : in_.xrayLine;
         line.width = canal.color ? kCanalPen : kCanalPenPlain;
         line.dashed = canal.dashed;
@@ -121,17 +121,17 @@ std::vector<OverlayItem> Chart3DPainter::overlays(const RenderedFrame &frame) co
     }
     for (const SocketOutline &socket : frame.sockets) {
         OverlayLine line;
-        line.points = polygonOf(socket.points, k);
+        line.points = overlayPolygon(socket.points, k);
         line.closed = true;
-        line.fill = alphaOf(in_.socketInk, kSocketFillAlpha);
-        line.color = alphaOf(in_.socketInk, kSocketLineAlpha);
+        line.fill = overlayAlpha(in_.socketInk, kSocketFillAlpha);
+        line.color = overlayAlpha(in_.socketInk, kSocketLineAlpha);
         line.width = kSocketPen;
         line.round = false;
         items.emplace_back(line);
     }
     const PerioColors perio;
     for (const PerioSegment &segment : frame.perioSegments) {
-        const QPolygonF points = polygonOf(segment.points, k);
+        const QPolygonF points = overlayPolygon(segment.points, k);
         items.emplace_back(OverlayLine{points, in_.ground, kPerioHalo});
         items.emplace_back(OverlayLine{points, perio.ofBand(segment.band), kPerioPen});
         const QPointF site(segment.x / k, segment.y / k);

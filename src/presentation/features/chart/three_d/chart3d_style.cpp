@@ -21,15 +21,15 @@ constexpr double kHoverAlpha = 0.55;
 
 const QString kPlanned = QStringLiteral("PLANNED");
 
-QColor withAlpha(QColor color, double alpha)
+QColor styleAlpha(QColor color, double alpha)
 {
     color.setAlphaF(static_cast<float>(alpha));
     return color;
 }
 
-Argb argbOf(const QColor &color) { return static_cast<Argb>(color.rgba()); }
+Argb styleArgb(const QColor &color) { return static_cast<Argb>(color.rgba()); }
 
-QColor lerpColor(const QColor &from, const QColor &to, double t)
+QColor styleLerp(const QColor &from, const QColor &to, double t)
 {
     const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
@@ -69,7 +69,7 @@ public:
                     if (layer.kind == WholeToothLayerKind::extraction)
                         status = layer.record.status;
                 }
-                paintCrown(withAlpha(plan.cross->color, establishedAlpha(status)), std::nullopt, std::nullopt);
+                paintCrown(styleAlpha(plan.cross->color, establishedAlpha(status)), std::nullopt, std::nullopt);
             }
         }
         for (const ToothMarker &marker : plan.markers) {
@@ -121,17 +121,17 @@ public:
     {
         ToothStyle style;
         for (int i = 0; i < 7; ++i)
-            style.colors[i] = argbOf(dimmed_ ? lerpColor(colors_[i], palette_.dim, kDimShare) : colors_[i]);
+            style.colors[i] = styleArgb(dimmed_ ? styleLerp(colors_[i], palette_.dim, kDimShare) : colors_[i]);
         style.opacity = opacity_;
         style.visible = visible_;
         style.socket = socket_;
         style.canalDashed = dashedCanal_;
         if (outline_)
-            style.outline = argbOf(*outline_);
+            style.outline = styleArgb(*outline_);
         if (canal_)
-            style.canal = argbOf(*canal_);
+            style.canal = styleArgb(*canal_);
         if (implant_)
-            style.implant = argbOf(*implant_);
+            style.implant = styleArgb(*implant_);
         return style;
     }
 
@@ -143,9 +143,9 @@ private:
         if (fill)
             color = blendOver(color, *fill);
         if (proposed)
-            color = blendOver(color, withAlpha(*proposed, kProposedTint));
+            color = blendOver(color, styleAlpha(*proposed, kProposedTint));
         if (flagged)
-            color = blendOver(color, withAlpha(*flagged, kFlaggedTint));
+            color = blendOver(color, styleAlpha(*flagged, kFlaggedTint));
     }
 
     void paintCrown(const std::optional<QColor> &fill, const std::optional<QColor> &proposed,
@@ -212,7 +212,7 @@ Chart3DPalette Chart3DPalette::of(bool darkTheme, const std::optional<QColor> &b
     Chart3DPalette palette = darkTheme ? dark() : light();
     if (brand) {
         palette.selection = *brand;
-        palette.hover = withAlpha(*brand, kHoverAlpha);
+        palette.hover = styleAlpha(*brand, kHoverAlpha);
     }
     return palette;
 }
@@ -288,7 +288,7 @@ Chart3DStyle chart3DStyle(const Chart3DPalette &palette, const std::optional<Per
     const ToothStyle fallback = plain.build();
 
     result.scene.toothStyle = [styles, fallback](int tooth) { return styles->value(tooth, fallback); };
-    result.scene.gum = GumStyle{argbOf(palette.gum), 1.0};
+    result.scene.gum = GumStyle{styleArgb(palette.gum), 1.0};
     if (perio) {
         auto data = std::make_shared<const PerioByTooth>(*perio);
         result.scene.perio = [data](int tooth) -> std::optional<PerioToothData> {
