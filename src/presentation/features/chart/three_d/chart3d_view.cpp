@@ -300,15 +300,17 @@ void Chart3DView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const RudodazaThemeData &theme = Theme::of(this);
-    // the corners outside the rounded frame show the page behind
-    p.fillRect(rect(), palette().window());
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), tokens::radius::xl, tokens::radius::xl);
-    p.setClipPath(clip);
     if (!image_.isNull())
         p.drawImage(QPointF(0, 0), image_);
     else
         p.fillRect(rect(), theme.colors.surfaceSunken);
+    // one blit, then only the four corners outside the rounded frame show the page behind (a clip path over
+    // the whole image would cost more than the blit)
+    QPainterPath corners;
+    corners.addRect(QRectF(rect()));
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()), tokens::radius::xl, tokens::radius::xl);
+    p.fillPath(corners.subtracted(frame), palette().window());
 
     const auto texts = ChartTexts::of(this);
     const QString hint = in_.quick ? texts->chart3dHintQuick() : texts->chart3dHint();
