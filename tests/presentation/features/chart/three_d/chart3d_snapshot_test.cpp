@@ -2,6 +2,8 @@
 
 #include "support/test_env.h"
 
+#include "presentation/features/chart/three_d/chart_record_fixture.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -10,17 +12,9 @@ using namespace orvik;
 
 namespace {
 
-ClinicalRecord rec(int tooth, const char *surface, const char *code, const char *status)
+ClinicalRecord rec(int tooth, const char *surface, const char *code, const char *status, int minutes = 0)
 {
-    ClinicalRecord r;
-    r.id = QStringLiteral("s%1%2").arg(tooth).arg(QString::fromLatin1(code));
-    r.patientId = QStringLiteral("p1");
-    r.toothNumber = tooth;
-    r.surfaceId = QString::fromLatin1(surface);
-    r.conditionCode = QString::fromLatin1(code);
-    r.status = QString::fromLatin1(status);
-    r.dateRecorded = QDateTime::fromSecsSinceEpoch(1767225600);
-    return r;
+    return test::chartRecord(tooth, surface, code, status, minutes);
 }
 
 QList<ClinicalRecord> chart()

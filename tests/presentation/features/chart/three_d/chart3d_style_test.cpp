@@ -2,6 +2,8 @@
 
 #include "core/dental/dental_constants.h"
 
+#include "presentation/features/chart/three_d/chart_record_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,21 +13,9 @@ using namespace orvik;
 
 namespace {
 
-const QDateTime kDay = QDateTime::fromSecsSinceEpoch(1767225600);
-
 ClinicalRecord rec(int tooth, const char *surface, const char *code, const char *status, int minutes = 0)
 {
-    ClinicalRecord r;
-    r.id = QStringLiteral("r%1-%2-%3").arg(tooth).arg(QString::fromLatin1(code)).arg(minutes);
-    r.patientId = QStringLiteral("p1");
-    r.toothNumber = tooth;
-    r.surfaceId = QString::fromLatin1(surface);
-    r.conditionCode = QString::fromLatin1(code);
-    r.status = QString::fromLatin1(status);
-    r.dateRecorded = kDay.addSecs(minutes * 60);
-    if (QString::fromLatin1(status) == QLatin1String("COMPLETED"))
-        r.establishedAt = r.dateRecorded;
-    return r;
+    return test::chartRecord(tooth, surface, code, status, minutes);
 }
 
 QColor conditionOwn(const char *code) { return QColor::fromRgba(DentalConstants::conditionByCode(QString::fromLatin1(code))->color); }

@@ -1,6 +1,6 @@
 #include "presentation/features/chart/three_d/chart3d_view.h"
 
-#include "core/dental3d/render/triangle_rasterizer.h"
+#include "core/dental3d/scene_style_fixture.h"
 #include "support/page_world.h"
 #include "support/test_env.h"
 
@@ -59,23 +59,6 @@ QList<ClinicalRecord> fullChart()
         records << r;
     }
     return records;
-}
-
-void flatFill(QImage &image, const std::vector<DrawBatch> &batches)
-{
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    QPolygonF tri(3);
-    for (const DrawBatch &b : batches)
-        for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
-            for (int k = 0; k < 3; ++k) {
-                const size_t v = b.indices[t + static_cast<size_t>(k)];
-                tri[k] = QPointF(b.positions[2 * v], b.positions[2 * v + 1]);
-            }
-            p.setBrush(QColor::fromRgba(b.colors[b.indices[t]]));
-            p.drawPolygon(tri);
-        }
 }
 
 } // namespace
@@ -142,7 +125,7 @@ TEST(Chart3DViewBenchmark, DISABLED_FrameRates)
             bareMs.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             flat.fill(0xFFF6F3EE);
-            flatFill(flat, f.batches);
+            test::paintFlat(flat, f.batches);
             flatMs.push_back(t.nsecsElapsed() / 1e6);
         }
         const double v = medianOf(viewMs), b = medianOf(bareMs), q = medianOf(flatMs);

@@ -4,6 +4,8 @@
 #include "support/page_world.h"
 #include "support/test_env.h"
 
+#include "presentation/features/chart/three_d/chart_record_fixture.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QSlider>
@@ -20,17 +22,7 @@ namespace {
 
 ClinicalRecord rec(int tooth, const char *surface, const char *code, const char *status, int minutes = 0)
 {
-    ClinicalRecord r;
-    r.id = QStringLiteral("v%1-%2-%3").arg(tooth).arg(QString::fromLatin1(code)).arg(minutes);
-    r.patientId = QStringLiteral("p1");
-    r.toothNumber = tooth;
-    r.surfaceId = QString::fromLatin1(surface);
-    r.conditionCode = QString::fromLatin1(code);
-    r.status = QString::fromLatin1(status);
-    r.dateRecorded = QDateTime::fromSecsSinceEpoch(1767225600).addSecs(minutes * 60);
-    if (r.status == QLatin1String("COMPLETED"))
-        r.establishedAt = r.dateRecorded;
-    return r;
+    return test::chartRecord(tooth, surface, code, status, minutes);
 }
 
 QList<ClinicalRecord> sampleChart()
