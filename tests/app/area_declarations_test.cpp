@@ -22,7 +22,6 @@ namespace {
 // version yet" page on purpose. A screen that lands takes its class off this list.
 const QStringList kPagesNotYetLanded = {
     "OdontogramPage",
-    "PresentPlanPage",
     "PerioPage",
     "RadiologyPage",
     "RadiographComparePage",

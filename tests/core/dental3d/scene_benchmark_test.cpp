@@ -15,24 +15,6 @@
 namespace orvik {
 namespace {
 
-// The same kept triangles drawn with QPainter's plain polygon fill, each in its first vertex's colour.
-void paintFlat(QImage &image, const std::vector<DrawBatch> &batches)
-{
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    QPolygonF tri(3);
-    for (const DrawBatch &b : batches)
-        for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
-            for (int k = 0; k < 3; ++k) {
-                const size_t v = b.indices[t + static_cast<size_t>(k)];
-                tri[k] = QPointF(b.positions[2 * v], b.positions[2 * v + 1]);
-            }
-            p.setBrush(QColor::fromRgba(b.colors[b.indices[t]]));
-            p.drawPolygon(tri);
-        }
-}
-
 struct Look {
     const char *name;
     bool coarse;
@@ -76,7 +58,7 @@ Figures frames(const SceneRenderer &renderer, const DentalScene &scene, const Re
         const double rasterMs = one.nsecsElapsed() / 1e6;
         one.restart();
         painted.fill(0xFFF4F5F7);
-        paintFlat(painted, frame.batches);
+        test::paintFlat(painted, frame.batches);
         const double painterMs = one.nsecsElapsed() / 1e6;
         renders.push_back(renderMs);
         rasters.push_back(rasterMs);

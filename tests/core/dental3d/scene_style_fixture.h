@@ -4,8 +4,29 @@
 #include "core/dental3d/scene_renderer.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 
 namespace orvik::test {
+
+// The same kept triangles drawn with QPainter's plain polygon fill, each in its first vertex's colour.
+inline void paintFlat(QImage &image, const std::vector<DrawBatch> &batches)
+{
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    QPolygonF tri(3);
+    for (const DrawBatch &b : batches)
+        for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const size_t v = b.indices[t + static_cast<size_t>(k)];
+                tri[k] = QPointF(b.positions[2 * v], b.positions[2 * v + 1]);
+            }
+            p.setBrush(QColor::fromRgba(b.colors[b.indices[t]]));
+            p.drawPolygon(tri);
+        }
+}
+
 
 // Ivory enamel, a slightly darker root, pink gums: the plain look the goldens are drawn with.
 inline ToothStyle plainToothStyle()

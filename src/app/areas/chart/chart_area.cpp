@@ -1,4 +1,5 @@
 #include "app/areas/areas.h"
+#include "app/areas/chart/present_plan_pages.h"
 
 #include "data/ai/patient_context_builder.h"
 #include "data/local/database/app_database.h"
@@ -39,6 +40,7 @@ AreaModule chartArea()
                                          [] { return OfflineDotPhraseMacroRepository::create(database(), engine()); });
     area.service<PatientContextBuilder>([] { return PatientContextBuilder::fromRegistry(); });
     area.service<GenerateClinicalNoteUseCase>([] { return std::make_shared<GenerateClinicalNoteUseCase>(); });
+    area.pages.push_back(registerPresentPlanPages);
     return area;
 }
 

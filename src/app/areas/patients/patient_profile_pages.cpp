@@ -17,6 +17,7 @@
 #include "domain/repositories/patient_alert_repository.h"
 #include "domain/repositories/patient_repository.h"
 #include "domain/repositories/treatment_plan_repository.h"
+#include "presentation/features/chart/three_d/chart3d_snapshot.h"
 #include "presentation/features/patients/patient_profile_page.h"
 #include "presentation/features/patients/widgets/patient_status_menu.h"
 #include "presentation/router/app_router.h"
@@ -96,8 +97,7 @@ PatientProfileActions profileActions()
         Q_UNUSED(pushing);
     };
     actions.exportPdf = [](QWidget *, Patient patient, bool persian) -> QCoro::Task<> {
-        // the chart picture comes with the three-dimensional chart; until then the summary has none
-        auto exporting = sl().get<PatientSummaryPdf>()->generate({}, persian, std::move(patient));
+        auto exporting = sl().get<PatientSummaryPdf>()->generate(summaryChartPicture(persian), persian, std::move(patient));
         co_await std::move(exporting);
     };
     actions.changeStatus = [](QWidget *context, Patient patient) -> QCoro::Task<> {
@@ -116,6 +116,16 @@ PatientProfileActions profileActions()
 }
 
 } // namespace
+
+PatientSummaryPdf::ChartPicture summaryChartPicture(bool persian)
+{
+    // drawn on the UI thread: the scene cache is not guarded
+    return [persian](QList<ClinicalRecord> records) -> QCoro::Task<QByteArray> {
+        Chart3DSnapshot::Options options;
+        options.fa = persian;
+        co_return Chart3DSnapshot::render(records, ClinicConfig::instance().toothNumbering, options);
+    };
+}
 
 void registerPatientProfilePages()
 {
