@@ -40,7 +40,6 @@ const QStringList kPagesNotYetLanded = {
     "PatientDocumentsPage",
     "PatientTimelinePage",
     "FamilyPage",
-    "LedgerPage",
     "ClaimPage",
     "PaymentRequestsPage",
     "TreatmentPlanPage",

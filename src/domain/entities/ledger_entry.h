@@ -16,6 +16,7 @@ struct LedgerEntry {
     QDateTime date;
     QString description;
     std::optional<QString> providerId;
+    bool operator==(const LedgerEntry &) const = default;
 };
 
 // How ledger views and rules classify an entry (derived by the ledger rules).

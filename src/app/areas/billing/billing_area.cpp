@@ -1,5 +1,6 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/billing/billing_pages.h"
 #include "data/datasources/remote/tamin_claim_service.h"
 #include "data/local/database/app_database.h"
 #include "data/repositories/offline_claim_repository.h"
@@ -36,6 +37,7 @@ AreaModule billingArea()
     area.store<PaymentRequestRepository>("PaymentRequestRepository", 34, {QStringLiteral("payment_requests")}, [] {
         return OfflinePaymentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
+    area.pages.push_back(registerBillingPages);
     return area;
 }
 
