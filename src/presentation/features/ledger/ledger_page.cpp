@@ -208,26 +208,30 @@ void LedgerPage::build()
     auto *bandLayout = new QVBoxLayout(band_);
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->setSpacing(tokens::space::md);
-    auto *figures = new QGridLayout;
-    figures->setHorizontalSpacing(tokens::space::lg);
-    figures->setVerticalSpacing(tokens::space::xxs);
-    balanceLabel_ = styledLabel(band_, QString(), &RudodazaText::label, &RudodazaColors::inkSoft, false);
-    balance_ = styledLabel(band_, QString(), &RudodazaText::headline, &RudodazaColors::ink, false);
-    balance_->setObjectName(QStringLiteral("ledger:balance"));
-    awaitingLabel_ = styledLabel(band_, QString(), &RudodazaText::label, &RudodazaColors::inkMuted, false);
-    awaiting_ = styledLabel(band_, QString(), &RudodazaText::figure, &RudodazaColors::ink, false);
-    awaiting_->setObjectName(QStringLiteral("ledger:awaiting"));
-    dueLabel_ = styledLabel(band_, QString(), &RudodazaText::labelStrong, &RudodazaColors::ink, false);
-    due_ = styledLabel(band_, QString(), &RudodazaText::headline, &RudodazaColors::ink, false);
-    due_->setObjectName(QStringLiteral("ledger:due"));
-    figures->addWidget(balanceLabel_, 0, 0);
-    figures->addWidget(balance_, 1, 0);
-    figures->addWidget(awaitingLabel_, 0, 1);
-    figures->addWidget(awaiting_, 1, 1);
-    figures->addWidget(dueLabel_, 0, 2);
-    figures->addWidget(due_, 1, 2);
-    figures->setColumnStretch(3, 1);
-    bandLayout->addLayout(figures);
+    // each figure a label over its amount; the figures wrap on a narrow window
+    auto *figures = new QWidget(band_);
+    auto *figureWrap = new WrapLayout(figures, tokens::space::xxl, tokens::space::md);
+    auto figure = [&](QLabel *&label, QLabel *&value, StyleRole labelStyle, InkRole labelInk, StyleRole valueStyle,
+                      const QString &name) {
+        auto *block = new QWidget(figures);
+        auto *blockColumn = new QVBoxLayout(block);
+        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setSpacing(tokens::space::xxs);
+        label = styledLabel(block, QString(), labelStyle, labelInk, false);
+        value = styledLabel(block, QString(), valueStyle, &RudodazaColors::ink, false);
+        value->setObjectName(name);
+        blockColumn->addWidget(label);
+        blockColumn->addWidget(value);
+        figureWrap->addWidget(block);
+        return block;
+    };
+    figure(balanceLabel_, balance_, &RudodazaText::label, &RudodazaColors::inkSoft, &RudodazaText::headline,
+           QStringLiteral("ledger:balance"));
+    awaitingBlock_ = figure(awaitingLabel_, awaiting_, &RudodazaText::label, &RudodazaColors::inkMuted,
+                            &RudodazaText::headline, QStringLiteral("ledger:awaiting"));
+    dueBlock_ = figure(dueLabel_, due_, &RudodazaText::labelStrong, &RudodazaColors::ink, &RudodazaText::headline,
+                       QStringLiteral("ledger:due"));
+    bandLayout->addWidget(figures);
 
     auto *buttons = new QWidget(band_);
     auto *wrap = new WrapLayout(buttons, tokens::space::xs, tokens::space::xs);
@@ -359,9 +363,9 @@ QString LedgerPage::errorText() const
 QList<QPair<QString, QString>> LedgerPage::bandLines() const
 {
     QList<QPair<QString, QString>> lines{{balanceLabel_->text(), balance_->text()}};
-    if (!awaiting_->isHidden())
+    if (!awaitingBlock_->isHidden())
         lines.append({awaitingLabel_->text(), awaiting_->text()});
-    if (!due_->isHidden())
+    if (!dueBlock_->isHidden())
         lines.append({dueLabel_->text(), due_->text()});
     return lines;
 }
@@ -406,12 +410,10 @@ void LedgerPage::render()
     balanceLabel_->setText(band.credit ? l10n->ledgerCreditBalance() : l10n->ledgerTotalBalance());
     balance_->setText(money(band.shown));
     setInk(balance_, band.owed ? colours.danger : colours.brandDeep);
-    awaitingLabel_->setVisible(band.awaiting.has_value());
-    awaiting_->setVisible(band.awaiting.has_value());
+    awaitingBlock_->setVisible(band.awaiting.has_value());
     if (band.awaiting)
         awaiting_->setText(money(*band.awaiting));
-    dueLabel_->setVisible(band.due.has_value());
-    due_->setVisible(band.due.has_value());
+    dueBlock_->setVisible(band.due.has_value());
     if (band.due) {
         due_->setText(money(*band.due));
         setInk(due_, *band.due > 0 ? colours.danger : colours.ink);

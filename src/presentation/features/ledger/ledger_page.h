@@ -126,6 +126,8 @@ private:
     QWidget *band_ = nullptr;
     QLabel *balanceLabel_ = nullptr;
     QLabel *balance_ = nullptr;
+    QWidget *awaitingBlock_ = nullptr;
+    QWidget *dueBlock_ = nullptr;
     QLabel *awaitingLabel_ = nullptr;
     QLabel *awaiting_ = nullptr;
     QLabel *dueLabel_ = nullptr;

@@ -98,6 +98,7 @@ void LedgerBloc::load(const QString &patientId)
     reading_ = false;
     dirty_ = false;
     fetching_ = false;
+    fetchWanted_ = false;
     ++generation_;
     watching_.cancel();
     QPointer<LedgerBloc> self(this);
@@ -160,13 +161,21 @@ QCoro::Task<> LedgerBloc::runRead(QPointer<LedgerBloc> self, std::shared_ptr<Led
     }
     if (self && self->dirty_)
         self->refresh();
+    else if (self && self->fetchWanted_)
+        self->fetchMore();
 }
 
 void LedgerBloc::fetchMore()
 {
     const LedgerLoaded *shown = loaded();
-    if (!shown || !shown->snapshot.more || fetching_ || reading_ || shown->snapshot.lines.isEmpty())
+    if (!shown || !shown->snapshot.more || shown->snapshot.lines.isEmpty())
         return;
+    // asked while a read runs: the page is read once that one ended
+    if (fetching_ || reading_) {
+        fetchWanted_ = true;
+        return;
+    }
+    fetchWanted_ = false;
     fetching_ = true;
     const LedgerEntry &lastLine = shown->snapshot.lines.last();
     fireAndForget(runFetch(QPointer<LedgerBloc>(this), actions_.ledger, patientId_,
@@ -190,14 +199,22 @@ QCoro::Task<> LedgerBloc::runFetch(QPointer<LedgerBloc> self, std::shared_ptr<Le
     self->fetching_ = false;
     const LedgerLoaded *shown = self->loaded();
     // a read started meanwhile brings its own pages; a failed page is asked for again by the list
-    if (failed || generation != self->generation_ || !shown)
+    if (failed || generation != self->generation_ || !shown) {
+        // the page is asked for again once the read that took over ended
+        if (!failed && generation != self->generation_)
+            self->fetchWanted_ = true;
+        if (self->fetchWanted_ && !self->reading_)
+            self->fetchMore();
         co_return;
+    }
     LedgerLoaded next = *shown;
     next.outcome.reset();
     next.snapshot.lines += page;
     next.snapshot.more = page.size() == rows && next.snapshot.lines.size() < next.count;
     self->last_.lines = next.snapshot.lines;
     self->publish(std::move(next));
+    if (self && self->fetchWanted_)
+        self->fetchMore();
 }
 
 QCoro::Task<> LedgerBloc::runWrite(QPointer<LedgerBloc> self, std::shared_ptr<LedgerRepository> ledger, Write kind,

@@ -135,6 +135,7 @@ private:
     bool reading_ = false;
     bool dirty_ = false; // a change came while a read ran
     bool fetching_ = false;
+    bool fetchWanted_ = false; // a page asked for while a read ran
     bool closed_ = false;
 };
 

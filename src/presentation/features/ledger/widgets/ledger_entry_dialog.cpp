@@ -20,6 +20,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -38,6 +40,18 @@ QString choiceValue(LedgerEntryChoice choice)
 
 constexpr LedgerEntryChoice kChoices[] = {LedgerEntryChoice::charge, LedgerEntryChoice::payment,
                                           LedgerEntryChoice::refund, LedgerEntryChoice::discount};
+
+// Scrolls its content only when the window is shorter than it: otherwise as tall as the content.
+class FittedScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QSize content = sizeHint();
+        return QSize(content.width(), std::min(content.height(), tokens::size::dialogTall));
+    }
+};
 
 QLabel *messageLabel(QWidget *parent, const QString &name)
 {
@@ -116,10 +130,12 @@ LedgerEntryDialog::LedgerEntryDialog(QString patientId, double balance, LedgerEn
     const auto l10n = LedgerTexts::of(parent);
     const bool fa = l10n->language() == MessageLanguage::fa;
 
-    QVBoxLayout *outer = dialogColumn(this, tokens::size::dialogWide);
+    // the four kinds side by side need the dialog width inside the margins
+    QVBoxLayout *outer = dialogColumn(this, tokens::size::dialogWide + 2 * tokens::space::xxl);
     outer->setContentsMargins(0, 0, 0, tokens::space::lg);
     // the whole dialog scrolls when the window is short
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new FittedScroll(this);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -299,6 +315,13 @@ void LedgerEntryDialog::render()
         description_->setError(messages_.description);
     date_->setText(AppDate::formatFor(draft_.day, fa));
     showText(dateMessage_, messages_.date);
+    // the panel grows with the lines that came or went
+    if (QWidget *content = amount_->parentWidget()) {
+        content->adjustSize();
+        if (auto *area = qobject_cast<QScrollArea *>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr))
+            area->updateGeometry();
+    }
+    adjustSize();
     const int wanted = provider_->findData(draft_.providerId ? QVariant(*draft_.providerId) : QVariant());
     if (wanted >= 0 && provider_->currentIndex() != wanted)
         provider_->setCurrentIndex(wanted);

@@ -175,7 +175,8 @@ void LedgerTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect amountBox = placed(QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()));
     painter->setFont(amountFont);
     painter->setPen(colour);
-    painter->setLayoutDirection(Qt::LeftToRight);
+    // the currency word follows the amount in the reading direction
+    painter->setLayoutDirection(option.direction);
     painter->drawText(amountBox, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, amount);
 
     const int textLeft = inner.left() + kBadge + tokens::space::md;
