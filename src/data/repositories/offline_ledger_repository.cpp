@@ -86,24 +86,25 @@ QList<LedgerEntry> entriesOf(const db::ResultSet &rs)
 
 QCoro::Task<LedgerWindow> OfflineLedgerRepository::getLedgerWindow(QString patientId, int rows)
 {
-    // One job on the worker: the four reads see one state of the table and map off the UI thread.
+    // One job on the worker: the reads see one state of the table and map off the UI thread.
     std::function<LedgerWindow(db::SqliteConnection &)> work = [patientId, rows](db::SqliteConnection &c) {
         LedgerWindow window;
         const db::ResultSet sum = c.execute(signedLedgerSumOf(QStringLiteral("?1")), {patientId}).rows;
         window.balance = roundMoney(sum.rows.empty() || sum.rows[0][0].isNull() ? 0.0 : sum.rows[0][0].toDouble());
-        const db::ResultSet count = c.execute(QStringLiteral("SELECT COUNT(*) FROM ledger_entries WHERE patient_id "
-                                                             "= ? AND deleted = 0"),
-                                              {patientId})
-                                        .rows;
-        window.count = count.rows.empty() ? 0 : count.rows[0][0].toInt();
-        // the narrow read: only the reversing lines, by the prefix of their ids
-        const db::ResultSet reversals =
-            c.execute(QStringLiteral("SELECT id, date FROM ledger_entries WHERE patient_id = ? AND deleted = 0 AND "
-                                     "substr(id, 1, 4) = 'rev-'"),
+        // the count and the narrow read of the reversing lines ("rev-" ids and their dates) in one pass
+        const db::ResultSet counted =
+            c.execute(QStringLiteral("SELECT COUNT(*), json_group_array(json_array(id, date)) FILTER (WHERE "
+                                     "substr(id, 1, 4) = 'rev-') FROM ledger_entries WHERE patient_id = ? AND "
+                                     "deleted = 0"),
                       {patientId})
                 .rows;
-        for (const auto &row : reversals.rows)
-            window.reversals.insert(row[0].toString(), QDateTime::fromSecsSinceEpoch(row[1].toLongLong()));
+        window.count = counted.rows.empty() ? 0 : counted.rows[0][0].toInt();
+        const QJsonArray reversals = counted.rows.empty()
+            ? QJsonArray()
+            : QJsonDocument::fromJson(counted.rows[0][1].toString().toUtf8()).array();
+        for (const QJsonValue &pair : reversals)
+            window.reversals.insert(pair[0].toString(),
+                                    QDateTime::fromSecsSinceEpoch(static_cast<qint64>(pair[1].toDouble())));
         window.lines = entriesOf(
             c.execute(QStringLiteral("SELECT * FROM ledger_entries WHERE patient_id = ? AND deleted = 0") + kPageOrder,
                       {patientId, std::max(rows, 0)})

@@ -130,7 +130,7 @@ TEST(LedgerBenchmark, DISABLED_OpenScrollAndChangeAgainstBareReads)
     const int fetched = page->model().rowCount();
     timer.restart();
     w.write(w.line(QStringLiteral("added"), QStringLiteral("Charge"), 12.34, {}, -365));
-    test::waitUntil([&] { return page->model().rowCount() == fetched + 1; }, 60000);
+    test::waitUntil([&] { return page->model().rows().first().entry.id == QStringLiteral("added"); }, 60000);
     const double changeMs = msSince(timer);
 
     const QList<LedgerEntry> entries = test::run(w.ledger->getLedgerForPatient(QStringLiteral("p1")));
