@@ -2,6 +2,8 @@
 // page, each against a bare SQL read of the same rows in the same run.
 #include "ledger_world_fixture.h"
 
+#include "../../../data/repositories/ledger_benchmark_rows.h"
+
 #include "domain/use_cases/billing/money_rounding.h"
 
 #include <QElapsedTimer>
@@ -17,9 +19,8 @@
 using namespace orvik;
 
 namespace {
-constexpr int kBenchOwnLines = 10000;
-constexpr int kBenchOtherLines = 100000;
-constexpr int kBenchClaims = 50;
+constexpr int kBenchOwnLines = test::kLedgerBenchOwnLines;
+constexpr int kBenchOtherLines = test::kLedgerBenchOtherLines;
 constexpr int kBenchRounds = 5;
 
 double msSince(const QElapsedTimer &timer)
@@ -27,36 +28,12 @@ double msSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The rows of the store's own benchmark: charges, payments, refunds and discounts with cents, every 50th voided.
 void fillLedgerBenchmark(test::LedgerWorld &w)
 {
     const QString clinic = w.world.clinicId;
     std::function<QCoro::Task<>(db::SqlExecutor &)> fill = [clinic](db::SqlExecutor &tx) -> QCoro::Task<> {
-        for (int i = 0; i < kBenchOwnLines + kBenchOtherLines; ++i) {
-            const bool own = i < kBenchOwnLines;
-            static const char *const types[] = {"Charge", "Charge", "Payment", "Adjustment"};
-            const char *type = types[i % 4];
-            double amount = (i % 97) + 0.01 * (i % 100);
-            if (i % 11 == 0 && type[0] == 'P')
-                amount = -amount;
-            auto inserting = tx.execute(
-                QStringLiteral("INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
-                               "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', ?, 1, ?)"),
-                {QStringLiteral("le%1").arg(i), own ? QStringLiteral("p1") : QStringLiteral("p%1").arg(2 + i % 5000),
-                 QString::fromLatin1(type), amount, qint64(1767225600 + i * 60), clinic, i % 50 == 7 ? 1 : 0},
-                {});
-            co_await std::move(inserting);
-        }
-        for (int i = 0; i < kBenchClaims; ++i) {
-            auto inserting = tx.execute(
-                QStringLiteral("INSERT INTO insurance_claims (id, patient_id, claim_date, status, total_amount, "
-                               "procedures_list, insurer_share, clinic_id, updated_at) VALUES (?, 'p1', ?, ?, ?, '[]', ?, "
-                               "?, 1)"),
-                {QStringLiteral("cl%1").arg(i), qint64(1767225600 + i * 3600),
-                 i % 2 ? QStringLiteral("submitted") : QStringLiteral("paid"), 100.0 + i, 70.0 + i * 0.35, clinic},
-                {});
-            co_await std::move(inserting);
-        }
+        auto filling = test::fillLedgerBenchmarkRows(tx, clinic);
+        co_await std::move(filling);
     };
     test::run(w.device.db->transaction(fill));
 }

@@ -46,30 +46,20 @@ int ledgerRevRows(test::LedgerWorld &w, const QString &id)
 TEST(LedgerBloc, EachWriteReachesTheBalanceAndTellsItsOutcomeOnce)
 {
     test::LedgerWorld w;
-    test::run(w.claims->saveClaim([&] {
+    auto claim = [&](const QString &id, const QString &status, double share, int daysAgo) {
         InsuranceClaim c;
-        c.id = QStringLiteral("cl-sub");
+        c.id = id;
         c.patientId = QStringLiteral("p1");
-        c.claimDate = w.clock.addDays(-3);
-        c.status = QStringLiteral("submitted");
-        c.totalAmount = 4000000;
+        c.claimDate = w.clock.addDays(-daysAgo);
+        c.status = status;
+        c.totalAmount = share + 1000000;
         c.proceduresList = QStringLiteral("[]");
         c.payerId = QStringLiteral("tamin");
-        c.insurerShare = 3000000;
-        return c;
-    }()));
-    test::run(w.claims->saveClaim([&] {
-        InsuranceClaim c;
-        c.id = QStringLiteral("cl-paid");
-        c.patientId = QStringLiteral("p1");
-        c.claimDate = w.clock.addDays(-4);
-        c.status = QStringLiteral("paid");
-        c.totalAmount = 3000000;
-        c.proceduresList = QStringLiteral("[]");
-        c.payerId = QStringLiteral("tamin");
-        c.insurerShare = 2000000;
-        return c;
-    }()));
+        c.insurerShare = share;
+        test::run(w.claims->saveClaim(c));
+    };
+    claim(QStringLiteral("cl-sub"), QStringLiteral("submitted"), 3000000, 3);
+    claim(QStringLiteral("cl-paid"), QStringLiteral("paid"), 2000000, 4);
     const double awaiting = StatementTotals::awaitingInsuranceOf(test::run(w.claims->getClaimsForPatient(QStringLiteral("p1"))),
                                                                  QStringLiteral("p1"));
     ASSERT_EQ(awaiting, 3000000);
