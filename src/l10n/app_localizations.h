@@ -22,6 +22,7 @@
 #include "l10n/areas/providers_audit_texts.h"
 #include "l10n/areas/schedule_texts.h"
 #include "l10n/areas/services_texts.h"
+#include "l10n/areas/ledger_texts.h"
 #include "l10n/areas/settings_data_texts.h"
 #include "l10n/areas/settings_texts.h"
 #include "l10n/areas/shared_texts.h"
@@ -50,7 +51,7 @@ namespace orvik {
 // the catalogue composes; a source that shows one area's texts includes that area's header and asks
 // <Area>Texts::of(view). The tables all_texts.def still lists are pure virtual members here, which
 // AppLocalizationsEn and AppLocalizationsFa override.
-using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts, ChartTexts, TodayTexts, WorklistTexts, TreatmentPlanTexts, PaymentRequestsTexts>;
+using CatalogueAreas = TextAreas<ActionsTexts, AiConsultTexts, AlertTexts, AuthPagesTexts, AuthTexts, BillingTexts, BrandingTexts, CatalogueTexts, ChromeTexts, ClinicalTexts, DentalTexts, DeviceGateTexts, HomeTexts, ImagingTexts, KitTexts, OnboardingTexts, PatientsTexts, ProvidersAuditTexts, ScheduleTexts, ServicesTexts, SettingsDataTexts, SettingsTexts, SharedTexts, ShellTexts, SignOutTexts, SyncTexts, TeamTexts, UpdateTexts, ChartTexts, TodayTexts, WorklistTexts, TreatmentPlanTexts, PaymentRequestsTexts, LedgerTexts>;
 
 class AppLocalizations : public CatalogueAreas {
 public:

@@ -39,7 +39,6 @@ const QStringList kPagesNotYetLanded = {
     "PatientDocumentsPage",
     "PatientTimelinePage",
     "FamilyPage",
-    "LedgerPage",
     "ClaimPage",
     "TreatmentPlanPage",
     "PlanDetailPage",

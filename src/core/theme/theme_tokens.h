@@ -95,6 +95,7 @@ inline constexpr int formColumn = 1080; // the widest a long form grows
 inline constexpr int pickerSheetColumn = 680; // the widest the patient picker's bottom sheet grows
 inline constexpr int formPhoto = 96; // the round photo of a patient on the patient form
 inline constexpr int pairField = 300; // two fields of a pair stand side by side from twice this width
+inline constexpr int detailLabel = 110; // the label column of a detail sheet's rows
 } // namespace size
 
 // Line widths, in pixels.

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvik {
@@ -67,6 +68,70 @@ QCoro::Task<double> OfflineLedgerRepository::getPatientBalance(QString patientId
     auto reading = db_->query(signedLedgerSumOf(QStringLiteral("?")), {patientId});
     const db::ResultSet rs = co_await std::move(reading);
     co_return roundMoney(rs.isEmpty() ? 0.0 : rs.rows[0][0].toDouble());
+}
+
+namespace {
+// The screen's order; the id breaks ties of one second so that pages neither repeat nor skip a line.
+const QString kPageOrder = QStringLiteral(" ORDER BY date DESC, id LIMIT ?");
+
+QList<LedgerEntry> entriesOf(const db::ResultSet &rs)
+{
+    QList<LedgerEntry> out;
+    out.reserve(static_cast<qsizetype>(rs.rows.size()));
+    for (const auto &row : db::TableRow::allFromResult(db::ledgerEntriesTable(), rs))
+        out << billing_mapping::ledgerEntryOf(row);
+    return out;
+}
+} // namespace
+
+QCoro::Task<LedgerWindow> OfflineLedgerRepository::getLedgerWindow(QString patientId, int rows)
+{
+    // One job on the worker: the reads see one state of the table and map off the UI thread.
+    std::function<LedgerWindow(db::SqliteConnection &)> work = [patientId, rows](db::SqliteConnection &c) {
+        LedgerWindow window;
+        const db::ResultSet sum = c.execute(signedLedgerSumOf(QStringLiteral("?1")), {patientId}).rows;
+        window.balance = roundMoney(sum.rows.empty() || sum.rows[0][0].isNull() ? 0.0 : sum.rows[0][0].toDouble());
+        // the count and the narrow read of the reversing lines ("rev-" ids and their dates) in one pass
+        const db::ResultSet counted =
+            c.execute(QStringLiteral("SELECT COUNT(*), json_group_array(json_array(id, date)) FILTER (WHERE "
+                                     "substr(id, 1, 4) = 'rev-') FROM ledger_entries WHERE patient_id = ? AND "
+                                     "deleted = 0"),
+                      {patientId})
+                .rows;
+        window.count = counted.rows.empty() ? 0 : counted.rows[0][0].toInt();
+        const QJsonArray reversals = counted.rows.empty()
+            ? QJsonArray()
+            : QJsonDocument::fromJson(counted.rows[0][1].toString().toUtf8()).array();
+        for (const QJsonValue &pair : reversals)
+            window.reversals.insert(pair[0].toString(),
+                                    QDateTime::fromSecsSinceEpoch(static_cast<qint64>(pair[1].toDouble())));
+        window.lines = entriesOf(
+            c.execute(QStringLiteral("SELECT * FROM ledger_entries WHERE patient_id = ? AND deleted = 0") + kPageOrder,
+                      {patientId, std::max(rows, 0)})
+                .rows);
+        return window;
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<QList<LedgerEntry>> OfflineLedgerRepository::getLedgerPage(QString patientId, LedgerCursor after, int rows)
+{
+    const qint64 at = after.date.toSecsSinceEpoch();
+    std::function<QList<LedgerEntry>(db::SqliteConnection &)> work = [patientId, at, after, rows](db::SqliteConnection &c) {
+        return entriesOf(c.execute(QStringLiteral("SELECT * FROM ledger_entries WHERE patient_id = ? AND deleted = 0 "
+                                                  "AND (date < ? OR (date = ? AND id > ?))") +
+                                       kPageOrder,
+                                   {patientId, at, at, after.id, std::max(rows, 0)})
+                             .rows);
+    };
+    auto reading = db_->readOnWorker(std::move(work));
+    co_return co_await std::move(reading);
+}
+
+Stream<int> OfflineLedgerRepository::ledgerChanges()
+{
+    return db_->tableChanges(kLedgerEntriesTable).map([](const QString &) { return 0; });
 }
 
 QCoro::Task<FamilyBalance> OfflineLedgerRepository::getFamilyBalance(QList<Patient> members)

@@ -29,6 +29,9 @@ public:
     Stream<QList<LedgerEntry>> watchLedgerForPatient(QString patientId) override;
     QCoro::Task<double> getPatientBalance(QString patientId) override;
     QCoro::Task<FamilyBalance> getFamilyBalance(QList<Patient> members) override;
+    QCoro::Task<LedgerWindow> getLedgerWindow(QString patientId, int rows) override;
+    QCoro::Task<QList<LedgerEntry>> getLedgerPage(QString patientId, LedgerCursor after, int rows) override;
+    Stream<int> ledgerChanges() override;
     QCoro::Task<> addLedgerEntry(LedgerEntry entry) override;
     QCoro::Task<> deleteLedgerEntry(QString id) override;
 

@@ -1,5 +1,6 @@
 #include "../ui_stall_watchdog.h"
 #include "billing_store_fixture.h"
+#include "ledger_benchmark_rows.h"
 #include "domain/use_cases/billing/money_rounding.h"
 #include "domain/use_cases/billing/statement_totals.h"
 
@@ -13,9 +14,9 @@
 using namespace orvik;
 
 namespace {
-constexpr int kOwnLines = 10000;
-constexpr int kOtherLines = 100000;
-constexpr int kClaims = 50;
+constexpr int kOwnLines = test::kLedgerBenchOwnLines;
+constexpr int kOtherLines = test::kLedgerBenchOtherLines;
+constexpr int kClaims = test::kLedgerBenchClaims;
 constexpr int kRounds = 5;
 
 qint64 cents(double amount)
@@ -30,34 +31,8 @@ TEST(LedgerBalanceBenchmark, DISABLED_BalanceAgainstABareSum)
 {
     test::BillingStoreWorld w;
     std::function<QCoro::Task<>(db::SqlExecutor &)> fill = [](db::SqlExecutor &tx) -> QCoro::Task<> {
-        for (int i = 0; i < kOwnLines + kOtherLines; ++i) {
-            const bool own = i < kOwnLines;
-            // charges, payments, refunds and discounts with cents; every 50th line voided
-            static const char *const types[] = {"Charge", "Charge", "Payment", "Adjustment"};
-            const char *type = types[i % 4];
-            double amount = (i % 97) + 0.01 * (i % 100);
-            if (i % 11 == 0 && type[0] == 'P')
-                amount = -amount;
-            auto inserting = tx.execute(
-                QStringLiteral(
-                    "INSERT INTO ledger_entries (id, patient_id, type, amount, date, description, clinic_id, "
-                    "updated_at, deleted) VALUES (?, ?, ?, ?, ?, '', 'c1', 1, ?)"),
-                {QStringLiteral("le%1").arg(i), own ? QStringLiteral("p1") : QStringLiteral("p%1").arg(2 + i % 5000),
-                 QString::fromLatin1(type), amount, qint64(1767225600 + i * 60), i % 50 == 7 ? 1 : 0},
-                {});
-            co_await std::move(inserting);
-        }
-        for (int i = 0; i < kClaims; ++i) {
-            auto inserting = tx.execute(
-                QStringLiteral(
-                    "INSERT INTO insurance_claims (id, patient_id, claim_date, status, total_amount, "
-                    "procedures_list, insurer_share, clinic_id, updated_at) VALUES (?, 'p1', ?, ?, ?, '[]', ?, "
-                    "'c1', 1)"),
-                {QStringLiteral("cl%1").arg(i), qint64(1767225600 + i * 3600),
-                 i % 2 ? QStringLiteral("submitted") : QStringLiteral("paid"), 100.0 + i, 70.0 + i * 0.35},
-                {});
-            co_await std::move(inserting);
-        }
+        auto filling = test::fillLedgerBenchmarkRows(tx, QStringLiteral("c1"));
+        co_await std::move(filling);
     };
     test::run(w.db->transaction(fill));
 

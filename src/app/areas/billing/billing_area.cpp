@@ -1,7 +1,7 @@
 #include "app/areas/areas.h"
 
+#include "app/areas/billing/billing_pages.h"
 #include "app/areas/billing/payment_requests_pages.h"
-
 #include "data/datasources/remote/tamin_claim_service.h"
 #include "data/local/database/app_database.h"
 #include "data/repositories/offline_claim_repository.h"
@@ -39,6 +39,7 @@ AreaModule billingArea()
         return OfflinePaymentRequestRepository::create(sl().get<db::AppDatabase>(), *sl().get<SyncEngine>());
     });
     area.pages.push_back(registerPaymentRequestsPages);
+    area.pages.push_back(registerBillingPages);
     return area;
 }
 
