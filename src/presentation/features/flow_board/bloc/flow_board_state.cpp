@@ -1,5 +1,7 @@
 #include "presentation/features/flow_board/bloc/flow_board_state.h"
 
+#include "domain/use_cases/schedule/schedule_week.h"
+
 #include "core/async/clock.h"
 #include "core/async/fire_and_forget.h"
 #include "domain/entities/confirmation_status.h"
@@ -87,7 +89,7 @@ void FlowBoardState::show(const QDate &day)
 void FlowBoardState::step(int days)
 {
     // a calendar step, so that a day of a clock change is still one day
-    show(day_.addDays(days));
+    show(ScheduleWeek::addDays(day_.startOfDay(), days).date());
 }
 
 QStringList FlowBoardState::chairs() const
