@@ -560,7 +560,10 @@ void Journey::focusWindow()
     // the application takes its window for the active one (input before that lands beside the focus)
     const auto state = [this] { return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("location")}}); };
     QJsonObject now = state();
-    if (now.value(QStringLiteral("windowActive")).toBool())
+    const auto takesInput = [&now] {
+        return now.value(QStringLiteral("windowActive")).toBool() || now.value(QStringLiteral("focusInWindow")).toBool();
+    };
+    if (takesInput())
         return;
     const bool active = within(10000, [&] {
         const QString window = now.value(QStringLiteral("window")).toString();
@@ -568,10 +571,12 @@ void Journey::focusWindow()
             xdo({QStringLiteral("windowfocus"), window});
         pause(100);
         now = state();
-        return now.value(QStringLiteral("windowActive")).toBool();
+        return takesInput();
     }, 200);
     if (!active)
-        ADD_FAILURE() << "the application's window did not become active";
+        ADD_FAILURE() << "the application's window did not become active (at "
+                      << now.value(QStringLiteral("location")).toString().toStdString() << ", focus "
+                      << now.value(QStringLiteral("focus")).toString().toStdString() << ")";
 }
 
 std::optional<QPoint> Journey::shownCentre(const QString &name)

@@ -133,6 +133,10 @@ QJsonObject location()
         QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : a->window();
         out.insert(QStringLiteral("window"), QString::number(window->winId()));
         out.insert(QStringLiteral("windowActive"), window->isActiveWindow());
+        // a modal dialog can hold the keyboard focus before the platform tells the application it is active
+        const QWidget *focus = QApplication::focusWidget();
+        out.insert(QStringLiteral("focusInWindow"),
+                   QApplication::activeModalWidget() != nullptr && focus && focus->window() == window);
         const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
         out.insert(QStringLiteral("windowRect"),
                    QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
