@@ -96,6 +96,10 @@ inline constexpr int pickerSheetColumn = 680; // the widest the patient picker's
 inline constexpr int formPhoto = 96; // the round photo of a patient on the patient form
 inline constexpr int pairField = 300; // two fields of a pair stand side by side from twice this width
 inline constexpr int detailLabel = 110; // the label column of a detail sheet's rows
+inline constexpr int procedureDetail = 520; // the widest the procedure detail dialog's content grows
+inline constexpr int procedureDetailWithGrid = 652; // the same with the tooth grid one row an arch
+inline constexpr int procedureGridWindow = 780; // the window width from which that grid takes one row an arch
+inline constexpr int narrowDialogWindow = 600; // below this window width a dialog keeps close to its edges
 } // namespace size
 
 // Line widths, in pixels.

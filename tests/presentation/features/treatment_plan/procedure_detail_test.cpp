@@ -102,6 +102,11 @@ TEST(ProcedureDetailRules, MoneyTeethAndGrid)
     EXPECT_EQ(detailContentMax(700, true), 520);
     EXPECT_EQ(detailContentMax(800, true), 652);
     EXPECT_EQ(detailContentMax(800, false), 520);
+    // the margins beside the content, and never wider than the window less its edges (8 narrow, 24 wide)
+    EXPECT_EQ(detailDialogWidth(1280, true, 48), 700);
+    EXPECT_EQ(detailDialogWidth(700, false, 48), 568);
+    EXPECT_EQ(detailDialogWidth(560, false, 48), 544);
+    EXPECT_EQ(detailDialogWidth(10, false, 48), 0);
 }
 
 TEST(ProcedureDetailDialog, FeeFieldPriceBoxAndResult)

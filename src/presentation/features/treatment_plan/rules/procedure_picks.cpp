@@ -1,5 +1,9 @@
 #include "presentation/features/treatment_plan/rules/procedure_picks.h"
 
+#include "core/theme/theme_tokens.h"
+
+#include <algorithm>
+
 #include "presentation/shared/kit/fee_input.h"
 
 #include <QJsonDocument>
@@ -223,26 +227,26 @@ QList<std::pair<QString, double>> learnedFees(const QList<PickedProcedure> &lear
 
 namespace orvik {
 
-namespace {
-constexpr int kWideGridWindow = 780;
-constexpr int kNarrowDialogWindow = 600;
-constexpr int kDetailContent = 520;
-constexpr int kDetailContentWithGrid = 652;
-} // namespace
-
 bool detailGridWide(int windowWidth, bool toothSpecific)
 {
-    return toothSpecific && windowWidth >= kWideGridWindow;
+    return toothSpecific && windowWidth >= tokens::size::procedureGridWindow;
 }
 
 int detailContentMax(int windowWidth, bool toothSpecific)
 {
-    return detailGridWide(windowWidth, toothSpecific) ? kDetailContentWithGrid : kDetailContent;
+    return detailGridWide(windowWidth, toothSpecific) ? tokens::size::procedureDetailWithGrid
+                                                      : tokens::size::procedureDetail;
 }
 
 bool detailOnNarrowWindow(int windowWidth)
 {
-    return windowWidth < kNarrowDialogWindow;
+    return windowWidth < tokens::size::narrowDialogWindow;
+}
+
+int detailDialogWidth(int windowWidth, bool toothSpecific, int margins)
+{
+    const int sides = detailOnNarrowWindow(windowWidth) ? tokens::space::xs : tokens::space::xxl;
+    return std::max(0, std::min(detailContentMax(windowWidth, toothSpecific) + margins, windowWidth - 2 * sides));
 }
 
 } // namespace orvik

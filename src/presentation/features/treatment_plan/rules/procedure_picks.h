@@ -96,5 +96,7 @@ bool detailGridWide(int windowWidth, bool toothSpecific);
 int detailContentMax(int windowWidth, bool toothSpecific);
 // Below this window width the dialog keeps close to the window's edges.
 bool detailOnNarrowWindow(int windowWidth);
+// The dialog's width: its content's widest with the dialog's own margins, kept inside the window's edges.
+int detailDialogWidth(int windowWidth, bool toothSpecific, int margins);
 
 } // namespace orvik

@@ -355,9 +355,8 @@ void ProcedureDetailDialog::render()
     const bool persian = isPersian(*texts);
     const bool wide = detailGridWide(args_.windowWidth, toothSpecific_);
     const int contentMax = detailContentMax(args_.windowWidth, toothSpecific_);
-    const int sides = detailOnNarrowWindow(args_.windowWidth) ? tokens::space::xs : tokens::space::xxl;
-    const int inner = layout()->contentsMargins().left() + layout()->contentsMargins().right();
-    setFixedWidth(std::max(0, std::min(contentMax + inner, args_.windowWidth - 2 * sides)));
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(detailDialogWidth(args_.windowWidth, toothSpecific_, margins.left() + margins.right()));
     // the content shows whole while the window has room, and scrolls beyond it
     const int room = window() ? window()->height() - 2 * tokens::size::field - 2 * tokens::space::xxl : contentMax;
     scroll_->setMinimumHeight(std::max(0, std::min(content_->sizeHint().height(), room)));
